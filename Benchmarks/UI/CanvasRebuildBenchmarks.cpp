@@ -250,3 +250,58 @@ void BM_CanvasChangedFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasChangedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
+
+namespace
+{
+// The rebuild's steps one by one on this thread through the step functions (step 0: the gather
+// into items with their sort records, 1: the sort, 2: batch generation from the sorted items), to
+// see where a rebuild's time goes. The job chain gathers into smaller records of its own and
+// generates over them in place, so steps 0 and 2 are upper bounds of its gather and generation.
+void BM_CanvasRebuildStep(benchmark::State& state)
+{
+    PropertyNameRegistryTestScope names;
+    const UI::CanvasMaterialLiveFunction previous = UI::SetCanvasMaterialLiveFunction(&AnyMaterialLive);
+    {
+        QuadCanvas canvas;
+        std::vector<UI::CanvasBatchItem> items(static_cast<size_t>(kQuads));
+        std::vector<UI::CanvasSortItem> sortItems(static_cast<size_t>(kQuads));
+        std::vector<int32_t> order(static_cast<size_t>(kQuads));
+        std::vector<UI::CanvasDrawRecord> draws(static_cast<size_t>(kQuads));
+        UI::CanvasBatchOutput output;
+        const int step = int(state.range(0));
+        auto gather = [&]
+        {
+            UI::CanvasGatherTotals totals;
+            UI::GatherCanvasBatchItems(canvas.records.data(), 0, canvas.records.size(), true, items.data(), totals);
+            UI::MakeCanvasSortItems(items.data(), size_t(totals.items), sortItems.data());
+            return size_t(totals.items);
+        };
+        size_t n = gather();
+        UI::SortCanvasItemOrder(sortItems.data(), n, order.data(), 120);
+        // The items in draw order; they share the gathered items' references.
+        std::vector<UI::CanvasBatchItem> sorted(n);
+        for (size_t i = 0; i < n; ++i)
+            sorted[i] = items[size_t(order[i])];
+        for (auto _ : state)
+        {
+            if (step == 0)
+            {
+                UI::ReleaseCanvasBatchItems(items.data(), n);
+                n = gather();
+            }
+            else if (step == 1)
+                UI::SortCanvasItemOrder(sortItems.data(), n, order.data(), 120);
+            else
+            {
+                output.BeginRebuild();
+                UI::GenerateCanvasBatches(output, sorted.data(), draws.data(), n, ColorRGBA(1, 1, 1, 1), false);
+                UI::ReleaseCanvasDrawRecords(draws.data(), n);
+            }
+            benchmark::ClobberMemory();
+        }
+        UI::ReleaseCanvasBatchItems(items.data(), n);
+    }
+    UI::SetCanvasMaterialLiveFunction(previous);
+}
+BENCHMARK(BM_CanvasRebuildStep)->ArgName("step")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+} // namespace

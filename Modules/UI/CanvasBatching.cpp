@@ -9,12 +9,13 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -217,6 +218,7 @@ inline double FastCeil(double q)
     return t < q ? t + 1.0 : t;
 }
 
+#if !defined(__SSE2__)
 // Cell coordinates of one axis; a range that does not fit the grid's integers is clamped, which
 // only widens the neighbourhood compared.
 int64_t CellFloor(double quotient)
@@ -227,6 +229,7 @@ int64_t CellCeil(double quotient)
 {
     return int64_t(std::clamp(FastCeil(quotient), -1e9, 1e9));
 }
+#endif
 
 // The sort key with every field mapped so that unsigned order is the draw order: depth and
 // material are signed (sign bit flipped), the texture ID compares unsigned; the item index,
@@ -239,19 +242,80 @@ struct SortKey
     int32_t index;
 };
 
+// The number of bits that hold values up to v.
+inline int BitWidth(uint32_t v)
+{
+    return v == 0 ? 0 : 32 - __builtin_clz(v);
+}
+
+constexpr int kMaxCountingSortBits = 12;
+
+// Keys whose fields span few values (a handful of depths, materials and textures, the usual
+// canvas) are ordered by one stable counting pass over the fields' offsets from their smallest
+// values packed into one small number, which orders exactly as the fields do.
+bool CountingSortKeys(const SortKey* keys, size_t count, const uint32_t low[3], const uint32_t high[3], int32_t* order)
+{
+    const int textureBits = BitWidth(high[0] - low[0]);
+    const int materialBits = BitWidth(high[1] - low[1]);
+    const int depthBits = BitWidth(high[2] - low[2]);
+    if (textureBits + materialBits + depthBits > kMaxCountingSortBits)
+        return false;
+    const int materialShift = textureBits, depthShift = textureBits + materialBits;
+    auto bucketOf = [&](const SortKey& key) {
+        return ((key.depth - low[2]) << depthShift) | ((key.material - low[1]) << materialShift) |
+               (key.texture - low[0]);
+    };
+    uint32_t offsets[1u << kMaxCountingSortBits];
+    const uint32_t buckets = 1u << (depthShift + depthBits);
+    std::memset(offsets, 0, buckets * sizeof(uint32_t));
+    for (size_t i = 0; i < count; ++i)
+        ++offsets[bucketOf(keys[i])];
+    uint32_t offset = 0;
+    for (uint32_t b = 0; b < buckets; ++b)
+    {
+        const uint32_t n = offsets[b];
+        offsets[b] = offset;
+        offset += n;
+    }
+    for (size_t i = 0; i < count; ++i)
+        order[offsets[bucketOf(keys[i])]++] = keys[i].index;
+    return true;
+}
+
 // Least-significant-byte radix sort of keys that start in item-index order: each pass is stable,
 // so equal (depth, material, texture) keys stay in index order, the order a full comparison sort
-// gives. Passes whose byte is the same for every key move nothing and are left out.
-void RadixSortKeys(std::vector<SortKey>& keys)
+// gives. Passes whose byte is the same for every key move nothing and are left out. Writes the
+// keys' indices in their order into order.
+void RadixSortKeys(SortKey* keys, size_t count, int32_t* order)
 {
-    const size_t count = keys.size();
+    auto writeOrder = [&](const SortKey* sorted)
+    {
+        for (size_t i = 0; i < count; ++i)
+            order[i] = sorted[i].index;
+    };
     if (count < 2)
+        return writeOrder(keys);
+    uint32_t low[3] = {~0u, ~0u, ~0u}, high[3] = {0u, 0u, 0u};
+    for (size_t i = 0; i < count; ++i)
+    {
+        const SortKey& key = keys[i];
+        const uint32_t fields[3] = {key.texture, key.material, key.depth};
+        for (int f = 0; f < 3; ++f)
+        {
+            low[f] = std::min(low[f], fields[f]);
+            high[f] = std::max(high[f], fields[f]);
+        }
+    }
+    if (low[0] == high[0] && low[1] == high[1] && low[2] == high[2])
+        return writeOrder(keys);
+    if (CountingSortKeys(keys, count, low, high, order))
         return;
     // Pass p reads byte p % 4 of the texture (p < 4), the material (p < 8), then the depth. A byte
     // the same in every key is found from the fields' common bits and given no pass.
     uint32_t all[3] = {~0u, ~0u, ~0u}, any[3] = {0u, 0u, 0u};
-    for (const SortKey& key : keys)
+    for (size_t i = 0; i < count; ++i)
     {
+        const SortKey& key = keys[i];
         const uint32_t fields[3] = {key.texture, key.material, key.depth};
         for (int f = 0; f < 3; ++f)
         {
@@ -265,14 +329,14 @@ void RadixSortKeys(std::vector<SortKey>& keys)
         if ((((all[pass / 4] ^ any[pass / 4]) >> (8 * (pass & 3))) & 0xFFu) != 0)
             passes[passCount++] = pass;
     if (passCount == 0)
-        return;
+        return writeOrder(keys);
+    std::unique_ptr<SortKey[]> scratchKeys(new SortKey[count]);
     auto byteOf = [](const SortKey& key, int pass)
     {
         const uint32_t field = pass < 4 ? key.texture : pass < 8 ? key.material : key.depth;
         return (field >> (8 * (pass & 3))) & 0xFFu;
     };
-    std::unique_ptr<SortKey[]> scratchKeys(new SortKey[count]);
-    SortKey* from = keys.data();
+    SortKey* from = keys;
     SortKey* to = scratchKeys.get();
     for (int p = 0; p < passCount; ++p)
     {
@@ -291,8 +355,7 @@ void RadixSortKeys(std::vector<SortKey>& keys)
             to[histogram[byteOf(from[i], pass)]++] = from[i];
         std::swap(from, to);
     }
-    if (from != keys.data())
-        std::memcpy(static_cast<void*>(keys.data()), from, count * sizeof(SortKey));
+    writeOrder(from);
 }
 } // namespace
 
@@ -306,6 +369,51 @@ struct CellRange
     double qx0, qx1, qy0, qy1;
     bool normal;
 };
+
+// The quotients and cell range of an item's rectangle. The range is only read for items with
+// finite keys, whose quotients are finite.
+inline void FindCellRange(const CanvasSortItem& t, double c, CellRange& r)
+{
+#if defined(__SSE2__)
+    // Two lanes at once, (x, y) of the low and of the high corner: the divisions are the same
+    // IEEE operations, and for a finite quotient flooring the quotient clamped to the grid's
+    // range is the clamped floor (the bounds are whole numbers), which the 32-bit truncation
+    // gives exactly at this range.
+    const __m128d cell = _mm_set1_pd(c);
+    const __m128d qlo = _mm_div_pd(_mm_set_pd(double(t.rectKey.y), double(t.rectKey.x)), cell);
+    const __m128d qhi = _mm_div_pd(_mm_set_pd(double(-t.rectKey.w), double(-t.rectKey.z)), cell);
+    const __m128d lowest = _mm_set1_pd(-1e9), highest = _mm_set1_pd(1e9);
+    const __m128d lo = _mm_min_pd(_mm_max_pd(qlo, lowest), highest);
+    const __m128d hi = _mm_min_pd(_mm_max_pd(qhi, lowest), highest);
+    const __m128i tlo = _mm_cvttpd_epi32(lo), thi = _mm_cvttpd_epi32(hi);
+    // All ones in a lane where truncation went the wrong way for floor (above) or ceil (below).
+    const __m128i above = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(tlo), lo)), 0x08);
+    const __m128i below = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(thi), hi)), 0x08);
+    alignas(16) int32_t floors[4], ceils[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(floors), _mm_add_epi32(tlo, above));
+    _mm_store_si128(reinterpret_cast<__m128i*>(ceils), _mm_sub_epi32(thi, below));
+    alignas(16) double q[4];
+    _mm_store_pd(q, qlo);
+    _mm_store_pd(q + 2, qhi);
+    r.qx0 = q[0];
+    r.qy0 = q[1];
+    r.qx1 = q[2];
+    r.qy1 = q[3];
+    r.x0 = floors[0];
+    r.y0 = floors[1];
+    r.x1 = ceils[0];
+    r.y1 = ceils[1];
+#else
+    r.qx0 = double(t.rectKey.x) / c;
+    r.qx1 = double(-t.rectKey.z) / c;
+    r.qy0 = double(t.rectKey.y) / c;
+    r.qy1 = double(-t.rectKey.w) / c;
+    r.x0 = CellFloor(r.qx0);
+    r.x1 = CellCeil(r.qx1);
+    r.y0 = CellFloor(r.qy0);
+    r.y1 = CellCeil(r.qy1);
+#endif
+}
 
 // The coarse grid at the sort's cell size, as it is: what decides when the finer one may not.
 class CoarseGridLookup
@@ -428,8 +536,7 @@ private:
 
 // Depths for every item (the sort keys' depth field) on either grid.
 template <typename Lookup>
-void AssignDepths(const CanvasSortItem* items, size_t count, const CellRange* ranges, Lookup& grid,
-                  std::vector<SortKey>& keys)
+void AssignDepths(const CanvasSortItem* items, size_t count, const CellRange* ranges, Lookup& grid, SortKey* keys)
 {
     int32_t base = 0;
     int32_t largest = 0;
@@ -498,7 +605,8 @@ void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* ord
     const float c = float(std::max(cellSize, 1));
     // The cell range of every item that takes part in the depth test, found first, with what
     // decides whether a finer grid finds the same overlaps.
-    std::vector<CellRange> ranges(count);
+    // Every entry of both arrays is written before it is read.
+    std::unique_ptr<CellRange[]> ranges(new CellRange[count]);
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     float lowX = std::numeric_limits<float>::infinity(), lowY = lowX, highX = -lowX, highY = -lowX;
     double extentSum = 0.0;
@@ -509,14 +617,7 @@ void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* ord
         const CanvasSortItem& t = items[i];
         CellRange& r = ranges[i];
         r.normal = t.flat && !t.nestedMarker && KeysFinite(t);
-        r.qx0 = double(t.rectKey.x) / double(c);
-        r.qx1 = double(-t.rectKey.z) / double(c);
-        r.qy0 = double(t.rectKey.y) / double(c);
-        r.qy1 = double(-t.rectKey.w) / double(c);
-        r.x0 = CellFloor(r.qx0);
-        r.x1 = CellCeil(r.qx1);
-        r.y0 = CellFloor(r.qy0);
-        r.y1 = CellCeil(r.qy1);
+        FindCellRange(t, double(c), r);
         // A rectangle over more cells than the grid is meant to hold (a tiny stored bucket size)
         // would make the depth test walk them all; it is ordered like a barrier instead.
         if (r.normal &&
@@ -539,7 +640,7 @@ void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* ord
             ++placed;
         }
     }
-    std::vector<SortKey> keys(count);
+    std::unique_ptr<SortKey[]> keys(new SortKey[count]);
     // A finer cell: the cell size halved while it stays above the mean rectangle size (at most
     // four times), then coarsened again until the grid has no more cells than a few per item.
     const double meanExtent = placed > 0 ? extentSum / double(placed) : double(c);
@@ -556,17 +657,15 @@ void SortCanvasItemOrder(const CanvasSortItem* items, size_t count, int32_t* ord
                   FineGridLookup::CellCount(fine, lowX, lowY, highX, highY) <= cellLimit;
     if (fineAllowed)
     {
-        FineGridLookup grid(ranges.data(), double(c), double(c) / fine, lowX, lowY, highX, highY, 4 * placed);
-        AssignDepths(items, count, ranges.data(), grid, keys);
+        FineGridLookup grid(ranges.get(), double(c), double(c) / fine, lowX, lowY, highX, highY, 4 * placed);
+        AssignDepths(items, count, ranges.get(), grid, keys.get());
     }
     else
     {
-        CoarseGridLookup grid(ranges.data(), minX, minY, maxX, maxY);
-        AssignDepths(items, count, ranges.data(), grid, keys);
+        CoarseGridLookup grid(ranges.get(), minX, minY, maxX, maxY);
+        AssignDepths(items, count, ranges.get(), grid, keys.get());
     }
-    RadixSortKeys(keys);
-    for (size_t i = 0; i < count; ++i)
-        order[i] = keys[i].index;
+    RadixSortKeys(keys.get(), count, order);
 }
 
 void SortCanvasBatchItems(const CanvasBatchItem* items, size_t count, CanvasBatchItem* output, int32_t cellSize)
@@ -622,7 +721,24 @@ struct SheetNames
     int32_t clipRect = GetPropertyNameID("_ClipRect");
 };
 
-CanvasSubBatch& OpenSubBatch(CanvasBatchOutput& output, const SheetNames& names, const CanvasBatchItem& first,
+// What a sub-batch's sheet takes from the item that opens it.
+struct SheetSource
+{
+    int32_t mainTextureID;
+    const Vector4f& mainTexelSize;
+    int32_t alphaTextureID;
+    bool mainTextureIsAlpha8;
+    bool rectClipping;
+    const Vector4f& clipRect;
+};
+
+SheetSource SheetSourceOf(const CanvasBatchItem& item)
+{
+    return SheetSource{item.mainTextureID,       item.mainTexelSize, item.alphaTextureID,
+                       item.mainTextureIsAlpha8, item.rectClipping,  item.clipRect};
+}
+
+CanvasSubBatch& OpenSubBatch(CanvasBatchOutput& output, const SheetNames& names, const SheetSource& first,
                              uint32_t indices, uint32_t vertices)
 {
     if (output.subBatchesInUse == int32_t(output.subBatches.size()))
@@ -656,7 +772,8 @@ CanvasSubBatch& OpenSubBatch(CanvasBatchOutput& output, const SheetNames& names,
     return slot;
 }
 
-bool JoinsSubBatch(const CanvasBatchItem& first, const CanvasBatchItem& t)
+// Over either kind of item (the fields have the same names).
+template <typename Item> bool JoinsSubBatch(const Item& first, const Item& t)
 {
     if (t.nestedMarker || t.materialID != first.materialID || t.rectClipping != first.rectClipping ||
         t.mainTextureID != first.mainTextureID || t.mainTextureIsAlpha8 != first.mainTextureIsAlpha8)
@@ -667,6 +784,24 @@ bool JoinsSubBatch(const CanvasBatchItem& first, const CanvasBatchItem& t)
 float Linearised(float v, bool linear)
 {
     return linear ? CanvasSRGBToLinear(v) : v;
+}
+
+// The bounds of the drawn geometry take in a drawn item's (min then max).
+void GrowOutputBounds(CanvasBatchOutput& output, const float bounds[6])
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        output.boundsMin[k] = std::min(output.boundsMin[k], bounds[k]);
+        output.boundsMax[k] = std::max(output.boundsMax[k], bounds[3 + k]);
+    }
+}
+
+// A batch is kept when it has sub-batches.
+void CloseBatch(CanvasBatchOutput& output, CanvasBatch& batch)
+{
+    batch.subBatchCount = output.subBatchesInUse - batch.firstSubBatch;
+    if (batch.subBatchCount > 0)
+        output.batches.push_back(batch);
 }
 
 void DropItemGeometry(CanvasBatchItem& item)
@@ -727,7 +862,7 @@ void GenerateBatches(CanvasBatchOutput& output, Sorted&& sorted, CanvasDrawRecor
                 ++i;
                 continue;
             }
-            CanvasSubBatch& sub = OpenSubBatch(output, names, first, indices, vertices);
+            CanvasSubBatch& sub = OpenSubBatch(output, names, SheetSourceOf(first), indices, vertices);
             const uint32_t baseVertex = vertices;
             const uint32_t firstIndex = indices;
             size_t j = i;
@@ -760,20 +895,14 @@ void GenerateBatches(CanvasBatchOutput& output, Sorted&& sorted, CanvasDrawRecor
                 record.emit = true;
                 vertices += item.subMesh.vertexCount;
                 indices += item.subMesh.indexCount;
-                for (int k = 0; k < 3; ++k)
-                {
-                    output.boundsMin[k] = std::min(output.boundsMin[k], item.canvasBounds[k]);
-                    output.boundsMax[k] = std::max(output.boundsMax[k], item.canvasBounds[3 + k]);
-                }
+                GrowOutputBounds(output, item.canvasBounds);
                 ++j;
             }
             sub.range.vertexCount = vertices - baseVertex;
             sub.range.indexCount = indices - firstIndex;
             i = j;
         }
-        batch.subBatchCount = output.subBatchesInUse - batch.firstSubBatch;
-        if (batch.subBatchCount > 0)
-            output.batches.push_back(batch);
+        CloseBatch(output, batch);
     }
 }
 } // namespace
@@ -792,6 +921,100 @@ void GenerateCanvasBatchesInOrder(CanvasBatchOutput& output, CanvasBatchItem* it
     GenerateBatches<true>(
         output, [items, order](size_t i) -> CanvasBatchItem& { return items[size_t(order[i])]; }, records, count,
         canvasColor, linear);
+}
+
+CanvasPlacedGeometry GenerateCanvasBatchesInPlace(CanvasBatchOutput& output, const CanvasSortItem* sortItems,
+                                                  const CanvasItemExtras* extras, CanvasDrawRecord* records,
+                                                  const uint8_t* sourceFits, const int32_t* order, size_t count,
+                                                  CanvasGeometryPlacement* placements)
+{
+    const SheetNames names;
+    CanvasPlacedGeometry placed;
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
+    // Leaves item k out of the geometry; a skipped draw's reference goes with its record.
+    auto leaveOut = [&](size_t k)
+    {
+        ReleaseCanvasDrawRecords(records + k, 1);
+        records[k] = CanvasDrawRecord();
+        placements[k] = CanvasGeometryPlacement{-1, 0};
+    };
+    size_t i = 0;
+    while (i < count)
+    {
+        const size_t openerItem = size_t(order[i]);
+        CanvasBatch batch;
+        if (sortItems[openerItem].nestedMarker)
+        {
+            leaveOut(openerItem);
+            batch.nestedMarker = 1;
+            output.batches.push_back(batch);
+            ++i;
+            continue;
+        }
+        batch.materialID = sortItems[openerItem].materialID;
+        batch.firstSubBatch = output.subBatchesInUse;
+        while (i < count && !sortItems[order[i]].nestedMarker && sortItems[order[i]].materialID == batch.materialID)
+        {
+            const size_t firstItem = size_t(order[i]);
+            const CanvasSortItem& first = sortItems[firstItem];
+            const uint32_t firstVertices = uint32_t(records[firstItem].vertexCount);
+            // One draw over the 16-bit limit fits no sub-batch: it is left out.
+            if (firstVertices > uint32_t(kMaxCanvasSubBatchVertices))
+            {
+                WarningString(
+                    FormatString("A canvas draw of %u vertices is over the %d vertices of one batch and is skipped",
+                                 firstVertices, kMaxCanvasSubBatchVertices)
+                        .c_str());
+                ++output.skippedDraws;
+                leaveOut(firstItem);
+                ++i;
+                continue;
+            }
+            const CanvasItemExtras& x = extras[firstItem];
+            CanvasSubBatch& sub =
+                OpenSubBatch(output, names,
+                             SheetSource{first.mainTextureID, x.mainTexelSize, x.alphaTextureID,
+                                         first.mainTextureIsAlpha8, first.rectClipping, first.clipRect},
+                             indices, vertices);
+            const uint32_t baseVertex = vertices;
+            const uint32_t firstIndex = indices;
+            size_t j = i;
+            while (j < count)
+            {
+                // The items come in draw order from anywhere in the arrays.
+                if (j + kGeneratePrefetchAhead < count)
+                {
+                    const size_t ahead = size_t(order[j + kGeneratePrefetchAhead]);
+                    __builtin_prefetch(&sortItems[ahead]);
+                    __builtin_prefetch(&records[ahead], 1);
+                    __builtin_prefetch(&extras[ahead]);
+                    __builtin_prefetch(&placements[ahead], 1);
+                }
+                const size_t item = size_t(order[j]);
+                if (j != i && !JoinsSubBatch(first, sortItems[item]))
+                    break;
+                CanvasDrawRecord& record = records[item];
+                if ((vertices - baseVertex) + uint32_t(record.vertexCount) > uint32_t(kMaxCanvasSubBatchVertices))
+                    break;
+                record.baseVertex = int32_t(baseVertex);
+                record.emit = true;
+                placements[item] = CanvasGeometryPlacement{placed.vertices, placed.indices};
+                placed.vertices += int64_t(uint32_t(record.vertexCount));
+                placed.indices += int64_t(uint32_t(record.indexCount));
+                placed.sourcesFit = placed.sourcesFit && sourceFits[item] != 0;
+                vertices += uint32_t(record.vertexCount);
+                indices += uint32_t(record.indexCount);
+                GrowOutputBounds(output, extras[item].bounds);
+                ++j;
+            }
+            sub.range.vertexCount = vertices - baseVertex;
+            sub.range.indexCount = indices - firstIndex;
+            i = j;
+        }
+        CloseBatch(output, batch);
+    }
+    return placed;
 }
 
 namespace
@@ -854,10 +1077,14 @@ bool RangesFit(const SharedGeometry* g, int32_t firstVertex, int32_t vertexCount
 
 bool SourceRangesFit(const CanvasDrawRecord& record)
 {
-    return RangesFit(record.geometry, record.firstVertex, record.vertexCount, record.firstIndexByte,
-                     record.indexCount);
+    return RangesFit(record.geometry, record.firstVertex, record.vertexCount, record.firstIndexByte, record.indexCount);
 }
 } // namespace
+
+bool CanvasDrawRecordSourceFits(const CanvasDrawRecord& record)
+{
+    return SourceRangesFit(record);
+}
 
 bool CanvasItemSourceFits(const CanvasBatchItem& item)
 {
@@ -868,10 +1095,9 @@ bool CanvasItemSourceFits(const CanvasBatchItem& item)
 
 namespace
 {
-// Writes one placed record's vertices from vertexOut (the record's first output vertex) and its
-// indices from indexOut; written is the number of vertices before it.
-void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool linear, size_t stride, uint8_t* vertexOut,
-                         uint16_t* indexOut, size_t written)
+// Writes one record's vertices in any layout from vertexOut (the record's first output vertex).
+__attribute__((noinline)) void WriteRecordVertices(const CanvasDrawRecord& record, int32_t flags, bool linear,
+                                                   size_t stride, uint8_t* vertexOut)
 {
     const VertexData& data = record.geometry->m_VertexData;
     ChannelReader position, normal, color, uv[4], tangent;
@@ -917,8 +1143,7 @@ void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool lin
             }
             else
                 std::memcpy(out + 12, white, 4);
-            std::memcpy(out + 16, hasUV0 ? uv[0].base + src * uv[0].stride : reinterpret_cast<const uint8_t*>(noUV),
-                        8);
+            std::memcpy(out + 16, hasUV0 ? uv[0].base + src * uv[0].stride : reinterpret_cast<const uint8_t*>(noUV), 8);
         }
     }
     else
@@ -979,14 +1204,70 @@ void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool lin
             }
         }
     }
-    const uint16_t* source =
-        reinterpret_cast<const uint16_t*>(record.geometry->m_IndexBuffer.data() + record.firstIndexByte);
-    const int64_t offset = int64_t(written) - int64_t(record.baseVertex) - int64_t(record.firstVertex);
+}
+
+// The vertices of the layout almost every canvas draws (float positions, byte colours, float
+// first coordinates, no extra channels) under a white tint in gamma space: positions through the
+// matrix, colours and coordinates copied, the values the general path gives. False, with nothing
+// written, for any other record.
+inline bool WritePlainRecordVertices(const CanvasDrawRecord& record, int32_t flags, bool linear, uint8_t* vertexOut)
+{
+    // A float equals 1 exactly when its bits are those of 1.
+    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (flags != 0 || linear || std::memcmp(&record.color, kWhite, sizeof(kWhite)) != 0)
+        return false;
+    const VertexData& data = record.geometry->m_VertexData;
+    const uint8_t* base = data.GetDataPtr();
+    constexpr uint32_t kNeeded =
+        (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    if (base == nullptr || (data.GetChannelMask() & kNeeded) != kNeeded)
+        return false;
+    const VertexChannel& p = data.GetChannel(kShaderChannelVertex);
+    const VertexChannel& c = data.GetChannel(kShaderChannelColor);
+    const VertexChannel& t = data.GetChannel(kShaderChannelTexCoord0);
+    if (p.format != kVertexFormatFloat32 || (p.dimension & 0xF) < 3 ||
+        (c.format != kVertexFormatUNorm8 && c.format != kVertexFormatColor8) || (c.dimension & 0xF) != 4 ||
+        t.format != kVertexFormatFloat32 || (t.dimension & 0xF) < 2)
+        return false;
+    const VertexStream& ps = data.GetStream(p.stream);
+    const VertexStream& cs = data.GetStream(c.stream);
+    const VertexStream& ts = data.GetStream(t.stream);
+    const size_t first = size_t(uint32_t(record.firstVertex));
+    const uint8_t* position = base + ps.offset + p.offset + first * ps.stride;
+    const uint8_t* color = base + cs.offset + c.offset + first * cs.stride;
+    const uint8_t* uv = base + ts.offset + t.offset + first * ts.stride;
+    const Matrix4x4f& m = record.transform;
+    for (int32_t v = 0; v < record.vertexCount; ++v)
+    {
+        Vector3f point;
+        std::memcpy(&point, position, 12);
+        const Vector3f wp = m.MultiplyPoint3(point);
+        std::memcpy(vertexOut, &wp.x, 12);
+        std::memcpy(vertexOut + 12, color, 4);
+        std::memcpy(vertexOut + 16, uv, 8);
+        vertexOut += 24;
+        position += ps.stride;
+        color += cs.stride;
+        uv += ts.stride;
+    }
+    return true;
+}
+
+// Writes one placed record's vertices from vertexOut (the record's first output vertex) and its
+// indices from indexOut; written is the number of vertices before it.
+inline void WriteRecordGeometry(const CanvasDrawRecord& record, int32_t flags, bool linear, size_t stride,
+                                uint8_t* vertexOut, uint16_t* indexOut, size_t written)
+{
+    if (!WritePlainRecordVertices(record, flags, linear, vertexOut))
+        WriteRecordVertices(record, flags, linear, stride, vertexOut);
+    // Indices are rebased in 16 bits: the sum's low bits are the same whatever the wider type.
+    const uint8_t* source = record.geometry->m_IndexBuffer.data() + record.firstIndexByte;
+    const uint16_t offset = uint16_t(int64_t(written) - int64_t(record.baseVertex) - int64_t(record.firstVertex));
     for (int32_t k = 0; k < record.indexCount; ++k)
     {
         uint16_t index;
-        std::memcpy(&index, source + k, 2);
-        indexOut[k] = uint16_t(int64_t(index) + offset);
+        std::memcpy(&index, source + 2 * size_t(k), 2);
+        indexOut[k] = uint16_t(index + offset);
     }
 }
 
@@ -1040,15 +1321,20 @@ int32_t WriteCanvasGeometry(const CanvasDrawRecord* records, size_t count, int32
     return int32_t(written);
 }
 
-int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sourceFits, size_t count, int32_t flags,
-                            size_t vertexBytes, size_t indexBytes, bool haveBuffers,
-                            CanvasGeometryPlacement* placements, int32_t& dropped)
+namespace
+{
+// The placement over records, fits and places of draw position i at slot(i).
+template <typename Slot>
+int32_t PlaceGeometry(const CanvasDrawRecord* records, const uint8_t* sourceFits, size_t count, int32_t flags,
+                      size_t vertexBytes, size_t indexBytes, bool haveBuffers, CanvasGeometryPlacement* placements,
+                      int32_t& dropped, Slot&& slot)
 {
     const size_t stride = size_t(GetCanvasVertexStride(flags));
     size_t written = 0;
     size_t indicesWritten = 0;
-    for (size_t r = 0; r < count; ++r)
+    for (size_t i = 0; i < count; ++i)
     {
+        const size_t r = slot(i);
         const CanvasDrawRecord& record = records[r];
         placements[r] = CanvasGeometryPlacement{-1, 0};
         if (!record.emit)
@@ -1068,23 +1354,62 @@ int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sour
     }
     return int32_t(written);
 }
+} // namespace
 
-void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* recordOfItem,
-                              const CanvasGeometryPlacement* placements, size_t first, size_t count, int32_t flags,
-                              bool linear, void* vertexOut, void* indexOut)
+int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sourceFits, size_t count, int32_t flags,
+                            size_t vertexBytes, size_t indexBytes, bool haveBuffers,
+                            CanvasGeometryPlacement* placements, int32_t& dropped)
+{
+    return PlaceGeometry(records, sourceFits, count, flags, vertexBytes, indexBytes, haveBuffers, placements, dropped,
+                         [](size_t i) { return i; });
+}
+
+int32_t PlaceCanvasGeometryInOrder(const CanvasDrawRecord* records, const uint8_t* sourceFits, const int32_t* order,
+                                   size_t count, int32_t flags, size_t vertexBytes, size_t indexBytes, bool haveBuffers,
+                                   CanvasGeometryPlacement* placements, int32_t& dropped)
+{
+    return PlaceGeometry(records, sourceFits, count, flags, vertexBytes, indexBytes, haveBuffers, placements, dropped,
+                         [order](size_t i) { return size_t(order[i]); });
+}
+
+namespace
+{
+template <bool Release, typename Slot>
+void WriteGeometryItems(std::conditional_t<Release, CanvasDrawRecord, const CanvasDrawRecord>* records, Slot&& slot,
+                        const CanvasGeometryPlacement* placements, size_t first, size_t count, int32_t flags,
+                        bool linear, void* vertexOut, void* indexOut)
 {
     const size_t stride = size_t(GetCanvasVertexStride(flags));
     uint8_t* vertexBase = static_cast<uint8_t*>(vertexOut);
     uint16_t* indexBase = static_cast<uint16_t*>(indexOut);
     for (size_t item = first; item < first + count; ++item)
     {
-        const size_t r = size_t(recordOfItem[item]);
+        const size_t r = slot(item);
         const CanvasGeometryPlacement& at = placements[r];
-        if (at.firstVertex < 0)
-            continue;
-        WriteRecordGeometry(records[r], flags, linear, stride, vertexBase + size_t(at.firstVertex) * stride,
-                            indexBase + size_t(at.firstIndex), size_t(at.firstVertex));
+        if (at.firstVertex >= 0)
+            WriteRecordGeometry(records[r], flags, linear, stride, vertexBase + size_t(at.firstVertex) * stride,
+                                indexBase + size_t(at.firstIndex), size_t(at.firstVertex));
+        if constexpr (Release)
+            ReleaseCanvasDrawRecords(records + r, 1);
     }
+}
+} // namespace
+
+void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* recordOfItem,
+                              const CanvasGeometryPlacement* placements, size_t first, size_t count, int32_t flags,
+                              bool linear, void* vertexOut, void* indexOut)
+{
+    WriteGeometryItems<false>(
+        records, [recordOfItem](size_t item) { return size_t(recordOfItem[item]); }, placements, first, count, flags,
+        linear, vertexOut, indexOut);
+}
+
+void WriteAndReleaseCanvasGeometryRange(CanvasDrawRecord* records, const CanvasGeometryPlacement* placements,
+                                        size_t first, size_t count, int32_t flags, bool linear, void* vertexOut,
+                                        void* indexOut)
+{
+    WriteGeometryItems<true>(
+        records, [](size_t item) { return item; }, placements, first, count, flags, linear, vertexOut, indexOut);
 }
 
 void ReleaseCanvasDrawRecords(CanvasDrawRecord* records, size_t count)

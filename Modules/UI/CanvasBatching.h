@@ -83,6 +83,40 @@ int32_t PlaceCanvasGeometry(const CanvasDrawRecord* records, const uint8_t* sour
 void WriteCanvasGeometryItems(const CanvasDrawRecord* records, const int32_t* recordOfItem,
                               const CanvasGeometryPlacement* placements, size_t first, size_t count,
                               int32_t channelFlags, bool linear, void* vertices, void* indices);
+
+// The rebuild's chain keeps its draw records in the items' order (the gather fills them, the canvas
+// colour applied, emit unset), with each item's sort record, the fields below and whether its source
+// ranges fit its geometry (CanvasDrawRecordSourceFits). Generation then runs over them in the sort's
+// order (order[i] is the item drawn i-th): the same batches as GenerateCanvasBatches, the drawn
+// records given emit and their base vertex, the skipped ones emptied and their references dropped,
+// and each drawn item the place in the buffers it takes when nothing is left out (firstVertex -1
+// for the rest), with the sums of those places and whether every drawn item's source fits.
+struct CanvasItemExtras
+{
+    float bounds[6]; // the canvas bounds, min then max
+    Vector4f mainTexelSize;
+    int32_t alphaTextureID;
+};
+struct CanvasPlacedGeometry
+{
+    int64_t vertices = 0;
+    int64_t indices = 0;
+    bool sourcesFit = true;
+};
+bool CanvasDrawRecordSourceFits(const CanvasDrawRecord& record);
+CanvasPlacedGeometry GenerateCanvasBatchesInPlace(CanvasBatchOutput& output, const CanvasSortItem* sortItems,
+                                                  const CanvasItemExtras* extras, CanvasDrawRecord* records,
+                                                  const uint8_t* sourceFits, const int32_t* order, size_t count,
+                                                  CanvasGeometryPlacement* placements);
+// PlaceCanvasGeometry over records, fits and places kept in the items' order, taken in draw order.
+int32_t PlaceCanvasGeometryInOrder(const CanvasDrawRecord* records, const uint8_t* sourceFits, const int32_t* order,
+                                   size_t count, int32_t channelFlags, size_t vertexBytes, size_t indexBytes,
+                                   bool haveBuffers, CanvasGeometryPlacement* placements, int32_t& dropped);
+// Writes the placed records of items [first, first + count) kept in the items' order, dropping
+// each one's reference once it is written (or left out).
+void WriteAndReleaseCanvasGeometryRange(CanvasDrawRecord* records, const CanvasGeometryPlacement* placements,
+                                        size_t first, size_t count, int32_t channelFlags, bool linear, void* vertices,
+                                        void* indices);
 void ReportDroppedCanvasDraws(int32_t dropped);
 
 // Drops the records' geometry references.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Modules/UI/CanvasRenderRecord.h"
@@ -52,6 +53,10 @@ private:
     T* m_Data = nullptr;
     size_t m_Size = 0;
 };
+float LinearisedChannel(float v, bool linear)
+{
+    return linear ? CanvasSRGBToLinear(v) : v;
+}
 } // namespace
 
 struct CanvasBuildContext
@@ -59,27 +64,28 @@ struct CanvasBuildContext
     const CanvasRenderRecord* records = nullptr;
     size_t recordCount = 0;
     CanvasBuildSettings settings;
+    // The canvas colour as generation applies it (linearised when the canvas is).
     ColorRGBA canvasColor;
     CanvasBatchOutput* output = nullptr;
     BlockRange blocks[kMaxJobBlockCount] = {};
     int32_t blockCount = 0;
-    // Each block gathers into its own slice: one item per draw of each of its records.
-    JobArray<CanvasBatchItem> gathered;
-    JobArray<CanvasSortItem> sortItems; // what the sort reads of each gathered item
-    JobArray<uint8_t> itemFits;         // whether each item's source ranges fit its geometry
-    std::vector<size_t> firstItem;      // per record, then the total
+    // Each block gathers into its own slice of every item array: one item per draw of each of its
+    // records. All of them stay in the items' order.
+    JobArray<CanvasSortItem> sortItems; // what the sort reads
+    JobArray<CanvasDrawRecord> drawRecords;
+    JobArray<CanvasItemExtras> extras; // what else generation reads
+    JobArray<uint8_t> itemFits;        // whether each item's source ranges fit its geometry
+    std::vector<size_t> firstItem;     // per record, then the total
 
     CanvasGatherTotals blockTotals[kMaxJobBlockCount];
     CanvasGatherTotals totals;
-    JobArray<CanvasDrawRecord> drawRecords;
-    // The draw record of each item, in which order the write takes them, and whether each draw
-    // record's source ranges fit its geometry.
-    JobArray<int32_t> recordOfItem;
-    JobArray<uint8_t> recordFits;
+    // The sort's draw order, and what generation placed.
+    JobArray<int32_t> order;
+    CanvasPlacedGeometry placed;
     // Until the draw records' references are dropped.
     size_t heldRecords = 0;
 
-    // The geometry write: each record's place in the buffers and the ranges the workers take.
+    // The geometry write: each item's place in the buffers and the ranges the workers take.
     JobArray<CanvasGeometryPlacement> placements;
     BlockRange writeBlocks[kMaxJobBlockCount] = {};
     void* vertices = nullptr;
@@ -111,23 +117,75 @@ void GatherBlock(void* userData, unsigned block)
     CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
     const BlockRange& range = c.blocks[block];
     const size_t first = c.firstItem[size_t(range.startIndex)];
-    CanvasBatchItem* items = c.gathered.data() + first;
-    GatherCanvasBatchItems(c.records, size_t(range.startIndex), size_t(range.rangeSize), c.settings.screenSpace, items,
-                           c.blockTotals[block]);
-    const size_t kept = size_t(c.blockTotals[block].items);
-    MakeCanvasSortItems(items, kept, c.sortItems.data() + first);
-    // Checked here, where the items' geometry was just read, for the write's placement.
+    CanvasSortItem* sortItems = c.sortItems.data() + first;
+    CanvasDrawRecord* drawRecords = c.drawRecords.data() + first;
+    CanvasItemExtras* extras = c.extras.data() + first;
     uint8_t* fits = c.itemFits.data() + first;
-    for (size_t i = 0; i < kept; ++i)
-        fits[i] = CanvasItemSourceFits(items[i]) ? 1 : 0;
+    const ColorRGBA& canvasColor = c.canvasColor;
+    const bool linear = c.settings.linear;
+    auto common = [&](const CanvasRenderRecord& record, int32_t slot)
+    {
+        CanvasSortItem& s = sortItems[slot];
+        s.rectKey = record.boundsMinNegMax;
+        s.reverseKey = record.boundsMaxNegMin;
+        s.flat = record.isFlat;
+        CanvasItemExtras& x = extras[slot];
+        CopyCanvasBounds(record.canvasBounds, x.bounds);
+        return std::pair<CanvasSortItem&, CanvasItemExtras&>(s, x);
+    };
+    ForEachGatheredCanvasDraw(
+        c.records, size_t(range.startIndex), size_t(range.rangeSize), c.settings.screenSpace, c.blockTotals[block],
+        [&](const CanvasRenderRecord& record, int32_t slot)
+        {
+            auto [s, x] = common(record, slot);
+            s.clipRect = Vector4f();
+            s.materialID = 0;
+            s.mainTextureID = 0;
+            s.mainTextureIsAlpha8 = false;
+            s.rectClipping = false;
+            s.nestedMarker = true;
+            x.mainTexelSize = Vector4f();
+            x.alphaTextureID = 0;
+            drawRecords[slot] = CanvasDrawRecord();
+            fits[slot] = 0;
+        },
+        [&](const CanvasRenderRecord& record, int32_t k, int32_t slot)
+        {
+            auto [s, x] = common(record, slot);
+            s.clipRect = Vector4f(record.clipRect.x, record.clipRect.y, record.clipRect.width, record.clipRect.height);
+            s.materialID = record.materialIDs[k];
+            s.mainTextureID = record.mainTextureID;
+            s.mainTextureIsAlpha8 = record.mainTextureIsAlpha8;
+            s.rectClipping = record.rectClipping;
+            s.nestedMarker = false;
+            x.mainTexelSize = record.mainTexelSize;
+            x.alphaTextureID = record.alphaTextureID;
+            // The draw record as generation would fill it, but for its base vertex and emit.
+            const SubMesh& subMesh = record.subMeshes[k];
+            CanvasDrawRecord& d = drawRecords[slot];
+            d.geometry = record.geometry;
+            d.geometry->AddRef();
+            d.firstVertex = int32_t(subMesh.firstVertex);
+            d.vertexCount = int32_t(subMesh.vertexCount);
+            d.firstIndexByte = int32_t(subMesh.firstByte);
+            d.indexCount = int32_t(subMesh.indexCount);
+            d.transform = record.transform;
+            const ColorRGBA& color = record.color;
+            d.color = ColorRGBA(
+                canvasColor.r * LinearisedChannel(color.r, linear), canvasColor.g * LinearisedChannel(color.g, linear),
+                canvasColor.b * LinearisedChannel(color.b, linear), canvasColor.a * color.a * record.inheritedAlpha);
+            d.baseVertex = 0;
+            d.emit = false;
+            // Checked here, where the geometry was just read, for the write's placement.
+            fits[slot] = CanvasDrawRecordSourceFits(d) ? 1 : 0;
+        });
 }
 
-// Moves the blocks' items together in block order and renumbers them.
+// Moves the blocks' items together in block order. Their item indices stay as the blocks gave
+// them: the later steps go by the items' positions.
 void CombineBlocks(void* userData)
 {
     CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
-    CanvasBatchItem* items = c.gathered.data();
-    CanvasSortItem* sortItems = c.sortItems.data();
     int32_t n = 0;
     for (int32_t b = 0; b < c.blockCount; ++b)
     {
@@ -136,12 +194,13 @@ void CombineBlocks(void* userData)
         // A block moves only when an earlier one kept fewer items than its slice holds.
         if (t.items > 0 && first != size_t(n))
         {
-            std::memmove(static_cast<void*>(items + n), items + first, size_t(t.items) * sizeof(CanvasBatchItem));
-            std::memmove(static_cast<void*>(sortItems + n), sortItems + first, size_t(t.items) * sizeof(CanvasSortItem));
-            std::memmove(c.itemFits.data() + n, c.itemFits.data() + first, size_t(t.items));
+            const size_t kept = size_t(t.items);
+            std::memmove(c.sortItems.data() + n, c.sortItems.data() + first, kept * sizeof(CanvasSortItem));
+            std::memmove(static_cast<void*>(c.drawRecords.data() + n), c.drawRecords.data() + first,
+                         kept * sizeof(CanvasDrawRecord));
+            std::memmove(c.extras.data() + n, c.extras.data() + first, kept * sizeof(CanvasItemExtras));
+            std::memmove(c.itemFits.data() + n, c.itemFits.data() + first, kept);
         }
-        for (int32_t i = 0; i < t.items; ++i)
-            items[n + i].itemIndex = n + i;
         n += t.items;
         c.totals.vertices += t.vertices;
         c.totals.indices += t.indices;
@@ -149,6 +208,7 @@ void CombineBlocks(void* userData)
             c.totals.bounds.Encapsulate(t.bounds);
     }
     c.totals.items = n;
+    c.heldRecords = size_t(n);
 }
 
 void SortAndBatch(void* userData)
@@ -158,43 +218,32 @@ void SortAndBatch(void* userData)
     const float lo[3] = {c.totals.bounds.m_Min.x, c.totals.bounds.m_Min.y, c.totals.bounds.m_Min.z};
     const float hi[3] = {c.totals.bounds.m_Max.x, c.totals.bounds.m_Max.y, c.totals.bounds.m_Max.z};
     const int32_t cell = GetCanvasCellSize(c.settings.rectBucketSize, c.settings.bucketFraction, lo, hi, n > 0);
-    JobArray<int32_t> order;
-    order.Allocate(n);
-    c.drawRecords.Allocate(n);
-    c.recordOfItem.Allocate(n);
-    c.recordFits.Allocate(n);
-    if (n > 0 && (order.data() == nullptr || c.drawRecords.data() == nullptr || c.recordOfItem.data() == nullptr ||
-                  c.recordFits.data() == nullptr))
+    c.order.Allocate(n);
+    c.placements.Allocate(n);
+    if (n > 0 && (c.order.data() == nullptr || c.placements.data() == nullptr))
     {
-        // Without job memory nothing is drawn; the items' references are still dropped.
-        ReleaseCanvasBatchItems(c.gathered.data(), n);
-        c.drawRecords.Free();
-        c.gathered.Free();
-        c.sortItems.Free();
+        // Without job memory nothing is drawn; the references are still dropped.
+        ReleaseCanvasDrawRecords(c.drawRecords.data(), n);
+        c.heldRecords = 0;
         return;
     }
-    SortCanvasItemOrder(c.sortItems.data(), n, order.data(), cell);
+    SortCanvasItemOrder(c.sortItems.data(), n, c.order.data(), cell);
+    c.placed = GenerateCanvasBatchesInPlace(*c.output, c.sortItems.data(), c.extras.data(), c.drawRecords.data(),
+                                            c.itemFits.data(), c.order.data(), n, c.placements.data());
     c.sortItems.Free();
-    // The draw records take over the items' references.
-    GenerateCanvasBatchesInOrder(*c.output, c.gathered.data(), order.data(), c.drawRecords.data(), n, c.canvasColor,
-                                 c.settings.linear);
-    c.heldRecords = n;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const size_t item = size_t(order.data()[i]);
-        c.recordOfItem.data()[item] = int32_t(i);
-        c.recordFits.data()[i] = c.itemFits.data()[item];
-    }
-    c.gathered.Free();
-    c.itemFits.Free();
+    c.extras.Free();
+}
+
+void CombineSortAndBatch(void* userData)
+{
+    CombineBlocks(userData);
+    SortAndBatch(userData);
 }
 
 // In the items' order: the order of the geometry in memory, as a rule.
 void ReleaseHeldRecords(CanvasBuildContext& c)
 {
-    CanvasDrawRecord* records = c.drawRecords.data();
-    for (size_t i = 0; i < c.heldRecords; ++i)
-        ReleaseCanvasDrawRecords(records + c.recordOfItem.data()[i], 1);
+    ReleaseCanvasDrawRecords(c.drawRecords.data(), c.heldRecords);
     c.heldRecords = 0;
 }
 
@@ -211,10 +260,8 @@ void WriteBlock(void* userData, unsigned block)
     CanvasBuildContext& c = *static_cast<CanvasBuildContext*>(userData);
     const BlockRange& range = c.writeBlocks[block];
     const size_t first = size_t(range.startIndex), count = size_t(range.rangeSize);
-    WriteCanvasGeometryItems(c.drawRecords.data(), c.recordOfItem.data(), c.placements.data(), first, count,
-                             c.settings.channelFlags, c.settings.linear, c.vertices, c.indices);
-    for (size_t i = first; i < first + count; ++i)
-        ReleaseCanvasDrawRecords(c.drawRecords.data() + c.recordOfItem.data()[i], 1);
+    WriteAndReleaseCanvasGeometryRange(c.drawRecords.data(), c.placements.data(), first, count, c.settings.channelFlags,
+                                       c.settings.linear, c.vertices, c.indices);
 }
 } // namespace
 
@@ -250,7 +297,9 @@ void ScheduleCanvasBatchJobs(CanvasDrawData& data, const CanvasRenderRecord* rec
     if (c->settings.bucketFraction == 0.0f)
         c->settings.bucketFraction = 0.1f;
     const float alphaByte = std::floor(std::min(groupAlpha, 1.0f) * 255.0f + 0.5f);
-    c->canvasColor = ColorRGBA(1.0f, 1.0f, 1.0f, alphaByte / 255.0f);
+    const bool linear = c->settings.linear;
+    c->canvasColor = ColorRGBA(LinearisedChannel(1.0f, linear), LinearisedChannel(1.0f, linear),
+                               LinearisedChannel(1.0f, linear), alphaByte / 255.0f);
     c->output = &data.output;
     c->firstItem.resize(count + 1);
     size_t items = 0;
@@ -260,19 +309,21 @@ void ScheduleCanvasBatchJobs(CanvasDrawData& data, const CanvasRenderRecord* rec
         items += size_t(std::clamp(records[r].drawCount, 1, kMaxCanvasRecordDraws));
     }
     c->firstItem[count] = items;
-    c->gathered.Allocate(items);
     c->sortItems.Allocate(items);
+    c->drawRecords.Allocate(items);
+    c->extras.Allocate(items);
     c->itemFits.Allocate(items);
-    if (c->gathered.data() == nullptr || c->sortItems.data() == nullptr || c->itemFits.data() == nullptr)
+    if (c->sortItems.data() == nullptr || c->drawRecords.data() == nullptr || c->extras.data() == nullptr ||
+        c->itemFits.data() == nullptr)
     {
         EngineDelete(c, kMemTempJobAlloc);
         return;
     }
     c->blockCount = SplitIntoJobBlocksOfAtLeast(c->blocks, int(count), 1024);
     data.pending = c;
-    JobFence gathered;
-    ScheduleJobForEach(gathered, &GatherBlock, c, c->blockCount, &CombineBlocks);
-    ScheduleJobDepends(data.batchFence, &SortAndBatch, c, gathered);
+    // The thread that ends the last gather block goes straight on with the sort: a job of its own
+    // would only wait to be handed over.
+    ScheduleJobForEach(data.batchFence, &GatherBlock, c, c->blockCount, &CombineSortAndBatch);
 }
 
 int32_t WriteCanvasDrawDataGeometry(CanvasDrawData& data, void* vertices, size_t vertexBytes, void* indices,
@@ -284,17 +335,21 @@ int32_t WriteCanvasDrawDataGeometry(CanvasDrawData& data, void* vertices, size_t
         return 0;
     const size_t n = c->heldRecords;
     int32_t written = 0;
-    c->placements.Allocate(n);
-    if (n > 0 && c->placements.data() == nullptr)
-        // Without job memory for the placements the records go one by one, in draw order.
-        written = WriteCanvasGeometry(c->drawRecords.data(), n, c->settings.channelFlags, c->settings.linear, vertices,
-                                      vertexBytes, indices, indexBytes);
-    else if (n > 0)
+    if (n > 0)
     {
+        // The places generation gave hold when every drawn record's source fits and the buffers
+        // take them all; otherwise the records are placed again in draw order, leaving out what
+        // does not fit.
+        const bool haveBuffers = vertices != nullptr && indices != nullptr;
+        const uint64_t stride = uint64_t(GetCanvasVertexStride(c->settings.channelFlags));
         int32_t dropped = 0;
-        written = PlaceCanvasGeometry(c->drawRecords.data(), c->recordFits.data(), n, c->settings.channelFlags,
-                                      vertexBytes, indexBytes, vertices != nullptr && indices != nullptr,
-                                      c->placements.data(), dropped);
+        if (c->placed.sourcesFit && haveBuffers && uint64_t(c->placed.vertices) * stride <= vertexBytes &&
+            uint64_t(c->placed.indices) * 2u <= indexBytes)
+            written = int32_t(c->placed.vertices);
+        else
+            written = PlaceCanvasGeometryInOrder(c->drawRecords.data(), c->itemFits.data(), c->order.data(), n,
+                                                 c->settings.channelFlags, vertexBytes, indexBytes, haveBuffers,
+                                                 c->placements.data(), dropped);
         c->vertices = vertices;
         c->indices = indices;
         // Ranges of a few hundred items, about two per thread, so that every thread gets work.

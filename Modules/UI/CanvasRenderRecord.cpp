@@ -55,73 +55,62 @@ void CanvasRenderRecord::ReleaseGeometry()
     geometry = nullptr;
 }
 
-static void FillCommon(CanvasBatchItem& item, const CanvasRenderRecord& record)
+namespace
 {
+// Every field of an item written once, straight into its slot (a default item built and copied
+// in would write each slot three times).
+inline void WriteCommon(CanvasBatchItem& item, const CanvasRenderRecord& record, int32_t index)
+{
+    item.itemIndex = index;
     item.transform = record.transform;
     item.rectKey = record.boundsMinNegMax;
     item.reverseKey = record.boundsMaxNegMin;
-    const MinMaxAABB& b = record.canvasBounds;
-    const float bounds[6] = {b.m_Min.x, b.m_Min.y, b.m_Min.z, b.m_Max.x, b.m_Max.y, b.m_Max.z};
-    for (int k = 0; k < 6; ++k)
-        item.canvasBounds[k] = bounds[k];
+    CopyCanvasBounds(record.canvasBounds, item.canvasBounds);
     item.color = record.color;
     item.inheritedAlpha = record.inheritedAlpha;
+    item.flat = record.isFlat;
+    item.valid = true;
 }
+
+inline void WriteMarkerItem(CanvasBatchItem& item, const CanvasRenderRecord& record, int32_t index)
+{
+    item.materialID = 0;
+    item.mainTextureID = 0;
+    item.alphaTextureID = 0;
+    item.mainTexelSize = Vector4f();
+    item.geometry = nullptr;
+    item.subMesh = SubMesh();
+    item.clipRect = Vector4f();
+    item.mainTextureIsAlpha8 = false;
+    item.rectClipping = false;
+    item.nestedMarker = true;
+    WriteCommon(item, record, index);
+}
+
+inline void WriteDrawItem(CanvasBatchItem& item, const CanvasRenderRecord& record, int32_t draw, int32_t index)
+{
+    item.materialID = record.materialIDs[draw];
+    item.mainTextureID = record.mainTextureID;
+    item.alphaTextureID = record.alphaTextureID;
+    item.mainTexelSize = record.mainTexelSize;
+    item.geometry = record.geometry;
+    item.geometry->AddRef();
+    item.subMesh = record.subMeshes[draw];
+    item.clipRect = Vector4f(record.clipRect.x, record.clipRect.y, record.clipRect.width, record.clipRect.height);
+    item.mainTextureIsAlpha8 = record.mainTextureIsAlpha8;
+    item.rectClipping = record.rectClipping;
+    item.nestedMarker = false;
+    WriteCommon(item, record, index);
+}
+} // namespace
 
 void GatherCanvasBatchItems(const CanvasRenderRecord* records, size_t first, size_t count, bool screenSpace,
                             CanvasBatchItem* items, CanvasGatherTotals& totals)
 {
-    for (size_t r = first; r < first + count; ++r)
-    {
-        const CanvasRenderRecord& record = records[r];
-        if (record.isNestedCanvas)
-        {
-            CanvasBatchItem& item = items[totals.items];
-            item = CanvasBatchItem();
-            FillCommon(item, record);
-            item.nestedMarker = true;
-            item.flat = record.isFlat;
-            item.valid = true;
-            item.itemIndex = totals.items++;
-            continue;
-        }
-        const int32_t draws = record.drawCount > 0 ? record.drawCount : 1;
-        for (int32_t k = 0; k < draws && k < kMaxCanvasRecordDraws; ++k)
-        {
-            if (record.cull || record.geometry == nullptr || k >= record.drawCount)
-                continue;
-            const Vector4f& lo = record.boundsMinNegMax;
-            const Vector4f& hi = record.boundsMaxNegMin;
-            if (screenSpace && !(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z && lo.w < hi.w))
-                continue;
-            if (!(record.color.a > 0.0f) || !(record.inheritedAlpha > 0.0f))
-                continue;
-            const SubMesh& subMesh = record.subMeshes[k];
-            if (subMesh.indexCount == 0 || subMesh.vertexCount == 0)
-                continue;
-            if (!IsCanvasMaterialLive(record.materialIDs[k]))
-                continue;
-            CanvasBatchItem& item = items[totals.items];
-            item = CanvasBatchItem();
-            FillCommon(item, record);
-            item.materialID = record.materialIDs[k];
-            item.mainTextureID = record.mainTextureID;
-            item.alphaTextureID = record.alphaTextureID;
-            item.mainTexelSize = record.mainTexelSize;
-            item.mainTextureIsAlpha8 = record.mainTextureIsAlpha8;
-            item.rectClipping = record.rectClipping;
-            item.clipRect =
-                Vector4f(record.clipRect.x, record.clipRect.y, record.clipRect.width, record.clipRect.height);
-            item.flat = record.isFlat;
-            item.subMesh = subMesh;
-            item.geometry = record.geometry;
-            item.geometry->AddRef();
-            item.valid = true;
-            item.itemIndex = totals.items++;
-            totals.vertices += subMesh.vertexCount;
-            totals.indices += subMesh.indexCount;
-            totals.bounds.Encapsulate(record.canvasBounds);
-        }
-    }
+    ForEachGatheredCanvasDraw(
+        records, first, count, screenSpace, totals,
+        [&](const CanvasRenderRecord& record, int32_t slot) { WriteMarkerItem(items[slot], record, slot); },
+        [&](const CanvasRenderRecord& record, int32_t draw, int32_t slot)
+        { WriteDrawItem(items[slot], record, draw, slot); });
 }
 } // namespace UI

@@ -54,6 +54,14 @@ struct CanvasRenderRecord
     void ReleaseGeometry();
 };
 
+// A record's canvas bounds as six floats, min then max.
+inline void CopyCanvasBounds(const MinMaxAABB& b, float out[6])
+{
+    const float bounds[6] = {b.m_Min.x, b.m_Min.y, b.m_Min.z, b.m_Max.x, b.m_Max.y, b.m_Max.z};
+    for (int k = 0; k < 6; ++k)
+        out[k] = bounds[k];
+}
+
 // Whether an instance ID names a live material; tests and benchmarks install their own answer.
 typedef bool (*CanvasMaterialLiveFunction)(int32_t instanceID);
 CanvasMaterialLiveFunction SetCanvasMaterialLiveFunction(CanvasMaterialLiveFunction function);
@@ -70,4 +78,43 @@ struct CanvasGatherTotals
 };
 void GatherCanvasBatchItems(const CanvasRenderRecord* records, size_t first, size_t count, bool screenSpace,
                             CanvasBatchItem* items, CanvasGatherTotals& totals);
+
+// What the gather keeps, for callers that write their own item records: marker(record, slot) for a
+// nested canvas's marker, draw(record, k, slot) for each kept draw k, slots counted in
+// totals.items; the kept draws' sums and bounds are added to totals.
+template <typename Marker, typename Draw>
+void ForEachGatheredCanvasDraw(const CanvasRenderRecord* records, size_t first, size_t count, bool screenSpace,
+                               CanvasGatherTotals& totals, Marker&& marker, Draw&& draw)
+{
+    for (size_t r = first; r < first + count; ++r)
+    {
+        const CanvasRenderRecord& record = records[r];
+        if (record.isNestedCanvas)
+        {
+            marker(record, totals.items++);
+            continue;
+        }
+        if (record.cull || record.geometry == nullptr || record.drawCount <= 0)
+            continue;
+        const Vector4f& lo = record.boundsMinNegMax;
+        const Vector4f& hi = record.boundsMaxNegMin;
+        if (screenSpace && !(lo.x < hi.x && lo.y < hi.y && lo.z < hi.z && lo.w < hi.w))
+            continue;
+        if (!(record.color.a > 0.0f) || !(record.inheritedAlpha > 0.0f))
+            continue;
+        const int32_t draws = record.drawCount < kMaxCanvasRecordDraws ? record.drawCount : kMaxCanvasRecordDraws;
+        for (int32_t k = 0; k < draws; ++k)
+        {
+            const SubMesh& subMesh = record.subMeshes[k];
+            if (subMesh.indexCount == 0 || subMesh.vertexCount == 0)
+                continue;
+            if (!IsCanvasMaterialLive(record.materialIDs[k]))
+                continue;
+            draw(record, k, totals.items++);
+            totals.vertices += subMesh.vertexCount;
+            totals.indices += subMesh.indexCount;
+            totals.bounds.Encapsulate(record.canvasBounds);
+        }
+    }
+}
 } // namespace UI

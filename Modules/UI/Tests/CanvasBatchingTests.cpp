@@ -513,6 +513,28 @@ TEST(CanvasBatchSort, SameOrderAsThePlainGridOnRandomCanvases)
     }
 }
 
+// Canvases of a few materials and textures close together (the usual case, ordered by one counting
+// pass) keep the plain order too, ties in index order.
+TEST(CanvasBatchSort, FewMaterialsAndTexturesKeepThePlainOrder)
+{
+    std::mt19937 rng(11);
+    for (int canvas = 0; canvas < 200; ++canvas)
+    {
+        const int32_t cellSize = canvas % 2 == 0 ? 20 : 120;
+        std::vector<CanvasBatchItem> items = RandomCanvas(rng, 1 + rng() % 400, 10.0f);
+        const int32_t firstMaterial = int32_t(rng() % 5) - 2, firstTexture = int32_t(rng() % 1000);
+        for (CanvasBatchItem& item : items)
+        {
+            item.materialID = firstMaterial + int32_t(rng() % 3);
+            item.mainTextureID = firstTexture + int32_t(rng() % 4);
+        }
+        SCOPED_TRACE(::testing::Message() << "canvas " << canvas);
+        std::vector<int32_t> order(items.size());
+        SortCanvasBatchItemOrder(items.data(), items.size(), order.data(), cellSize);
+        ASSERT_EQ(order, PlainSortOrder(items, cellSize));
+    }
+}
+
 TEST(CanvasBatchSort, DeepStacksAndCrowdedCanvasesKeepThePlainOrder)
 {
     struct CrowdCase
@@ -558,13 +580,16 @@ TEST_F(CanvasBatchingTest, PlainLayoutLoopMatchesTheChannelByChannelWrite)
         ColorRGBA tint;
         bool linear;
         bool dropColors;
+        int32_t firstVertex;
     };
     const TintCase cases[] = {
-        {"white, gamma: colours copied", ColorRGBA(1, 1, 1, 1), false, false},
-        {"tinted, gamma", ColorRGBA(1, 0.5f, 0.25f, 0.5f), false, false},
-        {"white, linear", ColorRGBA(1, 1, 1, 1), true, false},
-        {"tinted, linear", ColorRGBA(0.5f, 1, 0.75f, 0.8f), true, false},
-        {"no colour channel, tinted", ColorRGBA(0.5f, 0.25f, 1, 0.5f), true, true},
+        {"white, gamma: colours copied", ColorRGBA(1, 1, 1, 1), false, false, 0},
+        {"white, gamma, from the fifth vertex", ColorRGBA(1, 1, 1, 1), false, false, 4},
+        {"tinted, gamma", ColorRGBA(1, 0.5f, 0.25f, 0.5f), false, false, 0},
+        {"white, linear", ColorRGBA(1, 1, 1, 1), true, false, 0},
+        {"tinted, linear", ColorRGBA(0.5f, 1, 0.75f, 0.8f), true, false, 0},
+        {"no colour channel, white", ColorRGBA(1, 1, 1, 1), false, true, 4},
+        {"no colour channel, tinted", ColorRGBA(0.5f, 0.25f, 1, 0.5f), true, true, 0},
     };
     for (const TintCase& c : cases)
     {
@@ -588,8 +613,10 @@ TEST_F(CanvasBatchingTest, PlainLayoutLoopMatchesTheChannelByChannelWrite)
         }
         CanvasDrawRecord record;
         record.geometry = geometry;
-        record.vertexCount = 12;
-        record.indexCount = 18;
+        record.firstVertex = c.firstVertex;
+        record.vertexCount = 12 - c.firstVertex;
+        record.firstIndexByte = c.firstVertex / 4 * 12;
+        record.indexCount = 18 - c.firstVertex / 4 * 6;
         record.transform.SetIdentity();
         record.transform.Get(0, 3) = 3.0f;
         record.transform.Get(1, 0) = 0.5f;
@@ -597,13 +624,23 @@ TEST_F(CanvasBatchingTest, PlainLayoutLoopMatchesTheChannelByChannelWrite)
         record.emit = true;
         const int32_t wide = kCanvasChannelTexCoord1;
         const size_t plainStride = size_t(GetCanvasVertexStride(0)), wideStride = size_t(GetCanvasVertexStride(wide));
-        std::vector<uint8_t> plain(plainStride * 12), widened(wideStride * 12);
-        std::vector<uint16_t> plainIndices(18), wideIndices(18);
-        ASSERT_EQ(WriteCanvasGeometry(&record, 1, 0, c.linear, plain.data(), plain.size(), plainIndices.data(), 36), 12);
+        const int32_t n = record.vertexCount;
+        std::vector<uint8_t> plain(plainStride * size_t(n)), widened(wideStride * size_t(n));
+        std::vector<uint16_t> plainIndices(size_t(record.indexCount)), wideIndices(size_t(record.indexCount));
+        const size_t indexBytes = plainIndices.size() * 2;
+        ASSERT_EQ(
+            WriteCanvasGeometry(&record, 1, 0, c.linear, plain.data(), plain.size(), plainIndices.data(), indexBytes),
+            n);
         ASSERT_EQ(WriteCanvasGeometry(&record, 1, wide, c.linear, widened.data(), widened.size(), wideIndices.data(),
-                                      36),
-                  12);
-        for (size_t v = 0; v < 12; ++v)
+                                      indexBytes),
+                  n);
+        // The first vertex written is the record's first: its x (1.5 + 12 per quad, moved by 3)
+        // tells which (dropping the colours lays the vertices out anew).
+        float x = 0.0f;
+        std::memcpy(&x, plain.data(), 4);
+        if (!c.dropColors)
+            EXPECT_EQ(x, 1.5f + 12.0f * float(c.firstVertex / 4) + 3.0f);
+        for (size_t v = 0; v < size_t(n); ++v)
             EXPECT_EQ(std::memcmp(plain.data() + v * plainStride, widened.data() + v * wideStride, 24), 0)
                 << "vertex " << v;
         EXPECT_EQ(plainIndices, wideIndices);

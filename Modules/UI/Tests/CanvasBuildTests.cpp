@@ -137,8 +137,9 @@ struct RebuildResult
 
     bool operator==(const RebuildResult& o) const
     {
-        auto same = [](const auto& a, const auto& b)
-        { return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0); };
+        auto same = [](const auto& a, const auto& b) {
+            return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+        };
         return same(vertices, o.vertices) && same(indices, o.indices) && written == o.written &&
                same(batches, o.batches) && same(ranges, o.ranges);
     }
@@ -153,15 +154,17 @@ void TakeOutput(const CanvasBatchOutput& output, RebuildResult& result)
 
 // The job chain on the given workers.
 RebuildResult ChainRebuild(const std::vector<CanvasRenderRecord>& records, int32_t vertices, int32_t indices,
-                           size_t vertexBytes, size_t indexBytes, int workers)
+                           size_t vertexBytes, size_t indexBytes, int workers, bool linear)
 {
     RebuildResult result;
     RunWithJobWorkers(workers,
                       [&]
                       {
                           CanvasDrawData data;
-                          ScheduleCanvasBatchJobs(data, records.data(), records.size(), vertices, indices,
-                                                  CanvasBuildSettings(), 1.0f);
+                          CanvasBuildSettings settings;
+                          settings.linear = linear;
+                          ScheduleCanvasBatchJobs(data, records.data(), records.size(), vertices, indices, settings,
+                                                  1.0f);
                           result.vertices.assign(vertexBytes, 0xCD);
                           result.indices.assign(indexBytes, 0xCD);
                           result.written = WriteCanvasDrawDataGeometry(data, result.vertices.data(), vertexBytes,
@@ -173,7 +176,8 @@ RebuildResult ChainRebuild(const std::vector<CanvasRenderRecord>& records, int32
 
 // The same steps one after the other on this thread: one gather, the sort into sorted copies,
 // generation over them and the write in draw order.
-RebuildResult StepByStepRebuild(const std::vector<CanvasRenderRecord>& records, size_t vertexBytes, size_t indexBytes)
+RebuildResult StepByStepRebuild(const std::vector<CanvasRenderRecord>& records, size_t vertexBytes, size_t indexBytes,
+                                bool linear)
 {
     RebuildResult result;
     std::vector<CanvasBatchItem> items(records.size() * size_t(kMaxCanvasRecordDraws)), sorted;
@@ -186,10 +190,10 @@ RebuildResult StepByStepRebuild(const std::vector<CanvasRenderRecord>& records, 
     SortCanvasBatchItems(items.data(), n, sorted.data(), GetCanvasCellSize(120, 0.1f, lo, hi, n > 0));
     std::vector<CanvasDrawRecord> draws(n);
     CanvasBatchOutput output;
-    GenerateCanvasBatches(output, sorted.data(), draws.data(), n, ColorRGBA(1, 1, 1, 1), false);
+    GenerateCanvasBatches(output, sorted.data(), draws.data(), n, ColorRGBA(1, 1, 1, 1), linear);
     result.vertices.assign(vertexBytes, 0xCD);
     result.indices.assign(indexBytes, 0xCD);
-    result.written = WriteCanvasGeometry(draws.data(), n, 0, false, result.vertices.data(), vertexBytes,
+    result.written = WriteCanvasGeometry(draws.data(), n, 0, linear, result.vertices.data(), vertexBytes,
                                          result.indices.data(), indexBytes);
     TakeOutput(output, result);
     ReleaseCanvasDrawRecords(draws.data(), n);
@@ -219,16 +223,48 @@ TEST_F(CanvasBuildTest, ChainMatchesTheStepByStepRebuildOnRandomCanvases)
                 r.color.a = 0.0f;
             else if (roll < 10)
                 r.mainTextureID = 20;
+            else if (roll < 20)
+                r.color = ColorRGBA(0.25f + 0.01f * float(roll), 0.5f, 1.0f, 0.75f);
         }
+        // Now and then a canvas in linear space, whose colours are converted.
+        const bool linear = canvas % 4 == 1;
         // Full buffers, or too small for all of them.
         const bool tight = canvas % 3 == 2;
         const size_t vertexBytes = size_t(vertices) * 24 / (tight ? 2 : 1);
         const size_t indexBytes = size_t(indices) * 2;
-        SCOPED_TRACE(::testing::Message() << "canvas " << canvas << ", " << quads << " quads");
+        SCOPED_TRACE(::testing::Message()
+                     << "canvas " << canvas << ", " << quads << " quads" << (linear ? ", linear" : ""));
         LogRecorder log; // both report their drops
-        const RebuildResult expected = StepByStepRebuild(records, vertexBytes, indexBytes);
-        EXPECT_TRUE(ChainRebuild(records, vertices, indices, vertexBytes, indexBytes, 0) == expected);
-        EXPECT_TRUE(ChainRebuild(records, vertices, indices, vertexBytes, indexBytes, 2) == expected);
+        const RebuildResult expected = StepByStepRebuild(records, vertexBytes, indexBytes, linear);
+        EXPECT_TRUE(ChainRebuild(records, vertices, indices, vertexBytes, indexBytes, 0, linear) == expected);
+        EXPECT_TRUE(ChainRebuild(records, vertices, indices, vertexBytes, indexBytes, 2, linear) == expected);
         ReleaseCanvasQuadRecords(records);
     }
+}
+
+// The chain's own generation at the 16-bit limit: one material and texture over more vertices
+// than one sub-batch takes, and draws over the limit, which are skipped with a warning; the same
+// batches, ranges and bytes as the step-by-step rebuild.
+TEST_F(CanvasBuildTest, ChainBreaksSubBatchesAndSkipsDrawsOverTheVertexLimitLikeTheSteps)
+{
+    std::vector<CanvasRenderRecord> records;
+    const int32_t vertices = FillCanvasQuadRecords(records, 17000);
+    const int32_t indices = vertices / 2 * 3;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        records[i].materialIDs[0] = 1;
+        records[i].mainTextureID = 10;
+        // Late in the walk, so that the run before them passes the limit.
+        if (i == 16990 || i == 16995)
+            records[i].subMeshes[0].vertexCount = 70000;
+    }
+    const size_t vertexBytes = size_t(vertices) * 24, indexBytes = size_t(indices) * 2;
+    LogRecorder log;
+    const RebuildResult expected = StepByStepRebuild(records, vertexBytes, indexBytes, false);
+    // The first sub-batch holds the most whole quads that stay within 65535 vertices.
+    ASSERT_GE(expected.ranges.size(), 2u);
+    EXPECT_EQ(expected.ranges[0].vertexCount, 65532u);
+    EXPECT_TRUE(ChainRebuild(records, vertices, indices, vertexBytes, indexBytes, 0, false) == expected);
+    EXPECT_TRUE(ChainRebuild(records, vertices, indices, vertexBytes, indexBytes, 2, false) == expected);
+    ReleaseCanvasQuadRecords(records);
 }
