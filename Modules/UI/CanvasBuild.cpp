@@ -12,6 +12,7 @@
 #include "Modules/UI/CanvasRenderRecord.h"
 #include "Runtime/Core/Jobs/JobBlockRanges.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace UI
@@ -223,6 +224,7 @@ void SortAndBatch(void* userData)
     if (n > 0 && (c.order.data() == nullptr || c.placements.data() == nullptr))
     {
         // Without job memory nothing is drawn; the references are still dropped.
+        ErrorString("Canvas rebuild: out of job memory for the draw order; the canvas is not drawn");
         ReleaseCanvasDrawRecords(c.drawRecords.data(), n);
         c.heldRecords = 0;
         return;
@@ -316,6 +318,7 @@ void ScheduleCanvasBatchJobs(CanvasDrawData& data, const CanvasRenderRecord* rec
     if (c->sortItems.data() == nullptr || c->drawRecords.data() == nullptr || c->extras.data() == nullptr ||
         c->itemFits.data() == nullptr)
     {
+        ErrorString("Canvas rebuild: out of job memory for the canvas's records; the canvas is not drawn");
         EngineDelete(c, kMemTempJobAlloc);
         return;
     }
