@@ -639,7 +639,9 @@ TEST_F(CanvasBatchingTest, PlainLayoutLoopMatchesTheChannelByChannelWrite)
         float x = 0.0f;
         std::memcpy(&x, plain.data(), 4);
         if (!c.dropColors)
+        {
             EXPECT_EQ(x, 1.5f + 12.0f * float(c.firstVertex / 4) + 3.0f);
+        }
         for (size_t v = 0; v < size_t(n); ++v)
             EXPECT_EQ(std::memcmp(plain.data() + v * plainStride, widened.data() + v * wideStride, 24), 0)
                 << "vertex " << v;
