@@ -38,7 +38,6 @@ struct VisibilityListsJobData
     CullResults* m_Results = nullptr;
     VisibilityGroup m_Groups[kRendererListCount];
     bool m_TypeHasCallbacks[kVisibleRendererTypeCount] = {};
-    JobFence m_SetupFence;
 
     // Without any type's callbacks the renderer is not asked its type: that is a call per visible node.
     bool m_AnyTypeHasCallbacks = false;
@@ -55,21 +54,20 @@ struct VisibilityListsJobData
         return type < kVisibleRendererTypeCount && m_TypeHasCallbacks[type];
     }
 
-    static void Setup(void* userData);
+    void Setup();
     static void ScheduleGroup(void* userData, unsigned list);
     static void CollectBlock(void* userData, unsigned block);
     static void Combine(void* userData);
 };
 
-void VisibilityListsJobData::Setup(void* userData)
+void VisibilityListsJobData::Setup()
 {
-    VisibilityListsJobData& data = *static_cast<VisibilityListsJobData*>(userData);
-    // Once per cull rather than once per renderer.
+    // Once per cull rather than once per renderer, on the scheduling thread, which owns the callbacks.
     GlobalCallbackRegistry& callbacks = GetGlobalCallbackRegistry();
     for (int type = 0; type < kVisibleRendererTypeCount; ++type)
     {
-        data.m_TypeHasCallbacks[type] = callbacks.rendererVisibility[type].GetNumRegistered() > 0;
-        data.m_AnyTypeHasCallbacks = data.m_AnyTypeHasCallbacks || data.m_TypeHasCallbacks[type];
+        m_TypeHasCallbacks[type] = callbacks.rendererVisibility[type].GetNumRegistered() > 0;
+        m_AnyTypeHasCallbacks = m_AnyTypeHasCallbacks || m_TypeHasCallbacks[type];
     }
 }
 
@@ -96,9 +94,15 @@ void VisibilityListsJobData::CollectBlock(void* userData, unsigned block)
     const int first = static_cast<int>(group.m_Ranges[block].startIndex);
     const int end = first + static_cast<int>(group.m_Ranges[block].rangeSize);
     dynamic_array<int32_t>& positions = group.m_Positions[block];
+    // The visible nodes lie apart in the list; the ones a few places ahead are fetched meanwhile.
+    constexpr int kPrefetchDistance = 16;
     for (int i = first; i < end; ++i)
+    {
+        if (i + kPrefetchDistance < end)
+            __builtin_prefetch(&nodes[visible[i + kPrefetchDistance]]);
         if (data.IsWanted(nodes[visible[i]]))
             positions.push_back(i);
+    }
 }
 
 void VisibilityListsJobData::Combine(void* userData)
@@ -141,9 +145,9 @@ void CullResults::ScheduleVisibilityLists()
 
     VisibilityListsJobData* data = EngineNew<VisibilityListsJobData>(kMemTempJobAlloc);
     data->m_Results = this;
-    ScheduleJobDepends(data->m_SetupFence, &VisibilityListsJobData::Setup, data, m_SceneCullingFence);
+    data->Setup();
     ScheduleJobForEachDepends(m_VisibilityFence, &VisibilityListsJobData::ScheduleGroup, data, kRendererListCount,
-                              data->m_SetupFence, &VisibilityListsJobData::Combine);
+                              m_SceneCullingFence, &VisibilityListsJobData::Combine);
 }
 
 void SendWillRenderObject(const dynamic_array<ISceneRenderer*>& renderers)
