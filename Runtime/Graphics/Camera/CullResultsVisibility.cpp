@@ -94,12 +94,17 @@ void VisibilityListsJobData::CollectBlock(void* userData, unsigned block)
     const int first = static_cast<int>(group.m_Ranges[block].startIndex);
     const int end = first + static_cast<int>(group.m_Ranges[block].rangeSize);
     dynamic_array<int32_t>& positions = group.m_Positions[block];
-    // The visible nodes lie apart in the list; the ones a few places ahead are fetched meanwhile.
-    constexpr int kPrefetchDistance = 16;
+    // The visible nodes lie apart in the list, and asking a renderer its type reads the renderer: the
+    // nodes some places ahead are fetched meanwhile, and the renderers of the nodes half as far ahead,
+    // whose nodes have arrived by then. (Written out: the compiler drops a prefetch inlined from a helper.)
+    constexpr int kNodePrefetchDistance = 16;
+    constexpr int kRendererPrefetchDistance = 8;
     for (int i = first; i < end; ++i)
     {
-        if (i + kPrefetchDistance < end)
-            __builtin_prefetch(&nodes[visible[i + kPrefetchDistance]]);
+        if (i + kNodePrefetchDistance < end)
+            __builtin_prefetch(&nodes[visible[i + kNodePrefetchDistance]]);
+        if (data.m_AnyTypeHasCallbacks && i + kRendererPrefetchDistance < end)
+            __builtin_prefetch(nodes[visible[i + kRendererPrefetchDistance]].m_Renderer);
         if (data.IsWanted(nodes[visible[i]]))
             positions.push_back(i);
     }
