@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -83,7 +84,8 @@ struct RenderNodeExtractionContext
     {
         BlockRange ranges[kMaxJobBlockCount];
         blockCount = SplitIntoJobBlocksOfAtLeast(ranges, total, kRenderNodeMinimumBlockSize);
-        const bool stream = sizeof(RenderNode) * static_cast<size_t>(total) > kRenderNodeStreamingBytes;
+        const bool stream = sizeof(RenderNode) * static_cast<size_t>(total) > kRenderNodeStreamingBytes &&
+                            GetJobQueueWorkerCount() >= kRenderNodeStreamingWorkers;
         for (int32_t b = 0; b < blockCount; ++b)
         {
             RenderNodeExtractionBlock& block = blocks[b];

@@ -27,10 +27,13 @@ enum
     kRenderNodeMinimumBlockSize = 128,
 };
 
-// Node copies of an extraction whose nodes take more than this go to memory without passing through
-// the caches: they could not stay there anyway, and a plain store first reads every line it writes,
-// which adds half again to the memory traffic of a copy the threads already share the bandwidth for.
+// Node copies of an extraction whose nodes take more than this, on at least kRenderNodeStreamingWorkers
+// workers, go to memory without passing through the caches: they could not stay there anyway, and a
+// plain store first reads every line it writes, which adds half again to the memory traffic of a
+// copy that several threads share the bandwidth for. One or two threads are not held up by the
+// bandwidth, and there the plain copy is the quicker.
 constexpr size_t kRenderNodeStreamingBytes = size_t(16) << 20;
+constexpr int kRenderNodeStreamingWorkers = 3;
 
 enum RenderNodeExtractionFlags : uint32_t
 {

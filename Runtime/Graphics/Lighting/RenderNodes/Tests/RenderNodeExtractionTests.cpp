@@ -497,8 +497,8 @@ RenderNode MakePreparedNode(int32_t id)
 
 TEST_F(RenderNodeExtractionTest, CopiedNodesArriveWholeAboveAndBelowTheStreamingSize)
 {
-    // Above the size the copies go around the caches; the queue must hold the same bytes either way,
-    // in visible order, on any number of workers.
+    // Above the size, on four workers, the copies go around the caches; the queue must hold the same
+    // bytes either way, in visible order, on any number of workers.
     const int32_t streamed = static_cast<int32_t>(kRenderNodeStreamingBytes / sizeof(RenderNode)) + 1000;
     for (int32_t count : {3000, streamed})
     {
