@@ -1,4 +1,5 @@
-// Per-camera light culling of 10,000 point and spot lights (about half on screen) on 1 and 4 workers,
+// Per-camera light culling of 10,000 point and spot lights (about half on screen) without a job system
+// (the whole work on one thread) and on 1 and 4 workers,
 // beside a plain loop of the sphere test and the projected bounds of the visible ones; and the light
 // manager's transform processing of 10,000 moved lights whose records a job holds, beside a loop that
 // copies and recomputes the same records.
@@ -93,7 +94,7 @@ void BM_LightCullingPass(benchmark::State& state)
 {
     RunWithWorkers(state, &CullingPassBody);
 }
-BENCHMARK(BM_LightCullingPass)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LightCullingPass)->Arg(0)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The reference: the sphere test of every light and the projected bounds of the visible ones.
 void BM_LightCullingReferenceLoop(benchmark::State& state)

@@ -1,7 +1,9 @@
 // A camera's whole cull of 100,000 registered renderers (scene culling, visibility lists, the visible
-// lists' listeners) on 1 and 4 workers, beside Core's four-wide box culling of the same boxes against
-// the same planes on one thread.
+// lists' listeners) without a job system and on 1 and 4 workers, beside Core's four-wide box culling
+// of the same boxes against the same planes on one thread and split into jobs on 4 workers.
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Jobs/JobBlockRanges.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -96,6 +98,14 @@ void RunCameraCull(benchmark::State& state, int workers)
     state.SetItemsProcessed(state.iterations() * kRendererCount);
 }
 
+// No job system: every job runs at once on the calling thread. The whole work of a cull on one
+// thread, which the worker runs divide among their threads.
+void BM_CameraCull_NoWorkers(benchmark::State& state)
+{
+    RunCameraCull(state, 0);
+}
+BENCHMARK(BM_CameraCull_NoWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_CameraCull_OneWorker(benchmark::State& state)
 {
     RunCameraCull(state, 1);
@@ -127,4 +137,50 @@ void BM_CullAABBsOptimizedPlanes_SameBoxesAndPlanes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRendererCount);
 }
 BENCHMARK(BM_CullAABBsOptimizedPlanes_SameBoxesAndPlanes)->Unit(benchmark::kMicrosecond);
+
+// The ceiling of any job-split cull on this machine: the same kernel over the same boxes, cut into
+// 16 job blocks on 4 workers, each block writing its own part of the output and nothing merged. The
+// gap between it and the one-thread kernel is what the job system and the shared memory cost.
+struct KernelBlocks
+{
+    const AABB* bounds;
+    const RendererCullingParameters* planes;
+    uint32_t* output;
+    BlockRange ranges[kMaxJobBlockCount];
+    size_t counts[kMaxJobBlockCount];
+
+    static void Cull(void* userData, unsigned block)
+    {
+        KernelBlocks& data = *static_cast<KernelBlocks*>(userData);
+        const BlockRange& range = data.ranges[block];
+        data.counts[block] =
+            CullAABBsOptimizedPlanes(data.bounds + range.startIndex, size_t(range.rangeSize), data.planes->m_Planes,
+                                     data.planes->m_PaddedPlaneCount, data.output + range.startIndex);
+    }
+};
+
+void BM_CullAABBsOptimizedPlanes_SameBoxesInFourWorkerJobs(benchmark::State& state)
+{
+    JobWorkersTestScope jobs(4);
+    CullBenchmarkWorld world;
+    CullResults results;
+    world.GetCamera().Cull(results, Camera::kCullFlagForceEvenIfDisabled);
+    std::vector<uint32_t> visible(kRendererCount);
+    KernelBlocks data{world.GetBounds().data(), &results.m_RendererCullingParameters, visible.data(), {}, {}};
+    const int blocks = ConfigureBlockRanges(data.ranges, kRendererCount, kMaxJobBlockCount);
+    size_t count = 0;
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &KernelBlocks::Cull, &data, blocks);
+        fence.Complete();
+        count = 0;
+        for (int b = 0; b < blocks; ++b)
+            count += data.counts[b];
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["visible"] = static_cast<double>(count);
+    state.SetItemsProcessed(state.iterations() * kRendererCount);
+}
+BENCHMARK(BM_CullAABBsOptimizedPlanes_SameBoxesInFourWorkerJobs)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace

@@ -66,9 +66,12 @@ void CullResults::ScheduleSceneCulling()
     for (const CullingJobSet& jobs : m_Scene.m_Jobs)
         if (jobs.m_Fence.IsSet())
             fences[count++] = jobs.m_Fence;
-    // Without a job system the culling has already run.
+    // Without a job system the culling has already run. One job set is its own fence: a join would put
+    // one more hand-over between the culling and the jobs that wait for it.
     JobQueue* queue = GetJobQueue();
-    if (queue != nullptr && count > 0)
+    if (count == 1)
+        m_SceneCullingFence = fences[0];
+    else if (queue != nullptr && count > 1)
         m_SceneCullingFence = queue->ScheduleJoin(fences, count, nullptr, nullptr);
 }
 

@@ -38,7 +38,6 @@ struct VisibilityListsJobData
     CullResults* m_Results = nullptr;
     VisibilityGroup m_Groups[kRendererListCount];
     bool m_TypeHasCallbacks[kVisibleRendererTypeCount] = {};
-    JobFence m_SetupFence;
 
     // Without any type's callbacks the renderer is not asked its type: that is a call per visible node.
     bool m_AnyTypeHasCallbacks = false;
@@ -55,21 +54,20 @@ struct VisibilityListsJobData
         return type < kVisibleRendererTypeCount && m_TypeHasCallbacks[type];
     }
 
-    static void Setup(void* userData);
+    void Setup();
     static void ScheduleGroup(void* userData, unsigned list);
     static void CollectBlock(void* userData, unsigned block);
     static void Combine(void* userData);
 };
 
-void VisibilityListsJobData::Setup(void* userData)
+void VisibilityListsJobData::Setup()
 {
-    VisibilityListsJobData& data = *static_cast<VisibilityListsJobData*>(userData);
-    // Once per cull rather than once per renderer.
+    // Once per cull rather than once per renderer, on the scheduling thread, which owns the callbacks.
     GlobalCallbackRegistry& callbacks = GetGlobalCallbackRegistry();
     for (int type = 0; type < kVisibleRendererTypeCount; ++type)
     {
-        data.m_TypeHasCallbacks[type] = callbacks.rendererVisibility[type].GetNumRegistered() > 0;
-        data.m_AnyTypeHasCallbacks = data.m_AnyTypeHasCallbacks || data.m_TypeHasCallbacks[type];
+        m_TypeHasCallbacks[type] = callbacks.rendererVisibility[type].GetNumRegistered() > 0;
+        m_AnyTypeHasCallbacks = m_AnyTypeHasCallbacks || m_TypeHasCallbacks[type];
     }
 }
 
@@ -96,9 +94,20 @@ void VisibilityListsJobData::CollectBlock(void* userData, unsigned block)
     const int first = static_cast<int>(group.m_Ranges[block].startIndex);
     const int end = first + static_cast<int>(group.m_Ranges[block].rangeSize);
     dynamic_array<int32_t>& positions = group.m_Positions[block];
+    // The visible nodes lie apart in the list, and asking a renderer its type reads the renderer: the
+    // nodes some places ahead are fetched meanwhile, and the renderers of the nodes half as far ahead,
+    // whose nodes have arrived by then. (Written out: the compiler drops a prefetch inlined from a helper.)
+    constexpr int kNodePrefetchDistance = 16;
+    constexpr int kRendererPrefetchDistance = 8;
     for (int i = first; i < end; ++i)
+    {
+        if (i + kNodePrefetchDistance < end)
+            __builtin_prefetch(&nodes[visible[i + kNodePrefetchDistance]]);
+        if (data.m_AnyTypeHasCallbacks && i + kRendererPrefetchDistance < end)
+            __builtin_prefetch(nodes[visible[i + kRendererPrefetchDistance]].m_Renderer);
         if (data.IsWanted(nodes[visible[i]]))
             positions.push_back(i);
+    }
 }
 
 void VisibilityListsJobData::Combine(void* userData)
@@ -141,9 +150,9 @@ void CullResults::ScheduleVisibilityLists()
 
     VisibilityListsJobData* data = EngineNew<VisibilityListsJobData>(kMemTempJobAlloc);
     data->m_Results = this;
-    ScheduleJobDepends(data->m_SetupFence, &VisibilityListsJobData::Setup, data, m_SceneCullingFence);
+    data->Setup();
     ScheduleJobForEachDepends(m_VisibilityFence, &VisibilityListsJobData::ScheduleGroup, data, kRendererListCount,
-                              data->m_SetupFence, &VisibilityListsJobData::Combine);
+                              m_SceneCullingFence, &VisibilityListsJobData::Combine);
 }
 
 void SendWillRenderObject(const dynamic_array<ISceneRenderer*>& renderers)

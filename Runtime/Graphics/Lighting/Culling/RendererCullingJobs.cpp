@@ -3,6 +3,7 @@
 // ascending and the same for any number of workers.
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/Core/Memory/TempAllocation.h"
@@ -13,16 +14,34 @@
 
 namespace
 {
+// How a list is cut into blocks: by the usual share of the workers, or into as many blocks as fit.
+enum BlockSplit
+{
+    kSplitPerWorker,
+    kSplitFine,
+};
+
+int SplitList(BlockRange* ranges, int count, int minimumPerBlock, BlockSplit split)
+{
+    if (split == kSplitPerWorker)
+        return SplitIntoJobBlocks(ranges, count, minimumPerBlock);
+    // Asking for the blocks of more workers than there are makes the cap the count: the threads that
+    // finish early take the last blocks instead of waiting on a slow one (a camera's boxes pass in
+    // clusters, and those cost the node tests).
+    const int workers = GetJobQueueWorkerCount() > 0 ? int(kMaxJobBlockCount) : 0;
+    return ConfigureBlockRanges(ranges, count, CalculateJobBlockCount(count, minimumPerBlock, workers));
+}
+
 // Splits a list into blocks and makes room for one output index per node.
-bool PrepareJobSet(CullingJobSet& jobs, dynamic_array<int32_t>& output, int count, int minimumPerBlock, void* owner,
-                   int listIndex)
+bool PrepareJobSet(CullingJobSet& jobs, dynamic_array<int32_t>& output, int count, int minimumPerBlock,
+                   BlockSplit split, void* owner, int listIndex)
 {
     jobs.m_BlockCount = 0;
     jobs.m_Owner = owner;
     jobs.m_ListIndex = listIndex;
     if (count <= 0)
         return false;
-    jobs.m_BlockCount = SplitIntoJobBlocks(jobs.m_Ranges, count, minimumPerBlock);
+    jobs.m_BlockCount = SplitList(jobs.m_Ranges, count, minimumPerBlock, split);
     output.resize(static_cast<size_t>(count));
     for (int b = 0; b < jobs.m_BlockCount; ++b)
     {
@@ -49,14 +68,14 @@ int PackBlocks(const CullingJobSet& jobs, int32_t* output)
 
 // One job set per non-empty list, each block writing into its own range of the list's output.
 void ScheduleListJobSets(CullingJobSet* jobSets, dynamic_array<int32_t>* outputs, int* visibleCounts,
-                         const RendererCullingList* lists, int minimumPerBlock, void* owner, JobForEachFunc* block,
-                         JobFunc* combine, const JobFence& dependsOn)
+                         const RendererCullingList* lists, int minimumPerBlock, BlockSplit split, void* owner,
+                         JobForEachFunc* block, JobFunc* combine, const JobFence& dependsOn)
 {
     for (int l = 0; l < kRendererListCount; ++l)
     {
         visibleCounts[l] = 0;
         CullingJobSet& jobs = jobSets[l];
-        if (PrepareJobSet(jobs, outputs[l], lists[l].m_Count, minimumPerBlock, owner, l))
+        if (PrepareJobSet(jobs, outputs[l], lists[l].m_Count, minimumPerBlock, split, owner, l))
             ScheduleJobForEachDepends(jobs.m_Fence, block, &jobs, jobs.m_BlockCount, dependsOn, combine);
     }
 }
@@ -99,7 +118,8 @@ void ScheduleRendererCulling(const JobFence& dependsOn, RendererCullResults& res
 {
     results.m_Parameters = &parameters;
     ScheduleListJobSets(results.m_Jobs, results.m_Visible, results.m_VisibleCount, results.m_Lists,
-                        kMinRenderersPerCullingBlock, &results, &CullRendererBlock, &CombineRendererBlocks, dependsOn);
+                        kMinRenderersPerCullingBlock, kSplitFine, &results, &CullRendererBlock, &CombineRendererBlocks,
+                        dependsOn);
 }
 
 void WaitForRendererCulling(RendererCullResults& results)
@@ -248,7 +268,7 @@ void ScheduleLightCasterCulling(LightCasterCulling* lights, int lightCount, cons
         light.m_Lists = lists;
         light.m_CasterBounds = MinMaxAABB();
         ScheduleListJobSets(light.m_Jobs, light.m_Visible, light.m_VisibleCount, lists, kMinCastersPerCullingBlock,
-                            &light, &CullCasterBlock, &CombineCasterBlocks, dependsOn);
+                            kSplitPerWorker, &light, &CullCasterBlock, &CombineCasterBlocks, dependsOn);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/FrustumUtility.h"
@@ -495,7 +496,10 @@ void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& 
     m_Fades.resize(size_t(count));
     // The same blocks twice: culling, then (once every block's counts are in and the list has room)
     // the entries, each block writing its own in place.
-    m_BlockCount = SplitIntoJobBlocksOfAtLeast(m_Ranges, count, kMinLightsPerCullingBlock);
+    // As many blocks as fit whenever there are workers: the cost of a light varies (only visible ones
+    // project their hull), and small blocks let the threads that finish early take the rest.
+    const int blockWorkers = GetJobQueueWorkerCount() > 0 ? int(kMaxJobBlockCount) : 0;
+    m_BlockCount = SplitIntoJobBlocksOfAtLeast(m_Ranges, count, kMinLightsPerCullingBlock, blockWorkers);
     ScheduleJobForEach(m_CullFence, &CullBlock, this, m_BlockCount, &PlaceEntries);
     ScheduleJobForEachDepends(m_Fence, &MakeEntries, this, m_BlockCount, m_CullFence, &FinishEntries);
 }
@@ -627,6 +631,18 @@ void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
     {
         const bool spot = pass.m_Lights[size_t(index)].record->m_Type == kLightSpot;
         make(index, spot ? kOffScreenSpot : kOffScreenPoint, false, pass.m_Fades[size_t(index)]);
+    }
+    // The block's lights that made no entry drop the pass's reference here, in parallel, rather than
+    // all of them one by one on the waiting thread.
+    const BlockRange& range = pass.m_Ranges[blockIndex];
+    for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+    {
+        LocalLight& local = pass.m_Lights[size_t(i)];
+        if (local.record != nullptr)
+        {
+            local.record->Release();
+            local.record = nullptr;
+        }
     }
 }
 

@@ -150,7 +150,9 @@ public:
         kEmptyHullPoint,
         kEntryKindCount,
     };
-    struct Block
+    // Each on cache lines of its own: blocks run side by side, and a block shares no line with a
+    // neighbour's counts while both are being written.
+    struct alignas(64) Block
     {
         dynamic_array<int32_t> visible;
         dynamic_array<int32_t> offScreen;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -42,7 +43,7 @@ float RenderNodeExtractionSource::GetLODFade(const SceneNode& node) const
 
 RenderNodeExtractionBlock::RenderNodeExtractionBlock()
     : m_Queue(nullptr), m_Nodes(nullptr), m_FirstItem(0), m_ItemCount(0), m_FirstNode(0), m_NodeCount(0), m_RunType(0),
-      m_ReportedFull(false), m_Pending(kMemTempJobAlloc)
+      m_ReportedFull(false), m_StreamNodes(false), m_Pending(kMemTempJobAlloc)
 {
 }
 
@@ -83,6 +84,8 @@ struct RenderNodeExtractionContext
     {
         BlockRange ranges[kMaxJobBlockCount];
         blockCount = SplitIntoJobBlocksOfAtLeast(ranges, total, kRenderNodeMinimumBlockSize);
+        const bool stream = sizeof(RenderNode) * static_cast<size_t>(total) > kRenderNodeStreamingBytes &&
+                            GetJobQueueWorkerCount() >= kRenderNodeStreamingWorkers;
         for (int32_t b = 0; b < blockCount; ++b)
         {
             RenderNodeExtractionBlock& block = blocks[b];
@@ -91,6 +94,7 @@ struct RenderNodeExtractionContext
             block.m_ItemCount = static_cast<int32_t>(ranges[b].rangeSize);
             block.m_FirstNode = startNodeCount + block.m_FirstItem;
             block.m_Nodes = queue->GetNodes() + block.m_FirstNode;
+            block.m_StreamNodes = stream;
         }
     }
 
@@ -168,6 +172,11 @@ void RenderNodeExtractionContext::ExtractBlock(void* userData, unsigned blockInd
         left -= take;
         skip = 0;
     }
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Streamed stores are not ordered with the others: they must be out before the job counts as done.
+    if (block.m_StreamNodes)
+        _mm_sfence();
+#endif
 }
 
 void RenderNodeExtractionContext::CloseGaps(void* userData)

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <type_traits>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Core/Containers/PageAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -22,6 +26,14 @@ enum
     // Fewer renderers than this in a job costs more in scheduling than it gains.
     kRenderNodeMinimumBlockSize = 128,
 };
+
+// Node copies of an extraction whose nodes take more than this, on at least kRenderNodeStreamingWorkers
+// workers, go to memory without passing through the caches: they could not stay there anyway, and a
+// plain store first reads every line it writes, which adds half again to the memory traffic of a
+// copy that several threads share the bandwidth for. One or two threads are not held up by the
+// bandwidth, and there the plain copy is the quicker.
+constexpr size_t kRenderNodeStreamingBytes = size_t(16) << 20;
+constexpr int kRenderNodeStreamingWorkers = 3;
 
 enum RenderNodeExtractionFlags : uint32_t
 {
@@ -59,8 +71,9 @@ struct RenderNodePendingItem
 };
 
 // One job's share: a range of the visible sequence and as many node slots of the queue, which the
-// job alone writes.
-class RenderNodeExtractionBlock
+// job alone writes. Each block has cache lines of its own: its node count changes with every node,
+// and a neighbour running on another thread would otherwise take the line away each time.
+class alignas(64) RenderNodeExtractionBlock
 {
 public:
     RenderNodeExtractionBlock();
@@ -76,7 +89,14 @@ public:
     RenderNode* AddNode(const RenderNode& node)
     {
         void* slot = NextSlot();
-        return slot != nullptr ? new (slot) RenderNode(node) : nullptr;
+        if (slot == nullptr)
+            return nullptr;
+        if (m_StreamNodes)
+        {
+            StreamNode(slot, node);
+            return static_cast<RenderNode*>(slot);
+        }
+        return new (slot) RenderNode(node);
     }
     void AddPendingItem(const SceneNode& node);
     // Scratch memory for node data, taken from the queue's pages on first use.
@@ -98,6 +118,21 @@ private:
         return m_Nodes + m_NodeCount++;
     }
     void* ReportFull();
+    // Writes the copy around the caches: see kRenderNodeStreamingBytes.
+    static void StreamNode(void* slot, const RenderNode& node)
+    {
+        static_assert(std::is_trivially_copyable_v<RenderNode> && sizeof(RenderNode) % 8 == 0 &&
+                          alignof(RenderNode) >= 8,
+                      "a node is streamed as whole 8-byte words");
+#if defined(__SSE2__) && defined(__x86_64__)
+        const long long* from = reinterpret_cast<const long long*>(&node);
+        long long* to = static_cast<long long*>(slot);
+        for (size_t i = 0; i < sizeof(RenderNode) / 8; ++i)
+            _mm_stream_si64(to + i, from[i]);
+#else
+        new (slot) RenderNode(node);
+#endif
+    }
 
     RenderNodeQueue* m_Queue;
     RenderNode* m_Nodes; // the block's first slot in the queue
@@ -107,6 +142,7 @@ private:
     int32_t m_NodeCount;
     uint32_t m_RunType; // of the run the job is in, for the pending items
     bool m_ReportedFull;
+    bool m_StreamNodes;
     std::optional<PagedList> m_Scratch;
     dynamic_array<RenderNodePendingItem> m_Pending;
 };

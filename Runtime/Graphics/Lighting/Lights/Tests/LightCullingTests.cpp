@@ -504,3 +504,45 @@ TEST_F(LightCullingJobsTest, LightsChangedWhileTheJobsRunKeepTheCulledSnapshot)
         EXPECT_EQ(light->GetSharedLightData().GetRefCount(), 1);
     }
 }
+
+// Lights far behind the camera make no entry: their jobs let go of the pass's references, and a light
+// changed meanwhile has had its record copied, so the snapshot the pass held is gone with the pass.
+TEST_F(LightCullingJobsTest, LightsWithoutAnEntryAreLetGoByTheEndOfThePass)
+{
+    std::vector<Light*> seen;
+    std::vector<Light*> behind;
+    for (int i = 0; i < 400; ++i)
+    {
+        const bool inView = i % 2 == 0;
+        Light* light = NewLight(i % 4 < 2 ? kLightSpot : kLightPoint,
+                                Vector3f(float(i % 20) - 10.0f, float(i / 20) - 10.0f, inView ? 20.0f : -200.0f));
+        light->SetRange(5.0f);
+        (inView ? seen : behind).push_back(light);
+    }
+    for (int workers : {0, 1, 4})
+    {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        RunWithWorkers(workers,
+                       [&]
+                       {
+                           CullResult result;
+                           result.pass.Schedule(MakeCamera(), result.lights);
+                           for (Light* light : behind)
+                               light->SetRange(6.0f);
+                           result.pass.Wait();
+                           EXPECT_EQ(result.lights.lights.size(), seen.size());
+                           for (Light* light : behind)
+                           {
+                               EXPECT_EQ(light->GetSharedLightData().m_Range, 6.0f);
+                               EXPECT_EQ(light->GetSharedLightData().GetRefCount(), 1);
+                           }
+                           for (Light* light : seen)
+                               EXPECT_EQ(light->GetSharedLightData().GetRefCount(), 2);
+                           result.lights.Clear();
+                           for (Light* light : seen)
+                               EXPECT_EQ(light->GetSharedLightData().GetRefCount(), 1);
+                       });
+        for (Light* light : behind)
+            light->SetRange(5.0f);
+    }
+}

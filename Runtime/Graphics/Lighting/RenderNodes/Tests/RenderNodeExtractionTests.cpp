@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -459,4 +460,69 @@ TEST_F(RenderNodeExtractionTest, JobsWaitForTheFenceTheyDependOn)
     dependency.Complete();
     EXPECT_EQ(s_SeenBeforeDependency.load(), 0);
     EXPECT_EQ(queue.GetNodeCount(), 2000);
+}
+
+namespace
+{
+// Whole node records a copying type hands over, indexed by renderer ID.
+const std::vector<RenderNode>* s_PreparedNodes = nullptr;
+
+void CopyPreparedNodes(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource&, const SceneNode* nodes,
+                       const int32_t* indices, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        block.AddNode((*s_PreparedNodes)[static_cast<const TestRenderer*>(nodes[indices[i]].m_Renderer)->m_ID]);
+}
+
+// A record whose every word tells the renderer apart, so that a word copied short or out of place shows.
+RenderNode MakePreparedNode(int32_t id)
+{
+    RenderNode node;
+    uint32_t* words = reinterpret_cast<uint32_t*>(&node);
+    for (size_t w = 0; w < sizeof(RenderNode) / sizeof(uint32_t); ++w)
+        words[w] = static_cast<uint32_t>(id) * 2654435761u + static_cast<uint32_t>(w);
+    // The queue's release reads these: no shared data, no materials, no callbacks.
+    node.m_SharedGeometry = nullptr;
+    node.m_Materials = nullptr;
+    node.m_MaterialCount = 0;
+    node.m_CustomData = nullptr;
+    node.m_RenderCallback = nullptr;
+    node.m_DrawCallback = nullptr;
+    node.m_CleanupCallback = nullptr;
+    node.m_CustomProperties = nullptr;
+    node.m_Layer = id;
+    return node;
+}
+} // namespace
+
+TEST_F(RenderNodeExtractionTest, CopiedNodesArriveWholeAboveAndBelowTheStreamingSize)
+{
+    // Above the size, on four workers, the copies go around the caches; the queue must hold the same
+    // bytes either way, in visible order, on any number of workers.
+    const int32_t streamed = static_cast<int32_t>(kRenderNodeStreamingBytes / sizeof(RenderNode)) + 1000;
+    for (int32_t count : {3000, streamed})
+    {
+        std::vector<RenderNode> prepared;
+        for (int32_t i = 0; i < count; ++i)
+            prepared.push_back(MakePreparedNode(i));
+        s_PreparedNodes = &prepared;
+        RegisterRenderNodeCallbacks(kJobType, &CopyPreparedNodes, nullptr);
+        TestScene scene(std::vector<uint32_t>(static_cast<size_t>(count), kJobType));
+        for (int workers : {kNoJobSystem, kZeroWorkers, kOneWorker, kFourWorkers})
+        {
+            SCOPED_TRACE(testing::Message() << count << " renderers, " << workers << " workers");
+            StartJobSystem(workers);
+            AllVisible visible(scene, 3);
+            RenderNodeQueue queue(kMemRenderer);
+            EXPECT_TRUE(ExtractRenderNodes(visible.source, 0, queue));
+            ASSERT_EQ(queue.GetNodeCount(), count);
+            int32_t differing = 0;
+            for (int32_t i = 0; i < count; ++i)
+                if (memcmp(&queue.GetNodes()[i], &prepared[static_cast<size_t>(i)], sizeof(RenderNode)) != 0)
+                    ++differing;
+            EXPECT_EQ(differing, 0);
+        }
+        StopJobSystem();
+        s_PreparedNodes = nullptr;
+    }
 }
