@@ -19,6 +19,8 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/TickTimebase.h"
 
+static_assert(alignof(JobQueue) >= 2, "a group keeps its default mark in the queue pointer's low bit");
+
 struct alignas(64) JobCountSlot
 {
     volatile int32_t value = 0;

@@ -40,12 +40,10 @@ JobGroup* JobQueue::CreateJobGroup(uint32_t jobCount, JobGroup* dependency, int3
     JobGroup* group = m_Pool->AllocateGroup();
     if (group == nullptr)
         return nullptr;
-    SetQueueOfGroup(group, this);
-    SetDefaultGroup(group, false);
+    SetQueueAndDefault(group, this, false);
     group->tail = nullptr;
     group->remaining = 0;
     group->combineFunction = nullptr;
-    group->combineUserData = nullptr;
     group->dependency = dependency;
     group->dependencyVersion = dependencyVersion;
     if (jobCount == 0)
@@ -208,6 +206,9 @@ void JobQueue::HoldInBatch(JobGroup* group, JobGroup* previous)
                      __ATOMIC_RELAXED);
     if (previous != nullptr)
         previous->node->Link(group->node);
+    // The next group of the batch links itself here, and the kick walks the
+    // carriers: asked for now, the line is there by then.
+    __builtin_prefetch(group->node, 1, 3);
 }
 
 JobGroup* JobQueue::CreateBatchedJob(JobFunc* function, void* userData, const JobFence& dependency, JobGroup* previous)
@@ -496,7 +497,7 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint32_t countDelta)
     // Read before the count drops: once it does, another thread may complete and
     // recycle the group.
     JobFunc* combine = group->combineFunction;
-    void* combineUserData = group->combineUserData;
+    void* combineUserData = combine != nullptr ? group->combineUserData : nullptr;
     // When this job holds all that is left of the count (a group of one job,
     // or the last of several), no other thread changes it any more: every
     // other stake was given up already (the acquire pairs with their release),
