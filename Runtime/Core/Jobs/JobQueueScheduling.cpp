@@ -11,6 +11,8 @@
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 
+static JobQueue::ReadyPushHook* s_ReadyPushHook;
+
 static uint32_t JobCountOf(const JobGroup* group)
 {
     uint32_t remaining = __atomic_load_n(&group->remaining, __ATOMIC_ACQUIRE) & kJobGroupCountMask;
@@ -254,6 +256,48 @@ void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t)
     WakeWorkers(static_cast<uint32_t>(groups));
 }
 
+// Started the way a group started on the calling thread is (no other thread
+// can reach it before the fence is handed out, so the start is a plain store
+// and no swap), instead of held for the kick to start with a swap per group
+// that waits for every store of the batch's set-up to leave the processor.
+bool JobQueue::ScheduleHeldJob(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependency,
+                               bool together, uint32_t& slot)
+{
+    if (m_WorkerCount == 0 || IsRealDependency(dependency.group) || OwnExternalDeque() == nullptr)
+        return false;
+    const uint32_t ownSlot = HeldSlotIndex();
+    if (slot != kAnySlot && slot != ownSlot)
+        return false;
+    JobGroup* group = CreateJobGroup(1, dependency.group, dependency.version);
+    if (group == nullptr)
+        return false;
+    slot = ownSlot;
+    JobInfo* job = OwnJobs(group);
+    job->function = function;
+    job->userData = userData;
+    job->flags = 0;
+    AddPendingJobs(1);
+    const AtomicTaggedPointer state = ReadPrivateState(group);
+    fence = JobFence(group, static_cast<int32_t>(state.tag + 2));
+    WritePrivateState(group, AtomicTaggedPointer{nullptr, state.tag + 1});
+    if (!PushHeldExternal(job, together))
+    {
+        // No room: handed over at once.
+        StackForPush()->PushAll(job, job);
+        WakeWorkers(1);
+    }
+    return true;
+}
+
+void JobQueue::HandOverHeldJobs(uint32_t slot, uint32_t jobCount, bool together)
+{
+    if (!HandOverHeldExternal(slot, together))
+        return;
+    if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
+        hook(this);
+    WakeWorkers(together ? 1 : jobCount);
+}
+
 // With workers, a batch is started here and its jobs go to the ready stacks in
 // one chain: through the pending queue every group would cost the workers a
 // contended dequeue, and a worker taken off its processor after dequeuing a
@@ -352,8 +396,6 @@ JobFence JobQueue::ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc*
     }
     return fence;
 }
-
-static JobQueue::ReadyPushHook* s_ReadyPushHook;
 
 void JobQueue::SetReadyPushHookForTests(ReadyPushHook* hook)
 {
