@@ -8,7 +8,8 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 
 BatchedJobScheduler::BatchedJobScheduler(int32_t flags, int32_t batchSize)
-    : m_FirstGroup(nullptr), m_LastGroup(nullptr), m_BatchSize(batchSize), m_JobsCollected(0)
+    : m_FirstGroup(nullptr), m_LastGroup(nullptr), m_BatchSize(batchSize), m_JobsCollected(0), m_HeldJobs(0),
+      m_HeldSlot(JobQueue::kAnySlot)
 {
     m_DefaultDependency = ResolveJobDependency(JobFence(), flags);
     if (batchSize == kBatchSizeWorkerCount)
@@ -25,12 +26,25 @@ JobFence BatchedJobScheduler::DependencyFor(const JobFence& dependsOn) const
     return dependsOn.group != nullptr ? dependsOn : m_DefaultDependency;
 }
 
+// Below twice the workers a kicked chain goes on one deque for one worker
+// (JobQueue::PushReady); a batch of unknown size is spread.
+bool BatchedJobScheduler::KeepsTogether() const
+{
+    return m_BatchSize != kBatchSizeNever && m_BatchSize < 2 * GetJobQueueWorkerCount();
+}
+
 void BatchedJobScheduler::ScheduleJob(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependsOn)
 {
     JobQueue* queue = BeginScheduleJob(fence, function, userData);
     if (queue == nullptr)
         return;
     JobFence dependency = DependencyFor(dependsOn);
+    if (queue->ScheduleHeldJob(fence, function, userData, dependency, KeepsTogether(), m_HeldSlot))
+    {
+        ++m_HeldJobs;
+        CountJobs(1);
+        return;
+    }
     JobGroup* group = queue->CreateBatchedJob(function, userData, dependency, m_LastGroup);
     if (group == nullptr)
     {
@@ -60,6 +74,11 @@ void BatchedJobScheduler::AddGroup(JobFence& fence, JobGroup* group, int32_t job
         m_FirstGroup = group;
     m_LastGroup = group;
     fence = JobQueue::MakeFence(group);
+    CountJobs(jobCount);
+}
+
+void BatchedJobScheduler::CountJobs(int32_t jobCount)
+{
     m_JobsCollected += jobCount;
     if (m_BatchSize != kBatchSizeNever && m_JobsCollected >= m_BatchSize)
         KickJobs();
@@ -68,9 +87,12 @@ void BatchedJobScheduler::AddGroup(JobFence& fence, JobGroup* group, int32_t job
 void BatchedJobScheduler::KickJobs()
 {
     JobQueue* queue = GetJobQueue();
-    if (m_FirstGroup != nullptr && m_JobsCollected > 0 && queue != nullptr)
-        queue->ScheduleGroups(m_FirstGroup, m_LastGroup, static_cast<uint32_t>(m_JobsCollected));
+    if (m_HeldJobs > 0 && queue != nullptr)
+        queue->HandOverHeldJobs(m_HeldSlot, static_cast<uint32_t>(m_HeldJobs), KeepsTogether());
+    if (m_FirstGroup != nullptr && m_JobsCollected > m_HeldJobs && queue != nullptr)
+        queue->ScheduleGroups(m_FirstGroup, m_LastGroup, static_cast<uint32_t>(m_JobsCollected - m_HeldJobs));
     m_FirstGroup = nullptr;
     m_LastGroup = nullptr;
     m_JobsCollected = 0;
+    m_HeldJobs = 0;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Collects many small jobs and hands them to the workers in one step: each job
-// gets its own held group at once (so its fence is valid), and the kick starts
-// the whole chain, its jobs going together onto one deque of the kicking thread
-// for one worker to take (spread over the workers when there are more than
-// twice their number; to the pending queue, in order, on a queue without workers).
+// gets its own group at once (so its fence is valid). A one-job group without
+// a dependency starts at once on the collecting thread's deques, where the
+// workers leave it until the kick (a thread waiting on its fence runs it);
+// the others are held, and the kick starts the whole chain, its jobs going
+// together onto one deque of the kicking thread for one worker to take (spread
+// over the workers when there are more than twice their number; to the pending
+// queue, in order, on a queue without workers).
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobFence.h"
@@ -34,11 +37,18 @@ public:
 
 private:
     void AddGroup(JobFence& fence, JobGroup* group, int32_t jobCount);
+    void CountJobs(int32_t jobCount);
     JobFence DependencyFor(const JobFence& dependsOn) const;
+    // Whether the batch's held jobs go on one deque together.
+    bool KeepsTogether() const;
 
     JobGroup* m_FirstGroup;
     JobGroup* m_LastGroup;
     JobFence m_DefaultDependency;
     int32_t m_BatchSize;
     int32_t m_JobsCollected;
+    // Jobs started on the collecting thread's deques since the last kick, and
+    // that thread's slot there.
+    int32_t m_HeldJobs;
+    uint32_t m_HeldSlot;
 };

@@ -43,19 +43,21 @@ struct alignas(64) JobGroup
     volatile AtomicTaggedPointer state;
     // Jobs not yet finished (+1 while a combine is pending), plus the held bit.
     volatile uint32_t remaining;
-    // In the first cache line with every other field a new group sets: the
-    // second is left as the threads that ran the group's jobs last saw it.
+    // In the first cache line with every other field a one-job group reads or
+    // sets on its way (the second line only for-each groups, combines and the
+    // final release touch): a thread scheduling thousands of tiny jobs keeps
+    // one line per group in its cache instead of two.
     int32_t dependencyVersion;
     JobInfo* tail;
+    // combineUserData (below) is set and read only with a combine function.
     JobFunc* combineFunction;
-    void* combineUserData;
     // The carrier with which the group travels on the free and pending lists.
     AtomicNode* node;
     JobGroup* dependency;
-    // A queue's default group stands for "no dependency".
-    bool isDefault;
-    // The queue whose workers run the group's jobs.
-    JobQueue* queue;
+    // The queue whose workers run the group's jobs, with the default mark in
+    // the low bit (a queue's default group stands for "no dependency").
+    volatile uintptr_t queueAndDefault;
+    void* combineUserData;
     // The pool's list of every group it made, for the final release.
     JobGroup* nextAllocated;
     // A for-each group has a few records, one per thread that may help, and
@@ -132,35 +134,43 @@ inline uint64_t FenceTag(int32_t version)
     return static_cast<uint64_t>(static_cast<uint32_t>(version));
 }
 
-// A fence outlives its group's use: a stale fence still reads isDefault and
-// queue while the group is recycled and handed out again, so these two fields
-// are only read and written as (relaxed) atomics. The tag tells a stale fence
-// apart; the values it read are then ignored.
+// A fence outlives its group's use: a stale fence still reads the queue and
+// the default mark while the group is recycled and handed out again, so that
+// word is only read and written as a (relaxed) atomic. The tag tells a stale
+// fence apart; the values it read are then ignored.
 inline bool IsDefaultGroup(const JobGroup* group)
 {
-    return __atomic_load_n(&group->isDefault, __ATOMIC_RELAXED);
-}
-
-// Both setters write only a changed value: a recycled group mostly keeps its
-// queue, and the line other threads read it from then stays shared.
-inline void SetDefaultGroup(JobGroup* group, bool isDefault)
-{
-    if (IsDefaultGroup(group) != isDefault)
-        __atomic_store_n(&group->isDefault, isDefault, __ATOMIC_RELAXED);
+    return (__atomic_load_n(&group->queueAndDefault, __ATOMIC_RELAXED) & 1) != 0;
 }
 
 inline JobQueue* QueueOfGroup(const JobGroup* group)
 {
-    return __atomic_load_n(&group->queue, __ATOMIC_RELAXED);
+    return reinterpret_cast<JobQueue*>(__atomic_load_n(&group->queueAndDefault, __ATOMIC_RELAXED) &
+                                       ~static_cast<uintptr_t>(1));
+}
+
+// Only the thread that owns the group (making it, or recycling it) sets the
+// word, and only a changed value is written: a recycled group mostly keeps its
+// queue, and its line then is not written for it.
+inline void SetQueueAndDefault(JobGroup* group, JobQueue* queue, bool isDefault)
+{
+    const uintptr_t value = reinterpret_cast<uintptr_t>(queue) | (isDefault ? 1 : 0);
+    if (__atomic_load_n(&group->queueAndDefault, __ATOMIC_RELAXED) != value)
+        __atomic_store_n(&group->queueAndDefault, value, __ATOMIC_RELAXED);
+}
+
+inline void SetDefaultGroup(JobGroup* group, bool isDefault)
+{
+    SetQueueAndDefault(group, QueueOfGroup(group), isDefault);
 }
 
 inline void SetQueueOfGroup(JobGroup* group, JobQueue* queue)
 {
-    if (QueueOfGroup(group) != queue)
-        __atomic_store_n(&group->queue, queue, __ATOMIC_RELAXED);
+    SetQueueAndDefault(group, queue, IsDefaultGroup(group));
 }
 
-static_assert(offsetof(JobGroup, dependency) + sizeof(JobGroup*) <= 64, "a new group's fields share one cache line");
+static_assert(offsetof(JobGroup, queueAndDefault) + sizeof(uintptr_t) <= 64,
+              "a one-job group's fields share one cache line");
 
 inline bool IsRealDependency(const JobGroup* dependency)
 {

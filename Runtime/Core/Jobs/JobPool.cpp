@@ -211,13 +211,6 @@ void* JobPool::TakeFromBlocks(JobPoolBlockPair& pair, AtomicStack* full)
     return handing->items[index];
 }
 
-// The item TakeFromBlocks hands out `ahead` calls from now (1 = the next), if the thread holds it already.
-static void* PeekBlocks(const JobPoolBlockPair& pair, uint32_t ahead)
-{
-    const JobPoolBlock* handing = pair.handing;
-    return handing != nullptr && handing->count >= ahead ? handing->items[handing->count - ahead] : nullptr;
-}
-
 JobPoolBlock* JobPool::AllocateBlock()
 {
     if (AtomicNode* node = m_EmptyBlocks->Pop())
@@ -270,41 +263,32 @@ JobGroup* JobPool::AllocateGroup()
         if (AtomicNode* spare = m_FreeGroups->Pop())
             group = GroupOfNode(spare);
     }
-    AtomicNode* node;
     if (group != nullptr)
+        return group;
+    if (m_FailNewAllocations)
+        return nullptr;
+    group = static_cast<JobGroup*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), alignof(JobGroup)));
+    if (group == nullptr)
+        return nullptr;
+    AtomicNode* node = m_SpareNodes->Pop();
+    if (node == nullptr)
+        node = static_cast<AtomicNode*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16));
+    if (node == nullptr)
     {
-        node = group->node;
-        // The line of the group two ahead was asked for calls ago: its carrier can be now.
-        if (const JobGroup* upcoming = static_cast<const JobGroup*>(PeekBlocks(groups, 2)))
-            PrefetchForWrite(upcoming->node);
+        ENGINE_FREE(kMemThread, group);
+        return nullptr;
     }
-    else
+    memset(static_cast<void*>(group), 0, sizeof(JobGroup));
+    // A spare node may still be read by a consumer that lost its swap.
+    __atomic_store_n(&node->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
+    __atomic_store_n(&node->data[1], nullptr, __ATOMIC_RELAXED);
+    __atomic_store_n(&node->data[2], nullptr, __ATOMIC_RELAXED);
+    group->nextAllocated = __atomic_load_n(&m_AllGroups, __ATOMIC_RELAXED);
+    while (!__atomic_compare_exchange_n(&m_AllGroups, &group->nextAllocated, group, true, __ATOMIC_ACQ_REL,
+                                        __ATOMIC_RELAXED))
     {
-        if (m_FailNewAllocations)
-            return nullptr;
-        group = static_cast<JobGroup*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), alignof(JobGroup)));
-        if (group == nullptr)
-            return nullptr;
-        node = m_SpareNodes->Pop();
-        if (node == nullptr)
-            node = static_cast<AtomicNode*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16));
-        if (node == nullptr)
-        {
-            ENGINE_FREE(kMemThread, group);
-            return nullptr;
-        }
-        memset(static_cast<void*>(group), 0, sizeof(JobGroup));
-        // A spare node may still be read by a consumer that lost its swap.
-        __atomic_store_n(&node->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
-        __atomic_store_n(&node->data[1], nullptr, __ATOMIC_RELAXED);
-        __atomic_store_n(&node->data[2], nullptr, __ATOMIC_RELAXED);
-        group->nextAllocated = __atomic_load_n(&m_AllGroups, __ATOMIC_RELAXED);
-        while (!__atomic_compare_exchange_n(&m_AllGroups, &group->nextAllocated, group, true, __ATOMIC_ACQ_REL,
-                                            __ATOMIC_RELAXED))
-        {
-        }
-        __atomic_add_fetch(&m_AllocatedGroupCount, 1, __ATOMIC_RELAXED);
     }
+    __atomic_add_fetch(&m_AllocatedGroupCount, 1, __ATOMIC_RELAXED);
     group->node = node;
     node->Link(nullptr);
     return group;
@@ -324,14 +308,19 @@ bool JobPool::HasSpareNodes() const
 void JobPool::RecycleGroup(JobGroup* group)
 {
     SetDefaultGroup(group, false);
+    // A recycled group keeps its carrier, whose link and payload are set by
+    // the lists that use it (a batch links the carriers, the pending queue sets
+    // the last one's link and hands back a carrier already naming the group):
+    // a one-job group's way never touches the carrier's line.
+    if (PutInBlocks(GetThreadCache().groups, m_FullGroupBlocks, group))
+        return;
+    // No memory for a block: the group waits on the chain instead, found
+    // through its carrier's payload. A consumer of the pending queue that lost
+    // its swap may still be reading that payload: stored atomically.
     AtomicNode* node = group->node;
-    // The carrier came off the pending queue, where a consumer that lost its
-    // swap may still be reading its payload.
     if (__atomic_load_n(&node->data[0], __ATOMIC_RELAXED) != group)
         __atomic_store_n(&node->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
-    // No memory for a block: the group waits on the chain instead.
-    if (!PutInBlocks(GetThreadCache().groups, m_FullGroupBlocks, group))
-        m_FreeGroups->Push(node);
+    m_FreeGroups->Push(node);
 }
 
 JobInfo* JobPool::AllocateSlab(JobInfo*& last)

@@ -19,6 +19,8 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/TickTimebase.h"
 
+static_assert(alignof(JobQueue) >= 2, "a group keeps its default mark in the queue pointer's low bit");
+
 struct alignas(64) JobCountSlot
 {
     volatile int32_t value = 0;
@@ -425,7 +427,7 @@ void JobQueue::SpreadReady(JobInfo* head, JobInfo* tail, uint32_t count)
     }
 }
 
-JobInfo* JobQueue::PopReady(bool* timeIt)
+JobInfo* JobQueue::PopReady(bool* timeIt, bool handedOnly)
 {
     if (t_OwnQueue == this)
     {
@@ -443,9 +445,10 @@ JobInfo* JobQueue::PopReady(bool* timeIt)
     if (count == 0)
         return nullptr;
     const bool isWorker = t_OwnQueue == this;
-    if (JobInfo* job = StealExternal(isWorker ? t_OwnIndex : t_StealStart,
-                                     isWorker ? &m_WorkerReady[t_OwnIndex] : nullptr, isWorker && HoldingOffExternal(),
-                                     isWorker && t_ExternalJobsTiny ? 1u : uint32_t(JobStealDeque::kMaxTake)))
+    if (JobInfo* job =
+            StealExternal(isWorker ? t_OwnIndex : t_StealStart, isWorker ? &m_WorkerReady[t_OwnIndex] : nullptr,
+                          isWorker && HoldingOffExternal(),
+                          isWorker && t_ExternalJobsTiny ? 1u : uint32_t(JobStealDeque::kMaxTake), handedOnly))
     {
         if (timeIt != nullptr)
             *timeIt = isWorker && (job->flags & kJobFlagForEach) == 0;
@@ -468,7 +471,7 @@ JobInfo* JobQueue::PopReady(bool* timeIt)
 bool JobQueue::RunOneReadyJob()
 {
     bool timeIt = false;
-    JobInfo* job = PopReady(&timeIt);
+    JobInfo* job = PopReady(&timeIt, true);
     if (job == nullptr)
         return false;
     if (!timeIt)

@@ -8,7 +8,10 @@
 // time, and the scheduling thread takes back its newest while it waits. A
 // worker that finds a scheduling thread's jobs tiny leaves them to that thread
 // for a moment after each one (for-each shares excepted) and takes them one at
-// a time. A kicked batch goes on one deque whole, for one worker to take.
+// a time. A kicked batch goes on one deque whole, for one worker to take; a
+// batch's one-job groups without a dependency start at once on the collecting
+// thread's deques, held from the workers' searches (not from threads waiting
+// on a fence) until the kick hands them over.
 // Deferred group starts sit on an atomic queue, and a thread that waits on a
 // fence runs ready jobs meanwhile. A hand-over wakes a sleeping worker for each
 // new job (one for a batch), at most all of them, unless one is watching;
@@ -111,6 +114,24 @@ public:
     JobGroup* CreateBatchedJobForEach(JobForEachFunc* function, void* userData, uint32_t count, JobFunc* combine,
                                       const JobFence& dependency, JobGroup* previous);
     void ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t jobCount);
+    // A batch's one-job group with no dependency to wait for: started at once
+    // (the fence is set) and pushed on the calling thread's deques held, so
+    // that the workers leave it alone until HandOverHeldJobs while any thread
+    // waiting on a fence may still run it. `slot` names the calling thread's
+    // deques; kAnySlot on the first call, after which only that slot's thread
+    // schedules this way. False (nothing made) when the thread has no deques
+    // here, has others than `slot`, or memory ran out: the group then goes the
+    // held way above. together: all on one deque, for one worker to take.
+    enum : uint32_t
+    {
+        kAnySlot = 0xFFFFFFFFu
+    };
+    bool ScheduleHeldJob(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependency, bool together,
+                         uint32_t& slot);
+    // Hands over the held jobs of `slot`, waking workers for jobCount of them
+    // (one when together). Safe on any thread: another than the slot's own
+    // only clears the hint the workers read.
+    void HandOverHeldJobs(uint32_t slot, uint32_t jobCount, bool together);
 
     // A group that completes once every fence has: one no-op job is attached
     // after each fence, and `completion` runs as its combine. No thread ever
@@ -167,7 +188,9 @@ private:
     // threads' deques, then the other workers' stacks. timeIt (when given) is
     // set when a worker took the job from a scheduling thread and it is not a
     // for-each share.
-    JobInfo* PopReady(bool* timeIt = nullptr);
+    // handedOnly (workers looking for work, ExecuteOneJob): not the jobs a
+    // scheduling thread holds until it hands them over; a waiting thread takes those too.
+    JobInfo* PopReady(bool* timeIt = nullptr, bool handedOnly = false);
     // The first deque of the calling thread's slot on this queue, claiming a
     // free slot when the thread holds none (null when the thread is a worker or
     // no slot is free).
@@ -181,15 +204,23 @@ private:
     // With a spare stack (the calling worker's), takes up to `most` (at most
     // kMaxTake) from that deque and puts all but the one returned there;
     // sharesOnly: a worker holding off takes only for-each shares.
-    JobInfo* StealExternal(uint32_t preferred, JobReadyStack* spare, bool sharesOnly, uint32_t most);
+    JobInfo* StealExternal(uint32_t preferred, JobReadyStack* spare, bool sharesOnly, uint32_t most, bool handedOnly);
     // Whether a held slot has a job (several: at least two) when looked at.
-    bool HasExternalWork(bool several) const;
+    // Both looks count the handed-over jobs only unless told otherwise.
+    bool HasExternalWork(bool several, bool handedOnly = true) const;
     // Whether a held slot's deque has a for-each share next, when looked at.
-    bool HasExternalShare() const;
+    bool HasExternalShare(bool handedOnly = true) const;
     // Puts a short chain on the calling thread's deques, one after another
     // (together: all on one deque); false when it has none. What does not fit
     // goes on the stacks.
     bool PushExternal(JobInfo* head, JobInfo* tail, bool together);
+    // One held job on the calling thread's deques (see ScheduleHeldJob); false
+    // when the deque it would go on is full (together) or all are.
+    bool PushHeldExternal(JobInfo* job, bool together);
+    // Whether any held job was left to hand over.
+    bool HandOverHeldExternal(uint32_t slot, bool together);
+    // The calling thread's slot index, kAnySlot when it holds none here.
+    uint32_t HeldSlotIndex() const;
     // A thread ending: its slot's jobs go to the shared stack and the slot is free again.
     void ReleaseExternalDeque(uint32_t index);
     static void ReleaseThreadClaim();

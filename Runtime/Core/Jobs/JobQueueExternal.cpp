@@ -198,6 +198,53 @@ bool JobQueue::PushExternal(JobInfo* head, JobInfo* tail, bool together)
     return true;
 }
 
+bool JobQueue::PushHeldExternal(JobInfo* job, bool together)
+{
+    JobStealDeque* deques = HeldExternalDeque();
+    if (deques == nullptr)
+        return false;
+    // As PushExternal: a batch kept together on one deque (the next batch on
+    // the next one, see HandOverHeldExternal), else round the slot's deques.
+    const uint32_t dequeCount = t_Claim.dequeCount;
+    uint32_t next = t_Claim.next;
+    for (uint32_t tries = 0; tries < (together ? 1u : dequeCount); ++tries)
+    {
+        if (deques[next].Push(job, true))
+        {
+            t_Claim.next = together ? next : (next + 1 == dequeCount ? 0 : next + 1);
+            return true;
+        }
+        next = next + 1 == dequeCount ? 0 : next + 1;
+    }
+    return false;
+}
+
+uint32_t JobQueue::HeldSlotIndex() const
+{
+    return HeldExternalDeque() != nullptr ? t_Claim.index : kAnySlot;
+}
+
+bool JobQueue::HandOverHeldExternal(uint32_t slot, bool together)
+{
+    if (m_ExternalDeques == nullptr || slot >= kExternalDequeCount)
+        return false;
+    JobStealDeque* deques = &m_ExternalDeques[slot * m_SlotDeques];
+    if (HeldExternalDeque() != deques)
+    {
+        // Another thread's slot (or one its thread gave back, whose jobs went to
+        // the shared stack): only the hint the workers read can be cleared here.
+        for (uint32_t d = 0; d < m_SlotDeques; ++d)
+            deques[d].ClearHeldHint();
+        return true;
+    }
+    bool any = false;
+    for (uint32_t d = 0; d < m_SlotDeques; ++d)
+        any |= deques[d].HandOverHeld();
+    if (together)
+        t_Claim.next = t_Claim.next + 1 == t_Claim.dequeCount ? 0 : t_Claim.next + 1;
+    return any;
+}
+
 JobInfo* JobQueue::PopOwnExternal()
 {
     JobStealDeque* deques = HeldExternalDeque();
@@ -226,7 +273,8 @@ JobInfo* JobQueue::PopOwnExternal()
     return nullptr;
 }
 
-JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare, bool sharesOnly, uint32_t most)
+JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare, bool sharesOnly, uint32_t most,
+                                 bool handedOnly)
 {
     const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE);
     if (claimed == 0)
@@ -239,9 +287,9 @@ JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare, bool 
     // or not, while the jobs wait.
     if (spare != nullptr)
     {
-        if (!HasExternalWork(false))
+        if (!HasExternalWork(false, handedOnly))
             return nullptr;
-        if (sharesOnly && !HasExternalShare())
+        if (sharesOnly && !HasExternalShare(handedOnly))
             return nullptr;
     }
     preferred %= m_SlotDeques;
@@ -253,10 +301,10 @@ JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare, bool 
         // A worker takes a few from its own deque at once: the deque's lines
         // come over once for all of them. The rest go on its stack, where
         // others can still take them should this worker lose its processor.
-        if (spare != nullptr && !deques[preferred].IsEmpty())
+        if (spare != nullptr && !deques[preferred].IsEmpty(handedOnly))
         {
             JobInfo* taken[JobStealDeque::kMaxTake];
-            const uint32_t count = deques[preferred].Take(taken, most);
+            const uint32_t count = deques[preferred].Take(taken, most, handedOnly);
             if (count > 1)
             {
                 for (uint32_t k = 1; k < count; ++k)
@@ -273,15 +321,15 @@ JobInfo* JobQueue::StealExternal(uint32_t preferred, JobReadyStack* spare, bool 
         {
             uint32_t d = preferred + k;
             d = d >= m_SlotDeques ? d - m_SlotDeques : d;
-            if (!deques[d].IsEmpty())
-                if (JobInfo* job = deques[d].Steal())
+            if (!deques[d].IsEmpty(handedOnly))
+                if (JobInfo* job = deques[d].Steal(handedOnly))
                     return job;
         }
     }
     return nullptr;
 }
 
-bool JobQueue::HasExternalWork(bool several) const
+bool JobQueue::HasExternalWork(bool several, bool handedOnly) const
 {
     const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE);
     uint32_t seen = 0;
@@ -292,16 +340,16 @@ bool JobQueue::HasExternalWork(bool several) const
         const JobStealDeque* deques = &m_ExternalDeques[i * m_SlotDeques];
         for (uint32_t d = 0; d < m_SlotDeques; ++d)
         {
-            if (deques[d].HasSeveral())
+            if (deques[d].HasSeveral(handedOnly))
                 return true;
-            if (!deques[d].IsEmpty() && (!several || ++seen >= 2))
+            if (!deques[d].IsEmpty(handedOnly) && (!several || ++seen >= 2))
                 return true;
         }
     }
     return false;
 }
 
-bool JobQueue::HasExternalShare() const
+bool JobQueue::HasExternalShare(bool handedOnly) const
 {
     const uint32_t claimed = __atomic_load_n(&m_ClaimedSlots, __ATOMIC_ACQUIRE);
     for (uint32_t i = 0; claimed != 0 && i < kExternalDequeCount; ++i)
@@ -310,7 +358,7 @@ bool JobQueue::HasExternalShare() const
             continue;
         const JobStealDeque* deques = &m_ExternalDeques[i * m_SlotDeques];
         for (uint32_t d = 0; d < m_SlotDeques; ++d)
-            if (deques[d].OldestIsShare())
+            if (deques[d].OldestIsShare(handedOnly))
                 return true;
     }
     return false;

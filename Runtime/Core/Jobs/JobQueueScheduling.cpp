@@ -11,6 +11,8 @@
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 
+static JobQueue::ReadyPushHook* s_ReadyPushHook;
+
 static uint32_t JobCountOf(const JobGroup* group)
 {
     uint32_t remaining = __atomic_load_n(&group->remaining, __ATOMIC_ACQUIRE) & kJobGroupCountMask;
@@ -40,12 +42,10 @@ JobGroup* JobQueue::CreateJobGroup(uint32_t jobCount, JobGroup* dependency, int3
     JobGroup* group = m_Pool->AllocateGroup();
     if (group == nullptr)
         return nullptr;
-    SetQueueOfGroup(group, this);
-    SetDefaultGroup(group, false);
+    SetQueueAndDefault(group, this, false);
     group->tail = nullptr;
     group->remaining = 0;
     group->combineFunction = nullptr;
-    group->combineUserData = nullptr;
     group->dependency = dependency;
     group->dependencyVersion = dependencyVersion;
     if (jobCount == 0)
@@ -208,6 +208,9 @@ void JobQueue::HoldInBatch(JobGroup* group, JobGroup* previous)
                      __ATOMIC_RELAXED);
     if (previous != nullptr)
         previous->node->Link(group->node);
+    // The next group of the batch links itself here, and the kick walks the
+    // carriers: asked for now, the line is there by then.
+    __builtin_prefetch(group->node, 1, 3);
 }
 
 JobGroup* JobQueue::CreateBatchedJob(JobFunc* function, void* userData, const JobFence& dependency, JobGroup* previous)
@@ -251,6 +254,48 @@ void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t)
     __atomic_add_fetch(&m_PendingGroupCount, groups, __ATOMIC_RELAXED);
     m_PendingGroups->EnqueueChain(first->node, last->node);
     WakeWorkers(static_cast<uint32_t>(groups));
+}
+
+// Started the way a group started on the calling thread is (no other thread
+// can reach it before the fence is handed out, so the start is a plain store
+// and no swap), instead of held for the kick to start with a swap per group
+// that waits for every store of the batch's set-up to leave the processor.
+bool JobQueue::ScheduleHeldJob(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependency,
+                               bool together, uint32_t& slot)
+{
+    if (m_WorkerCount == 0 || IsRealDependency(dependency.group) || OwnExternalDeque() == nullptr)
+        return false;
+    const uint32_t ownSlot = HeldSlotIndex();
+    if (slot != kAnySlot && slot != ownSlot)
+        return false;
+    JobGroup* group = CreateJobGroup(1, dependency.group, dependency.version);
+    if (group == nullptr)
+        return false;
+    slot = ownSlot;
+    JobInfo* job = OwnJobs(group);
+    job->function = function;
+    job->userData = userData;
+    job->flags = 0;
+    AddPendingJobs(1);
+    const AtomicTaggedPointer state = ReadPrivateState(group);
+    fence = JobFence(group, static_cast<int32_t>(state.tag + 2));
+    WritePrivateState(group, AtomicTaggedPointer{nullptr, state.tag + 1});
+    if (!PushHeldExternal(job, together))
+    {
+        // No room: handed over at once.
+        StackForPush()->PushAll(job, job);
+        WakeWorkers(1);
+    }
+    return true;
+}
+
+void JobQueue::HandOverHeldJobs(uint32_t slot, uint32_t jobCount, bool together)
+{
+    if (!HandOverHeldExternal(slot, together))
+        return;
+    if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
+        hook(this);
+    WakeWorkers(together ? 1 : jobCount);
 }
 
 // With workers, a batch is started here and its jobs go to the ready stacks in
@@ -351,8 +396,6 @@ JobFence JobQueue::ScheduleJoin(const JobFence* fences, uint32_t count, JobFunc*
     }
     return fence;
 }
-
-static JobQueue::ReadyPushHook* s_ReadyPushHook;
 
 void JobQueue::SetReadyPushHookForTests(ReadyPushHook* hook)
 {
@@ -496,7 +539,7 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint32_t countDelta)
     // Read before the count drops: once it does, another thread may complete and
     // recycle the group.
     JobFunc* combine = group->combineFunction;
-    void* combineUserData = group->combineUserData;
+    void* combineUserData = combine != nullptr ? group->combineUserData : nullptr;
     // When this job holds all that is left of the count (a group of one job,
     // or the last of several), no other thread changes it any more: every
     // other stake was given up already (the acquire pairs with their release),

@@ -6,6 +6,8 @@ static_assert((JobStealDeque::kCapacity & (JobStealDeque::kCapacity - 1)) == 0, 
 enum : int64_t
 {
     kStealDequeMask = JobStealDeque::kCapacity - 1,
+    // The held mark when every record pushed has been handed over.
+    kAllHandedOver = INT64_MAX,
 };
 
 // Records are pointer aligned: the low bit of a slot marks a for-each share.
@@ -21,15 +23,36 @@ static JobInfo* JobOfSlot(uintptr_t slot)
     return reinterpret_cast<JobInfo*>(slot & ~kSlotShareBit);
 }
 
-JobStealDeque::JobStealDeque() : m_Top(0), m_Bottom(0), m_OwnBottom(0), m_TopSeen(0), m_PendingJobs(0) {}
+JobStealDeque::JobStealDeque()
+    : m_Top(0), m_Bottom(0), m_HeldFrom(kAllHandedOver), m_OwnBottom(0), m_TopSeen(0), m_OwnHeldFrom(kAllHandedOver),
+      m_PendingJobs(0)
+{
+}
 
 void JobStealDeque::Claim()
 {
     m_OwnBottom = __atomic_load_n(&m_Bottom, __ATOMIC_ACQUIRE);
     m_TopSeen = __atomic_load_n(&m_Top, __ATOMIC_ACQUIRE);
+    m_OwnHeldFrom = __atomic_load_n(&m_HeldFrom, __ATOMIC_RELAXED);
 }
 
-bool JobStealDeque::Push(JobInfo* job)
+bool JobStealDeque::HandOverHeld()
+{
+    if (m_OwnHeldFrom == kAllHandedOver)
+        return false;
+    // Records the owner popped back since may have left none behind the mark.
+    const bool any = m_OwnHeldFrom < m_OwnBottom;
+    m_OwnHeldFrom = kAllHandedOver;
+    __atomic_store_n(&m_HeldFrom, int64_t(kAllHandedOver), __ATOMIC_RELEASE);
+    return any;
+}
+
+void JobStealDeque::ClearHeldHint()
+{
+    __atomic_store_n(&m_HeldFrom, int64_t(kAllHandedOver), __ATOMIC_RELEASE);
+}
+
+bool JobStealDeque::Push(JobInfo* job, bool held)
 {
     const int64_t bottom = m_OwnBottom;
     if (bottom - m_TopSeen >= kCapacity)
@@ -38,6 +61,14 @@ bool JobStealDeque::Push(JobInfo* job)
         m_TopSeen = __atomic_load_n(&m_Top, __ATOMIC_ACQUIRE);
         if (bottom - m_TopSeen >= kCapacity)
             return false;
+    }
+    // The mark goes ahead of the bottom's release: a taker that sees the new
+    // bottom sees this mark or a later one. Records the owner popped back may
+    // leave the mark above the bottom: a held push lowers it to its own slot.
+    if (held ? m_OwnHeldFrom > bottom : m_OwnHeldFrom != kAllHandedOver)
+    {
+        m_OwnHeldFrom = held ? bottom : int64_t(kAllHandedOver);
+        __atomic_store_n(&m_HeldFrom, m_OwnHeldFrom, __ATOMIC_RELAXED);
     }
     // A taker that read an older top may still read this slot; its swap of the
     // top then fails and it drops what it read, so the slot is an atomic.
@@ -71,11 +102,22 @@ JobInfo* JobStealDeque::PopNewest()
     return JobOfSlot(__atomic_load_n(&m_Slots[bottom & kStealDequeMask], __ATOMIC_RELAXED));
 }
 
-uint32_t JobStealDeque::Take(JobInfo** jobs, uint32_t most)
+// The end of what a taker may take: the bottom, or for handed-over records
+// only the held mark where it is lower. Taking less than the bottom allows is
+// always safe: a record is only ever taken through the top's swap.
+static int64_t TakeLimit(int64_t bottom, const volatile int64_t* heldFrom, bool handedOnly)
+{
+    if (!handedOnly)
+        return bottom;
+    const int64_t held = __atomic_load_n(heldFrom, __ATOMIC_RELAXED);
+    return held < bottom ? held : bottom;
+}
+
+uint32_t JobStealDeque::Take(JobInfo** jobs, uint32_t most, bool handedOnly)
 {
     // Sequentially consistent with the owner's pop (see PopNewest).
     int64_t top = __atomic_load_n(&m_Top, __ATOMIC_SEQ_CST);
-    const int64_t bottom = __atomic_load_n(&m_Bottom, __ATOMIC_SEQ_CST);
+    const int64_t bottom = TakeLimit(__atomic_load_n(&m_Bottom, __ATOMIC_SEQ_CST), &m_HeldFrom, handedOnly);
     most = most < static_cast<uint32_t>(kMaxTake) ? most : static_cast<uint32_t>(kMaxTake);
     if (top >= bottom || most == 0)
         return 0;
@@ -89,26 +131,28 @@ uint32_t JobStealDeque::Take(JobInfo** jobs, uint32_t most)
     return count;
 }
 
-JobInfo* JobStealDeque::Steal()
+JobInfo* JobStealDeque::Steal(bool handedOnly)
 {
     JobInfo* job = nullptr;
-    return Take(&job, 1) == 1 ? job : nullptr;
+    return Take(&job, 1, handedOnly) == 1 ? job : nullptr;
 }
 
-bool JobStealDeque::IsEmpty() const
+bool JobStealDeque::IsEmpty(bool handedOnly) const
 {
-    return __atomic_load_n(&m_Top, __ATOMIC_RELAXED) >= __atomic_load_n(&m_Bottom, __ATOMIC_RELAXED);
+    return __atomic_load_n(&m_Top, __ATOMIC_RELAXED) >=
+           TakeLimit(__atomic_load_n(&m_Bottom, __ATOMIC_RELAXED), &m_HeldFrom, handedOnly);
 }
 
-bool JobStealDeque::OldestIsShare() const
+bool JobStealDeque::OldestIsShare(bool handedOnly) const
 {
     const int64_t top = __atomic_load_n(&m_Top, __ATOMIC_RELAXED);
-    if (top >= __atomic_load_n(&m_Bottom, __ATOMIC_RELAXED))
+    if (top >= TakeLimit(__atomic_load_n(&m_Bottom, __ATOMIC_RELAXED), &m_HeldFrom, handedOnly))
         return false;
     return (__atomic_load_n(&m_Slots[top & kStealDequeMask], __ATOMIC_RELAXED) & kSlotShareBit) != 0;
 }
 
-bool JobStealDeque::HasSeveral() const
+bool JobStealDeque::HasSeveral(bool handedOnly) const
 {
-    return __atomic_load_n(&m_Bottom, __ATOMIC_RELAXED) - __atomic_load_n(&m_Top, __ATOMIC_RELAXED) >= 2;
+    const int64_t top = __atomic_load_n(&m_Top, __ATOMIC_RELAXED);
+    return TakeLimit(__atomic_load_n(&m_Bottom, __ATOMIC_RELAXED), &m_HeldFrom, handedOnly) - top >= 2;
 }

@@ -656,6 +656,65 @@ TEST(JobStealDequeTest, TheOwnerPopsNewestFirstAndLeavesTheLastFewToTheTop)
     EXPECT_TRUE(deque.IsEmpty());
 }
 
+// Records pushed held are left alone by takers that ask for handed-over ones
+// only, and taken by any other, until the owner hands them over; a push that
+// is not held hands over the held ones before it (a worker must not find a
+// job it may take hidden behind them); records the owner popped back leave
+// nothing to hand over, and a later held push is held again.
+TEST(JobStealDequeTest, HeldRecordsWaitForTheHandOverOnlyForHandedOnlyTakers)
+{
+    const size_t kMaxTake = JobStealDeque::kMaxTake;
+    DequeRecords records(kMaxTake + 12);
+    JobStealDeque deque;
+    deque.Claim();
+    JobInfo* taken[JobStealDeque::kMaxTake] = {};
+    EXPECT_FALSE(deque.HandOverHeld());
+    ASSERT_TRUE(deque.Push(records.At(0)));
+    ASSERT_TRUE(deque.Push(records.At(1)));
+    for (size_t i = 2; i < 5; ++i)
+        ASSERT_TRUE(deque.Push(records.At(i), true));
+    EXPECT_TRUE(deque.HasSeveral(true));
+    EXPECT_FALSE(deque.OldestIsShare(true));
+    ASSERT_EQ(deque.Take(taken, 4, true), 2u);
+    EXPECT_EQ(taken[1], records.At(1));
+    EXPECT_TRUE(deque.IsEmpty(true));
+    EXPECT_FALSE(deque.HasSeveral(true));
+    EXPECT_EQ(deque.Steal(true), nullptr);
+    EXPECT_FALSE(deque.IsEmpty());
+    EXPECT_TRUE(deque.HasSeveral());
+    // A thread waiting on a fence takes a held record.
+    EXPECT_EQ(deque.Steal(), records.At(2));
+    EXPECT_TRUE(deque.HandOverHeld());
+    EXPECT_FALSE(deque.HandOverHeld());
+    EXPECT_EQ(deque.Steal(true), records.At(3));
+    EXPECT_EQ(deque.Steal(true), records.At(4));
+    // A plain push after a held one hands both over.
+    ASSERT_TRUE(deque.Push(records.At(5), true));
+    ASSERT_TRUE(deque.Push(records.At(6)));
+    EXPECT_EQ(deque.Steal(true), records.At(5));
+    EXPECT_EQ(deque.Steal(true), records.At(6));
+    // Another thread can only clear the hint: the records become takeable.
+    ASSERT_TRUE(deque.Push(records.At(7), true));
+    EXPECT_EQ(deque.Steal(true), nullptr);
+    deque.ClearHeldHint();
+    EXPECT_EQ(deque.Steal(true), records.At(7));
+    EXPECT_TRUE(deque.IsEmpty());
+    // The owner pops its held record back: nothing is left to hand over, and
+    // the next held push (in the popped record's place) is held again.
+    const size_t first = 8;
+    for (size_t i = first; i < first + kMaxTake; ++i)
+        ASSERT_TRUE(deque.Push(records.At(i)));
+    ASSERT_TRUE(deque.Push(records.At(first + kMaxTake), true));
+    EXPECT_EQ(deque.PopNewest(), records.At(first + kMaxTake));
+    EXPECT_FALSE(deque.HandOverHeld());
+    ASSERT_TRUE(deque.Push(records.At(first + kMaxTake + 1), true));
+    ASSERT_EQ(deque.Take(taken, kMaxTake, true), kMaxTake);
+    EXPECT_EQ(taken[kMaxTake - 1], records.At(first + kMaxTake - 1));
+    EXPECT_EQ(deque.Steal(true), nullptr);
+    EXPECT_EQ(deque.Steal(), records.At(first + kMaxTake + 1));
+    EXPECT_TRUE(deque.IsEmpty());
+}
+
 // The owner pushes and takes while other threads take one to kMaxTake at a
 // time: every record is taken exactly once, also when the deque runs near
 // empty and takers race for its last records, and when the owner takes its

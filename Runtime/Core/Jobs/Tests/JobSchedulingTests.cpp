@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -303,6 +304,71 @@ TEST_F(JobSystemTest, BatchedFencesCanBeWaitedOnBeforeTheKickAndChainWithinTheBa
     EXPECT_EQ(order.count.load(), 9);
     EXPECT_EQ(order.violations.load(), 0);
     EXPECT_TRUE(IsJobFenceDone(a));
+    EXPECT_TRUE(WaitUntil([] { return GetJobQueue()->GetPendingJobCount() == 0; }));
+}
+
+// A batch's one-job groups start at once on the collecting thread's deques,
+// where the workers leave them until the kick: nothing runs before it unless
+// a thread waits on a fence, which runs the job itself (here a thread that
+// never scheduled anything). A kick on another thread than the collecting one
+// still hands the jobs over, and the workers run them with nobody waiting; a
+// plain job scheduled while a batch is open is not hidden behind the held
+// ones; a second thread adding to the batch goes the held way.
+TEST_F(JobSystemTest, BatchedJobsWaitForTheKickUnlessAThreadWaitsOnThem)
+{
+    StartJobSystem(3);
+    {
+        SCOPED_TRACE("waited on by another thread, then kicked by one");
+        std::atomic<int> counters[4] = {};
+        JobFence fences[4];
+        BatchedJobScheduler batch(0, BatchedJobScheduler::kBatchSizeNever);
+        for (int i = 0; i < 4; ++i)
+            batch.ScheduleJob(fences[i], &CountJob, &counters[i]);
+        // Long enough for an idle worker to have taken a job it could see.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (std::atomic<int>& counter : counters)
+            EXPECT_EQ(counter.load(), 0);
+        std::thread([&] { WaitForJobFence(fences[2]); }).join();
+        EXPECT_EQ(counters[2].load(), 1);
+        std::thread([&] { batch.KickJobs(); }).join();
+        EXPECT_TRUE(WaitUntil(
+            [&]
+            {
+                for (const std::atomic<int>& counter : counters)
+                    if (counter.load() != 1)
+                        return false;
+                return true;
+            }));
+        for (JobFence& fence : fences)
+            fence.Complete();
+    }
+    {
+        SCOPED_TRACE("a plain job while the batch is open");
+        std::atomic<int> counter{0};
+        JobFence held[2], plain;
+        BatchedJobScheduler batch(0, BatchedJobScheduler::kBatchSizeNever);
+        batch.ScheduleJob(held[0], &CountJob, &counter);
+        batch.ScheduleJob(held[1], &CountJob, &counter);
+        ScheduleJob(plain, &CountJob, &counter);
+        EXPECT_TRUE(WaitUntil([&] { return counter.load() == 3; }));
+        batch.KickJobs();
+        for (JobFence* fence : {&held[0], &held[1], &plain})
+            fence->Complete();
+    }
+    {
+        SCOPED_TRACE("a second thread adds to the batch");
+        std::atomic<int> counter{0};
+        JobFence fences[2];
+        {
+            BatchedJobScheduler batch(0, BatchedJobScheduler::kBatchSizeNever);
+            batch.ScheduleJob(fences[0], &CountJob, &counter);
+            std::thread([&] { batch.ScheduleJob(fences[1], &CountJob, &counter); }).join();
+            EXPECT_EQ(batch.GetJobsCollected(), 2);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return counter.load() == 2; }));
+        fences[0].Complete();
+        fences[1].Complete();
+    }
     EXPECT_TRUE(WaitUntil([] { return GetJobQueue()->GetPendingJobCount() == 0; }));
 }
 
