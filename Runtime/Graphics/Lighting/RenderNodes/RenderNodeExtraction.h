@@ -76,7 +76,7 @@ public:
     RenderNode* AddNode(const RenderNode& node)
     {
         void* slot = NextSlot();
-        return slot != nullptr ? new (slot) RenderNode(node) : nullptr;
+        return slot != nullptr ? CopyRenderNodeTo(slot, node) : nullptr;
     }
     void AddPendingItem(const SceneNode& node);
     // Scratch memory for node data, taken from the queue's pages on first use.
