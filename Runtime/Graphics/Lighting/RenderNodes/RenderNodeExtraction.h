@@ -59,8 +59,9 @@ struct RenderNodePendingItem
 };
 
 // One job's share: a range of the visible sequence and as many node slots of the queue, which the
-// job alone writes.
-class RenderNodeExtractionBlock
+// job alone writes. Each block has cache lines of its own: its node count changes with every node,
+// and neighbouring blocks run at the same time on other threads.
+class alignas(64) RenderNodeExtractionBlock
 {
 public:
     RenderNodeExtractionBlock();
