@@ -103,10 +103,14 @@ void MeshRenderer::PrepareRenderNodesJob(RenderNodeExtractionBlock& block, const
     {
         if (i + 3 * kAhead < count)
         {
-            const char* ahead = reinterpret_cast<const char*>(nodes[indices[i + 3 * kAhead]].m_Renderer);
-            if (ahead != nullptr)
+            const SceneNode& ahead = nodes[indices[i + 3 * kAhead]];
+            if (ahead.m_Renderer != nullptr)
+            {
+                // From the object's start (the node points at its scene-renderer part within it).
+                const char* object = reinterpret_cast<const char*>(&RendererOf(ahead));
                 for (size_t line = 0; line < sizeof(MeshRenderer); line += 64)
-                    __builtin_prefetch(ahead + line);
+                    __builtin_prefetch(object + line);
+            }
         }
         if (i + 2 * kAhead < count)
         {
