@@ -92,6 +92,10 @@ public:
         return m_SharedData->GetSubMeshIndexPointer(subMesh);
     }
     uint8_t GetStateFlags() const { return m_StateFlags; }
+    // For loops that fetch meshes ahead of reading them: where the geometry and buffer references,
+    // and the state flags, are kept.
+    const void* GetReferencesAddress() const { return &m_SharedData; }
+    const void* GetStateFlagsAddress() const { return &m_StateFlags; }
     void SetBufferHint(bool on) { m_StateFlags = on ? (m_StateFlags | kBufferHint) : (m_StateFlags & ~kBufferHint); }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }

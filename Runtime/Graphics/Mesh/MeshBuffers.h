@@ -22,6 +22,8 @@ public:
     // still holds them, so only the owner releases buffers (ReleaseBuffers).
     void Release();
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+    // Where the count lives, for loops that fetch it ahead of taking many references.
+    const void* GetRefCountAddress() const { return &m_RefCount; }
     // A new record (count 1) with the same buffer handles, strides and format.
     MeshBuffers* CloneHandles() const;
 

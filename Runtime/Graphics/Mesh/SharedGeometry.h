@@ -24,6 +24,8 @@ public:
     void Release();
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     bool IsShared() const { return GetRefCount() != 1; }
+    // Where the count lives, for loops that fetch it ahead of taking many references.
+    const void* GetRefCountAddress() const { return &m_RefCount; }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
 
     // Null when the index buffer is empty or sub-mesh n starts outside it.

@@ -201,7 +201,8 @@ void BaseRenderer::InitRenderNode(const BaseRenderer& renderer, RenderNode& node
     node.m_BatchingKey[0] = node.m_BatchingKey[1] = 0;
     node.m_LODFade = lodFade;
     node.m_Layer = renderer.GetLayer();
-    node.m_InstanceID = renderer.GetRendererType() <= kLastComponentRendererType ? renderer.GetRendererInstanceID() : 0;
+    node.m_InstanceID =
+        (data.m_Flags & kRendererTypeBits) <= kLastComponentRendererType ? renderer.GetRendererInstanceID() : 0;
     node.m_Renderer = const_cast<BaseRenderer*>(&renderer);
 }
 
@@ -314,24 +315,25 @@ BaseRenderer::CheckedNodeResult BaseRenderer::AddCheckedRenderNode(BaseRenderer&
                                                                    int32_t payloadBytes, RenderNode*& node,
                                                                    void*& payload)
 {
-    RenderNode materials;
+    // The node is made on the stack and copied into its slot once: the slots are far apart in a
+    // large queue, and clearing a slot and then writing its fields one by one costs the misses of
+    // each of its lines twice over.
+    RenderNode made;
     PagedList& scratch = block.GetScratch();
-    payload = AddMaterialsToNodeChecked(renderer, scratch, materials) ? scratch.Allocate(payloadBytes) : nullptr;
+    payload = AddMaterialsToNodeChecked(renderer, scratch, made) ? scratch.Allocate(payloadBytes) : nullptr;
     if (payload == nullptr)
     {
-        DropNodeReferences(materials);
+        DropNodeReferences(made);
         block.AddPendingItem(entry);
         return kCheckedNodeLeftToMainThread;
     }
-    node = block.AddNode();
+    InitRenderNode(renderer, made, lodFade);
+    PrepareRenderNodeTransform(renderer, made);
+    node = block.AddNode(made);
     if (node == nullptr)
     {
-        DropNodeReferences(materials);
+        DropNodeReferences(made);
         return kCheckedNodeBlockFull;
     }
-    node->m_Materials = materials.m_Materials;
-    node->m_MaterialCount = materials.m_MaterialCount;
-    InitRenderNode(renderer, *node, lodFade);
-    PrepareRenderNodeTransform(renderer, *node);
     return kCheckedNodeMade;
 }

@@ -103,7 +103,8 @@ public:
     int32_t FlattenToRenderNode(RenderNodeQueue& queue, float lodFade) override;
     void RendererBecameVisible() override {}
     void RendererBecameInvisible() override {}
-    uint32_t GetRendererType() const override { return m_Data.m_Flags & kRendererTypeBits; }
+    // Final: node preparation reads the type from the flags word directly.
+    uint32_t GetRendererType() const final { return m_Data.m_Flags & kRendererTypeBits; }
     uint32_t GetSceneKey() const override { return 0; }
     void OnSceneKeyMatch(void* argument) override { (void)argument; }
 

@@ -145,47 +145,78 @@ void MeshRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
 {
     (void)masks;
     const ObjectTypeInfo* type = MeshRenderer::GetClassTypeRecord();
-    // In batches: a short loop finds every renderer of the batch (a chain of dependent reads:
-    // transform, game object, component list) and fetches its record, so that the processor
-    // overlaps the chains of many renderers; then the matrices are composed and stored.
-    constexpr uint32_t kBatch = 256;
-    MeshRenderer* batch[kBatch];
-    Transform* sources[kBatch];
-    for (uint32_t first = 0; first < count; first += kBatch)
+    // Finding a transform's renderer is a chain of dependent reads (hierarchy, its transform slot,
+    // transform, game object, component list, renderer), each most often a miss. The loop works on
+    // one link of the chain for each of six transforms at once, each further ahead than the next:
+    // it fetches a link that the previous step made known, so that the misses of those transforms
+    // overlap while the matrix of the current one is composed. Each step reads the earlier links
+    // again, which are then in the nearest cache.
+    constexpr uint32_t kStep = 3;
+    const auto transformAt = [transforms](uint32_t k) {
+        return transforms[k].hierarchy->m_Transforms[transforms[k].index];
+    };
+    const auto gameObjectAt = [&transformAt](uint32_t k) -> const GameObject* {
+        const Transform* transform = transformAt(k);
+        return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    };
+    const auto rendererAt = [&gameObjectAt, type](uint32_t k) -> MeshRenderer* {
+        const GameObject* gameObject = gameObjectAt(k);
+        return gameObject != nullptr ? static_cast<MeshRenderer*>(gameObject->FindComponentOfExactType(type))
+                                     : nullptr;
+    };
+    // The renderers found, kStep ahead of the one refreshed, with their records fetched.
+    constexpr uint32_t kRing = 8;
+    static_assert(kRing > kStep);
+    MeshRenderer* found[kRing];
+    const auto findAhead = [&found, &rendererAt](uint32_t k) {
+        MeshRenderer* renderer = rendererAt(k);
+        found[k % kRing] = renderer;
+        if (renderer != nullptr)
+            for (size_t line = 0; line < sizeof(MeshRenderer); line += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(renderer) + line, 1);
+    };
+    for (uint32_t k = 0; k < kStep && k < count; ++k)
+        findAhead(k);
+    for (uint32_t i = 0; i < count; ++i)
     {
-        const uint32_t n = count - first < kBatch ? count - first : kBatch;
-        for (uint32_t j = 0; j < n; ++j)
+        if (i + 6 * kStep < count)
+            __builtin_prefetch(transforms[i + 6 * kStep].hierarchy);
+        if (i + 5 * kStep < count)
         {
-            const TransformElement& element = transforms[first + j];
-            Transform* transform = element.hierarchy->m_Transforms[element.index];
-            GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-            MeshRenderer* renderer = gameObject != nullptr
-                                         ? static_cast<MeshRenderer*>(gameObject->FindComponentOfExactType(type))
-                                         : nullptr;
-            sources[j] = transform;
-            batch[j] = renderer;
-            if (renderer != nullptr)
+            const TransformHierarchy& hierarchy = *transforms[i + 5 * kStep].hierarchy;
+            const int32_t index = transforms[i + 5 * kStep].index;
+            __builtin_prefetch(&hierarchy.m_Transforms[index]);
+            __builtin_prefetch(&hierarchy.m_LocalTRS[index]);
+            __builtin_prefetch(&hierarchy.m_ParentIndices[index]);
+        }
+        if (i + 4 * kStep < count)
+        {
+            // Its game-object and hierarchy references lie within its first two lines.
+            if (const char* transform = reinterpret_cast<const char*>(transformAt(i + 4 * kStep)))
             {
-                const char* record = reinterpret_cast<const char*>(&renderer->m_Data);
-                for (size_t line = 0; line < sizeof(BaseRendererData); line += 64)
-                    __builtin_prefetch(record + line, 1);
+                __builtin_prefetch(transform);
+                __builtin_prefetch(transform + 64);
             }
         }
-        for (uint32_t j = 0; j < n; ++j)
-        {
-            MeshRenderer* renderer = batch[j];
-            if (renderer == nullptr || !renderer->IsInScene())
-                continue;
-            Transform* source = renderer->m_Data.m_StaticBatchSubMeshCount != 0
-                                    ? renderer->GetStaticBatchRootOrTransform()
-                                    : sources[j];
-            if (source == nullptr)
-                continue;
-            Matrix4x4f world;
-            source->GetLocalToWorldMatrix(world);
-            renderer->StoreTransformInfo(*context, world, renderer->m_Data.m_LocalBounds,
-                                         int32_t(source->GetCombinedTransformType()));
-        }
+        if (i + 3 * kStep < count)
+            if (const GameObject* gameObject = gameObjectAt(i + 3 * kStep))
+                __builtin_prefetch(&gameObject->GetComponentList());
+        if (i + 2 * kStep < count)
+            if (const GameObject* gameObject = gameObjectAt(i + 2 * kStep))
+                __builtin_prefetch(gameObject->GetComponentList().data());
+        if (i + kStep < count)
+            findAhead(i + kStep);
+        MeshRenderer* renderer = found[i % kRing];
+        if (renderer == nullptr || !renderer->IsInScene())
+            continue;
+        Transform* source = renderer->m_Data.m_StaticBatchSubMeshCount != 0 ? renderer->GetStaticBatchRootOrTransform()
+                                                                            : transformAt(i);
+        if (source == nullptr)
+            continue;
+        Matrix4x4f world;
+        source->GetLocalToWorldMatrix(world);
+        renderer->StoreTransformInfo(*context, world, renderer->m_Data.m_LocalBounds,
+                                     int32_t(source->GetCombinedTransformType()));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/MeshDrawData.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 
 namespace
 {
@@ -91,8 +92,54 @@ void MeshRenderer::AttachMeshData(RenderNode& node, void* memory)
 void MeshRenderer::PrepareRenderNodesJob(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
                                          const SceneNode* nodes, const int32_t* indices, int32_t count)
 {
+    // Each renderer's record, its game object, its mesh and the mesh's two counts are read from
+    // memory that is rarely in a near cache, one behind the other. They are fetched ahead in three
+    // steps (renderers furthest ahead, then the game objects and meshes of renderers fetched
+    // earlier, then the counts of meshes fetched earlier), so that the misses of many renderers
+    // overlap instead of following each other. (Written out here: the compiler drops a prefetch
+    // inlined from a helper.)
+    constexpr int32_t kAhead = 4;
     for (int32_t i = 0; i < count; ++i)
     {
+        if (i + 3 * kAhead < count)
+        {
+            const SceneNode& ahead = nodes[indices[i + 3 * kAhead]];
+            if (ahead.m_Renderer != nullptr)
+            {
+                // From the object's start (the node points at its scene-renderer part within it).
+                const char* object = reinterpret_cast<const char*>(&RendererOf(ahead));
+                for (size_t line = 0; line < sizeof(MeshRenderer); line += 64)
+                    __builtin_prefetch(object + line);
+            }
+        }
+        if (i + 2 * kAhead < count)
+        {
+            const SceneNode& ahead = nodes[indices[i + 2 * kAhead]];
+            if (ahead.m_Renderer != nullptr && !ahead.IsPendingRemoval())
+            {
+                const MeshRenderer& renderer = RendererOf(ahead);
+                // The game object's layer follows its component list.
+                if (const GameObject* gameObject = renderer.GetGameObjectPtr())
+                    __builtin_prefetch(&gameObject->GetComponentList() + 1);
+                if (const Mesh* mesh = renderer.m_CachedMesh)
+                {
+                    __builtin_prefetch(mesh->GetReferencesAddress());
+                    __builtin_prefetch(mesh->GetStateFlagsAddress());
+                }
+            }
+        }
+        if (i + kAhead < count)
+        {
+            const SceneNode& ahead = nodes[indices[i + kAhead]];
+            if (ahead.m_Renderer != nullptr && !ahead.IsPendingRemoval())
+            {
+                if (const Mesh* mesh = RendererOf(ahead).m_CachedMesh)
+                {
+                    __builtin_prefetch(mesh->GetSharedData().GetRefCountAddress(), 1);
+                    __builtin_prefetch(mesh->GetMeshBuffersRecord().GetRefCountAddress(), 1);
+                }
+            }
+        }
         const SceneNode& entry = nodes[indices[i]];
         if (entry.IsPendingRemoval() || entry.m_Renderer == nullptr)
             continue;

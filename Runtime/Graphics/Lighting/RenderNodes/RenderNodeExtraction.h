@@ -96,7 +96,7 @@ public:
             StreamNode(slot, node);
             return static_cast<RenderNode*>(slot);
         }
-        return new (slot) RenderNode(node);
+        return CopyRenderNodeTo(slot, node);
     }
     void AddPendingItem(const SceneNode& node);
     // Scratch memory for node data, taken from the queue's pages on first use.

@@ -7,6 +7,8 @@
 #include "Runtime/Core/Memory/ThreadSharedObject.h"
 
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 class Material;
 class Shader;
@@ -111,3 +113,16 @@ struct RenderNode
 
     uint32_t GetRendererType() const { return m_TypeByte & kRenderNodeRendererTypeMask; }
 };
+
+// Copies a node into raw storage (a queue's slot) and returns it there. In two parts: the compiler
+// copies a record of this size in one string move, which costs about twice the vector moves it uses
+// for parts of up to 256 bytes, and extraction copies one node per visible renderer.
+inline RenderNode* CopyRenderNodeTo(void* slot, const RenderNode& node)
+{
+    constexpr size_t kFirstPart = 256;
+    static_assert(sizeof(RenderNode) > kFirstPart && sizeof(RenderNode) - kFirstPart <= kFirstPart);
+    std::memcpy(slot, &node, kFirstPart);
+    std::memcpy(static_cast<char*>(slot) + kFirstPart, reinterpret_cast<const char*>(&node) + kFirstPart,
+                sizeof(RenderNode) - kFirstPart);
+    return std::launder(static_cast<RenderNode*>(slot));
+}

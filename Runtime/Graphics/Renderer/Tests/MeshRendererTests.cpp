@@ -233,6 +233,63 @@ TEST_F(MeshRendererComponentTest, TheFirstRefreshHasNoMotionAndALaterMoveKeepsTh
     Destroy(mesh);
 }
 
+// The refresh looks a few transforms ahead while it finds their renderers: lists shorter and longer
+// than that, with transforms that carry no renderer and renderers out of the scene among them.
+TEST_F(MeshRendererComponentTest, TheRefreshPlacesEachRendererOfAListByItsOwnTransform)
+{
+    Mesh* mesh = NewTriangleMesh(kTwoBoxes);
+    const Vector3f localCentre(2, 0, 0); // of the two boxes' corners
+    for (const int count : {1, 2, 3, 4, 9, 10, 19, 40})
+    {
+        SCOPED_TRACE(count);
+        std::vector<GameObject*> objects;
+        std::vector<MeshRenderer*> renderers; // null where the game object has none
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector3f position(float(i), float(2 * i), 0);
+            MeshRenderer* renderer = i % 5 == 2 ? nullptr : NewPiece(mesh, position);
+            objects.push_back(renderer != nullptr ? &renderer->GetGameObject() : NewGameObject(position));
+            renderers.push_back(renderer);
+        }
+        UpdateAll();
+        for (int i = 0; i < count; ++i)
+            if (renderers[size_t(i)] != nullptr && i % 7 == 6)
+                renderers[size_t(i)]->SetEnabled(false);
+        std::vector<TransformElement> elements;
+        for (int i = 0; i < count; ++i)
+        {
+            Transform* transform = static_cast<Transform*>(objects[size_t(i)]->GetTransformComponent());
+            transform->SetPosition(Vector3f(float(i), float(2 * i), 5));
+            transform->EnsureHierarchy();
+            elements.push_back(TransformElement{transform->GetHierarchy(), int32_t(transform->GetElementIndex())});
+        }
+        const std::vector<uint64_t> masks(size_t(count), 0);
+        RendererUpdateContext context{GetRendererRegistry()->GetBounds(),
+                                      RendererUpdateManager::Get()->GetFrameCounter()};
+        MeshRenderer::UpdateTransforms(&context, elements.data(), masks.data(), uint32_t(count));
+        for (int i = 0; i < count; ++i)
+        {
+            const MeshRenderer* renderer = renderers[size_t(i)];
+            if (renderer == nullptr)
+                continue;
+            const BaseRendererData& data = renderer->GetRendererData();
+            const float z = i % 7 == 6 ? 0.0f : 5.0f; // out of the scene: left where it was
+            EXPECT_EQ(Vector3f(float(i), float(2 * i), z), data.m_WorldMatrix.GetPosition()) << "renderer " << i;
+            EXPECT_EQ(Vector3f(float(i), float(2 * i), z) + localCentre, data.m_WorldBounds.GetCenter())
+                << "renderer " << i;
+            if (renderer->IsInScene())
+            {
+                EXPECT_EQ(data.m_WorldBounds.GetCenter(),
+                          GetRendererRegistry()->GetBounds()[renderer->GetSceneHandle()].GetCenter())
+                    << "renderer " << i;
+            }
+        }
+        for (GameObject* object : objects)
+            Destroy(object);
+    }
+    Destroy(mesh);
+}
+
 TEST_F(MeshRendererComponentTest, ARotationAboutZTurnsTheWorldExtent)
 {
     Mesh* mesh = NewTriangleMesh({{-2, -1, 0}, {2, 1, 0}, {2, -1, 0}});
