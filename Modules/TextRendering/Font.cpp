@@ -291,7 +291,7 @@ static ClassRegistrar s_FontRegistrar(&RegisterFontClass);
 
 FontImpl::FontImpl(MemoryLabel label, Font& owner)
     : m_KerningValues(label), m_CharacterRects(label), m_CharacterLookup(label), m_Owner(&owner), m_FontData(label),
-      m_FontNames(label), m_FallbackFonts(label), m_PlacedRects(label), m_FreePositions(label),
+      m_FontNames(label), m_FallbackFonts(label), m_PlacedRects(label),
       m_EmptyCells(label)
 {
     ResetPackingBlock();

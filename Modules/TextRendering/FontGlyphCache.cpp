@@ -273,25 +273,13 @@ bool FontImpl::InsideBlock(const PackedRect& rect) const
 
 void FontImpl::ResetPackingBlock()
 {
-    m_FreePositions.clear();
+    m_FreeCorners.Clear();
     m_PlacedRects.clear();
     m_EmptyCells.clear();
     // Sized on the next placement: the block size may still change before it.
     m_Occupancy.Reset(0);
-    m_FreePositions.push_back(PackingPosition{0, 0});
-    m_Cursor = 0;
-}
-
-void FontImpl::InsertFreePosition(const PackingPosition& position)
-{
-    PackingPosition* at = std::lower_bound(m_FreePositions.begin(), m_FreePositions.end(), position);
-    if (at != m_FreePositions.end() && !(position < *at))
-        return;
-    const size_t index = size_t(at - m_FreePositions.begin());
-    m_FreePositions.insert(at, position);
-    // The cursor keeps its corner (or stays past the last one).
-    if (index <= m_Cursor)
-        ++m_Cursor;
+    m_FreeCorners.Insert(0, 0);
+    m_Cursor = m_FreeCorners.First();
 }
 
 void FontImpl::SyncOccupancy()
@@ -521,29 +509,27 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
 
     // A cell of no area is met by the overlap test without covering a texel: it takes the plain search.
     const bool indexed = !m_PlainPackingSearch && w > 0 && h > 0;
-    size_t taken = 0;
+    int32_t taken = PackingCorners::kEnd;
     PackedRect rect = {0, 0, w, h};
     for (;;)
     {
         SyncOccupancy();
-        const bool fromFirst = m_Cursor == 0;
-        bool found = false;
-        for (size_t it = m_Cursor; it < m_FreePositions.size(); ++it)
+        const bool fromFirst = m_Cursor == m_FreeCorners.First();
+        for (int32_t corner = m_Cursor; corner != PackingCorners::kEnd; corner = m_FreeCorners.Next(corner))
         {
-            rect.x = m_FreePositions[it].x;
-            rect.y = m_FreePositions[it].y;
+            rect.x = m_FreeCorners.X(corner);
+            rect.y = m_FreeCorners.Y(corner);
             if (indexed ? CellFitsInBlock(rect) : RectFitsInBlock(rect))
             {
-                taken = it;
-                found = true;
+                taken = corner;
                 break;
             }
         }
-        if (found)
+        if (taken != PackingCorners::kEnd)
             break;
         if (!fromFirst)
         {
-            m_Cursor = 0;
+            m_Cursor = m_FreeCorners.First();
             continue;
         }
         const int64_t blocks =
@@ -572,13 +558,13 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         m_Occupancy.Mark(rect.x, rect.y, rect.width, rect.height);
     else
         m_EmptyCells.push_back(rect);
-    // The search goes on after the corner taken: its successor takes its index.
-    m_FreePositions.erase(m_FreePositions.begin() + taken);
-    m_Cursor = taken;
+    // The search goes on after the corner taken; the corners entered now may come before the cursor.
+    m_Cursor = m_FreeCorners.Next(taken);
+    m_FreeCorners.Erase(taken);
     if (rect.x + w < m_BlockSize)
-        InsertFreePosition(PackingPosition{rect.x + w, rect.y});
+        m_FreeCorners.Insert(rect.x + w, rect.y);
     if (rect.y + h < m_BlockSize)
-        InsertFreePosition(PackingPosition{rect.x, rect.y + h});
+        m_FreeCorners.Insert(rect.x, rect.y + h);
 
     const int64_t blockOffset = int64_t(m_BlockSize) * m_BlockIndex;
     const int32_t X = rect.x + int32_t(blockOffset % m_TextureWidth);
