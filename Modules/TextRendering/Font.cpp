@@ -394,6 +394,12 @@ bool FontImpl::HasCharacter(uint32_t character, int32_t size, int32_t style)
 
 void FontImpl::InsertIntoLookup(const CharacterInfo& info)
 {
+    // The glyph cache places the glyphs of a text in key order: after the last is the common case.
+    if (m_CharacterLookup.empty() || CharacterInfoKeyLess(m_CharacterLookup.back(), info))
+    {
+        m_CharacterLookup.push_back(info);
+        return;
+    }
     CharacterInfo* end = m_CharacterLookup.end();
     CharacterInfo* at = std::lower_bound(m_CharacterLookup.begin(), end, info, CharacterInfoKeyLess);
     if (at != end && SameKey(*at, info))
