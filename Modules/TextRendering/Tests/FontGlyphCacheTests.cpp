@@ -283,11 +283,13 @@ TEST_F(FontGlyphCacheTest, WideGlyphsAreStoredRotated)
     EXPECT_EQ(dash.vert.width, 14.0f);
     EXPECT_EQ(dash.vert.height, -6.0f);
     // Stored texel (x', y') is the glyph's (width - 1 - y', rows - 1 - x'): for glyphs narrower than
-    // a turning tile, of whole tiles, and of tiles with edges on both sides.
+    // a turning tile, of whole tiles, and of tiles with edges on both sides (8 and 16 texels a side).
     s_GlyphSizes['='] = {16, 8};
     s_GlyphSizes['~'] = {29, 19};
-    ASSERT_TRUE(Cache(*font, Text("=~")));
-    for (const uint32_t character : {uint32_t('-'), uint32_t('='), uint32_t('~')})
+    s_GlyphSizes['#'] = {32, 16};
+    s_GlyphSizes['%'] = {47, 33};
+    ASSERT_TRUE(Cache(*font, Text("=~#%")));
+    for (const uint32_t character : {uint32_t('-'), uint32_t('='), uint32_t('~'), uint32_t('#'), uint32_t('%')})
     {
         const CharacterInfo info = Find(*font, character);
         const int width = s_GlyphSizes[character].first, rows = s_GlyphSizes[character].second;
