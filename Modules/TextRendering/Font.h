@@ -166,6 +166,14 @@ public:
     uint32_t m_TextureHeight = 256;
     int32_t m_BlockSize = 1;
     int32_t m_BlockIndex = 0;
+    // Where the current block starts in the texture, for the block size, index and texture width named.
+    struct BlockOrigin
+    {
+        int32_t blockSize = 0;
+        int32_t blockIndex = -1;
+        uint32_t textureWidth = 0;
+        int32_t x = 0, y = 0;
+    } m_BlockOrigin;
 
     uint32_t m_DefaultStyle = 0;
     float m_Ascent = 0.0f;

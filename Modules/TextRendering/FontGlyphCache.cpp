@@ -351,6 +351,8 @@ void FontImpl::SyncOccupancy()
 {
     if (m_Occupancy.GetBlockSize() == m_BlockSize)
         return;
+    // A wider block may leave more room to the right of a corner than was found before.
+    m_FreeCorners.ForgetReaches();
     m_Occupancy.Reset(m_BlockSize);
     for (const PackedRect& placed : m_PlacedRects)
         m_Occupancy.Mark(placed.x, placed.y, placed.width, placed.height);
@@ -584,11 +586,25 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         {
             rect.x = m_FreeCorners.X(corner);
             rect.y = m_FreeCorners.Y(corner);
-            if (indexed ? CellFitsInBlock(rect) : RectFitsInBlock(rect))
+            if (!indexed)
+            {
+                if (RectFitsInBlock(rect))
+                {
+                    taken = corner;
+                    break;
+                }
+                continue;
+            }
+            // Most corners refuse a cell on their own row already; that row's free run, found at
+            // the first refusal, turns away wider cells without a test.
+            if (w > m_FreeCorners.Reach(corner))
+                continue;
+            if (CellFitsInBlock(rect))
             {
                 taken = corner;
                 break;
             }
+            m_FreeCorners.SetReach(corner, m_Occupancy.FreeRunRight(rect.x, rect.y));
         }
         if (taken != PackingCorners::kEnd)
             break;
@@ -631,9 +647,19 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
     if (rect.y + h < m_BlockSize)
         m_FreeCorners.Insert(rect.x, rect.y + h);
 
-    const int64_t blockOffset = int64_t(m_BlockSize) * m_BlockIndex;
-    const int32_t X = rect.x + int32_t(blockOffset % m_TextureWidth);
-    const int32_t Y = rect.y + m_BlockSize * int32_t(blockOffset / m_TextureWidth);
+    // The block's origin in the texture, worked out again only when the block or the texture changes.
+    if (m_BlockOrigin.blockSize != m_BlockSize || m_BlockOrigin.blockIndex != m_BlockIndex ||
+        m_BlockOrigin.textureWidth != m_TextureWidth)
+    {
+        const int64_t blockOffset = int64_t(m_BlockSize) * m_BlockIndex;
+        m_BlockOrigin.blockSize = m_BlockSize;
+        m_BlockOrigin.blockIndex = m_BlockIndex;
+        m_BlockOrigin.textureWidth = m_TextureWidth;
+        m_BlockOrigin.x = int32_t(blockOffset % m_TextureWidth);
+        m_BlockOrigin.y = m_BlockSize * int32_t(blockOffset / m_TextureWidth);
+    }
+    const int32_t X = rect.x + m_BlockOrigin.x;
+    const int32_t Y = rect.y + m_BlockOrigin.y;
 
     if (pixels != nullptr)
     {

@@ -24,6 +24,12 @@ void PackingCorners::Clear()
     m_Count = 0;
 }
 
+void PackingCorners::ForgetReaches()
+{
+    for (int32_t c = m_First; c != kEnd; c = m_Nodes[c].next)
+        m_Nodes[c].reach = std::numeric_limits<int32_t>::max();
+}
+
 void PackingCorners::Widen(uint64_t largestSum)
 {
     largestSum = std::max<uint64_t>(largestSum, std::max<uint64_t>(kFirstDiagonals - 1, (uint64_t(m_Heads.size()) << m_Shift) * 2));
@@ -93,6 +99,7 @@ void PackingCorners::Insert(int32_t x, int32_t y)
     Node& n = m_Nodes[node];
     n.x = x;
     n.y = y;
+    n.reach = std::numeric_limits<int32_t>::max();
     n.next = at;
     n.prev = at != kEnd ? m_Nodes[at].prev : m_Last;
     if (n.prev != kEnd)

@@ -2,6 +2,7 @@
 // The free corners of a dynamic font's packing block, in the order the search walks them: by x + y,
 // then by x, never twice the same corner.
 #include <cstdint>
+#include <limits>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 
@@ -32,6 +33,11 @@ public:
     int32_t Next(int32_t corner) const { return m_Nodes[corner].next; }
     int32_t X(int32_t corner) const { return m_Nodes[corner].x; }
     int32_t Y(int32_t corner) const { return m_Nodes[corner].y; }
+    // What the search learnt of a corner: no cell wider than this fits there (as the block only
+    // fills up, it stays true until the block's side changes). Unknown: the largest value.
+    int32_t Reach(int32_t corner) const { return m_Nodes[corner].reach; }
+    void SetReach(int32_t corner, int32_t reach) { m_Nodes[corner].reach = reach; }
+    void ForgetReaches();
     size_t Size() const { return m_Count; }
 
 private:
@@ -39,6 +45,7 @@ private:
     {
         int32_t x, y;
         int32_t next, prev;
+        int32_t reach;
     };
     // Diagonals are grouped by this shift so that a huge block does not make a huge table; a
     // group's corners are still consecutive in the list.

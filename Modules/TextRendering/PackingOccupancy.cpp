@@ -139,4 +139,18 @@ int32_t PackingOccupancy::StopBelow(int32_t at, int32_t x, int32_t width) const
     }
     return stop;
 }
+int32_t PackingOccupancy::FreeRunRight(int32_t x, int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= m_BlockSize || y >= m_BlockSize)
+        return 0;
+    for (int32_t band = x / 64; band < m_Bands; ++band)
+    {
+        uint64_t bits = Band(band)[y];
+        if (band == x / 64)
+            bits &= ~uint64_t(0) << (x % 64);
+        if (bits != 0)
+            return band * 64 + __builtin_ctzll(bits) - x;
+    }
+    return m_BlockSize - x;
+}
 } // namespace TextRendering

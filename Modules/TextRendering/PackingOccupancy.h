@@ -30,6 +30,9 @@ public:
     int32_t StopLeftOf(int32_t at, int32_t y, int32_t height) const;
     // The same downwards in y, over the columns [x, x + width).
     int32_t StopBelow(int32_t at, int32_t x, int32_t width) const;
+    // How many texels of row y from column x on are free before a marked one or the block's edge
+    // (0 for a texel outside the block).
+    int32_t FreeRunRight(int32_t x, int32_t y) const;
 
 private:
     const uint64_t* Band(int32_t band) const { return m_Bits.data() + size_t(band) * size_t(m_BlockSize); }
