@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace TextRendering
 {
 namespace
@@ -33,35 +37,42 @@ struct ColumnSpan
     uint64_t firstMask, lastMask;
 };
 
-// The union of count consecutive words. Eight at a time without a branch (the compiler turns that
-// into vector ORs), so that a test that fails early still stops soon.
+// The union of eight consecutive words (rows of a band), two to a vector register where there are some.
+uint64_t Union8(const uint64_t* words)
+{
+#if defined(__SSE2__)
+    const __m128i* p = reinterpret_cast<const __m128i*>(words);
+    const __m128i v = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                   _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+    return uint64_t(_mm_cvtsi128_si64(_mm_or_si128(v, _mm_unpackhi_epi64(v, v))));
+#else
+    uint64_t bits = 0;
+    for (int32_t k = 0; k < 8; ++k)
+        bits |= words[k];
+    return bits;
+#endif
+}
+
+// The union of count consecutive words.
 uint64_t Union(const uint64_t* words, int32_t count)
 {
     uint64_t bits = 0;
     int32_t i = 0;
     for (; i + 8 <= count; i += 8)
-    {
-        uint64_t chunk = 0;
-        for (int32_t k = 0; k < 8; ++k)
-            chunk |= words[i + k];
-        bits |= chunk;
-    }
+        bits |= Union8(words + i);
     for (; i < count; ++i)
         bits |= words[i];
     return bits;
 }
 
+// Whether a word of the run has a bit of the mask; a test that fails early stops after the first
+// eight rows that show it.
 bool AnyInMask(const uint64_t* words, int32_t count, uint64_t mask)
 {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8)
-    {
-        uint64_t chunk = 0;
-        for (int32_t k = 0; k < 8; ++k)
-            chunk |= words[i + k];
-        if ((chunk & mask) != 0)
+        if ((Union8(words + i) & mask) != 0)
             return true;
-    }
     uint64_t bits = 0;
     for (; i < count; ++i)
         bits |= words[i];
