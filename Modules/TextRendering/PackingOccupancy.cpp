@@ -122,6 +122,9 @@ int32_t PackingOccupancy::StopLeftOf(int32_t at, int32_t y, int32_t height) cons
     // of the rows: the bands are merged from that of column at - 1 leftwards until one has a bit.
     if (at <= 0)
         return 0;
+    // A corner right of a cell has that cell's texel beside it on its first row: no slide at all.
+    if ((Band((at - 1) / 64)[y] >> ((at - 1) % 64) & 1) != 0)
+        return at;
     for (int32_t band = (at - 1) / 64; band >= 0; --band)
     {
         const uint64_t bits = Union(Band(band) + y, height) & BitRange(0, std::min(at - band * 64, 64));
@@ -135,6 +138,9 @@ int32_t PackingOccupancy::StopBelow(int32_t at, int32_t x, int32_t width) const
 {
     // The highest marked row below at over all the bands of the span; a later band only searches
     // above what an earlier one found.
+    // A corner below a cell has that cell's texel above it in its first column: no slide at all.
+    if (at > 0 && (Band(x / 64)[at - 1] >> (x % 64) & 1) != 0)
+        return at;
     const ColumnSpan span(x, width);
     int32_t stop = 0;
     for (int32_t band = span.first; band <= span.last; ++band)
