@@ -291,7 +291,7 @@ static ClassRegistrar s_FontRegistrar(&RegisterFontClass);
 
 FontImpl::FontImpl(MemoryLabel label, Font& owner)
     : m_KerningValues(label), m_CharacterRects(label), m_CharacterLookup(label), m_Owner(&owner), m_FontData(label),
-      m_FontNames(label), m_FallbackFonts(label), m_PlacedRects(label), m_FreePositions(label),
+      m_FontNames(label), m_FallbackFonts(label), m_PlacedRects(label),
       m_EmptyCells(label)
 {
     ResetPackingBlock();
@@ -394,6 +394,12 @@ bool FontImpl::HasCharacter(uint32_t character, int32_t size, int32_t style)
 
 void FontImpl::InsertIntoLookup(const CharacterInfo& info)
 {
+    // The glyph cache places the glyphs of a text in key order: after the last is the common case.
+    if (m_CharacterLookup.empty() || CharacterInfoKeyLess(m_CharacterLookup.back(), info))
+    {
+        m_CharacterLookup.push_back(info);
+        return;
+    }
     CharacterInfo* end = m_CharacterLookup.end();
     CharacterInfo* at = std::lower_bound(m_CharacterLookup.begin(), end, info, CharacterInfoKeyLess);
     if (at != end && SameKey(*at, info))

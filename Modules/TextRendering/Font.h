@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Modules/TextRendering/FontFaceCache.h"
+#include "Modules/TextRendering/PackingCorners.h"
 #include "Modules/TextRendering/PackingOccupancy.h"
 #include "Modules/TextRendering/TextFormatChange.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -75,17 +76,6 @@ struct PackedRect
     int32_t x, y, width, height;
 };
 
-struct PackingPosition
-{
-    int32_t x, y;
-    // By x + y, then by x: a diagonal sweep from the block's origin.
-    bool operator<(const PackingPosition& other) const
-    {
-        const int64_t a = int64_t(x) + y, b = int64_t(other.x) + other.y;
-        return a != b ? a < b : x < other.x;
-    }
-};
-
 // What an older stored font lacks; the current version lacks nothing.
 struct StoredFontVersion
 {
@@ -133,8 +123,6 @@ public:
     bool CellFitsInBlock(const PackedRect& rect) const;
     // The texel index made for the current block size (which may change after a reset).
     void SyncOccupancy();
-    // Enters a free corner in order, unless it is there already.
-    void InsertFreePosition(const PackingPosition& position);
     bool PlaceGlyph(uint32_t character, int32_t size, int32_t style, float scale);
     // Null when nothing was rendered; the outputs are untouched when no face has the character.
     const uint8_t* RenderGlyph(int32_t& width, int32_t& rows, int32_t& pitch, Rectf& vert, float& advance,
@@ -164,11 +152,10 @@ public:
 
     // Packing state of the dynamic texture.
     dynamic_array<PackedRect> m_PlacedRects;
-    // The free corners in order, without duplicates; the cursor is the index the next search starts
-    // from (the size: past the last). A block is sized for some 64 glyphs of the font's size and
-    // holds a few hundred corners, for which a sorted array costs less to keep than a tree.
-    dynamic_array<PackingPosition> m_FreePositions;
-    size_t m_Cursor = 0;
+    // The free corners in their diagonal order from the block's origin; the cursor is the corner the
+    // next search starts from (kEnd: past the last).
+    PackingCorners m_FreeCorners;
+    int32_t m_Cursor = PackingCorners::kEnd;
     // The placed cells again, for the search: those of positive area as texels of the block, the
     // rest (no texel of their own, yet met by the overlap test) in a list.
     PackingOccupancy m_Occupancy;
@@ -179,6 +166,14 @@ public:
     uint32_t m_TextureHeight = 256;
     int32_t m_BlockSize = 1;
     int32_t m_BlockIndex = 0;
+    // Where the current block starts in the texture, for the block size, index and texture width named.
+    struct BlockOrigin
+    {
+        int32_t blockSize = 0;
+        int32_t blockIndex = -1;
+        uint32_t textureWidth = 0;
+        int32_t x = 0, y = 0;
+    } m_BlockOrigin;
 
     uint32_t m_DefaultStyle = 0;
     float m_Ascent = 0.0f;

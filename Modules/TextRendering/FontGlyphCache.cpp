@@ -162,14 +162,115 @@ void TransposeBytes8x8(uint64_t (&w)[8])
 }
 #endif
 
+// Turning tiles: bottom is the tile's lowest source row (the rows above it pitch bytes apart), target
+// its first output row (rows outPitch bytes apart). Output row i of the tile is source column
+// side - 1 - i read from the bottom row up.
+void TurnTile8(const uint8_t* bottom, int32_t pitch, uint8_t* target, int32_t outPitch)
+{
+#if defined(__SSE2__)
+    // Rows j and j + 1 interleaved bytewise, then in pairs and fours: word k of the result is
+    // column k of the tile.
+    __m128i r[8];
+    for (int32_t j = 0; j < 8; ++j)
+        r[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom - size_t(j) * pitch));
+    const __m128i a0 = _mm_unpacklo_epi8(r[0], r[1]), a1 = _mm_unpacklo_epi8(r[2], r[3]);
+    const __m128i a2 = _mm_unpacklo_epi8(r[4], r[5]), a3 = _mm_unpacklo_epi8(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+    const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+    const __m128i columns[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2), _mm_unpacklo_epi32(b1, b3),
+                                _mm_unpackhi_epi32(b1, b3)};
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        const __m128i pair = columns[(7 - i) / 2];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + size_t(i) * outPitch),
+                         (7 - i) % 2 == 0 ? pair : _mm_unpackhi_epi64(pair, pair));
+    }
+#else
+    uint64_t w[8];
+    for (int32_t j = 0; j < 8; ++j)
+        memcpy(&w[j], bottom - size_t(j) * pitch, 8);
+    TransposeBytes8x8(w);
+    for (int32_t i = 0; i < 8; ++i)
+        memcpy(target + size_t(i) * outPitch, &w[7 - i], 8);
+#endif
+}
+
+#if defined(__SSE2__)
+// Sixteen row loads, four rounds of interleaving (bytes, pairs, fours, eights) and sixteen stores:
+// half the work per texel of the 8 x 8 tile.
+void TurnTile16(const uint8_t* bottom, int32_t pitch, uint8_t* target, int32_t outPitch)
+{
+    __m128i r[16];
+    for (int32_t j = 0; j < 16; ++j)
+        r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom - size_t(j) * pitch));
+    // Rows 2p and 2p + 1: columns 0-7 (a[p]) and 8-15 (a[p + 8]), two bytes a column.
+    __m128i a[16];
+    for (int32_t p = 0; p < 8; ++p)
+    {
+        a[p] = _mm_unpacklo_epi8(r[2 * p], r[2 * p + 1]);
+        a[p + 8] = _mm_unpackhi_epi8(r[2 * p], r[2 * p + 1]);
+    }
+    // Rows 4q to 4q + 3: b[4q + g] holds the columns 4g to 4g + 3, four bytes a column.
+    __m128i b[16];
+    for (int32_t q = 0; q < 4; ++q)
+        for (int32_t h = 0; h < 2; ++h)
+        {
+            const __m128i lower = a[h * 8 + 2 * q], upper = a[h * 8 + 2 * q + 1];
+            b[4 * q + 2 * h] = _mm_unpacklo_epi16(lower, upper);
+            b[4 * q + 2 * h + 1] = _mm_unpackhi_epi16(lower, upper);
+        }
+    // Rows 8o to 8o + 7: c[8o + 2g] holds the columns 4g and 4g + 1, c[8o + 2g + 1] the columns
+    // 4g + 2 and 4g + 3, eight bytes a column.
+    __m128i c[16];
+    for (int32_t o = 0; o < 2; ++o)
+        for (int32_t g = 0; g < 4; ++g)
+        {
+            const __m128i lower = b[8 * o + g], upper = b[8 * o + 4 + g];
+            c[8 * o + 2 * g] = _mm_unpacklo_epi32(lower, upper);
+            c[8 * o + 2 * g + 1] = _mm_unpackhi_epi32(lower, upper);
+        }
+    // Columns 2k and 2k + 1, all sixteen rows, are output rows 15 - 2k and 14 - 2k.
+    for (int32_t k = 0; k < 8; ++k)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + size_t(15 - 2 * k) * outPitch),
+                         _mm_unpacklo_epi64(c[k], c[8 + k]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + size_t(14 - 2 * k) * outPitch),
+                         _mm_unpackhi_epi64(c[k], c[8 + k]));
+    }
+}
+#endif
+
+// Every tile of the turned glyph; the last tile of a row or column overlaps the one before it
+// rather than leaving an edge (it writes the same texels again).
+template <int32_t Side, void (*Turn)(const uint8_t*, int32_t, uint8_t*, int32_t)>
+void TurnInTiles(const uint8_t* in, int32_t pitch, int32_t oldWidth, int32_t oldRows, uint8_t* out)
+{
+    for (int32_t y = 0; y < oldWidth; y += Side)
+    {
+        const int32_t y0 = std::min(y, oldWidth - Side);
+        const uint8_t* source = in + (oldWidth - Side - y0);
+        for (int32_t x = 0; x < oldRows; x += Side)
+        {
+            const int32_t x0 = std::min(x, oldRows - Side);
+            Turn(source + size_t(oldRows - 1 - x0) * pitch, pitch, out + size_t(y0) * oldRows + x0, oldRows);
+        }
+    }
+}
+
 // A glyph wider than tall, stored turned: out (oldRows wide, oldWidth tall) takes
-// out[y][x] = in[oldRows - 1 - x][oldWidth - 1 - y]. It goes in 8 x 8 tiles, a word per row: the
-// source rows are read bottom up and the transposed words written bottom up, which turns the
-// tile. The last tile of a row or column overlaps the one before it rather than leaving an edge
-// (it writes the same texels again); a glyph less than 8 texels in either direction goes a texel
-// at a time.
+// out[y][x] = in[oldRows - 1 - x][oldWidth - 1 - y]. It goes in square tiles, the source rows read
+// bottom up and the transposed rows written bottom up, which turns the tile: 16 texels a side for
+// glyphs at least that big both ways, else 8; a glyph less than 8 texels in either direction goes
+// a texel at a time.
 void TurnGlyphPixels(const uint8_t* in, int32_t pitch, int32_t oldWidth, int32_t oldRows, uint8_t* out)
 {
+#if defined(__SSE2__)
+    if (oldWidth >= 16 && oldRows >= 16)
+    {
+        TurnInTiles<16, TurnTile16>(in, pitch, oldWidth, oldRows, out);
+        return;
+    }
+#endif
     if (oldWidth < 8 || oldRows < 8)
     {
         for (int32_t y = 0; y < oldWidth; ++y)
@@ -177,43 +278,7 @@ void TurnGlyphPixels(const uint8_t* in, int32_t pitch, int32_t oldWidth, int32_t
                 out[size_t(y) * oldRows + x] = in[size_t(oldRows - 1 - x) * pitch + (oldWidth - 1 - y)];
         return;
     }
-    for (int32_t y = 0; y < oldWidth; y += 8)
-    {
-        const int32_t y0 = std::min(y, oldWidth - 8);
-        const uint8_t* source = in + (oldWidth - 8 - y0);
-        for (int32_t x = 0; x < oldRows; x += 8)
-        {
-            const int32_t x0 = std::min(x, oldRows - 8);
-            const uint8_t* bottom = source + size_t(oldRows - 1 - x0) * pitch;
-            uint8_t* target = out + size_t(y0) * oldRows + x0;
-#if defined(__SSE2__)
-            // Rows j and j + 1 interleaved bytewise, then in pairs and fours: word k of the result
-            // is column k of the tile.
-            __m128i r[8];
-            for (int32_t j = 0; j < 8; ++j)
-                r[j] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom - size_t(j) * pitch));
-            const __m128i a0 = _mm_unpacklo_epi8(r[0], r[1]), a1 = _mm_unpacklo_epi8(r[2], r[3]);
-            const __m128i a2 = _mm_unpacklo_epi8(r[4], r[5]), a3 = _mm_unpacklo_epi8(r[6], r[7]);
-            const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
-            const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
-            const __m128i columns[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
-                                        _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
-            for (int32_t i = 0; i < 8; ++i)
-            {
-                const __m128i pair = columns[(7 - i) / 2];
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(target + size_t(i) * oldRows),
-                                 (7 - i) % 2 == 0 ? pair : _mm_unpackhi_epi64(pair, pair));
-            }
-#else
-            uint64_t w[8];
-            for (int32_t j = 0; j < 8; ++j)
-                memcpy(&w[j], bottom - size_t(j) * pitch, 8);
-            TransposeBytes8x8(w);
-            for (int32_t i = 0; i < 8; ++i)
-                memcpy(target + size_t(i) * oldRows, &w[7 - i], 8);
-#endif
-        }
-    }
+    TurnInTiles<8, TurnTile8>(in, pitch, oldWidth, oldRows, out);
 }
 
 struct FormatEntry
@@ -273,31 +338,21 @@ bool FontImpl::InsideBlock(const PackedRect& rect) const
 
 void FontImpl::ResetPackingBlock()
 {
-    m_FreePositions.clear();
+    m_FreeCorners.Clear();
     m_PlacedRects.clear();
     m_EmptyCells.clear();
     // Sized on the next placement: the block size may still change before it.
     m_Occupancy.Reset(0);
-    m_FreePositions.push_back(PackingPosition{0, 0});
-    m_Cursor = 0;
-}
-
-void FontImpl::InsertFreePosition(const PackingPosition& position)
-{
-    PackingPosition* at = std::lower_bound(m_FreePositions.begin(), m_FreePositions.end(), position);
-    if (at != m_FreePositions.end() && !(position < *at))
-        return;
-    const size_t index = size_t(at - m_FreePositions.begin());
-    m_FreePositions.insert(at, position);
-    // The cursor keeps its corner (or stays past the last one).
-    if (index <= m_Cursor)
-        ++m_Cursor;
+    m_FreeCorners.Insert(0, 0);
+    m_Cursor = m_FreeCorners.First();
 }
 
 void FontImpl::SyncOccupancy()
 {
     if (m_Occupancy.GetBlockSize() == m_BlockSize)
         return;
+    // A wider block may leave more room to the right of a corner than was found before.
+    m_FreeCorners.ForgetReaches();
     m_Occupancy.Reset(m_BlockSize);
     for (const PackedRect& placed : m_PlacedRects)
         m_Occupancy.Mark(placed.x, placed.y, placed.width, placed.height);
@@ -521,29 +576,41 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
 
     // A cell of no area is met by the overlap test without covering a texel: it takes the plain search.
     const bool indexed = !m_PlainPackingSearch && w > 0 && h > 0;
-    size_t taken = 0;
+    int32_t taken = PackingCorners::kEnd;
     PackedRect rect = {0, 0, w, h};
     for (;;)
     {
         SyncOccupancy();
-        const bool fromFirst = m_Cursor == 0;
-        bool found = false;
-        for (size_t it = m_Cursor; it < m_FreePositions.size(); ++it)
+        const bool fromFirst = m_Cursor == m_FreeCorners.First();
+        for (int32_t corner = m_Cursor; corner != PackingCorners::kEnd; corner = m_FreeCorners.Next(corner))
         {
-            rect.x = m_FreePositions[it].x;
-            rect.y = m_FreePositions[it].y;
-            if (indexed ? CellFitsInBlock(rect) : RectFitsInBlock(rect))
+            rect.x = m_FreeCorners.X(corner);
+            rect.y = m_FreeCorners.Y(corner);
+            if (!indexed)
             {
-                taken = it;
-                found = true;
+                if (RectFitsInBlock(rect))
+                {
+                    taken = corner;
+                    break;
+                }
+                continue;
+            }
+            // Most corners refuse a cell on their own row already; that row's free run, found at
+            // the first refusal, turns away wider cells without a test.
+            if (w > m_FreeCorners.Reach(corner))
+                continue;
+            if (CellFitsInBlock(rect))
+            {
+                taken = corner;
                 break;
             }
+            m_FreeCorners.SetReach(corner, m_Occupancy.FreeRunRight(rect.x, rect.y));
         }
-        if (found)
+        if (taken != PackingCorners::kEnd)
             break;
         if (!fromFirst)
         {
-            m_Cursor = 0;
+            m_Cursor = m_FreeCorners.First();
             continue;
         }
         const int64_t blocks =
@@ -572,17 +639,27 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         m_Occupancy.Mark(rect.x, rect.y, rect.width, rect.height);
     else
         m_EmptyCells.push_back(rect);
-    // The search goes on after the corner taken: its successor takes its index.
-    m_FreePositions.erase(m_FreePositions.begin() + taken);
-    m_Cursor = taken;
+    // The search goes on after the corner taken; the corners entered now may come before the cursor.
+    m_Cursor = m_FreeCorners.Next(taken);
+    m_FreeCorners.Erase(taken);
     if (rect.x + w < m_BlockSize)
-        InsertFreePosition(PackingPosition{rect.x + w, rect.y});
+        m_FreeCorners.Insert(rect.x + w, rect.y);
     if (rect.y + h < m_BlockSize)
-        InsertFreePosition(PackingPosition{rect.x, rect.y + h});
+        m_FreeCorners.Insert(rect.x, rect.y + h);
 
-    const int64_t blockOffset = int64_t(m_BlockSize) * m_BlockIndex;
-    const int32_t X = rect.x + int32_t(blockOffset % m_TextureWidth);
-    const int32_t Y = rect.y + m_BlockSize * int32_t(blockOffset / m_TextureWidth);
+    // The block's origin in the texture, worked out again only when the block or the texture changes.
+    if (m_BlockOrigin.blockSize != m_BlockSize || m_BlockOrigin.blockIndex != m_BlockIndex ||
+        m_BlockOrigin.textureWidth != m_TextureWidth)
+    {
+        const int64_t blockOffset = int64_t(m_BlockSize) * m_BlockIndex;
+        m_BlockOrigin.blockSize = m_BlockSize;
+        m_BlockOrigin.blockIndex = m_BlockIndex;
+        m_BlockOrigin.textureWidth = m_TextureWidth;
+        m_BlockOrigin.x = int32_t(blockOffset % m_TextureWidth);
+        m_BlockOrigin.y = m_BlockSize * int32_t(blockOffset / m_TextureWidth);
+    }
+    const int32_t X = rect.x + m_BlockOrigin.x;
+    const int32_t Y = rect.y + m_BlockOrigin.y;
 
     if (pixels != nullptr)
     {

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace TextRendering
 {
 namespace
@@ -14,8 +18,7 @@ uint64_t BitRange(int32_t from, int32_t to)
     return high & ~((uint64_t(1) << from) - 1);
 }
 
-// The words and masks of the columns [x, x + width), width positive: a cell of a glyph spans at most
-// a few words, the same for every row.
+// The bands of the columns [x, x + width), width positive, and the columns of the first and the last.
 struct ColumnSpan
 {
     ColumnSpan(int32_t x, int32_t width)
@@ -25,30 +28,56 @@ struct ColumnSpan
         if (first == last)
             firstMask &= lastMask;
     }
-    bool Marked(const uint64_t* row) const
+    uint64_t Mask(int32_t band) const
     {
-        if (row[first] & firstMask)
-            return true;
-        if (first == last)
-            return false;
-        for (int32_t word = first + 1; word < last; ++word)
-            if (row[word] != 0)
-                return true;
-        return (row[last] & lastMask) != 0;
-    }
-    void Mark(uint64_t* row) const
-    {
-        row[first] |= firstMask;
-        if (first == last)
-            return;
-        for (int32_t word = first + 1; word < last; ++word)
-            row[word] = ~uint64_t(0);
-        row[last] |= lastMask;
+        return band == first ? firstMask : band == last ? lastMask : ~uint64_t(0);
     }
 
     int32_t first, last;
     uint64_t firstMask, lastMask;
 };
+
+// The union of eight consecutive words (rows of a band), two to a vector register where there are some.
+uint64_t Union8(const uint64_t* words)
+{
+#if defined(__SSE2__)
+    const __m128i* p = reinterpret_cast<const __m128i*>(words);
+    const __m128i v = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                   _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+    return uint64_t(_mm_cvtsi128_si64(_mm_or_si128(v, _mm_unpackhi_epi64(v, v))));
+#else
+    uint64_t bits = 0;
+    for (int32_t k = 0; k < 8; ++k)
+        bits |= words[k];
+    return bits;
+#endif
+}
+
+// The union of count consecutive words.
+uint64_t Union(const uint64_t* words, int32_t count)
+{
+    uint64_t bits = 0;
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        bits |= Union8(words + i);
+    for (; i < count; ++i)
+        bits |= words[i];
+    return bits;
+}
+
+// Whether a word of the run has a bit of the mask; a test that fails early stops after the first
+// eight rows that show it.
+bool AnyInMask(const uint64_t* words, int32_t count, uint64_t mask)
+{
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        if ((Union8(words + i) & mask) != 0)
+            return true;
+    uint64_t bits = 0;
+    for (; i < count; ++i)
+        bits |= words[i];
+    return (bits & mask) != 0;
+}
 } // namespace
 
 PackingOccupancy::PackingOccupancy() : m_Bits(kMemFont) {}
@@ -56,9 +85,9 @@ PackingOccupancy::PackingOccupancy() : m_Bits(kMemFont) {}
 void PackingOccupancy::Reset(int32_t blockSize)
 {
     m_BlockSize = std::max(blockSize, 0);
-    m_WordsPerRow = (m_BlockSize + 63) / 64;
+    m_Bands = (m_BlockSize + 63) / 64;
     m_Bits.clear();
-    m_Bits.resize_initialized(size_t(m_WordsPerRow) * size_t(m_BlockSize), 0);
+    m_Bits.resize_initialized(size_t(m_Bands) * size_t(m_BlockSize), 0);
 }
 
 void PackingOccupancy::Mark(int32_t x, int32_t y, int32_t width, int32_t height)
@@ -69,47 +98,20 @@ void PackingOccupancy::Mark(int32_t x, int32_t y, int32_t width, int32_t height)
     if (x0 >= x1 || y0 >= y1)
         return;
     const ColumnSpan span(x0, x1 - x0);
-    uint64_t* row = m_Bits.data() + size_t(y0) * m_WordsPerRow;
-    // A glyph's cell spans one or two words: those go without the general loop.
-    if (span.first == span.last)
+    for (int32_t band = span.first; band <= span.last; ++band)
     {
-        for (int32_t y = y0; y < y1; ++y, row += m_WordsPerRow)
-            row[span.first] |= span.firstMask;
-        return;
+        const uint64_t mask = span.Mask(band);
+        uint64_t* words = Band(band) + y0;
+        for (int32_t i = 0, rows = y1 - y0; i < rows; ++i)
+            words[i] |= mask;
     }
-    if (span.last == span.first + 1)
-    {
-        for (int32_t y = y0; y < y1; ++y, row += m_WordsPerRow)
-        {
-            row[span.first] |= span.firstMask;
-            row[span.last] |= span.lastMask;
-        }
-        return;
-    }
-    for (int32_t y = y0; y < y1; ++y, row += m_WordsPerRow)
-        span.Mark(row);
 }
 
 bool PackingOccupancy::AnyMarked(int32_t x, int32_t y, int32_t width, int32_t height) const
 {
     const ColumnSpan span(x, width);
-    const uint64_t* row = Row(y);
-    if (span.first == span.last)
-    {
-        for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
-            if (row[span.first] & span.firstMask)
-                return true;
-        return false;
-    }
-    if (span.last == span.first + 1)
-    {
-        for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
-            if ((row[span.first] & span.firstMask) | (row[span.last] & span.lastMask))
-                return true;
-        return false;
-    }
-    for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
-        if (span.Marked(row))
+    for (int32_t band = span.first; band <= span.last; ++band)
+        if (AnyInMask(Band(band) + y, height, span.Mask(band)))
             return true;
     return false;
 }
@@ -117,29 +119,55 @@ bool PackingOccupancy::AnyMarked(int32_t x, int32_t y, int32_t width, int32_t he
 int32_t PackingOccupancy::StopLeftOf(int32_t at, int32_t y, int32_t height) const
 {
     // The nearest marked column left of at on any of the rows is the highest one set in the union
-    // of the rows: the words are merged from that of column at - 1 leftwards until one has a bit.
+    // of the rows: the bands are merged from that of column at - 1 leftwards until one has a bit.
     if (at <= 0)
         return 0;
-    for (int32_t word = (at - 1) / 64; word >= 0; --word)
+    // A corner right of a cell has that cell's texel beside it on its first row: no slide at all.
+    if ((Band((at - 1) / 64)[y] >> ((at - 1) % 64) & 1) != 0)
+        return at;
+    for (int32_t band = (at - 1) / 64; band >= 0; --band)
     {
-        const uint64_t mask = BitRange(0, std::min(at - word * 64, 64));
-        const uint64_t* row = Row(y) + word;
-        uint64_t bits = 0;
-        for (int32_t i = 0; i < height; ++i, row += m_WordsPerRow)
-            bits |= *row;
-        bits &= mask;
+        const uint64_t bits = Union(Band(band) + y, height) & BitRange(0, std::min(at - band * 64, 64));
         if (bits != 0)
-            return word * 64 + (63 - __builtin_clzll(bits)) + 1;
+            return band * 64 + (63 - __builtin_clzll(bits)) + 1;
     }
     return 0;
 }
 
 int32_t PackingOccupancy::StopBelow(int32_t at, int32_t x, int32_t width) const
 {
+    // The highest marked row below at over all the bands of the span; a later band only searches
+    // above what an earlier one found.
+    // A corner below a cell has that cell's texel above it in its first column: no slide at all.
+    if (at > 0 && (Band(x / 64)[at - 1] >> (x % 64) & 1) != 0)
+        return at;
     const ColumnSpan span(x, width);
-    for (int32_t row = at - 1; row >= 0; --row)
-        if (span.Marked(Row(row)))
-            return row + 1;
-    return 0;
+    int32_t stop = 0;
+    for (int32_t band = span.first; band <= span.last; ++band)
+    {
+        const uint64_t mask = span.Mask(band);
+        const uint64_t* words = Band(band);
+        for (int32_t row = at - 1; row >= stop; --row)
+            if ((words[row] & mask) != 0)
+            {
+                stop = row + 1;
+                break;
+            }
+    }
+    return stop;
+}
+int32_t PackingOccupancy::FreeRunRight(int32_t x, int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= m_BlockSize || y >= m_BlockSize)
+        return 0;
+    for (int32_t band = x / 64; band < m_Bands; ++band)
+    {
+        uint64_t bits = Band(band)[y];
+        if (band == x / 64)
+            bits &= ~uint64_t(0) << (x % 64);
+        if (bits != 0)
+            return band * 64 + __builtin_ctzll(bits) - x;
+    }
+    return m_BlockSize - x;
 }
 } // namespace TextRendering

@@ -9,6 +9,10 @@ namespace TextRendering
 {
 // Only cells of positive width and height are marked; since placed cells never share a texel, two
 // such rectangles overlap exactly when they share a marked texel.
+//
+// The bits go by bands of 64 columns, each band holding its rows one after the other: a glyph's cell
+// is narrower than a band or spans two, and its rows are then one run of words per band, read and
+// written a few at a time.
 class PackingOccupancy
 {
 public:
@@ -26,12 +30,16 @@ public:
     int32_t StopLeftOf(int32_t at, int32_t y, int32_t height) const;
     // The same downwards in y, over the columns [x, x + width).
     int32_t StopBelow(int32_t at, int32_t x, int32_t width) const;
+    // How many texels of row y from column x on are free before a marked one or the block's edge
+    // (0 for a texel outside the block).
+    int32_t FreeRunRight(int32_t x, int32_t y) const;
 
 private:
-    const uint64_t* Row(int32_t y) const { return m_Bits.data() + size_t(y) * m_WordsPerRow; }
+    const uint64_t* Band(int32_t band) const { return m_Bits.data() + size_t(band) * size_t(m_BlockSize); }
+    uint64_t* Band(int32_t band) { return m_Bits.data() + size_t(band) * size_t(m_BlockSize); }
 
     int32_t m_BlockSize = 0;
-    int32_t m_WordsPerRow = 0;
+    int32_t m_Bands = 0;
     dynamic_array<uint64_t> m_Bits;
 };
 } // namespace TextRendering

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +117,113 @@ protected:
         return hash;
     }
 };
+
+// Random glyph sizes for the characters from 0x100 on, the same sequence from the same seed.
+struct RandomGlyphs
+{
+    uint32_t state;
+    uint32_t Next(uint32_t range)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    }
+    // count glyphs of sides 1 to largest; one in eight is empty along one side or both.
+    void Make(int count, uint32_t largest)
+    {
+        s_GlyphSizes.clear();
+        for (uint16_t c = 0x100; c < 0x100 + count; ++c)
+        {
+            const uint32_t kind = Next(8);
+            const int32_t width = kind == 0 || kind == 2 ? 0 : int32_t(1 + Next(largest));
+            const int32_t rows = kind == 1 || kind == 2 ? 0 : int32_t(1 + Next(largest));
+            s_GlyphSizes[c] = {width, rows};
+        }
+    }
+};
+
+// The packing as the algorithm states it, written plainly: the free corners in an ordered set with
+// an iterator for the cursor, every placed cell tested for overlap, slides one texel at a time. The
+// font's packing is measured against it.
+class PlainPacker
+{
+public:
+    PlainPacker(int32_t blockSize, uint32_t textureWidth, uint32_t textureHeight)
+        : m_BlockSize(blockSize),
+          m_Blocks(int64_t(textureHeight / uint32_t(blockSize)) * int64_t(textureWidth / uint32_t(blockSize)))
+    {
+        ResetBlock();
+    }
+    // The cell's place in its block, or false when no block has room.
+    bool Place(int32_t w, int32_t h, PackedRect& placed)
+    {
+        std::set<Corner>::iterator it;
+        for (;;)
+        {
+            const bool fromFirst = m_Cursor == m_Free.begin();
+            for (it = m_Cursor; it != m_Free.end(); ++it)
+                if (Fits(it->x, it->y, w, h))
+                    break;
+            if (it != m_Free.end())
+                break;
+            if (!fromFirst)
+            {
+                m_Cursor = m_Free.begin();
+                continue;
+            }
+            if (int64_t(m_BlockIndex) + 1 >= m_Blocks)
+                return false;
+            ++m_BlockIndex;
+            ResetBlock();
+        }
+        int32_t x = it->x, y = it->y;
+        while (Fits(x - 1, y, w, h))
+            --x;
+        while (Fits(x, y - 1, w, h))
+            --y;
+        placed = PackedRect{x, y, w, h};
+        m_Placed.push_back(placed);
+        m_Cursor = std::next(it);
+        m_Free.erase(it);
+        if (x + w < m_BlockSize)
+            m_Free.insert(Corner{x + w, y});
+        if (y + h < m_BlockSize)
+            m_Free.insert(Corner{x, y + h});
+        return true;
+    }
+    int32_t BlockIndex() const { return m_BlockIndex; }
+
+private:
+    struct Corner
+    {
+        int32_t x, y;
+        bool operator<(const Corner& other) const
+        {
+            return x + y != other.x + other.y ? x + y < other.x + other.y : x < other.x;
+        }
+    };
+    void ResetBlock()
+    {
+        m_Free.clear();
+        m_Placed.clear();
+        m_Cursor = m_Free.insert(Corner{0, 0}).first;
+    }
+    bool Fits(int32_t x, int32_t y, int32_t w, int32_t h) const
+    {
+        if (x < 0 || y < 0 || x + w > m_BlockSize || y + h > m_BlockSize)
+            return false;
+        for (const PackedRect& p : m_Placed)
+            if (x < p.x + p.width && p.x < x + w && y < p.y + p.height && p.y < y + h)
+                return false;
+        return true;
+    }
+
+    int32_t m_BlockSize;
+    int64_t m_Blocks;
+    int32_t m_BlockIndex = 0;
+    std::set<Corner> m_Free;
+    std::set<Corner>::iterator m_Cursor;
+    std::vector<PackedRect> m_Placed;
+};
 } // namespace
 
 // With padding 1 and spacing 0 a 10 x 12 glyph takes a 12 x 14 cell; its texture rectangle is the
@@ -174,11 +283,13 @@ TEST_F(FontGlyphCacheTest, WideGlyphsAreStoredRotated)
     EXPECT_EQ(dash.vert.width, 14.0f);
     EXPECT_EQ(dash.vert.height, -6.0f);
     // Stored texel (x', y') is the glyph's (width - 1 - y', rows - 1 - x'): for glyphs narrower than
-    // a turning tile, of whole tiles, and of tiles with edges on both sides.
+    // a turning tile, of whole tiles, and of tiles with edges on both sides (8 and 16 texels a side).
     s_GlyphSizes['='] = {16, 8};
     s_GlyphSizes['~'] = {29, 19};
-    ASSERT_TRUE(Cache(*font, Text("=~")));
-    for (const uint32_t character : {uint32_t('-'), uint32_t('='), uint32_t('~')})
+    s_GlyphSizes['#'] = {32, 16};
+    s_GlyphSizes['%'] = {47, 33};
+    ASSERT_TRUE(Cache(*font, Text("=~#%")));
+    for (const uint32_t character : {uint32_t('-'), uint32_t('='), uint32_t('~'), uint32_t('#'), uint32_t('%')})
     {
         const CharacterInfo info = Find(*font, character);
         const int width = s_GlyphSizes[character].first, rows = s_GlyphSizes[character].second;
@@ -195,28 +306,14 @@ TEST_F(FontGlyphCacheTest, WideGlyphsAreStoredRotated)
 // and left for the next) both must place every cell at the same spot of the same block.
 TEST_F(FontGlyphCacheTest, IndexedAndPlainSearchesPlaceAlike)
 {
-    uint32_t state = 2024;
-    auto next = [&state](uint32_t range)
-    {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % range;
-    };
+    RandomGlyphs random{2024};
     for (int set = 0; set < 48; ++set)
     {
         SCOPED_TRACE(set);
         // Font sizes 4 and 16: blocks of 32 and 128 texels in a 256 x 256 texture.
         const int32_t fontSize = set % 2 == 0 ? 4 : 16;
-        const int32_t padding = int32_t(next(3)), spacing = int32_t(next(3));
-        const uint32_t largest = 4 + next(37);
-        s_GlyphSizes.clear();
-        for (uint16_t c = 0x100; c < 0x100 + 600; ++c)
-        {
-            // One glyph in eight is empty along one side or both.
-            const uint32_t kind = next(8);
-            const int32_t width = kind == 0 || kind == 2 ? 0 : int32_t(1 + next(largest));
-            const int32_t rows = kind == 1 || kind == 2 ? 0 : int32_t(1 + next(largest));
-            s_GlyphSizes[c] = {width, rows};
-        }
+        const int32_t padding = int32_t(random.Next(3)), spacing = int32_t(random.Next(3));
+        random.Make(600, 4 + random.Next(37));
         Font* fonts[2] = {NewDynamicFont("", fontSize), NewDynamicFont("", fontSize)};
         for (Font* font : fonts)
         {
@@ -237,6 +334,44 @@ TEST_F(FontGlyphCacheTest, IndexedAndPlainSearchesPlaceAlike)
             const PackedRect& b = indexed.m_PlacedRects.back();
             ASSERT_EQ(std::make_pair(a.x, a.y), std::make_pair(b.x, b.y)) << "character " << c;
             ASSERT_EQ(std::make_pair(a.width, a.height), std::make_pair(b.width, b.height)) << "character " << c;
+        }
+    }
+}
+
+// Random glyph sets (empty glyphs and cells of no area included; paddings and spacings of 0 to 2;
+// blocks of 32, 128 and 256 texels, filled and left for the next) are placed where the plain
+// statement of the packing places them, in the same block, until the texture is full.
+TEST_F(FontGlyphCacheTest, PackingMatchesThePlainAlgorithm)
+{
+    RandomGlyphs random{7};
+    const int32_t fontSizes[] = {4, 16, 48};
+    for (int set = 0; set < 30; ++set)
+    {
+        SCOPED_TRACE(set);
+        const int32_t fontSize = fontSizes[set % 3];
+        const int32_t padding = int32_t(random.Next(3)), spacing = int32_t(random.Next(3));
+        random.Make(500, 4 + random.Next(fontSize == 48 ? 45 : 37));
+        Font* font = NewDynamicFont("", fontSize);
+        FontImpl& impl = font->GetImpl();
+        impl.m_CharacterPadding = padding;
+        impl.m_CharacterSpacing = spacing;
+        PlainPacker plain(impl.m_BlockSize, impl.m_TextureWidth, impl.m_TextureHeight);
+        for (uint16_t c = 0x100; c < 0x100 + 500; ++c)
+        {
+            // Glyphs with texels and wider than tall are stored turned.
+            int32_t width = s_GlyphSizes[c].first, rows = s_GlyphSizes[c].second;
+            if (width * rows != 0 && width > rows)
+                std::swap(width, rows);
+            PackedRect expected = {};
+            const bool placed = plain.Place(spacing + width + 2 * padding, spacing + rows + 2 * padding, expected);
+            ASSERT_EQ(impl.PlaceGlyph(c, fontSize, 0, 1.0f), placed) << "character " << c;
+            if (!placed)
+                break;
+            ASSERT_EQ(impl.m_BlockIndex, plain.BlockIndex()) << "character " << c;
+            const PackedRect& got = impl.m_PlacedRects.back();
+            ASSERT_EQ(std::make_pair(got.x, got.y), std::make_pair(expected.x, expected.y)) << "character " << c;
+            ASSERT_EQ(std::make_pair(got.width, got.height), std::make_pair(expected.width, expected.height))
+                << "character " << c;
         }
     }
 }
