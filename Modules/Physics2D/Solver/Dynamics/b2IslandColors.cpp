@@ -33,12 +33,11 @@ enum StageKind : int32_t
 {
     kBodyTransforms,
     kContactInit,
-    kPackWideGroups,
+    kPrepareWideGroups,
     kContactWarmStart,
     kJointInit,
     kJointVelocity,
     kContactVelocity,
-    kUnpackWideGroups,
     kStoreImpulses,
     kIntegratePositions,
     kContactPosition,
@@ -112,11 +111,15 @@ struct b2ColoredSolve
             solve.contacts->PrepareConstraints(begin, end);
             solve.contacts->InitializeVelocityConstraints(begin, end);
             break;
-        case kPackWideGroups:
-            solve.contacts->PackWideGroups(begin, end);
+        case kPrepareWideGroups:
+            solve.contacts->PrepareWideGroups(begin, end);
             break;
         case kContactWarmStart:
-            solve.contacts->WarmStart(begin, end);
+            // The serial colour's items are contacts, the others' groups (the same below).
+            if (stage.kind & kSerialColor)
+                solve.contacts->WarmStart(begin, end);
+            else
+                solve.contacts->WarmStartWide(begin, end);
             break;
         case kJointInit:
             for (int32_t i = begin; i < end; ++i)
@@ -127,17 +130,16 @@ struct b2ColoredSolve
                 solve.joints[i]->SolveVelocityConstraints(solve.data);
             break;
         case kContactVelocity:
-            // The serial colour's items are contacts, the others' groups (the same below).
             if (stage.kind & kSerialColor)
                 solve.contacts->SolveVelocityConstraints(begin, end);
             else
                 solve.contacts->SolveVelocityConstraintsWide(begin, end);
             break;
-        case kUnpackWideGroups:
-            solve.contacts->UnpackWideGroups(begin, end);
-            break;
         case kStoreImpulses:
-            solve.contacts->StoreImpulses(begin, end);
+            if (stage.kind & kSerialColor)
+                solve.contacts->StoreImpulses(begin, end);
+            else
+                solve.contacts->StoreImpulsesWide(begin, end);
             break;
         case kIntegratePositions:
             solve.island->IntegratePositions(solve.h, begin, end);
@@ -332,18 +334,20 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         StageList list = {stages, 0, threads};
 
         list.Add(kBodyTransforms, 0, m_BodyCount, false);
-        list.Add(kContactInit, 0, m_ContactCount, false);
-        list.Add(kPackWideGroups, 0, groupCount, false, kMinimumGroupBlockSize);
+        // The colours' contacts are set up straight into their groups, the serial colour's
+        // into the constraints.
+        list.Add(kPrepareWideGroups, 0, groupCount, false, kMinimumGroupBlockSize);
+        list.Add(kContactInit, contactStarts[kColorCount], m_ContactCount, false);
         if (step.warmStarting)
-            list.AddColors(kContactWarmStart, contactStarts);
+            list.AddColors(kContactWarmStart, groupStarts, contactStarts);
         list.AddColors(kJointInit, jointStarts);
         for (int32_t iteration = 0; iteration < step.velocityIterations; ++iteration)
         {
             list.AddColors(kJointVelocity, jointStarts);
             list.AddColors(kContactVelocity, groupStarts, contactStarts);
         }
-        list.Add(kUnpackWideGroups, 0, groupCount, false, kMinimumGroupBlockSize);
-        list.Add(kStoreImpulses, 0, m_ContactCount, false);
+        list.Add(kStoreImpulses, 0, groupCount, false, kMinimumGroupBlockSize);
+        list.Add(kStoreImpulses | kSerialColor, contactStarts[kColorCount], m_ContactCount, false);
         list.Add(kIntegratePositions, 0, m_BodyCount, false);
         for (int32_t iteration = 0; iteration < step.positionIterations; ++iteration)
         {

@@ -31,71 +31,73 @@ b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
 void b2ContactSolver::PrepareConstraints(int32_t begin, int32_t end)
 {
     for (int32_t i = begin; i < end; ++i)
+        PrepareConstraint(i, m_VelocityConstraints + i, m_PositionConstraints + i);
+}
+
+void b2ContactSolver::PrepareConstraint(int32_t index, b2ContactVelocityConstraint* vc,
+                                        b2ContactPositionConstraint* pc) const
+{
+    const b2Contact* contact = m_Contacts[index];
+
+    const b2Fixture* fixtureA = contact->m_FixtureA;
+    const b2Fixture* fixtureB = contact->m_FixtureB;
+    const b2Body* bodyA = fixtureA->GetBody();
+    const b2Body* bodyB = fixtureB->GetBody();
+    const b2Manifold* manifold = contact->GetManifold();
+    const int32_t pointCount = manifold->pointCount;
+
+    vc->friction = contact->m_Friction;
+    vc->restitution = contact->m_Restitution;
+    vc->tangentSpeed = contact->m_TangentSpeed;
+    vc->indexA = contact->m_IslandIndexA;
+    vc->indexB = contact->m_IslandIndexB;
+    vc->invMassA = bodyA->m_InvMass;
+    vc->invMassB = bodyB->m_InvMass;
+    vc->invIA = bodyA->m_InvI;
+    vc->invIB = bodyB->m_InvI;
+    vc->contactIndex = index;
+    vc->pointCount = pointCount;
+    vc->K.SetZero();
+    vc->normalMass.SetZero();
+
+    pc->indexA = contact->m_IslandIndexA;
+    pc->indexB = contact->m_IslandIndexB;
+    pc->invMassA = bodyA->m_InvMass;
+    pc->invMassB = bodyB->m_InvMass;
+    pc->localCenterA = bodyA->m_Sweep.localCenter;
+    pc->localCenterB = bodyB->m_Sweep.localCenter;
+    pc->invIA = bodyA->m_InvI;
+    pc->invIB = bodyB->m_InvI;
+    pc->localNormal = manifold->localNormal;
+    pc->localPoint = manifold->localPoint;
+    pc->pointCount = pointCount;
+    pc->radiusA = contact->m_RadiusA;
+    pc->radiusB = contact->m_RadiusB;
+    pc->type = manifold->type;
+
+    for (int32_t j = 0; j < pointCount; ++j)
     {
-        b2Contact* contact = m_Contacts[i];
+        const b2ManifoldPoint* cp = manifold->points + j;
+        b2VelocityConstraintPoint* vcp = vc->points + j;
 
-        const b2Fixture* fixtureA = contact->m_FixtureA;
-        const b2Fixture* fixtureB = contact->m_FixtureB;
-        const b2Body* bodyA = fixtureA->GetBody();
-        const b2Body* bodyB = fixtureB->GetBody();
-        const b2Manifold* manifold = contact->GetManifold();
-        const int32_t pointCount = manifold->pointCount;
-
-        b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
-        vc->friction = contact->m_Friction;
-        vc->restitution = contact->m_Restitution;
-        vc->tangentSpeed = contact->m_TangentSpeed;
-        vc->indexA = contact->m_IslandIndexA;
-        vc->indexB = contact->m_IslandIndexB;
-        vc->invMassA = bodyA->m_InvMass;
-        vc->invMassB = bodyB->m_InvMass;
-        vc->invIA = bodyA->m_InvI;
-        vc->invIB = bodyB->m_InvI;
-        vc->contactIndex = i;
-        vc->pointCount = pointCount;
-        vc->K.SetZero();
-        vc->normalMass.SetZero();
-
-        b2ContactPositionConstraint* pc = m_PositionConstraints + i;
-        pc->indexA = contact->m_IslandIndexA;
-        pc->indexB = contact->m_IslandIndexB;
-        pc->invMassA = bodyA->m_InvMass;
-        pc->invMassB = bodyB->m_InvMass;
-        pc->localCenterA = bodyA->m_Sweep.localCenter;
-        pc->localCenterB = bodyB->m_Sweep.localCenter;
-        pc->invIA = bodyA->m_InvI;
-        pc->invIB = bodyB->m_InvI;
-        pc->localNormal = manifold->localNormal;
-        pc->localPoint = manifold->localPoint;
-        pc->pointCount = pointCount;
-        pc->radiusA = contact->m_RadiusA;
-        pc->radiusB = contact->m_RadiusB;
-        pc->type = manifold->type;
-
-        for (int32_t j = 0; j < pointCount; ++j)
+        if (m_Step.warmStarting)
         {
-            const b2ManifoldPoint* cp = manifold->points + j;
-            b2VelocityConstraintPoint* vcp = vc->points + j;
-
-            if (m_Step.warmStarting)
-            {
-                vcp->normalImpulse = m_Step.dtRatio * cp->normalImpulse;
-                vcp->tangentImpulse = m_Step.dtRatio * cp->tangentImpulse;
-            }
-            else
-            {
-                vcp->normalImpulse = 0.0f;
-                vcp->tangentImpulse = 0.0f;
-            }
-
-            vcp->rA.SetZero();
-            vcp->rB.SetZero();
-            vcp->normalMass = 0.0f;
-            vcp->tangentMass = 0.0f;
-            vcp->velocityBias = 0.0f;
-
-            pc->localPoints[j] = cp->localPoint;
+            vcp->normalImpulse = m_Step.dtRatio * cp->normalImpulse;
+            vcp->tangentImpulse = m_Step.dtRatio * cp->tangentImpulse;
         }
+        else
+        {
+            vcp->normalImpulse = 0.0f;
+            vcp->tangentImpulse = 0.0f;
+        }
+
+        vcp->rA.SetZero();
+        vcp->rB.SetZero();
+        vcp->normalMass = 0.0f;
+        vcp->tangentMass = 0.0f;
+        vcp->velocityBias = 0.0f;
+
+        pc->localPoints[j] = cp->localPoint;
     }
 }
 
@@ -124,91 +126,92 @@ void b2ContactSolver::InitializeVelocityConstraints()
 void b2ContactSolver::InitializeVelocityConstraints(int32_t begin, int32_t end)
 {
     for (int32_t i = begin; i < end; ++i)
+        InitializeVelocityConstraint(m_VelocityConstraints + i, m_PositionConstraints + i);
+}
+
+void b2ContactSolver::InitializeVelocityConstraint(b2ContactVelocityConstraint* vc,
+                                                   const b2ContactPositionConstraint* pc) const
+{
+    const float radiusA = pc->radiusA;
+    const float radiusB = pc->radiusB;
+    const b2Manifold* manifold = m_Contacts[vc->contactIndex]->GetManifold();
+
+    const int32_t indexA = vc->indexA;
+    const int32_t indexB = vc->indexB;
+
+    const float mA = vc->invMassA;
+    const float mB = vc->invMassB;
+    const float iA = vc->invIA;
+    const float iB = vc->invIB;
+
+    const b2Vec2 cA = m_Positions[indexA].c;
+    const b2Vec2 vA = m_Velocities[indexA].v;
+    const float wA = m_Velocities[indexA].w;
+
+    const b2Vec2 cB = m_Positions[indexB].c;
+    const b2Vec2 vB = m_Velocities[indexB].v;
+    const float wB = m_Velocities[indexB].w;
+
+    const b2Transform xfA = m_BodyTransforms != nullptr ? m_BodyTransforms[indexA]
+                                                        : TransformFromPosition(m_Positions[indexA], pc->localCenterA);
+    const b2Transform xfB = m_BodyTransforms != nullptr ? m_BodyTransforms[indexB]
+                                                        : TransformFromPosition(m_Positions[indexB], pc->localCenterB);
+
+    b2WorldManifold worldManifold;
+    worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
+
+    vc->normal = worldManifold.normal;
+    const b2Vec2 tangent = b2Cross(vc->normal, 1.0f);
+
+    const int32_t pointCount = vc->pointCount;
+    for (int32_t j = 0; j < pointCount; ++j)
     {
-        b2ContactVelocityConstraint* vc = m_VelocityConstraints + i;
-        const b2ContactPositionConstraint* pc = m_PositionConstraints + i;
+        b2VelocityConstraintPoint* vcp = vc->points + j;
 
-        const float radiusA = pc->radiusA;
-        const float radiusB = pc->radiusB;
-        const b2Manifold* manifold = m_Contacts[vc->contactIndex]->GetManifold();
+        vcp->rA = worldManifold.points[j] - cA;
+        vcp->rB = worldManifold.points[j] - cB;
 
-        const int32_t indexA = vc->indexA;
-        const int32_t indexB = vc->indexB;
+        const float rnA = b2Cross(vcp->rA, vc->normal);
+        const float rnB = b2Cross(vcp->rB, vc->normal);
+        const float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+        vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
 
-        const float mA = vc->invMassA;
-        const float mB = vc->invMassB;
-        const float iA = vc->invIA;
-        const float iB = vc->invIB;
+        const float rtA = b2Cross(vcp->rA, tangent);
+        const float rtB = b2Cross(vcp->rB, tangent);
+        const float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
+        vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
 
-        const b2Vec2 cA = m_Positions[indexA].c;
-        const b2Vec2 vA = m_Velocities[indexA].v;
-        const float wA = m_Velocities[indexA].w;
+        // Restitution only above the threshold, so resting contacts don't jitter.
+        vcp->velocityBias = 0.0f;
+        const float vRel = b2Dot(vc->normal, vB + b2Cross(wB, vcp->rB) - vA - b2Cross(wA, vcp->rA));
+        if (vRel < -b2_velocityThreshold)
+            vcp->velocityBias = -vc->restitution * vRel;
+    }
 
-        const b2Vec2 cB = m_Positions[indexB].c;
-        const b2Vec2 vB = m_Velocities[indexB].v;
-        const float wB = m_Velocities[indexB].w;
+    if (vc->pointCount == 2)
+    {
+        const b2VelocityConstraintPoint* vcp1 = vc->points + 0;
+        const b2VelocityConstraintPoint* vcp2 = vc->points + 1;
 
-        const b2Transform xfA = m_BodyTransforms != nullptr ? m_BodyTransforms[indexA]
-                                                            : TransformFromPosition(m_Positions[indexA], pc->localCenterA);
-        const b2Transform xfB = m_BodyTransforms != nullptr ? m_BodyTransforms[indexB]
-                                                            : TransformFromPosition(m_Positions[indexB], pc->localCenterB);
+        const float rn1A = b2Cross(vcp1->rA, vc->normal);
+        const float rn1B = b2Cross(vcp1->rB, vc->normal);
+        const float rn2A = b2Cross(vcp2->rA, vc->normal);
+        const float rn2B = b2Cross(vcp2->rB, vc->normal);
 
-        b2WorldManifold worldManifold;
-        worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
+        const float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
+        const float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
+        const float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
 
-        vc->normal = worldManifold.normal;
-        const b2Vec2 tangent = b2Cross(vc->normal, 1.0f);
-
-        const int32_t pointCount = vc->pointCount;
-        for (int32_t j = 0; j < pointCount; ++j)
+        if (k11 * k11 < kMaxConditionNumber * (k11 * k22 - k12 * k12))
         {
-            b2VelocityConstraintPoint* vcp = vc->points + j;
-
-            vcp->rA = worldManifold.points[j] - cA;
-            vcp->rB = worldManifold.points[j] - cB;
-
-            const float rnA = b2Cross(vcp->rA, vc->normal);
-            const float rnB = b2Cross(vcp->rB, vc->normal);
-            const float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
-            vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
-
-            const float rtA = b2Cross(vcp->rA, tangent);
-            const float rtB = b2Cross(vcp->rB, tangent);
-            const float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
-            vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
-
-            // Restitution only above the threshold, so resting contacts don't jitter.
-            vcp->velocityBias = 0.0f;
-            const float vRel = b2Dot(vc->normal, vB + b2Cross(wB, vcp->rB) - vA - b2Cross(wA, vcp->rA));
-            if (vRel < -b2_velocityThreshold)
-                vcp->velocityBias = -vc->restitution * vRel;
+            vc->K.ex.Set(k11, k12);
+            vc->K.ey.Set(k12, k22);
+            vc->normalMass = vc->K.GetInverse();
         }
-
-        if (vc->pointCount == 2)
+        else
         {
-            const b2VelocityConstraintPoint* vcp1 = vc->points + 0;
-            const b2VelocityConstraintPoint* vcp2 = vc->points + 1;
-
-            const float rn1A = b2Cross(vcp1->rA, vc->normal);
-            const float rn1B = b2Cross(vcp1->rB, vc->normal);
-            const float rn2A = b2Cross(vcp2->rA, vc->normal);
-            const float rn2B = b2Cross(vcp2->rB, vc->normal);
-
-            const float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
-            const float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
-            const float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
-
-            if (k11 * k11 < kMaxConditionNumber * (k11 * k22 - k12 * k12))
-            {
-                vc->K.ex.Set(k11, k12);
-                vc->K.ey.Set(k12, k22);
-                vc->normalMass = vc->K.GetInverse();
-            }
-            else
-            {
-                // The points are nearly redundant: solve the first one only.
-                vc->pointCount = 1;
-            }
+            // The points are nearly redundant: solve the first one only.
+            vc->pointCount = 1;
         }
     }
 }

@@ -97,17 +97,21 @@ public:
     void SolveVelocityConstraints(int32_t begin, int32_t end);
     // The velocity pass four or eight contacts at a time as the processor allows (the same
     // result, bit for bit), over groups of contacts that share no body they write (a colour's).
-    // The groups are set up once per step: allocated, given their contacts, packed from the
-    // initialised constraints; the velocity iterations then read and write only the packed
-    // form, whose impulses go back into the constraints with UnpackWideGroups.
+    // The groups are set up once per step: allocated, given their contacts, then filled
+    // straight from the contacts (set-up and velocity set-up in one pass, the constraints of
+    // the groups' contacts left unfilled); warm start, velocity iterations and the impulses'
+    // storing then read and write only the packed form.
     static constexpr int32_t kWideLanes = 8;
     static int32_t WideGroupCount(int32_t contactCount) { return (contactCount + kWideLanes - 1) / kWideLanes; }
     void AllocateWideGroups(int32_t groupCount);
     // Group g takes the laneCount (1 to kWideLanes) contacts from firstContact on.
     void AssignWideGroup(int32_t group, int32_t firstContact, int32_t laneCount);
-    void PackWideGroups(int32_t beginGroup, int32_t endGroup);
+    // Needs the bodies' positions, velocities and (if given) transforms at the step's start.
+    void PrepareWideGroups(int32_t beginGroup, int32_t endGroup);
+    void WarmStartWide(int32_t beginGroup, int32_t endGroup);
     void SolveVelocityConstraintsWide(int32_t beginGroup, int32_t endGroup);
-    void UnpackWideGroups(int32_t beginGroup, int32_t endGroup);
+    // Writes the groups' accumulated impulses into their contacts' manifolds, as StoreImpulses.
+    void StoreImpulsesWide(int32_t beginGroup, int32_t endGroup);
     // The position pass over the same groups; returns the smallest separation seen.
     float SolvePositionConstraintsWide(int32_t beginGroup, int32_t endGroup);
     // Caps the lanes the wide passes take at once (4 leaves out the eight-wide pass, for
@@ -136,6 +140,9 @@ public:
     int32_t m_WideGroupCount = 0;
 
 private:
+    // Constraint set-up and velocity set-up of one contact, into the given constraints.
+    void PrepareConstraint(int32_t index, b2ContactVelocityConstraint* vc, b2ContactPositionConstraint* pc) const;
+    void InitializeVelocityConstraint(b2ContactVelocityConstraint* vc, const b2ContactPositionConstraint* pc) const;
     float SolvePositions(int32_t begin, int32_t end, float baumgarte, int32_t toiIndexA, int32_t toiIndexB,
                          bool toiOnly);
 };

@@ -12,6 +12,7 @@
 
 #include "Modules/Physics2D/Solver/Common/b2Settings.h"
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2WideContactGroup.h"
 
@@ -32,7 +33,7 @@ void b2ContactSolver::AssignWideGroup(int32_t group, int32_t firstContact, int32
     m_WideGroups[group].laneCount = laneCount;
 }
 
-void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
+void b2ContactSolver::PrepareWideGroups(int32_t beginGroup, int32_t endGroup)
 {
     for (int32_t g = beginGroup; g < endGroup; ++g)
     {
@@ -72,7 +73,21 @@ void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
                 group.storeA[k] = group.storeB[k] = false;
                 continue;
             }
-            const b2ContactVelocityConstraint* vc = m_VelocityConstraints + firstContact + k;
+            const int32_t contact = firstContact + k;
+#if defined(__SSE2__)
+            // The wide passes read only the packed form: the constraints are set up on the
+            // stack, lane by lane, and never stored.
+            b2ContactVelocityConstraint velocityConstraint;
+            b2ContactPositionConstraint positionConstraint;
+            b2ContactVelocityConstraint* vc = &velocityConstraint;
+            b2ContactPositionConstraint* pc = &positionConstraint;
+#else
+            // The scalar passes stand in for the wide ones and read the constraints.
+            b2ContactVelocityConstraint* vc = m_VelocityConstraints + contact;
+            b2ContactPositionConstraint* pc = m_PositionConstraints + contact;
+#endif
+            PrepareConstraint(contact, vc, pc);
+            InitializeVelocityConstraint(vc, pc);
             const int32_t pointCount = vc->pointCount;
             group.someOnePoint = group.someOnePoint || pointCount == 1;
             group.someTwoPoints = group.someTwoPoints || pointCount == 2;
@@ -122,7 +137,6 @@ void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
             group.anyPoint[k] = pointCount >= 1 ? -1 : 0;
             group.onePoint[k] = pointCount == 1 ? -1 : 0;
             group.twoPoints[k] = pointCount == 2 ? -1 : 0;
-            const b2ContactPositionConstraint* pc = m_PositionConstraints + firstContact + k;
             group.allPositionPoints = group.allPositionPoints && pc->pointCount >= 1;
             group.allTwoPositionPoints = group.allTwoPositionPoints && pc->pointCount == 2;
             group.someTwoPositionPoints = group.someTwoPositionPoints || pc->pointCount == 2;
@@ -156,24 +170,89 @@ void b2ContactSolver::PackWideGroups(int32_t beginGroup, int32_t endGroup)
     }
 }
 
-void b2ContactSolver::UnpackWideGroups(int32_t beginGroup, int32_t endGroup)
+// A lane's point count after the velocity set-up (which drops a redundant second point).
+static int32_t LanePointCount(const b2WideContactGroup& group, int32_t k)
 {
-#if !defined(__SSE2__)
-    // Without the wide passes the constraints themselves were solved: nothing to bring back.
-    return;
-#endif
+    return group.twoPoints[k] != 0 ? 2 : (group.anyPoint[k] != 0 ? 1 : 0);
+}
+
+// One lane's warm start as WarmStart does it for its constraint.
+static void WarmStartLane(const b2WideContactGroup& group, int32_t k, b2Velocity* velocities)
+{
+    const int32_t pointCount = LanePointCount(group, k);
+    const float mA = group.invMassA[k];
+    const float iA = group.invIA[k];
+    const float mB = group.invMassB[k];
+    const float iB = group.invIB[k];
+    b2Velocity& velocityA = velocities[group.indexA[k]];
+    b2Velocity& velocityB = velocities[group.indexB[k]];
+    b2Vec2 vA = velocityA.v;
+    float wA = velocityA.w;
+    b2Vec2 vB = velocityB.v;
+    float wB = velocityB.w;
+
+    const b2Vec2 normal(group.normalX[k], group.normalY[k]);
+    const b2Vec2 tangent = b2Cross(normal, 1.0f);
+    for (int32_t j = 0; j < pointCount; ++j)
+    {
+        const b2WideContactGroup::Point& point = group.points[j];
+        const b2Vec2 rA(point.rAx[k], point.rAy[k]);
+        const b2Vec2 rB(point.rBx[k], point.rBy[k]);
+        const b2Vec2 P = point.normalImpulse[k] * normal + point.tangentImpulse[k] * tangent;
+        vA -= mA * P;
+        wA -= iA * b2Cross(rA, P);
+        vB += mB * P;
+        wB += iB * b2Cross(rB, P);
+    }
+
+    // An immovable side is left alone (other threads may be reading it).
+    if (group.storeA[k])
+    {
+        velocityA.v = vA;
+        velocityA.w = wA;
+    }
+    if (group.storeB[k])
+    {
+        velocityB.v = vB;
+        velocityB.w = wB;
+    }
+}
+
+void b2ContactSolver::WarmStartWide(int32_t beginGroup, int32_t endGroup)
+{
     for (int32_t g = beginGroup; g < endGroup; ++g)
     {
         const b2WideContactGroup& group = m_WideGroups[g];
+#if defined(__SSE2__)
+        // Lane by lane in contact order; the lanes share no body they write.
+        for (int32_t k = 0; k < group.laneCount; ++k)
+            WarmStartLane(group, k, m_Velocities);
+#else
+        // Without the wide passes the constraints themselves are solved.
+        WarmStart(group.firstContact, group.firstContact + group.laneCount);
+#endif
+    }
+}
+
+void b2ContactSolver::StoreImpulsesWide(int32_t beginGroup, int32_t endGroup)
+{
+    for (int32_t g = beginGroup; g < endGroup; ++g)
+    {
+        const b2WideContactGroup& group = m_WideGroups[g];
+#if defined(__SSE2__)
         for (int32_t k = 0; k < group.laneCount; ++k)
         {
-            b2ContactVelocityConstraint* vc = m_VelocityConstraints + group.firstContact + k;
-            for (int32_t j = 0; j < vc->pointCount; ++j)
+            b2Manifold* manifold = m_Contacts[group.firstContact + k]->GetManifold();
+            const int32_t pointCount = LanePointCount(group, k);
+            for (int32_t j = 0; j < pointCount; ++j)
             {
-                vc->points[j].normalImpulse = group.points[j].normalImpulse[k];
-                vc->points[j].tangentImpulse = group.points[j].tangentImpulse[k];
+                manifold->points[j].normalImpulse = group.points[j].normalImpulse[k];
+                manifold->points[j].tangentImpulse = group.points[j].tangentImpulse[k];
             }
         }
+#else
+        StoreImpulses(group.firstContact, group.firstContact + group.laneCount);
+#endif
     }
 }
 
