@@ -26,6 +26,9 @@ Texture2D* AtlasTextures::GetTexture(int32_t index) const
 
 bool AtlasTextures::EnsureTexture(int32_t index, int32_t size, int32_t format)
 {
+    // Outputs 0, 1 and 2 only: another index has no slot to keep its texture in.
+    if (index < 0 || index > 2)
+        return false;
     if (Texture2D* existing = GetTexture(index))
     {
         if (existing->GetTextureFormat() == format && existing->GetDataWidth() == size)
