@@ -179,16 +179,6 @@ float SignedOne(uint32_t positive)
     return value;
 }
 
-// z, or -z when the stored sign is 0: the same bits as negation, without a branch.
-float WithSign(float z, uint32_t positive)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &z, 4);
-    bits ^= uint32_t(positive == 0) << 31;
-    std::memcpy(&z, &bits, 4);
-    return z;
-}
-
 // The unit vectors of count (x, y) pairs to out + v * stride, the sign of z from signs[v] (normals)
 // or signs[2 * v] with w from signs[2 * v + 1] (tangents). Four at a time: SSE's square root and
 // the products in the scalar order give the scalar bits; a group with a pair off the unit disc (or
@@ -205,23 +195,65 @@ void WriteSignedUnitVectors(const float* xy, const uint32_t* signs, uint32_t cou
         const __m128 x = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
         const __m128 y = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
         const __m128 zz = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(x, x)), _mm_mul_ps(y, y));
-        float zs[4];
         const bool onDisc = _mm_movemask_ps(_mm_cmpge_ps(zz, _mm_setzero_ps())) == 0xF;
-        if (onDisc)
-            _mm_storeu_ps(zs, _mm_sqrt_ps(zz));
-        for (uint32_t k = v; k < v + 4; ++k)
+        if (!onDisc)
         {
-            float* vector = reinterpret_cast<float*>(out + k * stride);
-            if (onDisc)
+            for (uint32_t k = v; k < v + 4; ++k)
             {
-                vector[0] = xy[2 * k];
-                vector[1] = xy[2 * k + 1];
-                vector[2] = WithSign(zs[k - v], signs[k * signStride]);
-            }
-            else
+                float* vector = reinterpret_cast<float*>(out + k * stride);
                 WriteSignedUnitVector(xy[2 * k], xy[2 * k + 1], signs[k * signStride] != 0, vector);
-            if (kWithW)
-                vector[3] = SignedOne(signs[k * signStride + 1]);
+                if (kWithW)
+                    vector[3] = SignedOne(signs[k * signStride + 1]);
+            }
+            continue;
+        }
+        // On the disc the four vectors go out of the registers: z is negated (its sign bit flipped,
+        // the same bits as negation) where its stored sign is 0, w a one signed the same way (as
+        // SignedOne makes it).
+        const __m128 signBit = _mm_set1_ps(-0.0f);
+        __m128 zSigns;
+        __m128 wSigns = _mm_setzero_ps();
+        if constexpr (kWithW)
+        {
+            const __m128 first = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(signs + 2 * v)));
+            const __m128 second =
+                _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(signs + 2 * v + 4)));
+            zSigns = _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+            wSigns = _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1));
+        }
+        else
+            zSigns = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(signs + v)));
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 z = _mm_xor_ps(_mm_sqrt_ps(zz),
+                                    _mm_and_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(zSigns),
+                                                                                _mm_castps_si128(zero))),
+                                               signBit));
+        float* vectors[4];
+        for (uint32_t k = 0; k < 4; ++k)
+            vectors[k] = reinterpret_cast<float*>(out + (v + k) * stride);
+        if constexpr (kWithW)
+        {
+            const __m128 w = _mm_or_ps(_mm_set1_ps(1.0f),
+                                       _mm_and_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(wSigns),
+                                                                                   _mm_castps_si128(zero))),
+                                                  signBit));
+            const __m128 zwLow = _mm_unpacklo_ps(z, w);
+            const __m128 zwHigh = _mm_unpackhi_ps(z, w);
+            _mm_storeu_ps(vectors[0], _mm_movelh_ps(low, zwLow));
+            _mm_storeu_ps(vectors[1], _mm_movehl_ps(zwLow, low));
+            _mm_storeu_ps(vectors[2], _mm_movelh_ps(high, zwHigh));
+            _mm_storeu_ps(vectors[3], _mm_movehl_ps(zwHigh, high));
+        }
+        else
+        {
+            _mm_storel_pi(reinterpret_cast<__m64*>(vectors[0]), low);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(vectors[1]), low);
+            _mm_storel_pi(reinterpret_cast<__m64*>(vectors[2]), high);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(vectors[3]), high);
+            _mm_store_ss(vectors[0] + 2, z);
+            _mm_store_ss(vectors[1] + 2, _mm_shuffle_ps(z, z, _MM_SHUFFLE(1, 1, 1, 1)));
+            _mm_store_ss(vectors[2] + 2, _mm_shuffle_ps(z, z, _MM_SHUFFLE(2, 2, 2, 2)));
+            _mm_store_ss(vectors[3] + 2, _mm_shuffle_ps(z, z, _MM_SHUFFLE(3, 3, 3, 3)));
         }
     }
     for (; v < count; ++v)
