@@ -15,6 +15,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2WideContactGroup.h"
+#include "Runtime/Core/Platform/PlatformQueries.h"
 
 static_assert(b2ContactSolver::kWideLanes == b2_wideLanes);
 
@@ -353,19 +354,12 @@ inline f4 FromScalars(const float* values)
 
 namespace
 {
-bool ProcessorHasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
 // The widest pass the processor has, at most the limit set (read by every solving thread).
 std::atomic<int32_t> g_WideLaneLimit{b2_wideLanes};
 
 bool UseAvx2()
 {
-    static const bool hasAvx2 = ProcessorHasAvx2();
-    return hasAvx2 && g_WideLaneLimit.load(std::memory_order_relaxed) >= 8;
+    return ProcessorHasAvx2() && g_WideLaneLimit.load(std::memory_order_relaxed) >= 8;
 }
 } // namespace
 
