@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/ShaderSourceSections.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
