@@ -25,6 +25,13 @@ struct MatrixColumns
         r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_set1_ps(p[1])));
         return _mm_add_ps(r, _mm_mul_ps(c2, _mm_set1_ps(p[2])));
     }
+    // The same sums for a point whose x, y and z are lanes 0 to 2 of a register.
+    __m128 PointOf(__m128 p) const
+    {
+        __m128 r = _mm_add_ps(c3, _mm_mul_ps(c0, _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0))));
+        r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1))));
+        return _mm_add_ps(r, _mm_mul_ps(c2, _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2))));
+    }
     __m128 Direction(const float* d) const
     {
         __m128 r = _mm_mul_ps(c0, _mm_set1_ps(d[0]));
@@ -128,10 +135,9 @@ template <SpriteChannels kChannels>
 inline uint8_t* TransformOneSpriteVertex(const MatrixColumns& m, __m128 normal, __m128 tangent, const uint8_t* src,
                                          uint8_t* out, uint32_t color)
 {
-    float position[3];
-    std::memcpy(position, src, sizeof(position));
-    _mm_storeu_ps(reinterpret_cast<float*>(out), m.Point(position)); // colour follows and overwrites lane 3
-    out += 12;
+    // Position and u in one load: the four bytes past the position are still the vertex's.
+    _mm_storeu_ps(reinterpret_cast<float*>(out), m.PointOf(_mm_loadu_ps(reinterpret_cast<const float*>(src))));
+    out += 12; // colour follows and overwrites lane 3
     if constexpr (kChannels != kSpritePosition)
     {
         _mm_storeu_ps(reinterpret_cast<float*>(out), normal);
