@@ -233,12 +233,10 @@ __attribute__((always_inline)) inline int ScanSpriteBatch(CandidateAt candidateA
     return end;
 }
 
-// How far ahead the batch loop starts loading what it will read: the node, then its sprite record
-// (which needs the node), then the record's vertices and indices (which need the record).
+// How many items ahead the batch loop starts loading a node's vertices and indices (scattered over
+// the geometries; the nodes and their records are read in order, which the processor sees itself).
 enum
 {
-    kPrefetchNodeAhead = 16,
-    kPrefetchRecordAhead = 8,
     kPrefetchVerticesAhead = 4,
 };
 
@@ -253,22 +251,6 @@ __attribute__((always_inline)) inline const SpriteRenderNodeData* RecordAt(const
 __attribute__((always_inline)) inline void PrefetchSpriteNode(const RenderNode* nodes, const RenderNodeRunItem* items,
                                                               int i, int count)
 {
-    if (i + kPrefetchNodeAhead < count)
-    {
-        const RenderNode& node = nodes[items[i + kPrefetchNodeAhead].node];
-        Prefetch(&node.m_WorldMatrix);
-        Prefetch(reinterpret_cast<const uint8_t*>(&node.m_WorldMatrix) + sizeof(Matrix4x4f) - 1);
-        Prefetch(&node.m_CustomData);
-    }
-    if (i + kPrefetchRecordAhead < count)
-    {
-        const uint8_t* record = reinterpret_cast<const uint8_t*>(RecordAt(nodes, items, i + kPrefetchRecordAhead));
-        if (record != nullptr)
-        {
-            Prefetch(record);
-            Prefetch(record + offsetof(SpriteRenderNodeData, spriteLayout));
-        }
-    }
     if (i + kPrefetchVerticesAhead < count)
     {
         const SpriteRenderNodeData* record = RecordAt(nodes, items, i + kPrefetchVerticesAhead);
