@@ -2,6 +2,7 @@
 #include "Runtime/Core/Math/VertexTransformKernels.h"
 
 #include "Runtime/Core/Math/PackedPointTransform.h"
+#include "Runtime/Core/Math/SpriteVertexTransform.h"
 
 #include <cstring>
 #include <emmintrin.h>
@@ -24,13 +25,6 @@ struct MatrixColumns
         __m128 r = _mm_add_ps(c3, _mm_mul_ps(c0, _mm_set1_ps(p[0])));
         r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_set1_ps(p[1])));
         return _mm_add_ps(r, _mm_mul_ps(c2, _mm_set1_ps(p[2])));
-    }
-    // The same sums for a point whose x, y and z are lanes 0 to 2 of a register.
-    __m128 PointOf(__m128 p) const
-    {
-        __m128 r = _mm_add_ps(c3, _mm_mul_ps(c0, _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0))));
-        r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1))));
-        return _mm_add_ps(r, _mm_mul_ps(c2, _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2))));
     }
     __m128 Direction(const float* d) const
     {
@@ -124,47 +118,6 @@ void TransformVertices(const uint8_t* src, const uint8_t* end, const uint8_t* ex
     TransformOneVertex<kRow, kExtraBytes, true>(m, src, extraSrc, tangentSrc, out);
 }
 
-enum SpriteChannels
-{
-    kSpritePosition,
-    kSpriteNormal,
-    kSpriteNormalTangent,
-};
-
-template <SpriteChannels kChannels>
-inline uint8_t* TransformOneSpriteVertex(const MatrixColumns& m, __m128 normal, __m128 tangent, const uint8_t* src,
-                                         uint8_t* out, uint32_t color)
-{
-    // Position and u in one load: the four bytes past the position are still the vertex's.
-    _mm_storeu_ps(reinterpret_cast<float*>(out), m.PointOf(_mm_loadu_ps(reinterpret_cast<const float*>(src))));
-    out += 12; // colour follows and overwrites lane 3
-    if constexpr (kChannels != kSpritePosition)
-    {
-        _mm_storeu_ps(reinterpret_cast<float*>(out), normal);
-        out += 12;
-    }
-    std::memcpy(out, &color, 4);
-    std::memcpy(out + 4, src + 12, 8);
-    out += 12;
-    if constexpr (kChannels == kSpriteNormalTangent)
-    {
-        _mm_storeu_ps(reinterpret_cast<float*>(out), tangent);
-        out += 16;
-    }
-    return out;
-}
-
-template <SpriteChannels kChannels>
-void TransformSprite(const uint8_t* src, const uint8_t* end, const Matrix4x4f& matrix, uint8_t* out, uint32_t color)
-{
-    const MatrixColumns m(matrix);
-    // Every store ends inside the vertex's own bytes, so the last vertex needs no special case.
-    // Every sprite vertex faces the image of -z; the tangent is the image of x with handedness -1.
-    const __m128 normal = _mm_setr_ps(-matrix[8], -matrix[9], -matrix[10], 0.0f);
-    const __m128 tangent = _mm_setr_ps(matrix[0], matrix[1], matrix[2], -1.0f);
-    for (; src < end; src += kSpriteVertexStride)
-        out = TransformOneSpriteVertex<kChannels>(m, normal, tangent, src, out, color);
-}
 } // namespace
 
 const TransformVerticesKernel VertexTransformKernelTable[kVertexTransformRowCount][kVertexTransformColumnCount] = {
@@ -179,17 +132,17 @@ const TransformVerticesKernel VertexTransformKernelTable[kVertexTransformRowCoun
 void TransformSpriteVertices(const uint8_t* src, const uint8_t* end, const Matrix4x4f& matrix, uint8_t* out,
                              uint32_t packedColor)
 {
-    TransformSprite<kSpritePosition>(src, end, matrix, out, packedColor);
+    TransformSpriteVerticesInline<kSpriteVertexPosition>(src, end, matrix, out, packedColor);
 }
 
 void TransformSpriteVerticesNormal(const uint8_t* src, const uint8_t* end, const Matrix4x4f& matrix, uint8_t* out,
                                    uint32_t packedColor)
 {
-    TransformSprite<kSpriteNormal>(src, end, matrix, out, packedColor);
+    TransformSpriteVerticesInline<kSpriteVertexNormal>(src, end, matrix, out, packedColor);
 }
 
 void TransformSpriteVerticesNormalTangent(const uint8_t* src, const uint8_t* end, const Matrix4x4f& matrix,
                                           uint8_t* out, uint32_t packedColor)
 {
-    TransformSprite<kSpriteNormalTangent>(src, end, matrix, out, packedColor);
+    TransformSpriteVerticesInline<kSpriteVertexNormalTangent>(src, end, matrix, out, packedColor);
 }

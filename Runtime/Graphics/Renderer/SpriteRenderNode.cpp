@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Math/SpriteVertexTransform.h"
 #include "Runtime/Core/Math/VertexTransformKernels.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -296,9 +297,10 @@ struct SpriteBatchWritten
 // Writes the batch whose head is the item first into the target: the head and the items after it
 // that join it, straight from their nodes and sprite records. What the loop keeps is all local (the
 // written bytes may alias anything reached through a pointer or a reference).
+template <SpriteVertexLayout kLayout>
 SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRunItem* items, int first, int count,
                                     const SpriteBatchCandidate head, uint32_t requested, uint32_t stride,
-                                    SpriteVertexKernel kernel, TintPacker& tintsOfRun, const SpriteBatchTarget target)
+                                    TintPacker& tintsOfRun, const SpriteBatchTarget target)
 {
     const uint32_t channelCount = CountChannels(requested);
     TintPacker tints = tintsOfRun;
@@ -329,7 +331,8 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
             flipped = FlippedMatrix(node.m_WorldMatrix, *data);
             matrix = &flipped;
         }
-        kernel(source, sourceEnd, *matrix, outVertices, color);
+        // The kernel inlined: a call per node costs about as much as a quad's four vertices.
+        TransformSpriteVerticesInline<kLayout>(source, sourceEnd, *matrix, outVertices, color);
         WriteOffsetIndices(data->indices, indexCount, vertices, outIndices);
         outVertices += size_t(vertexCount) * stride;
         outIndices += indexCount;
@@ -338,6 +341,18 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
     }
     tintsOfRun = tints;
     return {i, vertices, indices};
+}
+
+typedef SpriteBatchWritten (*SpriteBatchWriter)(const RenderNode* nodes, const RenderNodeRunItem* items, int first,
+                                                 int count, const SpriteBatchCandidate head, uint32_t requested,
+                                                 uint32_t stride, TintPacker& tintsOfRun,
+                                                 const SpriteBatchTarget target);
+SpriteBatchWriter BatchWriterFor(uint32_t requested)
+{
+    const uint32_t mask = DrawLayoutMask(requested);
+    if (mask & kTangentBit)
+        return &WriteSpriteBatch<kSpriteVertexNormalTangent>;
+    return (mask & kNormalBit) ? &WriteSpriteBatch<kSpriteVertexNormal> : &WriteSpriteBatch<kSpriteVertexPosition>;
 }
 
 // Batches of up to this many items are measured before their chunk is taken.
@@ -709,7 +724,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
 
     const uint32_t requested = uint32_t(channels);
     const bool batching = run.dynamicBatchingAllowed && run.sharedBuffersAllowed;
-    const SpriteVertexKernel kernel = KernelFor(requested);
+    const SpriteBatchWriter writeBatch = BatchWriterFor(requested);
     const uint32_t drawChannels = DrawChannelsOf(GetSpriteVertexLayout(DrawLayoutMask(requested)));
     TintPacker tints(IsLinearColorSpace());
     ListMaskState maskState;
@@ -757,7 +772,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
             {
                 const SpriteBatchTarget target{chunk.vertices, chunk.indices, reservedVertices, reservedIndices};
                 const SpriteBatchWritten written =
-                    WriteSpriteBatch(nodes, items, i, count, head, requested, stride, kernel, tints, target);
+                    writeBatch(nodes, items, i, count, head, requested, stride, tints, target);
                 end = written.end;
                 vertices = written.vertices;
                 indices = written.indices;
@@ -780,7 +795,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
                 continue;
             }
             const SpriteBatchTarget target{chunk.vertices, chunk.indices, vertices, indices};
-            WriteSpriteBatch(nodes, items, i, count, head, requested, stride, kernel, tints, target);
+            writeBatch(nodes, items, i, count, head, requested, stride, tints, target);
         }
         vbo.ReleaseChunk(chunk, vertices, indices);
         device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
