@@ -2,6 +2,7 @@
 #include "Runtime/Core/Math/VertexTransformKernels.h"
 
 #include "Runtime/Core/Math/PackedPointTransform.h"
+#include "Runtime/Core/Math/SpriteVertexTransform.h"
 
 #include <cstring>
 #include <emmintrin.h>
@@ -117,48 +118,6 @@ void TransformVertices(const uint8_t* src, const uint8_t* end, const uint8_t* ex
     TransformOneVertex<kRow, kExtraBytes, true>(m, src, extraSrc, tangentSrc, out);
 }
 
-enum SpriteChannels
-{
-    kSpritePosition,
-    kSpriteNormal,
-    kSpriteNormalTangent,
-};
-
-template <SpriteChannels kChannels>
-inline uint8_t* TransformOneSpriteVertex(const MatrixColumns& m, __m128 normal, __m128 tangent, const uint8_t* src,
-                                         uint8_t* out, uint32_t color)
-{
-    float position[3];
-    std::memcpy(position, src, sizeof(position));
-    _mm_storeu_ps(reinterpret_cast<float*>(out), m.Point(position)); // colour follows and overwrites lane 3
-    out += 12;
-    if constexpr (kChannels != kSpritePosition)
-    {
-        _mm_storeu_ps(reinterpret_cast<float*>(out), normal);
-        out += 12;
-    }
-    std::memcpy(out, &color, 4);
-    std::memcpy(out + 4, src + 12, 8);
-    out += 12;
-    if constexpr (kChannels == kSpriteNormalTangent)
-    {
-        _mm_storeu_ps(reinterpret_cast<float*>(out), tangent);
-        out += 16;
-    }
-    return out;
-}
-
-template <SpriteChannels kChannels>
-void TransformSprite(const uint8_t* src, const uint8_t* end, const Matrix4x4f& matrix, uint8_t* out, uint32_t color)
-{
-    const MatrixColumns m(matrix);
-    // Every store ends inside the vertex's own bytes, so the last vertex needs no special case.
-    // Every sprite vertex faces the image of -z; the tangent is the image of x with handedness -1.
-    const __m128 normal = _mm_setr_ps(-matrix[8], -matrix[9], -matrix[10], 0.0f);
-    const __m128 tangent = _mm_setr_ps(matrix[0], matrix[1], matrix[2], -1.0f);
-    for (; src < end; src += kSpriteVertexStride)
-        out = TransformOneSpriteVertex<kChannels>(m, normal, tangent, src, out, color);
-}
 } // namespace
 
 const TransformVerticesKernel VertexTransformKernelTable[kVertexTransformRowCount][kVertexTransformColumnCount] = {
@@ -173,17 +132,17 @@ const TransformVerticesKernel VertexTransformKernelTable[kVertexTransformRowCoun
 void TransformSpriteVertices(const uint8_t* src, const uint8_t* end, const Matrix4x4f& matrix, uint8_t* out,
                              uint32_t packedColor)
 {
-    TransformSprite<kSpritePosition>(src, end, matrix, out, packedColor);
+    TransformSpriteVerticesInline<kSpriteVertexPosition>(src, end, matrix, out, packedColor);
 }
 
 void TransformSpriteVerticesNormal(const uint8_t* src, const uint8_t* end, const Matrix4x4f& matrix, uint8_t* out,
                                    uint32_t packedColor)
 {
-    TransformSprite<kSpriteNormal>(src, end, matrix, out, packedColor);
+    TransformSpriteVerticesInline<kSpriteVertexNormal>(src, end, matrix, out, packedColor);
 }
 
 void TransformSpriteVerticesNormalTangent(const uint8_t* src, const uint8_t* end, const Matrix4x4f& matrix,
                                           uint8_t* out, uint32_t packedColor)
 {
-    TransformSprite<kSpriteNormalTangent>(src, end, matrix, out, packedColor);
+    TransformSpriteVerticesInline<kSpriteVertexNormalTangent>(src, end, matrix, out, packedColor);
 }

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Math/SpriteVertexTransform.h"
 #include "Runtime/Core/Math/VertexTransformKernels.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -233,12 +234,10 @@ __attribute__((always_inline)) inline int ScanSpriteBatch(CandidateAt candidateA
     return end;
 }
 
-// How far ahead the batch loop starts loading what it will read: the node, then its sprite record
-// (which needs the node), then the record's vertices and indices (which need the record).
+// How many items ahead the batch loop starts loading a node's vertices and indices (scattered over
+// the geometries; the nodes and their records are read in order, which the processor sees itself).
 enum
 {
-    kPrefetchNodeAhead = 16,
-    kPrefetchRecordAhead = 8,
     kPrefetchVerticesAhead = 4,
 };
 
@@ -253,22 +252,6 @@ __attribute__((always_inline)) inline const SpriteRenderNodeData* RecordAt(const
 __attribute__((always_inline)) inline void PrefetchSpriteNode(const RenderNode* nodes, const RenderNodeRunItem* items,
                                                               int i, int count)
 {
-    if (i + kPrefetchNodeAhead < count)
-    {
-        const RenderNode& node = nodes[items[i + kPrefetchNodeAhead].node];
-        Prefetch(&node.m_WorldMatrix);
-        Prefetch(reinterpret_cast<const uint8_t*>(&node.m_WorldMatrix) + sizeof(Matrix4x4f) - 1);
-        Prefetch(&node.m_CustomData);
-    }
-    if (i + kPrefetchRecordAhead < count)
-    {
-        const uint8_t* record = reinterpret_cast<const uint8_t*>(RecordAt(nodes, items, i + kPrefetchRecordAhead));
-        if (record != nullptr)
-        {
-            Prefetch(record);
-            Prefetch(record + offsetof(SpriteRenderNodeData, spriteLayout));
-        }
-    }
     if (i + kPrefetchVerticesAhead < count)
     {
         const SpriteRenderNodeData* record = RecordAt(nodes, items, i + kPrefetchVerticesAhead);
@@ -314,9 +297,10 @@ struct SpriteBatchWritten
 // Writes the batch whose head is the item first into the target: the head and the items after it
 // that join it, straight from their nodes and sprite records. What the loop keeps is all local (the
 // written bytes may alias anything reached through a pointer or a reference).
+template <SpriteVertexLayout kLayout>
 SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRunItem* items, int first, int count,
                                     const SpriteBatchCandidate head, uint32_t requested, uint32_t stride,
-                                    SpriteVertexKernel kernel, TintPacker& tintsOfRun, const SpriteBatchTarget target)
+                                    TintPacker& tintsOfRun, const SpriteBatchTarget target)
 {
     const uint32_t channelCount = CountChannels(requested);
     TintPacker tints = tintsOfRun;
@@ -347,7 +331,8 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
             flipped = FlippedMatrix(node.m_WorldMatrix, *data);
             matrix = &flipped;
         }
-        kernel(source, sourceEnd, *matrix, outVertices, color);
+        // The kernel inlined: a call per node costs about as much as a quad's four vertices.
+        TransformSpriteVerticesInline<kLayout>(source, sourceEnd, *matrix, outVertices, color);
         WriteOffsetIndices(data->indices, indexCount, vertices, outIndices);
         outVertices += size_t(vertexCount) * stride;
         outIndices += indexCount;
@@ -356,6 +341,18 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
     }
     tintsOfRun = tints;
     return {i, vertices, indices};
+}
+
+typedef SpriteBatchWritten (*SpriteBatchWriter)(const RenderNode* nodes, const RenderNodeRunItem* items, int first,
+                                                 int count, const SpriteBatchCandidate head, uint32_t requested,
+                                                 uint32_t stride, TintPacker& tintsOfRun,
+                                                 const SpriteBatchTarget target);
+SpriteBatchWriter BatchWriterFor(uint32_t requested)
+{
+    const uint32_t mask = DrawLayoutMask(requested);
+    if (mask & kTangentBit)
+        return &WriteSpriteBatch<kSpriteVertexNormalTangent>;
+    return (mask & kNormalBit) ? &WriteSpriteBatch<kSpriteVertexNormal> : &WriteSpriteBatch<kSpriteVertexPosition>;
 }
 
 // Batches of up to this many items are measured before their chunk is taken.
@@ -727,7 +724,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
 
     const uint32_t requested = uint32_t(channels);
     const bool batching = run.dynamicBatchingAllowed && run.sharedBuffersAllowed;
-    const SpriteVertexKernel kernel = KernelFor(requested);
+    const SpriteBatchWriter writeBatch = BatchWriterFor(requested);
     const uint32_t drawChannels = DrawChannelsOf(GetSpriteVertexLayout(DrawLayoutMask(requested)));
     TintPacker tints(IsLinearColorSpace());
     ListMaskState maskState;
@@ -775,7 +772,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
             {
                 const SpriteBatchTarget target{chunk.vertices, chunk.indices, reservedVertices, reservedIndices};
                 const SpriteBatchWritten written =
-                    WriteSpriteBatch(nodes, items, i, count, head, requested, stride, kernel, tints, target);
+                    writeBatch(nodes, items, i, count, head, requested, stride, tints, target);
                 end = written.end;
                 vertices = written.vertices;
                 indices = written.indices;
@@ -798,7 +795,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
                 continue;
             }
             const SpriteBatchTarget target{chunk.vertices, chunk.indices, vertices, indices};
-            WriteSpriteBatch(nodes, items, i, count, head, requested, stride, kernel, tints, target);
+            writeBatch(nodes, items, i, count, head, requested, stride, tints, target);
         }
         vbo.ReleaseChunk(chunk, vertices, indices);
         device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);

@@ -408,6 +408,8 @@ std::vector<DynamicVBODrawnChunk> ExpectedChunks(const RenderNodeQueue& queue,
 TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
 {
     const uint32_t withNormals = kSpriteMask | (1u << kShaderChannelNormal);
+    // A tangent brings the normal with it: the 52-byte layout.
+    const uint32_t withTangents = kSpriteMask | (1u << kShaderChannelTangent);
     struct Case
     {
         const char* name;
@@ -420,6 +422,7 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
     const Case cases[] = {
         {"mixed nodes, then enough quads to pass 32000 indices", kSpriteMask, true, 16u << 20, 5400, 0},
         {"normals requested", withNormals, true, 16u << 20, 40, 0},
+        {"tangents requested", withTangents, true, 16u << 20, 40, 0},
         {"batching not allowed", kSpriteMask, false, 16u << 20, 3, 0},
         // Room for a quad, not for a batch: each batch is drawn node by node.
         {"no chunk for a batch", kSpriteMask, true, 200, 6, 0},
