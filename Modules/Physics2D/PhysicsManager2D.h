@@ -21,6 +21,7 @@ class b2World;
 class Collider2D;
 class Joint2D;
 struct MessageData;
+struct ObjectTypeInfo;
 struct MessageDescriptor;
 
 class PhysicsManager2D : public IPhysics2D, public b2ContactListener
@@ -212,6 +213,9 @@ private:
     void LinkInterpolated(Rigidbody2D::MotionState& state);
     void ClearInterpolated();
     void WriteBack();
+    void WriteBackBody(Rigidbody2D& body, const ObjectTypeInfo* transformType);
+    // The depth lists flattened, remade after any body joined, left or moved between lists.
+    void RefreshWriteBackOrder();
     void SyncRigidbodies();
     void SyncColliders();
     void DiscardTransformChanges();
@@ -227,6 +231,12 @@ private:
     b2Body* m_GroundBody;
     b2ContactFilter* m_ContactFilter;
     DepthList m_DepthLists[kDepthListCount];
+    // The write-back walks the bodies of the depth lists from this array, so that it can ask for
+    // the memory of bodies a few places ahead instead of following one body's link to the next.
+    dynamic_array<Rigidbody2D*> m_WriteBackOrder{kMemPhysics2D};
+    bool m_WriteBackOrderStale = true;
+    // Counts write-back passes; a body records the pass that wrote it (Rigidbody2D::m_WriteBackPass).
+    uint32_t m_WriteBackPass = 0;
     Rigidbody2D::MotionState* m_InterpolatedHead;
     Rigidbody2D::MotionState* m_InterpolatedTail;
     bool m_RebuildInterpolated;
