@@ -107,6 +107,9 @@ public:
         // with the pair, as neither component ever changes game objects.
         uint8_t separateBodyA = 0;
         uint8_t separateBodyB = 0;
+        // A shape record ended while its Enter was still undelivered (ShapeContact::removed): the
+        // next delivery drops the marked records.
+        uint8_t hasRemovedShapes = 0;
         // How many of the world's contacts keep a pointer to this record (see FindContactPair).
         int32_t cachedBy = 0;
         // Only set on the copies that a delivery queues: the collider the message goes to.
