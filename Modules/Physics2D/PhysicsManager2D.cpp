@@ -101,10 +101,13 @@ void PrefetchWriteBackAhead(Rigidbody2D* const* order, size_t count, size_t i, c
     const size_t kComponentAhead = 12, kSolverAhead = 6, kListAhead = 3, kTransformAhead = 2;
     if (i + kComponentAhead < count)
     {
+        // The component from its start to the end of its poses: its flags, solver body and game
+        // object pointers, parent body and the motion state the write-back updates.
         const Rigidbody2D* body = order[i + kComponentAhead];
-        PrefetchLine(body);
-        PrefetchLine(reinterpret_cast<const char*>(body) + 64);
-        PrefetchLine(&body->GetMotionState().nextPose);
+        const char* start = reinterpret_cast<const char*>(body);
+        const char* end = reinterpret_cast<const char*>(&body->GetMotionState() + 1);
+        for (const char* line = start; line < end; line += 64)
+            PrefetchLine(line);
     }
     if (i + kSolverAhead < count)
     {
