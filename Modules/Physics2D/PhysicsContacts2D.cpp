@@ -49,9 +49,13 @@ bool IsSeparateBody(const Rigidbody2D* body, const Collider2D* collider)
     return body != nullptr && body->GetGameObjectPtr() != collider->GetGameObjectPtr();
 }
 
+// Rigidbody2D::IsSleeping, read here without the call: every pair asks it at every delivery.
 bool IsAbsentOrAsleep(const Rigidbody2D* body)
 {
-    return body == nullptr || body->IsSleeping();
+    if (body == nullptr)
+        return true;
+    const b2Body* solverBody = body->GetBody();
+    return solverBody != nullptr && !solverBody->IsAwake();
 }
 
 Vector2f ToVector(const b2Vec2& v)
@@ -306,7 +310,10 @@ void PhysicsManager2D::OnContactEnd(b2Contact* contact)
         {
             // An Enter not yet delivered still carries the points of the step it began in.
             if (pair->state == kContactEnter || pair->state == kContactEnterExit)
+            {
                 record->removed = 1;
+                pair->hasRemovedShapes = 1;
+            }
             else
             {
                 *record = pair->shapeContacts.back();
@@ -504,9 +511,13 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
                 receiverQueued = true;
             }
         }
-        pair.shapeContacts.erase(std::remove_if(pair.shapeContacts.begin(), pair.shapeContacts.end(),
-                                                [](const ShapeContact& record) { return record.removed != 0; }),
-                                 pair.shapeContacts.end());
+        if (pair.hasRemovedShapes != 0)
+        {
+            pair.shapeContacts.erase(std::remove_if(pair.shapeContacts.begin(), pair.shapeContacts.end(),
+                                                    [](const ShapeContact& record) { return record.removed != 0; }),
+                                     pair.shapeContacts.end());
+            pair.hasRemovedShapes = 0;
+        }
         switch (pair.state)
         {
         case kContactEnter:

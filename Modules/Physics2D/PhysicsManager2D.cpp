@@ -18,6 +18,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/Behaviours/FrameClock.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/TransformAccess.h"
+#include "Runtime/Objects/Types/ObjectTypeInfo.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
@@ -58,17 +60,96 @@ Transform* TransformOf(const Orvix::Component& component)
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
 }
 
-// The write-back visits bodies through a list and touches, for each, memory of its own, of its
-// solver body and of its game object: the next body's is asked for while this one is written.
-void PrefetchWriteBack(const Rigidbody2D* body)
+// The transform a component's game object starts with, as GameObject::GetTransformComponent finds
+// it: the first component of the transform class, nearly always the first of the list. Only the
+// first is checked here; null when that is not the transform.
+Transform* LeadingTransform(const GameObject& gameObject, const ObjectTypeInfo& transformType)
 {
-    if (body == nullptr)
+    const GameObject::ComponentList& components = gameObject.GetComponentList();
+    if (components.empty())
+        return nullptr;
+    const ComponentPair& first = components[0];
+    if (uint32_t(first.typeIndex) - transformType.runtimeTypeIndex >= transformType.descendantCount)
+        return nullptr;
+    return static_cast<Transform*>(first.component);
+}
+
+// Asks for the cache line at the address. Written out on x86: the compiler's own prefetch builtin
+// was found dropped from the write-back loop below.
+inline void PrefetchLine(const void* address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
+// The game object of a body the write-back will move, null for one it only passes.
+const GameObject* GameObjectIfAwake(const Rigidbody2D& body)
+{
+    const b2Body* solverBody = body.GetBody();
+    return solverBody != nullptr && solverBody->IsAwake() ? body.GetGameObjectPtr() : nullptr;
+}
+
+// The write-back touches, for each body, memory of its own, of its solver body, of its game object
+// and of its transform's hierarchy, each found through the one before. The bodies a few places
+// ahead in the order are brought in stage by stage, each stage reading only what an earlier stage
+// asked for a few bodies before.
+void PrefetchWriteBackAhead(Rigidbody2D* const* order, size_t count, size_t i, const ObjectTypeInfo* transformType)
+{
+    const size_t kComponentAhead = 12, kSolverAhead = 6, kListAhead = 3, kTransformAhead = 2;
+    if (i + kComponentAhead < count)
+    {
+        // The component from its start to the end of its poses: its flags, solver body and game
+        // object pointers, parent body and the motion state the write-back updates.
+        const Rigidbody2D* body = order[i + kComponentAhead];
+        const char* start = reinterpret_cast<const char*>(body);
+        const char* end = reinterpret_cast<const char*>(&body->GetMotionState() + 1);
+        for (const char* line = start; line < end; line += 64)
+            PrefetchLine(line);
+    }
+    if (i + kSolverAhead < count)
+    {
+        const Rigidbody2D* body = order[i + kSolverAhead];
+        if (const b2Body* solverBody = body->GetBody())
+        {
+            PrefetchLine(solverBody);
+            PrefetchLine(&solverBody->GetPosition());
+        }
+        if (const GameObject* gameObject = body->GetGameObjectPtr())
+            PrefetchLine(gameObject);
+    }
+    if (i + kListAhead < count)
+    {
+        if (const GameObject* gameObject = GameObjectIfAwake(*order[i + kListAhead]))
+        {
+            if (!gameObject->GetComponentList().empty())
+                PrefetchLine(gameObject->GetComponentList().data());
+        }
+    }
+    if (transformType == nullptr)
         return;
-    __builtin_prefetch(body->m_DepthNext);
-    if (const b2Body* solverBody = body->GetBody())
-        __builtin_prefetch(&solverBody->GetPosition());
-    if (const GameObject* gameObject = body->GetGameObjectPtr())
-        __builtin_prefetch(gameObject->GetComponentList().data());
+    if (i + kTransformAhead < count)
+    {
+        if (const GameObject* gameObject = GameObjectIfAwake(*order[i + kTransformAhead]))
+        {
+            if (const Transform* transform = LeadingTransform(*gameObject, *transformType))
+                PrefetchLine(transform);
+        }
+    }
+    if (i + 1 < count)
+    {
+        const GameObject* gameObject = GameObjectIfAwake(*order[i + 1]);
+        const Transform* transform = gameObject != nullptr ? LeadingTransform(*gameObject, *transformType) : nullptr;
+        if (const TransformHierarchy* hierarchy = transform != nullptr ? transform->GetHierarchy() : nullptr)
+        {
+            // A hierarchy is one block: its header, then its element arrays.
+            for (int line = 0; line < 5; ++line)
+                PrefetchLine(reinterpret_cast<const char*>(hierarchy) + 64 * line);
+            PrefetchLine(&hierarchy->m_LocalTRS[transform->GetElementIndex()]);
+        }
+    }
 }
 
 // A pose read from a transform on a collection job, to be applied on the calling thread.
@@ -333,6 +414,7 @@ void PhysicsManager2D::AddRigidbody(Rigidbody2D& body)
     const int32_t depth = DepthOf(body);
     DepthList& list = m_DepthLists[depth];
     body.m_DepthListIndex = depth;
+    m_WriteBackOrderStale = true;
     body.m_DepthPrevious = list.tail;
     body.m_DepthNext = nullptr;
     if (list.tail != nullptr)
@@ -367,6 +449,7 @@ void PhysicsManager2D::Unlink(Rigidbody2D& body)
 {
     if (body.m_DepthListIndex < 0)
         return;
+    m_WriteBackOrderStale = true;
     DepthList& list = m_DepthLists[body.m_DepthListIndex];
     if (body.m_DepthPrevious != nullptr)
         body.m_DepthPrevious->m_DepthNext = body.m_DepthNext;
@@ -512,68 +595,107 @@ bool PhysicsManager2D::Simulate(float step)
     return true;
 }
 
+void PhysicsManager2D::RefreshWriteBackOrder()
+{
+    if (!m_WriteBackOrderStale)
+        return;
+    m_WriteBackOrder.clear();
+    for (const DepthList& list : m_DepthLists)
+    {
+        for (Rigidbody2D* body = list.head; body != nullptr; body = body->m_DepthNext)
+            m_WriteBackOrder.push_back(body);
+    }
+    m_WriteBackOrderStale = false;
+}
+
+// Parent before child: the depth lists in order. A body that joins or leaves the lists during the
+// pass (a receiver of a transform change message may make or destroy one) remakes the order, and
+// the pass goes on with the bodies it has not reached yet.
 void PhysicsManager2D::WriteBack()
 {
-    for (int32_t depth = 0; depth < kDepthListCount; ++depth)
+    const TransformAccess* access = GetTransformAccess();
+    const ObjectTypeInfo* transformType = access != nullptr ? access->GetTransformType() : nullptr;
+    const uint32_t pass = ++m_WriteBackPass;
+    RefreshWriteBackOrder();
+    for (size_t i = 0; i < m_WriteBackOrder.size(); ++i)
     {
-        for (Rigidbody2D* body = m_DepthLists[depth].head; body != nullptr; body = body->m_DepthNext)
+        PrefetchWriteBackAhead(m_WriteBackOrder.data(), m_WriteBackOrder.size(), i, transformType);
+        Rigidbody2D& body = *m_WriteBackOrder[i];
+        if (body.m_WriteBackPass == pass)
+            continue;
+        body.m_WriteBackPass = pass;
+        if (!body.GetSimulated())
+            continue;
+        WriteBackBody(body, transformType);
+        if (m_WriteBackOrderStale)
         {
-            PrefetchWriteBack(body->m_DepthNext);
-            if (!body->GetSimulated())
-                continue;
-            b2Body* solverBody = body->GetBody();
-            Rigidbody2D::MotionState& state = body->GetMotionState();
-            const Rigidbody2D* parent = body->GetParentBody();
-            bool taken;
-            if (solverBody == nullptr)
-                taken = false;
-            else if (parent != nullptr)
-                taken = true;
-            else
-                taken = !body->IsSleeping() || (body->GetBodyType() == kRigidbodyTypeStatic && depth >= 1);
-            Transform* transform = TransformOf(*body);
-            if (taken && transform != nullptr)
-            {
-                const bool parentAwake = parent != nullptr && !parent->IsSleeping();
-                if (body->GetBodyType() == kRigidbodyTypeKinematic && parentAwake)
-                {
-                    Vector3f position;
-                    Quaternionf rotation;
-                    transform->GetPositionAndRotation(position, rotation);
-                    solverBody->SetTransform(b2Vec2(position.x, position.y), ZAngleOfRotation(rotation));
-                    solverBody->SetAwake(true);
-                    const Rigidbody2D::Pose pose{position, rotation};
-                    state.currentPose = pose;
-                    state.nextPose = pose;
-                }
-                else
-                {
-                    if (!std::isfinite(solverBody->GetPosition().x) || !std::isfinite(solverBody->GetPosition().y) ||
-                        !std::isfinite(solverBody->GetAngle()))
-                        body->ResetNonFiniteBody();
-                    Vector3f position;
-                    Quaternionf rotation;
-                    transform->GetPositionAndRotation(position, rotation);
-                    rotation = WithNonNegativeW(rotation);
-                    const float turn = solverBody->GetAngle() - ZAngleOfRotation(rotation);
-                    const Quaternionf newRotation =
-                        NormalizeSafe(AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), turn) * rotation);
-                    const Vector3f newPosition(solverBody->GetPosition().x, solverBody->GetPosition().y, position.z);
-                    transform->SetPositionAndRotation(newPosition, newRotation);
-                    // Both poses from the one local: copying the freshly stored pose reads it back
-                    // before the stores have landed.
-                    const Rigidbody2D::Pose pose{newPosition, newRotation};
-                    state.currentPose = pose;
-                    state.nextPose = pose;
-                }
-            }
-            state.EndPositionMove();
-            if (state.rotationMovePending)
-                state.EndRotationMove();
-            if (m_RebuildInterpolated && body->GetInterpolation() != kInterpolationNone)
-                LinkInterpolated(state);
+            RefreshWriteBackOrder();
+            i = size_t(-1);
         }
     }
+}
+
+void PhysicsManager2D::WriteBackBody(Rigidbody2D& body, const ObjectTypeInfo* transformType)
+{
+    b2Body* solverBody = body.GetBody();
+    Rigidbody2D::MotionState& state = body.GetMotionState();
+    const Rigidbody2D* parent = body.GetParentBody();
+    bool taken;
+    if (solverBody == nullptr)
+        taken = false;
+    else if (parent != nullptr)
+        taken = true;
+    else
+        taken = solverBody->IsAwake() || (body.GetBodyType() == kRigidbodyTypeStatic && body.m_DepthListIndex >= 1);
+    Transform* transform = nullptr;
+    if (taken)
+    {
+        const GameObject* gameObject = body.GetGameObjectPtr();
+        if (gameObject != nullptr && transformType != nullptr)
+            transform = LeadingTransform(*gameObject, *transformType);
+        if (transform == nullptr)
+            transform = TransformOf(body);
+    }
+    if (transform != nullptr)
+    {
+        const bool parentAwake = parent != nullptr && !parent->IsSleeping();
+        if (body.GetBodyType() == kRigidbodyTypeKinematic && parentAwake)
+        {
+            Vector3f position;
+            Quaternionf rotation;
+            transform->GetPositionAndRotation(position, rotation);
+            solverBody->SetTransform(b2Vec2(position.x, position.y), ZAngleOfRotation(rotation));
+            solverBody->SetAwake(true);
+            const Rigidbody2D::Pose pose{position, rotation};
+            state.currentPose = pose;
+            state.nextPose = pose;
+        }
+        else
+        {
+            if (!std::isfinite(solverBody->GetPosition().x) || !std::isfinite(solverBody->GetPosition().y) ||
+                !std::isfinite(solverBody->GetAngle()))
+                body.ResetNonFiniteBody();
+            Vector3f position;
+            Quaternionf rotation;
+            transform->GetPositionAndRotation(position, rotation);
+            rotation = WithNonNegativeW(rotation);
+            const float turn = solverBody->GetAngle() - ZAngleOfRotation(rotation);
+            const Quaternionf newRotation =
+                NormalizeSafe(AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), turn) * rotation);
+            const Vector3f newPosition(solverBody->GetPosition().x, solverBody->GetPosition().y, position.z);
+            transform->SetPositionAndRotation(newPosition, newRotation);
+            // Both poses from the one local: copying the freshly stored pose reads it back
+            // before the stores have landed.
+            const Rigidbody2D::Pose pose{newPosition, newRotation};
+            state.currentPose = pose;
+            state.nextPose = pose;
+        }
+    }
+    state.EndPositionMove();
+    if (state.rotationMovePending)
+        state.EndRotationMove();
+    if (m_RebuildInterpolated && body.GetInterpolation() != kInterpolationNone)
+        LinkInterpolated(state);
 }
 
 void PhysicsManager2D::DiscardTransformChanges()

@@ -21,6 +21,7 @@ class b2World;
 class Collider2D;
 class Joint2D;
 struct MessageData;
+struct ObjectTypeInfo;
 struct MessageDescriptor;
 
 class PhysicsManager2D : public IPhysics2D, public b2ContactListener
@@ -106,6 +107,9 @@ public:
         // with the pair, as neither component ever changes game objects.
         uint8_t separateBodyA = 0;
         uint8_t separateBodyB = 0;
+        // A shape record ended while its Enter was still undelivered (ShapeContact::removed): the
+        // next delivery drops the marked records.
+        uint8_t hasRemovedShapes = 0;
         // How many of the world's contacts keep a pointer to this record (see FindContactPair).
         int32_t cachedBy = 0;
         // Only set on the copies that a delivery queues: the collider the message goes to.
@@ -212,6 +216,9 @@ private:
     void LinkInterpolated(Rigidbody2D::MotionState& state);
     void ClearInterpolated();
     void WriteBack();
+    void WriteBackBody(Rigidbody2D& body, const ObjectTypeInfo* transformType);
+    // The depth lists flattened, remade after any body joined, left or moved between lists.
+    void RefreshWriteBackOrder();
     void SyncRigidbodies();
     void SyncColliders();
     void DiscardTransformChanges();
@@ -227,6 +234,12 @@ private:
     b2Body* m_GroundBody;
     b2ContactFilter* m_ContactFilter;
     DepthList m_DepthLists[kDepthListCount];
+    // The write-back walks the bodies of the depth lists from this array, so that it can ask for
+    // the memory of bodies a few places ahead instead of following one body's link to the next.
+    dynamic_array<Rigidbody2D*> m_WriteBackOrder{kMemPhysics2D};
+    bool m_WriteBackOrderStale = true;
+    // Counts write-back passes; a body records the pass that wrote it (Rigidbody2D::m_WriteBackPass).
+    uint32_t m_WriteBackPass = 0;
     Rigidbody2D::MotionState* m_InterpolatedHead;
     Rigidbody2D::MotionState* m_InterpolatedTail;
     bool m_RebuildInterpolated;

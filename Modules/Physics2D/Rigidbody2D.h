@@ -168,6 +168,8 @@ public:
     int32_t m_DepthListIndex = -1;
     Rigidbody2D* m_DepthNext = nullptr;
     Rigidbody2D* m_DepthPrevious = nullptr;
+    // The manager's last write-back pass that reached this body.
+    uint32_t m_WriteBackPass = 0;
 
     // b2BodyOwner: the solver's mass pass reads and writes these.
     bool UsesAutoMass() const override { return m_UseAutoMass; }

@@ -170,6 +170,46 @@ TEST_F(PhysicsManager2DTest, SleepingRootIsNotWrittenBack)
     EXPECT_EQ(Physics2DTestWorld::TransformOf(body->GetGameObjectPtr())->GetPosition().x, 4.0f);
 }
 
+// Between steps a body goes, one is made under a falling body and a root body is moved under it.
+// The next write-back reaches every body left, each child after its parent: written first, a
+// child would be carried off its solver pose by the parent's write. A body still walked after it
+// went is a use after free (the sanitizer build).
+TEST_F(PhysicsManager2DTest, WriteBackFollowsBodiesMadeDestroyedAndReparentedBetweenSteps)
+{
+    Rigidbody2D* parent = m_World->NewBody("parent", Vector3f(0.0f, 10.0f, 0.0f));
+    Physics2DTestWorld::AddBoxShape(*parent, 0.5f, 0.5f);
+    Rigidbody2D* doomed = m_World->NewBody("doomed", Vector3f(5.0f, 10.0f, 0.0f));
+    Physics2DTestWorld::AddBoxShape(*doomed, 0.5f, 0.5f);
+    Rigidbody2D* moved = m_World->NewBody("moved", Vector3f(-5.0f, 10.0f, 0.0f));
+    Physics2DTestWorld::AddBoxShape(*moved, 0.5f, 0.5f);
+    Manager().Simulate(0.02f);
+
+    DestroyObjectImmediate(doomed->GetGameObjectPtr(), false);
+    Rigidbody2D* child = m_World->NewBody("child", Vector3f(2.0f, 0.0f, 0.0f), kRigidbodyTypeDynamic,
+                                          parent->GetGameObjectPtr());
+    Physics2DTestWorld::AddBoxShape(*child, 0.25f, 0.25f);
+    // Given a spin of its own, so that its pose is not the parent's carried along.
+    child->GetBody()->SetAngularVelocity(3.0f);
+    Physics2DTestWorld::TransformOf(moved->GetGameObjectPtr())
+        ->SetParent(Physics2DTestWorld::TransformOf(parent->GetGameObjectPtr()));
+    for (int i = 0; i < 3; ++i)
+        Manager().Simulate(0.02f);
+
+    ASSERT_EQ(child->GetParentBody(), parent);
+    ASSERT_EQ(moved->GetParentBody(), parent);
+    for (Rigidbody2D* body : {parent, child, moved})
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        Physics2DTestWorld::TransformOf(body->GetGameObjectPtr())->GetPositionAndRotation(position, rotation);
+        const b2Body& solverBody = *body->GetBody();
+        EXPECT_NEAR(position.x, solverBody.GetPosition().x, 1e-4f) << body->GetGameObjectPtr()->GetName();
+        EXPECT_NEAR(position.y, solverBody.GetPosition().y, 1e-4f) << body->GetGameObjectPtr()->GetName();
+        EXPECT_NEAR(ZAngleOfRotation(rotation), solverBody.GetAngle(), 1e-4f) << body->GetGameObjectPtr()->GetName();
+    }
+    EXPECT_LT(Physics2DTestWorld::TransformOf(parent->GetGameObjectPtr())->GetPosition().y, 10.0f);
+}
+
 TEST_F(PhysicsManager2DTest, KinematicChildOfAnAwakeBodyFollowsItsTransform)
 {
     Rigidbody2D* parent = m_World->NewBody("parent", Vector3f(0.0f, 10.0f, 0.0f));
