@@ -29,6 +29,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Core/Threads/AsymmetricBarrier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
@@ -501,6 +502,11 @@ void ApplyDeviceOptions(const PlayerOptions& options)
 PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<ScriptEvent>& script,
                           EngineModuleList extraModules)
 {
+    // The job queue's process-wide barrier is registered with the system once per process. While the
+    // process has a single thread that is immediate; once other threads exist the system first waits
+    // for every processor to pass a scheduling point (tens of milliseconds on a busy machine), which
+    // would fall on start-up's critical path when the job workers start after the first threads.
+    AsymmetricBarrierAvailable();
     PlayerRunResult result;
     SetBundlePath(options.bundleFolder.c_str());
     MainBundle::SetPath(core::string(options.bundleFolder.c_str()));

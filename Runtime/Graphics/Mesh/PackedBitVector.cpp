@@ -7,6 +7,7 @@
 #include <cstring>
 #include <emmintrin.h>
 #include <immintrin.h>
+#include <type_traits>
 #include <utility>
 
 #include "Runtime/Core/Math/Quaternion.h"
@@ -136,7 +137,68 @@ size_t UnpackAlignedGroups(const uint8_t* data, size_t size, size_t firstByte, s
     return groups * 8;
 }
 
+// The same groups eight items at once through AVX2, for items of at most 24 bits read into 32 bits:
+// a byte shuffle puts each item's four bytes (those its scalar 8-byte window starts with) into its
+// own 32-bit lane, the first four items from the group's first 16 bytes and the last four from the
+// 16 bytes that start at the fifth item's byte; a shift by the item's bit offset and the mask follow.
+template <uint32_t kBits> struct WideGroupLayout
+{
+    static_assert(kBits >= 1 && kBits <= 24, "an item and its bit offset must fit 32 bits");
+    static constexpr size_t kHighBase = (4 * kBits) / 8;
+    // The high half's 16 bytes end last.
+    static constexpr size_t kLoadEnd = kHighBase + 16;
+    struct Tables
+    {
+        alignas(32) int8_t shuffle[32];
+        alignas(32) int32_t shifts[8];
+    };
+    static constexpr Tables Make()
+    {
+        Tables tables{};
+        for (uint32_t k = 0; k < 8; ++k)
+        {
+            const uint32_t byte = (k * kBits) / 8 - (k < 4 ? 0 : uint32_t(kHighBase));
+            for (uint32_t j = 0; j < 4; ++j)
+                tables.shuffle[4 * k + j] = int8_t(byte + j);
+            tables.shifts[k] = int32_t((k * kBits) % 8);
+        }
+        return tables;
+    }
+    static constexpr Tables kTables = Make();
+};
+
+template <uint32_t kBits>
+__attribute__((target("avx2"))) size_t UnpackAlignedGroupsWide(const uint8_t* data, size_t size, size_t firstByte,
+                                                               size_t count, uint32_t* out)
+{
+    using Layout = WideGroupLayout<kBits>;
+    if (firstByte + Layout::kLoadEnd > size)
+        return 0;
+    const size_t fitting = (size - firstByte - Layout::kLoadEnd) / kBits + 1;
+    const size_t groups = std::min(count / 8, fitting);
+    const __m256i shuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(Layout::kTables.shuffle));
+    const __m256i shifts = _mm256_load_si256(reinterpret_cast<const __m256i*>(Layout::kTables.shifts));
+    const __m256i mask = _mm256_set1_epi32(int32_t((uint32_t(1) << kBits) - 1));
+    const uint8_t* group = data + firstByte;
+    for (size_t g = 0; g < groups; ++g, group += kBits, out += 8)
+    {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + Layout::kHighBase));
+        const __m256i windows = _mm256_shuffle_epi8(_mm256_set_m128i(high, low), shuffle);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_and_si256(_mm256_srlv_epi32(windows, shifts), mask));
+    }
+    return groups * 8;
+}
+
 template <class T> using AlignedGroupsFunction = size_t (*)(const uint8_t*, size_t, size_t, size_t, T*);
+
+template <uint32_t... kBits>
+constexpr std::array<AlignedGroupsFunction<uint32_t>, sizeof...(kBits)>
+MakeWideAlignedGroupsTable(std::integer_sequence<uint32_t, kBits...>)
+{
+    return {&UnpackAlignedGroupsWide<kBits + 1>...};
+}
 
 template <class T, uint32_t... kBits>
 constexpr std::array<AlignedGroupsFunction<T>, sizeof...(kBits)>
@@ -152,8 +214,24 @@ void UnpackBitItems(const uint8_t* data, size_t size, uint64_t firstBit, uint32_
     static constexpr std::array<AlignedGroupsFunction<T>, 32> kAlignedGroups =
         MakeAlignedGroupsTable<T>(std::make_integer_sequence<uint32_t, 32>());
     size_t i = 0;
-    if ((firstBit & 7) == 0 && bits <= 32)
-        i = kAlignedGroups[bits - 1](data, size, size_t(firstBit >> 3), count, destination);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Items as wide as the destination's from a byte-aligned start are its values' bytes in order.
+    if (bits == 8 * sizeof(T) && (firstBit & 7) == 0 && size_t(firstBit >> 3) < size)
+    {
+        i = std::min(count, (size - size_t(firstBit >> 3)) / sizeof(T));
+        std::memcpy(destination, data + size_t(firstBit >> 3), i * sizeof(T));
+    }
+#endif
+    if constexpr (std::is_same_v<T, uint32_t>)
+    {
+        static constexpr std::array<AlignedGroupsFunction<uint32_t>, 24> kWideAlignedGroups =
+            MakeWideAlignedGroupsTable(std::make_integer_sequence<uint32_t, 24>());
+        if ((firstBit & 7) == 0 && bits <= 24 && i == 0 && ProcessorHasAvx2())
+            i = kWideAlignedGroups[bits - 1](data, size, size_t(firstBit >> 3), count, destination);
+    }
+    // Groups the forms above left (or all, without them): those whose scalar windows still fit.
+    if ((firstBit & 7) == 0 && bits <= 32 && i < count && i % 8 == 0)
+        i += kAlignedGroups[bits - 1](data, size, size_t(firstBit >> 3) + (i / 8) * bits, count - i, destination + i);
     BitReader reader(data, size, firstBit + uint64_t(i) * bits);
     const uint64_t mask = (uint64_t(1) << bits) - 1;
     const size_t whole = i + size_t(std::min<uint64_t>(count - i, reader.ItemsWithWholeWindows(bits)));

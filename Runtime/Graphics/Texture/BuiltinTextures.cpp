@@ -310,13 +310,24 @@ void InitializeBuiltinTextures()
         else
             DestroyObjectImmediate(mask, false);
     }
-    ClampWrap(*Make2D("OrvixNHxRoughness", 256, 64, lookupFormat, kHideAll, 0, false,
-                      [lookupFormat](uint8_t* p, int x, int y, int w, int h)
+    // A column's base and a row's roughness and exponent are worked out once, not once a texel.
+    const int kNHWidth = 256, kNHHeight = 64;
+    float nhBase[kNHWidth], nhRoughness[kNHHeight], nhExponent[kNHHeight];
+    for (int x = 0; x < kNHWidth; ++x)
+        nhBase[x] = std::pow(float(x) / float(kNHWidth - 1), 0.25f);
+    for (int y = 0; y < kNHHeight; ++y)
+    {
+        const float r = float(y) / (float(kNHHeight) - 0.5f);
+        const float l = 10.0f / std::log2((1.0f - r) * 0.968f + 0.03f);
+        nhRoughness[y] = r;
+        nhExponent[y] = l * l * 0.25f;
+    }
+    ClampWrap(*Make2D("OrvixNHxRoughness", kNHWidth, kNHHeight, lookupFormat, kHideAll, 0, false,
+                      [&](uint8_t* p, int x, int y, int w, int)
                       {
-                          const float base = std::pow(float(x) / float(w - 1), 0.25f);
-                          const float r = float(y) / (float(h) - 0.5f);
-                          const float l = 10.0f / std::log2((1.0f - r) * 0.968f + 0.03f);
-                          const float n = l * l * 0.25f;
+                          const float base = nhBase[x];
+                          const float r = nhRoughness[y];
+                          const float n = nhExponent[y];
                           float v = std::clamp(std::pow(base, n) * ((n + 2.0f) / 6.2831855f) / 445.72195f, 0.0f, 1.0f);
                           v = LinearToGammaSpace(v);
                           if (x >= w - 1 && r <= 0.05f)

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/References/PPtr.h"
+#include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -96,24 +97,30 @@ void AwakeFromLoadQueue::Reserve(size_t n)
         m_Groups[i].reserve(n);
 }
 
-// A loaded scene's objects lie far apart in memory and each is touched once per pass: asking for the
-// one a few items ahead overlaps the waits.
-static void PrefetchObjectAhead(const dynamic_array<AwakeFromLoadQueue::Item>& items, size_t i)
+// A loaded scene's objects lie far apart in memory and each is touched once per pass, as is its
+// entry in the instance-ID map: asking for the ones a few items ahead overlaps the waits.
+static void PrefetchObjectAhead(const dynamic_array<AwakeFromLoadQueue::Item>& items, size_t i,
+                                const InstanceIDMap* map)
 {
     const size_t kDistance = 8;
     if (i + kDistance < items.size())
+    {
         __builtin_prefetch(items[i + kDistance].object);
+        if (map != nullptr)
+            map->Prefetch(items[i + kDistance].instanceID);
+    }
 }
 
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
 {
     ObjectRegistryAutoLock lock;
+    const InstanceIDMap* map = GetInstanceIDMap();
     for (int group = 0; group < kGroupCount; ++group)
     {
         const dynamic_array<Item>& items = m_Groups[group];
         for (size_t i = 0; i < items.size(); ++i)
         {
-            PrefetchObjectAhead(items, i);
+            PrefetchObjectAhead(items, i, map);
             Object::RegisterInstanceIDNoLock(items[i].object);
         }
     }
@@ -158,9 +165,10 @@ void AwakeFromLoadQueue::PersistentManagerAwakeSingleQueue(int32_t list, int32_t
     const bool restrict = list == kGameObjectGroup;
     const uint32_t previous = restrict ? SetRestrictedOperationFlags(kDisallowSendMessage) : 0;
     // An awake may destroy later items; the list itself does not change.
+    const InstanceIDMap* map = GetInstanceIDMap();
     for (size_t i = 0; i < items.size(); ++i)
     {
-        PrefetchObjectAhead(items, i);
+        PrefetchObjectAhead(items, i, map);
         AwakeItem(items[i], mode);
     }
     if (restrict)

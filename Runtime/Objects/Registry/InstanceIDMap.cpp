@@ -64,6 +64,13 @@ Object* InstanceIDMap::Find(int32_t instanceID) const
     return it != m_Table->map.end() ? it->second : nullptr;
 }
 
+void InstanceIDMap::Prefetch(int32_t instanceID) const
+{
+    const Table::Map& map = m_Table->map;
+    const size_t bucket = map.hash_funct()(instanceID) & (map.bucket_count() - 1);
+    __builtin_prefetch(&*map.begin(bucket));
+}
+
 size_t InstanceIDMap::Size() const
 {
     return m_Table->map.size();

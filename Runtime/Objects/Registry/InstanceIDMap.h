@@ -26,6 +26,10 @@ public:
     // Removes the entry only when it maps to this object.
     bool Erase(int32_t instanceID, const Object* object);
     Object* Find(int32_t instanceID) const;
+    // Asks the memory system early for the bucket a lookup or an insertion of the ID probes first:
+    // a pass over many objects overlaps the waits of their lookups (the table is far larger than the
+    // caches once a scene is loaded). Changes nothing.
+    void Prefetch(int32_t instanceID) const;
 
     size_t Size() const;
     size_t BucketCount() const;

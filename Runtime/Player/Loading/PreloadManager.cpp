@@ -3,6 +3,7 @@
 #include "Runtime/Player/Loading/ProceduralLoading.h"
 
 #include <atomic>
+#include <chrono>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/TickTimebase.h"
@@ -79,6 +80,7 @@ void PreloadManager::SettleWithoutCompleting()
     PreloadManagerOperation* first = nullptr;
     for (;;)
     {
+        const uint64_t seen = GetProgressCount();
         {
             Mutex::AutoLock lock(m_QueueLock);
             bool allPerformed = true;
@@ -93,7 +95,7 @@ void PreloadManager::SettleWithoutCompleting()
                 break;
             }
         }
-        Thread::Sleep(0.001);
+        WaitForProgress(seen, 0.001);
     }
     if (first != nullptr)
         first->IntegrateWithBudget(kUnlimitedBudgetMilliseconds);
@@ -108,6 +110,7 @@ void PreloadManager::StartLoadingThread()
         if (m_Queue.empty())
             return;
     }
+    m_LoadingThreadLeft = false;
     m_Thread.SetTempAllocatorSize(kLoadingThreadTempAllocatorSize);
     m_Thread.Run(&LoadingThreadMain, this, kLoadingThreadStackSize);
 }
@@ -119,9 +122,35 @@ void* PreloadManager::LoadingThreadMain(void* self)
     {
         manager->m_WorkSemaphore.WaitForSignal();
         if (manager->m_Thread.IsQuitSignaled())
+        {
+            manager->m_LoadingThreadLeft = true;
+            manager->AnnounceProgress();
             return nullptr;
+        }
         manager->ProcessSingleOperation();
     }
+}
+
+uint64_t PreloadManager::GetProgressCount()
+{
+    std::lock_guard<std::mutex> lock(m_ProgressMutex);
+    return m_ProgressCount;
+}
+
+void PreloadManager::AnnounceProgress()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ProgressMutex);
+        ++m_ProgressCount;
+    }
+    m_ProgressCondition.notify_all();
+}
+
+void PreloadManager::WaitForProgress(uint64_t seen, double timeoutSeconds)
+{
+    std::unique_lock<std::mutex> lock(m_ProgressMutex);
+    m_ProgressCondition.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                 [&] { return m_ProgressCount != seen; });
 }
 
 void PreloadManager::ProcessSingleOperation()
@@ -150,6 +179,7 @@ void PreloadManager::ProcessSingleOperation()
     std::atomic_thread_fence(std::memory_order_seq_cst);
     operation->SetStatus(PreloadManagerOperation::kPerformed);
     // The main thread may complete and release the operation from here on.
+    AnnounceProgress();
     if (!mayContinue)
         m_IntegrationSemaphore.WaitForSignal();
 }
@@ -239,11 +269,12 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     m_Thread.SetPriority(kHighPriority);
     while (IsLoadingOrQueued())
     {
+        const uint64_t seen = GetProgressCount();
         UpdatePreloadingSingleStep(kStepBlockingWait, kBlockingStepBudgetMilliseconds);
         if (!IsLoadingOrQueued())
             break;
-        Thread::Sleep(0.010);
-        Thread::Sleep(0.001);
+        // The next step as soon as the loading thread has performed another operation.
+        WaitForProgress(seen, 0.011);
     }
     m_Thread.SetPriority(previous);
 }
@@ -257,17 +288,19 @@ void PreloadManager::Stop()
     }
     for (;;)
     {
+        const uint64_t seen = GetProgressCount();
         bool inProcess = false;
         {
             Mutex::AutoLock lock(m_QueueLock);
             inProcess = !m_InProcess.empty();
         }
-        if (!m_Thread.IsRunning() && !inProcess)
+        // A thread that has left its loop takes nothing more: what remains is joining it.
+        if ((!m_Thread.IsRunning() || m_LoadingThreadLeft) && !inProcess)
             break;
         UpdatePreloadingSingleStep(kStepStopping, kUnlimitedBudgetMilliseconds);
-        // The quit signal or an integration lets the thread go at once: poll finely so that quitting
-        // does not wait out a coarse sleep after the thread has already ended.
-        Thread::Sleep(0.001);
+        // The quit signal or an integration lets the thread go at once; it announces what it
+        // performs and its leaving, so quitting does not wait out a sleep.
+        WaitForProgress(seen, 0.001);
     }
     m_Thread.WaitForExit();
     m_WorkSemaphore.Reset();

@@ -4,7 +4,10 @@
 // thread integrates the first one taken within a per-frame budget and completes
 // them in the order they were taken. A blocking request makes the frame wait
 // until nothing is left.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -66,6 +69,12 @@ private:
     void StartLoadingThread();
     void ProcessSingleOperation();
     bool AnyMustCompleteNextFrame();
+    // The main thread's waits for the loading thread: the thread counts each operation it has
+    // performed and its leaving, and a wait ends at the first count after `seen` or at the
+    // timeout (the waits keep their old period as the longest, for work nobody announces).
+    uint64_t GetProgressCount();
+    void AnnounceProgress();
+    void WaitForProgress(uint64_t seen, double timeoutSeconds);
 
     Thread m_Thread;
     Semaphore m_WorkSemaphore;
@@ -74,6 +83,11 @@ private:
     dynamic_array<PreloadManagerOperation*> m_Queue;
     dynamic_array<PreloadManagerOperation*> m_InProcess;
     Clock m_Clock;
+    std::mutex m_ProgressMutex;
+    std::condition_variable m_ProgressCondition;
+    uint64_t m_ProgressCount = 0;
+    // Set by the loading thread as it leaves its loop: it takes no more work and may be joined.
+    std::atomic<bool> m_LoadingThreadLeft{false};
 };
 
 // Constructed on first use.

@@ -307,6 +307,8 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const core::string& path, 
 
     // A scene whose local IDs the range cannot number is numbered through the maps.
     const bool useRange = sceneMode && m_Remapper->SetPreallocatedRange(fileIndex, localIDs, size_t(count));
+    if (!useRange)
+        m_Remapper->Reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i)
         instanceIDs[i] = m_Remapper->GetOrCreateInstanceID(SerializedObjectIdentifier{fileIndex, localIDs[i]});
     if (!useRange)

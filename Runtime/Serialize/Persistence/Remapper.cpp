@@ -128,6 +128,12 @@ void Remapper::RemoveInstanceID(int32_t instanceID)
     m_Maps->instances.erase(found);
 }
 
+void Remapper::Reserve(size_t count)
+{
+    m_Maps->identifiers.resize(m_Maps->identifiers.size() + count);
+    m_Maps->instances.resize(m_Maps->instances.size() + count);
+}
+
 void Remapper::ResolveIdentifiers(dynamic_array<SerializedObjectLoadItem>& items, bool sort) const
 {
     for (SerializedObjectLoadItem& item : items)

@@ -22,6 +22,9 @@ public:
     // 0 for file index -1, and 0 (with an error) once the positive IDs are used up.
     int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
     void RemoveInstanceID(int32_t instanceID);
+    // Room for this many more mapped objects: numbering a whole file grows the tables once instead
+    // of doubling them over and over (and, after many removals, first shrinking them).
+    void Reserve(size_t count);
     // Unknown IDs become 0 with identifier {-1, 0}; sorting orders by file, then local ID.
     void ResolveIdentifiers(dynamic_array<SerializedObjectLoadItem>& items, bool sort) const;
 

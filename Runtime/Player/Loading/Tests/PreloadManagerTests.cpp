@@ -190,6 +190,47 @@ TEST_F(PreloadManagerTest, BlockingLoadCompletesEverythingInOneFrame)
     EXPECT_FALSE(m_Manager.IsLoadingOrQueued());
 }
 
+// The frame that asks for a blocking load waits while the loading thread is still reading: the
+// wait ends with everything complete however long the read takes, including reads that hold
+// the thread until the main thread integrates them.
+TEST_F(PreloadManagerTest, BlockingWaitOutlastsAReadStillInProgress)
+{
+    struct Case
+    {
+        const char* name;
+        int gateMilliseconds;
+        bool threadContinues;
+    };
+    const Case cases[] = {
+        {"opened at once", 0, true},
+        {"opened after 30 ms", 30, true},
+        {"opened after 30 ms, the thread held for integration", 30, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> gate{false};
+        RecordingOperation* first = Queue("first");
+        first->m_Gate = &gate;
+        first->m_ThreadContinues = c.threadContinues;
+        RecordingOperation* blocking = Queue("blocking");
+        blocking->m_Blocking = true;
+        std::thread opener(
+            [&gate, &c]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.gateMilliseconds));
+                gate = true;
+            });
+        m_Manager.UpdatePreloading();
+        opener.join();
+        EXPECT_TRUE(first->IsDone());
+        EXPECT_TRUE(blocking->IsDone());
+        EXPECT_FALSE(m_Manager.IsLoadingOrQueued());
+    }
+    EXPECT_EQ((std::vector<std::string>{"first", "blocking", "first", "blocking", "first", "blocking"}),
+              m_Log.WithPrefix("final "));
+}
+
 TEST_F(PreloadManagerTest, StopCompletesTakenOperationsAndAbandonsQueuedOnes)
 {
     std::atomic<bool> gate{false};

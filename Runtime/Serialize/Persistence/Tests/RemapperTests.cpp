@@ -135,33 +135,41 @@ TEST(Remapper, ManyObjectsKeepBothDirectionsThroughRemovalsAndReuse)
 {
     // Numbered 2, 4, 6, ... in order of first request; local IDs of any sign, and file indices
     // other than -1 (which numbers nothing). IDs that were never handed out (0, negative) are unknown.
-    Remapper remapper;
-    const int kCount = 3000;
-    auto identifierOf = [](int i) { return SerializedObjectIdentifier{(i % 3) * 2, int64_t(i) * 7919 - 9000}; };
-    for (int i = 0; i < kCount; ++i)
-        ASSERT_EQ(2 * (i + 1), remapper.GetOrCreateInstanceID(identifierOf(i))) << i;
-    for (int i = 0; i < kCount; i += 2)
-        remapper.RemoveInstanceID(2 * (i + 1));
-    EXPECT_EQ(size_t(kCount / 2), remapper.GetMappedCount());
-    for (int i = 0; i < kCount; ++i)
+    // Room reserved after the removals (as a whole-file load does) rebuilds the tables without
+    // their removed entries: the same answers either way.
+    for (const bool reserve : {false, true})
     {
-        SerializedObjectIdentifier identifier{};
-        const bool kept = i % 2 == 1;
-        ASSERT_EQ(kept, remapper.InstanceIDToSerializedObjectIdentifier(2 * (i + 1), identifier)) << i;
-        if (kept)
+        SCOPED_TRACE(reserve ? "reserved after the removals" : "not reserved");
+        Remapper remapper;
+        const int kCount = 3000;
+        auto identifierOf = [](int i) { return SerializedObjectIdentifier{(i % 3) * 2, int64_t(i) * 7919 - 9000}; };
+        for (int i = 0; i < kCount; ++i)
+            ASSERT_EQ(2 * (i + 1), remapper.GetOrCreateInstanceID(identifierOf(i))) << i;
+        for (int i = 0; i < kCount; i += 2)
+            remapper.RemoveInstanceID(2 * (i + 1));
+        if (reserve)
+            remapper.Reserve(size_t(kCount));
+        EXPECT_EQ(size_t(kCount / 2), remapper.GetMappedCount());
+        for (int i = 0; i < kCount; ++i)
         {
-            EXPECT_TRUE(identifier == identifierOf(i)) << i;
-            EXPECT_EQ(2 * (i + 1), remapper.GetOrCreateInstanceID(identifierOf(i))) << i;
+            SerializedObjectIdentifier identifier{};
+            const bool kept = i % 2 == 1;
+            ASSERT_EQ(kept, remapper.InstanceIDToSerializedObjectIdentifier(2 * (i + 1), identifier)) << i;
+            if (kept)
+            {
+                EXPECT_TRUE(identifier == identifierOf(i)) << i;
+                EXPECT_EQ(2 * (i + 1), remapper.GetOrCreateInstanceID(identifierOf(i))) << i;
+            }
         }
+        // A removed object asked for again gets a new ID above every earlier one.
+        EXPECT_EQ(2 * kCount + 2, remapper.GetOrCreateInstanceID(identifierOf(0)));
+        for (int32_t unknown : {0, -1, -2, -3})
+        {
+            SerializedObjectIdentifier identifier{};
+            EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(unknown, identifier)) << unknown;
+            EXPECT_EQ(-1, identifier.serializedFileIndex);
+            remapper.RemoveInstanceID(unknown);
+        }
+        EXPECT_EQ(size_t(kCount / 2 + 1), remapper.GetMappedCount());
     }
-    // A removed object asked for again gets a new ID above every earlier one.
-    EXPECT_EQ(2 * kCount + 2, remapper.GetOrCreateInstanceID(identifierOf(0)));
-    for (int32_t unknown : {0, -1, -2, -3})
-    {
-        SerializedObjectIdentifier identifier{};
-        EXPECT_FALSE(remapper.InstanceIDToSerializedObjectIdentifier(unknown, identifier)) << unknown;
-        EXPECT_EQ(-1, identifier.serializedFileIndex);
-        remapper.RemoveInstanceID(unknown);
-    }
-    EXPECT_EQ(size_t(kCount / 2 + 1), remapper.GetMappedCount());
 }
