@@ -9,8 +9,10 @@
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2DistanceJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2GearJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2RevoluteJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2WeldJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Tests/b2TestScenes.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
@@ -117,6 +119,73 @@ void BuildMixedPile(b2World& world)
     }
 }
 
+// A hanging net: a grid of circles joined to their right and lower neighbours, the top
+// corners pinned, in one island large enough to be solved in colours. Most links are
+// plain revolute joints; some have angle limits (one of them equal limits), one a motor,
+// and a few are distance or weld joints, so that every kind of link follows every other
+// in the joints' order. A box dropped on it brings contacts into the island.
+void BuildJointNet(b2World& world)
+{
+    constexpr int kSide = 10;
+    b2Body* ground = CreateGround(world, 20.0f, -30.0f);
+    b2Body* nodes[kSide][kSide];
+    for (int row = 0; row < kSide; ++row)
+    {
+        for (int column = 0; column < kSide; ++column)
+            nodes[row][column] = CreateCircle(world, b2Vec2(1.0f * column, 10.0f - 1.0f * row), 0.3f);
+    }
+    int link = 0;
+    auto join = [&](b2Body* a, b2Body* b, const b2Vec2& anchor) {
+        ++link;
+        if (link % 17 == 0)
+        {
+            b2DistanceJointDef jd;
+            jd.Initialize(a, b, a->GetPosition(), b->GetPosition());
+            world.CreateJoint(&jd);
+            return;
+        }
+        if (link % 23 == 0)
+        {
+            b2WeldJointDef jd;
+            jd.Initialize(a, b, anchor);
+            world.CreateJoint(&jd);
+            return;
+        }
+        b2RevoluteJointDef jd;
+        jd.Initialize(a, b, anchor);
+        if (link % 5 == 0)
+        {
+            jd.enableLimit = true;
+            jd.lowerAngle = link % 10 == 0 ? 0.0f : -0.2f;
+            jd.upperAngle = link % 10 == 0 ? 0.0f : 0.3f;
+        }
+        if (link == 42)
+        {
+            jd.enableMotor = true;
+            jd.motorSpeed = 1.5f;
+            jd.maxMotorTorque = 4.0f;
+        }
+        world.CreateJoint(&jd);
+    };
+    for (int row = 0; row < kSide; ++row)
+    {
+        for (int column = 0; column < kSide; ++column)
+        {
+            const b2Vec2 p = nodes[row][column]->GetPosition();
+            if (column + 1 < kSide)
+                join(nodes[row][column], nodes[row][column + 1], p + b2Vec2(0.5f, 0.0f));
+            if (row + 1 < kSide)
+                join(nodes[row][column], nodes[row + 1][column], p - b2Vec2(0.0f, 0.5f));
+        }
+    }
+    b2RevoluteJointDef pin;
+    pin.Initialize(ground, nodes[0][0], nodes[0][0]->GetPosition());
+    world.CreateJoint(&pin);
+    pin.Initialize(ground, nodes[0][kSide - 1], nodes[0][kSide - 1]->GetPosition());
+    world.CreateJoint(&pin);
+    CreateBox(world, b2Vec2(4.5f, 13.0f), 0.6f, 0.6f, b2_dynamicBody, 3.0f);
+}
+
 // Records the contact events as (kind, body number A, body number B), the numbers being
 // the bodies' places in the body list, kept in their user data.
 class EventLog : public b2ContactListener
@@ -170,7 +239,7 @@ SceneRun RunScene(void (*build)(b2World&), int workers)
 
 TEST_F(SolverDeterminism, StateAndEventsAreTheSameForAnyNumberOfJobWorkers)
 {
-    for (void (*build)(b2World&) : {&BuildManyIslandScene, &BuildLargeIslandScene})
+    for (void (*build)(b2World&) : {&BuildManyIslandScene, &BuildLargeIslandScene, &BuildJointNet})
     {
         // Every run must match the run without workers at every step, event for event.
         const SceneRun reference = RunScene(build, 0);
@@ -252,4 +321,21 @@ TEST_F(SolverDeterminism, MixedPileStateHashIsPinned)
     std::printf("mixed pile state hash: 0x%016" PRIx64 "\n", hash);
     // No outside reference: the one-at-a-time pass's own output.
     EXPECT_EQ(hash, UINT64_C(0x257c64479e40008f));
+}
+
+// The net's links are solved one after another in island order, whatever their kinds; the
+// pin was taken from the solve that calls each joint in turn, before the plain revolute
+// links got a path of their own, which must give the same bits (the state of the net and
+// so every impulse it carries from step to step).
+TEST_F(SolverDeterminism, JointNetStateHashIsPinned)
+{
+    b2World world(b2Vec2(0.0f, -10.0f));
+    BuildJointNet(world);
+
+    StepWorld(world, 240);
+
+    const uint64_t hash = HashWorldState(world);
+    std::printf("joint net state hash: 0x%016" PRIx64 "\n", hash);
+    // No outside reference: a regression pin of this solver's own output.
+    EXPECT_EQ(hash, UINT64_C(0x0ea019d44323e16f));
 }
