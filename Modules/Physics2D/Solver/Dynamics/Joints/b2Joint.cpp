@@ -241,16 +241,6 @@ b2SoftConstraint b2ComputeSoftConstraint(float mass, float frequencyHz, float da
     return result;
 }
 
-b2Mat22 b2ComputePointMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB)
-{
-    b2Mat22 K;
-    K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
-    K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
-    K.ey.x = K.ex.y;
-    K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
-    return K;
-}
-
 b2Mat33 b2ComputePointAngleMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB)
 {
     b2Mat33 K;

@@ -132,6 +132,7 @@ protected:
     friend class b2Island;
     friend class b2Body;
     friend class b2GearJoint;
+    friend struct b2JointRows;
 
     explicit b2Joint(const b2JointDef* def);
     virtual ~b2Joint() = default;
@@ -269,7 +270,15 @@ b2SoftConstraint b2ComputeSoftConstraint(float mass, float frequencyHz, float da
                                          bool invertOnlyPositive = false);
 
 // Effective mass of a point constraint between two bodies with lever arms rA, rB.
-b2Mat22 b2ComputePointMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB);
+inline b2Mat22 b2ComputePointMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB)
+{
+    b2Mat22 K;
+    K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
+    K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
+    K.ey.x = K.ex.y;
+    K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
+    return K;
+}
 // Effective mass of a point constraint plus a relative-angle constraint (symmetric 3x3).
 b2Mat33 b2ComputePointAngleMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB);
 // Scales an accumulated impulse down to at most maxLength.
