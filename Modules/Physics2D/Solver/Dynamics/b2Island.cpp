@@ -79,7 +79,17 @@ void b2Island::CaptureIslandIndices(b2Contact* const* contacts, int32_t contactC
         c->m_IslandIndexB = c->GetFixtureB()->GetBody()->GetIslandIndex();
     }
     for (int32_t i = 0; i < jointCount; ++i)
-        joints[i]->CaptureIslandIndices();
+    {
+        // Only the gear joint records more than its two bodies' indices.
+        b2Joint* joint = joints[i];
+        if (joint->GetType() == e_gearJoint)
+        {
+            joint->CaptureIslandIndices();
+            continue;
+        }
+        joint->m_IndexA = joint->m_BodyA->GetIslandIndex();
+        joint->m_IndexB = joint->m_BodyB->GetIslandIndex();
+    }
 }
 
 void b2Island::Add(b2Body* body)

@@ -132,10 +132,15 @@ void b2World::BuildIslands()
             b->m_IslandIndex = static_cast<int32_t>(m_IslandBodies.size()) - record.firstBody;
             m_IslandBodies.push_back(b);
 
-            b->SetAwake(true);
+            // An awake body of the awake set needs no waking (waking it would change nothing).
+            const bool isStatic = b->GetType() == b2_staticBody;
+            if (isStatic || !b->IsAwake() || b->m_AwakeIndex < 0)
+                b->SetAwake(true);
             // Static bodies sit at the island's edge: they don't carry it further.
-            if (b->GetType() == b2_staticBody)
+            if (isStatic)
                 continue;
+            // A contact joins when either body is dynamic: always, from a dynamic body.
+            const bool isDynamic = b->GetType() == b2_dynamicBody;
 
             for (b2ContactEdge* ce = b->m_ContactList; ce != nullptr; ce = ce->next)
             {
@@ -146,15 +151,13 @@ void b2World::BuildIslands()
                     continue;
                 if (contact->m_FixtureA->m_IsSensor || contact->m_FixtureB->m_IsSensor)
                     continue;
-                const b2Body* bodyA = contact->m_FixtureA->m_Body;
-                const b2Body* bodyB = contact->m_FixtureB->m_Body;
-                if (bodyA->GetType() != b2_dynamicBody && bodyB->GetType() != b2_dynamicBody)
+                b2Body* other = ce->other;
+                if (!isDynamic && other->GetType() != b2_dynamicBody)
                     continue;
 
                 m_IslandContacts.push_back(contact);
                 contact->m_Flags |= b2Contact::e_islandFlag;
 
-                b2Body* other = ce->other;
                 if (other->m_Flags & b2Body::e_islandFlag)
                     continue;
                 m_IslandStack.push_back(other);
@@ -176,7 +179,7 @@ void b2World::BuildIslands()
                 // A joint that moves more bodies than its two brings them into the island,
                 // which then owns every body its constraints write.
                 b2Body* extra[2];
-                const int32_t extraCount = joint->GetExtraBodies(extra);
+                const int32_t extraCount = joint->GetType() == e_gearJoint ? joint->GetExtraBodies(extra) : 0;
                 for (int32_t i = 0; i < extraCount; ++i)
                 {
                     if ((extra[i]->m_Flags & b2Body::e_islandFlag) || !extra[i]->IsActive())
