@@ -186,6 +186,29 @@ void BuildJointNet(b2World& world)
     CreateBox(world, b2Vec2(4.5f, 13.0f), 0.6f, 0.6f, b2_dynamicBody, 3.0f);
 }
 
+// Rows of circles resting on one another, each row a chain of revolute joints, on the
+// ground: some three hundred proxies whose pair search finds joined neighbours (which
+// must not collide) and rows above one another (which must).
+void BuildChainRows(b2World& world)
+{
+    CreateGround(world, 40.0f);
+    for (int row = 0; row < 12; ++row)
+    {
+        b2Body* previous = nullptr;
+        for (int column = 0; column < 24; ++column)
+        {
+            b2Body* body = CreateCircle(world, b2Vec2(-12.0f + 1.0f * column, 0.45f + 0.9f * row), 0.45f);
+            if (previous != nullptr)
+            {
+                b2RevoluteJointDef jd;
+                jd.Initialize(previous, body, b2Vec2(-12.5f + 1.0f * column, 0.45f + 0.9f * row));
+                world.CreateJoint(&jd);
+            }
+            previous = body;
+        }
+    }
+}
+
 // Records the contact events as (kind, body number A, body number B), the numbers being
 // the bodies' places in the body list, kept in their user data.
 class EventLog : public b2ContactListener
@@ -338,4 +361,58 @@ TEST_F(SolverDeterminism, JointNetStateHashIsPinned)
     std::printf("joint net state hash: 0x%016" PRIx64 "\n", hash);
     // No outside reference: a regression pin of this solver's own output.
     EXPECT_EQ(hash, UINT64_C(0x0ea019d44323e16f));
+}
+
+// The pair search of many moved proxies runs as jobs, which leave out the pairs that
+// already have their contact or whose bodies are joined: the contacts (which, in what
+// order, touching or not) and the state must be those of the search on this thread.
+TEST_F(SolverDeterminism, PairSearchJobsFindTheContactsOfTheSerialSearch)
+{
+    struct Contact
+    {
+        uintptr_t bodyA, bodyB;
+        bool touching;
+        bool operator==(const Contact& other) const
+        {
+            return bodyA == other.bodyA && bodyB == other.bodyB && touching == other.touching;
+        }
+    };
+    auto run = [](int workers, uint64_t* hash) {
+        JobWorkersTestScope jobs(workers);
+        b2World world(b2Vec2(0.0f, -10.0f));
+        BuildChainRows(world);
+        uintptr_t number = 1;
+        for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+            body->SetUserData(reinterpret_cast<void*>(number++));
+        StepWorld(world, 3);
+        // Every other row half a spacing sideways: every proxy searched again at once, with
+        // old contacts to keep and new diagonal neighbours to find.
+        for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        {
+            if (body->GetType() != b2_dynamicBody)
+                continue;
+            const b2Vec2 p = body->GetPosition();
+            const int row = static_cast<int>((p.y + 0.2f) / 0.9f);
+            body->SetTransform(p + b2Vec2(row % 2 == 1 ? 0.5f : 0.0f, 0.0f), body->GetAngle());
+        }
+        StepWorld(world, 2);
+        *hash = HashWorldState(world);
+        std::vector<Contact> contacts;
+        for (b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext())
+            contacts.push_back({reinterpret_cast<uintptr_t>(c->GetFixtureA()->GetBody()->GetUserData()),
+                                reinterpret_cast<uintptr_t>(c->GetFixtureB()->GetBody()->GetUserData()),
+                                c->IsTouching()});
+        return contacts;
+    };
+    uint64_t referenceHash = 0;
+    const std::vector<Contact> reference = run(0, &referenceHash);
+    // Rows touch from the start, shifted ones their diagonal neighbours: some 550 contacts.
+    ASSERT_GT(reference.size(), 500u);
+    for (int workers : {1, 3})
+    {
+        SCOPED_TRACE(workers);
+        uint64_t hash = 0;
+        EXPECT_TRUE(run(workers, &hash) == reference);
+        EXPECT_EQ(hash, referenceHash);
+    }
 }
