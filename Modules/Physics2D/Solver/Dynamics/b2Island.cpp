@@ -267,9 +267,19 @@ bool b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity)
         m_Velocities[i].w = w;
     }
 
-    const bool positionSolved = m_ContactCount + m_JointCount >= kColoredSolveMinConstraints
-                                    ? SolveConstraintsInColors(step)
-                                    : SolveConstraints(step);
+    bool positionSolved;
+    if (m_ContactCount + m_JointCount == 0)
+    {
+        // Bodies alone (a falling one): they only move, and a position iteration, if there
+        // is one, finds nothing out of tolerance.
+        IntegratePositions(h);
+        positionSolved = step.positionIterations > 0;
+    }
+    else
+    {
+        positionSolved = m_ContactCount + m_JointCount >= kColoredSolveMinConstraints ? SolveConstraintsInColors(step)
+                                                                                      : SolveConstraints(step);
+    }
 
     StoreBodyStates();
 
