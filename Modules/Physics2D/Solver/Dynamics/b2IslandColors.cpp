@@ -126,7 +126,7 @@ struct b2ColoredSolve
             break;
         case kJointInit:
             for (int32_t i = begin; i < end; ++i)
-                b2JointRows::Initialize(solve.jointRows + i, solve.joints[i], solve.data);
+                b2JointRows::Initialize(solve.jointRows + i, solve.joints[i], solve.data, solve.transforms);
             break;
         case kJointVelocity:
             b2JointRows::SolveVelocities(solve.jointRows, begin, end, solve.data);

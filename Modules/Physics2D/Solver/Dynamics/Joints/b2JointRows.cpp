@@ -3,11 +3,55 @@
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointRows.h"
 
 #include "Modules/Physics2D/Solver/Common/b2Settings.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointSolverHelpers.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2RevoluteJoint.h"
 
-void b2JointRows::Initialize(b2JointRow* row, b2Joint* joint, const b2SolverData& data)
+void b2JointRows::InitializePlainRevolute(b2RevoluteJoint* joint, const b2SolverData& data, const b2Rot& qA,
+                                          const b2Rot& qB)
 {
-    joint->InitVelocityConstraints(data);
+    joint->PrepareBodies();
+    b2JointVelocities v = joint->LoadVelocities(data);
+
+    joint->m_RA = b2Mul(qA, joint->m_LocalAnchorA - joint->m_LocalCenterA);
+    joint->m_RB = b2Mul(qB, joint->m_LocalAnchorB - joint->m_LocalCenterB);
+
+    const float iA = joint->m_InvIA, iB = joint->m_InvIB;
+    joint->m_Mass = b2ComputePointAngleMass(joint->m_InvMassA, joint->m_InvMassB, iA, iB, joint->m_RA, joint->m_RB);
+    joint->m_MassInverseDeterminant22 = joint->m_Mass.InverseDeterminant22();
+    joint->m_MotorMass = b2InvertPositive(iA + iB);
+    joint->m_MotorImpulse = 0.0f;
+    joint->m_LimitState = e_inactiveLimit;
+
+    if (data.step.warmStarting)
+    {
+        joint->m_Impulse *= data.step.dtRatio;
+        joint->m_MotorImpulse *= data.step.dtRatio;
+        joint->ApplyImpulse(&v, b2Vec2(joint->m_Impulse.x, joint->m_Impulse.y), joint->m_RA, joint->m_RB,
+                            joint->m_MotorImpulse + joint->m_Impulse.z);
+    }
+    else
+    {
+        joint->m_Impulse.SetZero();
+        joint->m_MotorImpulse = 0.0f;
+    }
+
+    joint->StoreVelocities(data, v);
+}
+
+void b2JointRows::Initialize(b2JointRow* row, b2Joint* joint, const b2SolverData& data, const b2Transform* transforms)
+{
+    b2RevoluteJoint* plain = nullptr;
+    if (transforms != nullptr && joint->GetType() == e_revoluteJoint)
+    {
+        b2RevoluteJoint* revolute = static_cast<b2RevoluteJoint*>(joint);
+        if (!revolute->m_EnableMotor && !revolute->m_EnableLimit)
+            plain = revolute;
+    }
+    if (plain != nullptr)
+        InitializePlainRevolute(plain, data, transforms[plain->m_IndexA].q, transforms[plain->m_IndexB].q);
+    else
+        joint->InitVelocityConstraints(data);
+
     row->joint = joint;
     row->inlined = 0;
     if (joint->GetType() != e_revoluteJoint)

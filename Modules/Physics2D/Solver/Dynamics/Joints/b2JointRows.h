@@ -11,6 +11,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/b2SolverData.h"
 
 class b2Joint;
+class b2RevoluteJoint;
 
 struct b2JointRow
 {
@@ -38,12 +39,21 @@ struct b2JointRow
 
 struct b2JointRows
 {
-    // Sets up the joint for the step (its InitVelocityConstraints) and fills its row.
-    static void Initialize(b2JointRow* row, b2Joint* joint, const b2SolverData& data);
+    // Sets up the joint for the step (as its InitVelocityConstraints does) and fills its
+    // row. transforms, when given, are the island bodies' transforms at the step's start,
+    // made from the angles the positions hold until they are integrated.
+    static void Initialize(b2JointRow* row, b2Joint* joint, const b2SolverData& data, const b2Transform* transforms);
     // One velocity iteration over rows begin..end, in order.
     static void SolveVelocities(b2JointRow* rows, int32_t begin, int32_t end, const b2SolverData& data);
     // One position iteration over rows begin..end, in order; true when every one is within tolerance.
     static bool SolvePositions(const b2JointRow* rows, int32_t begin, int32_t end, const b2SolverData& data);
     // Hands the rows' accumulated impulses back to their joints (after the velocity iterations).
     static void StoreImpulses(const b2JointRow* rows, int32_t begin, int32_t end);
+
+private:
+    // The revolute joint's InitVelocityConstraints for a joint with neither motor nor limit
+    // enabled, its lever arms from the given rotations of its bodies (the sines and cosines
+    // of their angles, as the joint would compute them).
+    static void InitializePlainRevolute(b2RevoluteJoint* joint, const b2SolverData& data, const b2Rot& qA,
+                                        const b2Rot& qB);
 };
