@@ -416,3 +416,38 @@ TEST_F(SolverDeterminism, PairSearchJobsFindTheContactsOfTheSerialSearch)
         EXPECT_EQ(hash, referenceHash);
     }
 }
+
+// The moved bodies reach the broad phase in body-list order, taken from the awake set
+// when no body woke while the islands were built and sorted otherwise: both give the
+// same tree (and so the same query order) and the same state at every step.
+TEST_F(SolverDeterminism, MovedBodiesReachTheBroadPhaseInOneOrderEitherWay)
+{
+    auto run = [](void (*build)(b2World&), bool sort) {
+        const bool previous = b2World::SetAlwaysSortMovedBodies(sort);
+        b2World world(b2Vec2(0.0f, -10.0f));
+        build(world);
+        std::vector<uint64_t> hashes;
+        for (int step = 0; step < 120; ++step)
+        {
+            world.Step(kTimeStep, 8, 3);
+            uint64_t hash = HashWorldState(world);
+            const b2DynamicTree& tree = world.GetContactManager().m_BroadPhase.GetTree();
+            for (int32_t i = 0; i < tree.GetNodeCapacity(); ++i)
+            {
+                const b2TreeNode& node = tree.GetNodes()[i];
+                hash = hash * 31 + static_cast<uint64_t>(static_cast<uint32_t>(node.height));
+                if (node.height < 0)
+                    continue;
+                hash = hash * 31 + static_cast<uint64_t>(static_cast<uint32_t>(node.parent));
+                hash = hash * 31 + static_cast<uint64_t>(static_cast<uint32_t>(node.child1));
+                hash = hash * 31 + static_cast<uint64_t>(static_cast<uint32_t>(node.child2));
+            }
+            hash = hash * 31 + static_cast<uint64_t>(static_cast<uint32_t>(tree.GetRoot()));
+            hashes.push_back(hash);
+        }
+        b2World::SetAlwaysSortMovedBodies(previous);
+        return hashes;
+    };
+    for (void (*build)(b2World&) : {&BuildManyIslandScene, &BuildLargeIslandScene})
+        EXPECT_TRUE(run(build, false) == run(build, true));
+}
