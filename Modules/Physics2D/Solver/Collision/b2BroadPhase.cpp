@@ -116,6 +116,7 @@ bool b2BroadPhase::QueryCallback(int32_t proxyId)
 struct b2BroadPhase::QueryJobs
 {
     b2BroadPhase* broadPhase;
+    const b2PairCallback* filter;
     int32_t jobCount;
 };
 
@@ -128,10 +129,11 @@ void b2BroadPhase::QueryJob(void* userData, unsigned index)
     const int32_t last = static_cast<int32_t>(moveCount * (index + 1) / jobs.jobCount);
     std::vector<b2Pair>& pairs = broadPhase.m_JobPairs[index];
     pairs.clear();
-    broadPhase.QueryMoved(first, last, pairs);
+    broadPhase.QueryMoved(first, last, pairs, jobs.filter);
 }
 
-void b2BroadPhase::QueryMoved(int32_t first, int32_t last, std::vector<b2Pair>& pairs) const
+void b2BroadPhase::QueryMoved(int32_t first, int32_t last, std::vector<b2Pair>& pairs,
+                              const b2PairCallback* filter) const
 {
     const uint8_t* queried = m_Queried.data();
     for (int32_t i = first; i < last; ++i)
@@ -143,10 +145,21 @@ void b2BroadPhase::QueryMoved(int32_t first, int32_t last, std::vector<b2Pair>& 
         // The same rules as the query callback: not the proxy itself, a pair of two queried
         // proxies from the larger id's query only.
         const b2AABB fatAABB = m_Tree.GetFatAABB(queryProxyId);
-        m_Tree.QueryLeaves(fatAABB, [queryProxyId, queried, &pairs](int32_t proxyId) {
+        void* const queryUserData = m_Tree.GetUserData(queryProxyId);
+        m_Tree.QueryLeaves(fatAABB, [this, queryProxyId, queryUserData, queried, filter, &pairs](int32_t proxyId) {
             if (proxyId == queryProxyId || (proxyId > queryProxyId && queried[proxyId] != 0))
                 return true;
-            pairs.push_back({b2Min(proxyId, queryProxyId), b2Max(proxyId, queryProxyId)});
+            const int32_t idA = b2Min(proxyId, queryProxyId);
+            const int32_t idB = b2Max(proxyId, queryProxyId);
+            // Asked in the pair's own order, as AddPair will be.
+            if (filter != nullptr)
+            {
+                void* const userData = m_Tree.GetUserData(proxyId);
+                const bool queryIsA = idA == queryProxyId;
+                if (filter->RejectsPair(queryIsA ? queryUserData : userData, queryIsA ? userData : queryUserData))
+                    return true;
+            }
+            pairs.push_back({idA, idB});
             return true;
         });
     }
@@ -189,7 +202,7 @@ void b2BroadPhase::UpdatePairs(b2PairCallback* callback)
         const int32_t jobCount = b2Min(kMaxQueryJobs, b2Min(4 * (workers + 1), m_MoveCount / kMinMovesPerJob));
         if (static_cast<int32_t>(m_JobPairs.size()) < jobCount)
             m_JobPairs.resize(static_cast<size_t>(jobCount));
-        QueryJobs jobs = {this, jobCount};
+        QueryJobs jobs = {this, callback, jobCount};
         JobFence fence;
         ScheduleJobForEach(fence, &b2BroadPhase::QueryJob, &jobs, jobCount, nullptr, kJobScheduleNoDefaultDependency);
         WaitForJobFence(fence);

@@ -19,6 +19,15 @@ class b2PairCallback
 public:
     virtual ~b2PairCallback() = default;
     virtual void AddPair(void* proxyUserDataA, void* proxyUserDataB) = 0;
+    // True when AddPair is sure to take no pair of these proxies, seen from any thread
+    // while the pair search runs (which changes nothing AddPair reads); the search on
+    // job workers leaves such pairs out. False where unsure.
+    virtual bool RejectsPair(void* proxyUserDataA, void* proxyUserDataB) const
+    {
+        (void)proxyUserDataA;
+        (void)proxyUserDataB;
+        return false;
+    }
 };
 
 class b2BroadPhase : private b2TreeQueryCallback
@@ -92,7 +101,8 @@ private:
     static constexpr int32_t kParallelQueryMinMoves = 256;
     static constexpr int32_t kMinMovesPerJob = 64;
     static constexpr int32_t kMaxQueryJobs = 64;
-    // The pairs of the moved proxies first..last, into pairs.
-    void QueryMoved(int32_t first, int32_t last, std::vector<b2Pair>& pairs) const;
+    // The pairs of the moved proxies first..last, into pairs, less those the callback
+    // (when given) rejects.
+    void QueryMoved(int32_t first, int32_t last, std::vector<b2Pair>& pairs, const b2PairCallback* filter) const;
     std::vector<std::vector<b2Pair>> m_JobPairs;
 };

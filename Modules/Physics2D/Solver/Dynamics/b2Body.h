@@ -133,6 +133,7 @@ public:
     int32_t GetFixtureCount() const { return m_FixtureCount; }
     b2JointEdge* GetJointList() { return m_JointList; }
     b2ContactEdge* GetContactList() { return m_ContactList; }
+    const b2ContactEdge* GetContactList() const { return m_ContactList; }
     b2Body* GetNext() { return m_Next; }
     const b2Body* GetNext() const { return m_Next; }
     void* GetUserData() const { return m_UserData; }

@@ -199,23 +199,16 @@ void b2ContactManager::FindNewContacts()
     m_BroadPhase.UpdatePairs(this);
 }
 
-void b2ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
+// The checks of AddPair that read only the bodies' contact and joint lists.
+static bool IsPairRejected(const b2Fixture* fixtureA, int32_t indexA, const b2Fixture* fixtureB, int32_t indexB)
 {
-    b2FixtureProxy* proxyA = static_cast<b2FixtureProxy*>(proxyUserDataA);
-    b2FixtureProxy* proxyB = static_cast<b2FixtureProxy*>(proxyUserDataB);
-
-    b2Fixture* fixtureA = proxyA->fixture;
-    b2Fixture* fixtureB = proxyB->fixture;
-    int32_t indexA = proxyA->childIndex;
-    int32_t indexB = proxyB->childIndex;
-
-    b2Body* bodyA = fixtureA->GetBody();
-    b2Body* bodyB = fixtureB->GetBody();
+    const b2Body* bodyA = fixtureA->GetBody();
+    const b2Body* bodyB = fixtureB->GetBody();
     if (bodyA == bodyB)
-        return;
+        return true;
 
     // Does a contact for this pair of children already exist?
-    for (b2ContactEdge* edge = bodyB->GetContactList(); edge != nullptr; edge = edge->next)
+    for (const b2ContactEdge* edge = bodyB->GetContactList(); edge != nullptr; edge = edge->next)
     {
         if (edge->other != bodyA)
             continue;
@@ -226,12 +219,32 @@ void b2ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
         const int32_t iA = c->GetChildIndexA();
         const int32_t iB = c->GetChildIndexB();
         if (fA == fixtureA && fB == fixtureB && iA == indexA && iB == indexB)
-            return;
+            return true;
         if (fA == fixtureB && fB == fixtureA && iA == indexB && iB == indexA)
-            return;
+            return true;
     }
 
-    if (!bodyB->ShouldCollide(bodyA))
+    return !bodyB->ShouldCollide(bodyA);
+}
+
+bool b2ContactManager::RejectsPair(void* proxyUserDataA, void* proxyUserDataB) const
+{
+    const b2FixtureProxy* proxyA = static_cast<const b2FixtureProxy*>(proxyUserDataA);
+    const b2FixtureProxy* proxyB = static_cast<const b2FixtureProxy*>(proxyUserDataB);
+    return IsPairRejected(proxyA->fixture, proxyA->childIndex, proxyB->fixture, proxyB->childIndex);
+}
+
+void b2ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
+{
+    b2FixtureProxy* proxyA = static_cast<b2FixtureProxy*>(proxyUserDataA);
+    b2FixtureProxy* proxyB = static_cast<b2FixtureProxy*>(proxyUserDataB);
+
+    b2Fixture* fixtureA = proxyA->fixture;
+    b2Fixture* fixtureB = proxyB->fixture;
+    int32_t indexA = proxyA->childIndex;
+    int32_t indexB = proxyB->childIndex;
+
+    if (IsPairRejected(fixtureA, indexA, fixtureB, indexB))
         return;
     if (m_ContactFilter != nullptr && !m_ContactFilter->AcceptPair(fixtureA, fixtureB))
         return;
@@ -243,8 +256,8 @@ void b2ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB)
     // The contact may have exchanged the fixtures.
     fixtureA = c->GetFixtureA();
     fixtureB = c->GetFixtureB();
-    bodyA = fixtureA->GetBody();
-    bodyB = fixtureB->GetBody();
+    b2Body* bodyA = fixtureA->GetBody();
+    b2Body* bodyB = fixtureB->GetBody();
 
     c->m_Serial = m_NextSerial++;
     c->m_Prev = nullptr;

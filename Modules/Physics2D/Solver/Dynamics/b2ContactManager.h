@@ -22,6 +22,8 @@ public:
 
     // Broad-phase callback: the user data are b2FixtureProxy pointers.
     void AddPair(void* proxyUserDataA, void* proxyUserDataB) override;
+    // A pair of one body, of children that have their contact, or of bodies that must not collide.
+    bool RejectsPair(void* proxyUserDataA, void* proxyUserDataB) const override;
     void FindNewContacts();
     void Collide();
     // Ends (with its end event when touching), unlinks and frees one contact.

@@ -79,7 +79,17 @@ void b2Island::CaptureIslandIndices(b2Contact* const* contacts, int32_t contactC
         c->m_IslandIndexB = c->GetFixtureB()->GetBody()->GetIslandIndex();
     }
     for (int32_t i = 0; i < jointCount; ++i)
-        joints[i]->CaptureIslandIndices();
+    {
+        // Only the gear joint records more than its two bodies' indices.
+        b2Joint* joint = joints[i];
+        if (joint->GetType() == e_gearJoint)
+        {
+            joint->CaptureIslandIndices();
+            continue;
+        }
+        joint->m_IndexA = joint->m_BodyA->GetIslandIndex();
+        joint->m_IndexB = joint->m_BodyB->GetIslandIndex();
+    }
 }
 
 void b2Island::Add(b2Body* body)
@@ -257,9 +267,19 @@ bool b2Island::Solve(const b2TimeStep& step, const b2Vec2& gravity)
         m_Velocities[i].w = w;
     }
 
-    const bool positionSolved = m_ContactCount + m_JointCount >= kColoredSolveMinConstraints
-                                    ? SolveConstraintsInColors(step)
-                                    : SolveConstraints(step);
+    bool positionSolved;
+    if (m_ContactCount + m_JointCount == 0)
+    {
+        // Bodies alone (a falling one): they only move, and a position iteration, if there
+        // is one, finds nothing out of tolerance.
+        IntegratePositions(h);
+        positionSolved = step.positionIterations > 0;
+    }
+    else
+    {
+        positionSolved = m_ContactCount + m_JointCount >= kColoredSolveMinConstraints ? SolveConstraintsInColors(step)
+                                                                                      : SolveConstraints(step);
+    }
 
     StoreBodyStates();
 

@@ -13,6 +13,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2Joint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2JointRows.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Island.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2SolverStages.h"
@@ -39,6 +40,7 @@ enum StageKind : int32_t
     kJointVelocity,
     kContactVelocity,
     kStoreImpulses,
+    kJointStoreImpulses,
     kIntegratePositions,
     kContactPosition,
     kJointPosition,
@@ -90,6 +92,7 @@ struct b2ColoredSolve
     b2ContactSolver* contacts;
     b2Transform* transforms;
     b2Joint** joints;
+    b2JointRow* jointRows;
     const b2SolverStage* stages;
     b2SolverData data;
     float h;
@@ -123,11 +126,10 @@ struct b2ColoredSolve
             break;
         case kJointInit:
             for (int32_t i = begin; i < end; ++i)
-                solve.joints[i]->InitVelocityConstraints(solve.data);
+                b2JointRows::Initialize(solve.jointRows + i, solve.joints[i], solve.data, solve.transforms);
             break;
         case kJointVelocity:
-            for (int32_t i = begin; i < end; ++i)
-                solve.joints[i]->SolveVelocityConstraints(solve.data);
+            b2JointRows::SolveVelocities(solve.jointRows, begin, end, solve.data);
             break;
         case kContactVelocity:
             if (stage.kind & kSerialColor)
@@ -140,6 +142,9 @@ struct b2ColoredSolve
                 solve.contacts->StoreImpulses(begin, end);
             else
                 solve.contacts->StoreImpulsesWide(begin, end);
+            break;
+        case kJointStoreImpulses:
+            b2JointRows::StoreImpulses(solve.jointRows, begin, end);
             break;
         case kIntegratePositions:
             solve.island->IntegratePositions(solve.h, begin, end);
@@ -154,17 +159,9 @@ struct b2ColoredSolve
             break;
         }
         case kJointPosition:
-        {
-            bool okay = true;
-            for (int32_t i = begin; i < end; ++i)
-            {
-                const bool jointOkay = solve.joints[i]->SolvePositionConstraints(solve.data);
-                okay = okay && jointOkay;
-            }
-            if (!okay)
+            if (!b2JointRows::SolvePositions(solve.jointRows, begin, end, solve.data))
                 solve.positionFailed.store(1, std::memory_order_relaxed);
             break;
-        }
         default:
             break;
         }
@@ -245,6 +242,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
     b2Joint** orderedJoints = Allocate<b2Joint*>(m_Allocator, m_JointCount);
     b2Contact** orderedContacts = Allocate<b2Contact*>(m_Allocator, m_ContactCount);
     b2Transform* transforms = Allocate<b2Transform>(m_Allocator, m_BodyCount);
+    b2JointRow* jointRows = Allocate<b2JointRow>(m_Allocator, m_JointCount);
 
     // Joints keep island order, on one thread: chains of joints (ropes, grids) stiffen
     // within one sweep in that order, where colours would pass a pull on by one link per
@@ -314,6 +312,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         solve.transforms = transforms;
         contactSolver.m_BodyTransforms = transforms;
         solve.joints = orderedJoints;
+        solve.jointRows = jointRows;
         solve.data.step = step;
         solve.data.positions = m_Positions;
         solve.data.velocities = m_Velocities;
@@ -325,7 +324,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         // The passes of the island-order solve, each colour a stage of its own.
         const int32_t perIteration = 2 * kRangeCount;
         const int32_t capacity =
-            6 + 2 * kRangeCount + perIteration * (step.velocityIterations + step.positionIterations);
+            7 + 2 * kRangeCount + perIteration * (step.velocityIterations + step.positionIterations);
         // From the scratch stack (freed before the contact solver's own arrays): no heap call per step.
         static_assert(std::is_trivially_destructible_v<b2SolverStage>);
         b2SolverStage* stages = Allocate<b2SolverStage>(m_Allocator, capacity);
@@ -348,6 +347,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         }
         list.Add(kStoreImpulses, 0, groupCount, false, kMinimumGroupBlockSize);
         list.Add(kStoreImpulses | kSerialColor, contactStarts[kColorCount], m_ContactCount, false);
+        list.Add(kJointStoreImpulses, 0, m_JointCount, false);
         list.Add(kIntegratePositions, 0, m_BodyCount, false);
         for (int32_t iteration = 0; iteration < step.positionIterations; ++iteration)
         {
@@ -366,6 +366,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
         m_Allocator->Free(stages);
     }
 
+    m_Allocator->Free(jointRows);
     m_Allocator->Free(transforms);
     m_Allocator->Free(orderedContacts);
     m_Allocator->Free(orderedJoints);

@@ -22,6 +22,9 @@ struct RunState
     void* context;
     // The stage being run; -1 before the first, kStagesDone after the last.
     std::atomic<int32_t> current;
+    // Threads taking part: the driver (share 0) and every helper that has started.
+    int32_t participants;
+    std::atomic<int32_t> nextShare;
 };
 
 void Pause(int32_t spins)
@@ -37,24 +40,37 @@ void Pause(int32_t spins)
     std::this_thread::yield();
 }
 
-void WorkOnStage(RunState& state, int32_t stageIndex)
+// Runs the block unless another thread has taken it.
+void TryBlock(RunState& state, b2SolverStage& stage, int32_t block)
+{
+    const uint64_t bit = uint64_t(1) << block;
+    if (stage.claimedBlocks.fetch_or(bit, std::memory_order_relaxed) & bit)
+        return;
+    const int32_t begin = stage.begin + block * stage.blockSize;
+    const int32_t end = begin + stage.blockSize < stage.end ? begin + stage.blockSize : stage.end;
+    state.block(state.context, stage, begin, end);
+    stage.doneBlocks.fetch_add(1, std::memory_order_release);
+}
+
+void WorkOnStage(RunState& state, int32_t stageIndex, int32_t share)
 {
     b2SolverStage& stage = state.stages[stageIndex];
+    for (int32_t block = share; block < stage.blockCount; block += state.participants)
+        TryBlock(state, stage, block);
+    const uint64_t all = stage.blockCount >= 64 ? ~uint64_t(0) : (uint64_t(1) << stage.blockCount) - 1;
     for (;;)
     {
-        const int32_t block = stage.nextBlock.fetch_add(1, std::memory_order_relaxed);
-        if (block >= stage.blockCount)
+        const uint64_t left = all & ~stage.claimedBlocks.load(std::memory_order_relaxed);
+        if (left == 0)
             return;
-        const int32_t begin = stage.begin + block * stage.blockSize;
-        const int32_t end = begin + stage.blockSize < stage.end ? begin + stage.blockSize : stage.end;
-        state.block(state.context, stage, begin, end);
-        stage.doneBlocks.fetch_add(1, std::memory_order_release);
+        TryBlock(state, stage, __builtin_ctzll(left));
     }
 }
 
 void HelperJob(void* userData, unsigned)
 {
     RunState& state = *static_cast<RunState*>(userData);
+    const int32_t share = 1 + state.nextShare.fetch_add(1, std::memory_order_relaxed);
     int32_t lastStage = -1;
     int32_t spins = 0;
     for (;;)
@@ -67,7 +83,7 @@ void HelperJob(void* userData, unsigned)
             Pause(spins++);
             continue;
         }
-        WorkOnStage(state, current);
+        WorkOnStage(state, current, share);
         lastStage = current;
         spins = 0;
     }
@@ -89,12 +105,14 @@ void b2SolverStageRunner::Configure(b2SolverStage& stage, int32_t kind, int32_t 
     }
     if (blockSize < 1)
         blockSize = 1;
+    if ((count + blockSize - 1) / blockSize > b2SolverStage::kMaxBlocks)
+        blockSize = (count + b2SolverStage::kMaxBlocks - 1) / b2SolverStage::kMaxBlocks;
     stage.kind = kind;
     stage.begin = begin;
     stage.end = begin + count;
     stage.blockSize = blockSize;
     stage.blockCount = (count + blockSize - 1) / blockSize;
-    stage.nextBlock.store(0, std::memory_order_relaxed);
+    stage.claimedBlocks.store(0, std::memory_order_relaxed);
     stage.doneBlocks.store(0, std::memory_order_relaxed);
 }
 
@@ -106,6 +124,8 @@ void b2SolverStageRunner::Run(b2SolverStage* stages, int32_t stageCount, int32_t
     state.block = block;
     state.context = context;
     state.current.store(-1, std::memory_order_relaxed);
+    state.participants = helperCount + 1;
+    state.nextShare.store(0, std::memory_order_relaxed);
 
     JobFence fence;
     if (helperCount > 0)
@@ -118,7 +138,7 @@ void b2SolverStageRunner::Run(b2SolverStage* stages, int32_t stageCount, int32_t
         if (stage.blockCount > 0)
         {
             state.current.store(stageIndex, std::memory_order_release);
-            WorkOnStage(state, stageIndex);
+            WorkOnStage(state, stageIndex, 0);
             int32_t spins = 0;
             while (stage.doneBlocks.load(std::memory_order_acquire) < stage.blockCount)
                 Pause(spins++);

@@ -2,9 +2,11 @@
 // Runs a fixed sequence of solver stages, each split into blocks that may run in any
 // order and on any thread, with every block of a stage done before the next stage
 // starts. The calling thread drives the sequence and works on every stage itself;
-// helper jobs on the job system claim blocks alongside it while they run. A helper
-// that starts late or never only means less help, so the result never depends on the
-// number of workers, only on what each block computes.
+// helper jobs on the job system claim blocks alongside it while they run. Each thread
+// takes its own share of every stage first (the same blocks stage after stage, so the
+// data of a block stays in one core's cache across the iterations), then whatever
+// blocks are left. A helper that starts late or never only means less help, so the
+// result never depends on the number of workers, only on what each block computes.
 #include <atomic>
 #include <cstdint>
 
@@ -14,9 +16,11 @@ struct b2SolverStage
     int32_t begin;      // first item of the stage
     int32_t end;        // one past its last item
     int32_t blockSize;  // items per block
-    int32_t blockCount; // blocks, the last one possibly shorter
-    std::atomic<int32_t> nextBlock;
+    int32_t blockCount; // blocks, the last one possibly shorter (at most kMaxBlocks)
+    std::atomic<uint64_t> claimedBlocks; // bit b: block b is taken
     std::atomic<int32_t> doneBlocks;
+
+    static constexpr int32_t kMaxBlocks = 64;
 };
 
 class b2SolverStageRunner
@@ -28,7 +32,8 @@ public:
     // stage to run (stageIndex + 1 to go on, or a later one to skip stages).
     typedef int32_t StageDoneFunction(void* context, int32_t stageIndex);
 
-    // Splits items begin..end into blocks of at least minimumBlockSize, a few per thread.
+    // Splits items begin..end into blocks of at least minimumBlockSize, a few per thread
+    // (larger ones where there would be more than kMaxBlocks).
     static void Configure(b2SolverStage& stage, int32_t kind, int32_t begin, int32_t end, int32_t threadCount,
                           int32_t minimumBlockSize);
 

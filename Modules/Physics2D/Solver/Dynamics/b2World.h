@@ -86,6 +86,12 @@ public:
     // joints among them, cost a step nothing.
     int32_t GetAwakeBodyCount() const { return static_cast<int32_t>(m_AwakeBodies.size()); }
 
+    // Has every step sort the moved bodies into body-list order for the broad phase, as
+    // it does when bodies woke while its islands were built, instead of taking them in
+    // the awake set's order (the same order, for comparing the two); returns the
+    // previous setting.
+    static bool SetAlwaysSortMovedBodies(bool sort);
+
 private:
     friend class b2Body;
     friend class b2Fixture;

@@ -1,6 +1,7 @@
 // The world step: collide, build and solve islands, continuous collision, and the
 // closing sensor pass.
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
@@ -11,6 +12,16 @@
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+
+namespace
+{
+std::atomic<bool> g_AlwaysSortMovedBodies{false};
+} // namespace
+
+bool b2World::SetAlwaysSortMovedBodies(bool sort)
+{
+    return g_AlwaysSortMovedBodies.exchange(sort, std::memory_order_relaxed);
+}
 
 void b2World::Step(float dt, int32_t velocityIterations, int32_t positionIterations)
 {
@@ -132,10 +143,15 @@ void b2World::BuildIslands()
             b->m_IslandIndex = static_cast<int32_t>(m_IslandBodies.size()) - record.firstBody;
             m_IslandBodies.push_back(b);
 
-            b->SetAwake(true);
+            // An awake body of the awake set needs no waking (waking it would change nothing).
+            const bool isStatic = b->GetType() == b2_staticBody;
+            if (isStatic || !b->IsAwake() || b->m_AwakeIndex < 0)
+                b->SetAwake(true);
             // Static bodies sit at the island's edge: they don't carry it further.
-            if (b->GetType() == b2_staticBody)
+            if (isStatic)
                 continue;
+            // A contact joins when either body is dynamic: always, from a dynamic body.
+            const bool isDynamic = b->GetType() == b2_dynamicBody;
 
             for (b2ContactEdge* ce = b->m_ContactList; ce != nullptr; ce = ce->next)
             {
@@ -146,15 +162,13 @@ void b2World::BuildIslands()
                     continue;
                 if (contact->m_FixtureA->m_IsSensor || contact->m_FixtureB->m_IsSensor)
                     continue;
-                const b2Body* bodyA = contact->m_FixtureA->m_Body;
-                const b2Body* bodyB = contact->m_FixtureB->m_Body;
-                if (bodyA->GetType() != b2_dynamicBody && bodyB->GetType() != b2_dynamicBody)
+                b2Body* other = ce->other;
+                if (!isDynamic && other->GetType() != b2_dynamicBody)
                     continue;
 
                 m_IslandContacts.push_back(contact);
                 contact->m_Flags |= b2Contact::e_islandFlag;
 
-                b2Body* other = ce->other;
                 if (other->m_Flags & b2Body::e_islandFlag)
                     continue;
                 m_IslandStack.push_back(other);
@@ -176,7 +190,7 @@ void b2World::BuildIslands()
                 // A joint that moves more bodies than its two brings them into the island,
                 // which then owns every body its constraints write.
                 b2Body* extra[2];
-                const int32_t extraCount = joint->GetExtraBodies(extra);
+                const int32_t extraCount = joint->GetType() == e_gearJoint ? joint->GetExtraBodies(extra) : 0;
                 for (int32_t i = 0; i < extraCount; ++i)
                 {
                     if ((extra[i]->m_Flags & b2Body::e_islandFlag) || !extra[i]->IsActive())
@@ -309,7 +323,22 @@ void b2World::Solve(const b2TimeStep& step)
         return;
     }
 
+    const size_t awakeCount = m_AwakeBodies.size();
     BuildIslands();
+    // The bodies the broad phase is told of below, in body-list order. When building woke
+    // nobody, they are the awake set's bodies in islands, and the set is in that order
+    // now (before sleeping islands leave it); otherwise they are sorted below.
+    const bool syncOrderKnown =
+        m_AwakeBodies.size() == awakeCount && !g_AlwaysSortMovedBodies.load(std::memory_order_relaxed);
+    m_IslandStack.clear();
+    if (syncOrderKnown)
+    {
+        for (b2Body* b : m_AwakeBodies)
+        {
+            if (b->m_Flags & b2Body::e_islandFlag)
+                m_IslandStack.push_back(b);
+        }
+    }
     SolveIslands(step);
 
     // Events and sleep on this thread, island by island as the islands were built.
@@ -330,14 +359,17 @@ void b2World::Solve(const b2TimeStep& step)
 
     // The broad phase sees the moved bodies in body-list order, whatever the islands' order,
     // so that new pairs (and so new contacts) come in the same order.
-    m_IslandStack.clear();
-    for (b2Body* b : m_IslandBodies)
+    if (!syncOrderKnown)
     {
-        if (b->GetType() != b2_staticBody)
-            m_IslandStack.push_back(b);
+        for (b2Body* b : m_IslandBodies)
+        {
+            if (b->GetType() != b2_staticBody)
+                m_IslandStack.push_back(b);
+        }
+        // Through a lambda, which the sort inlines; a function pointer it calls for every comparison.
+        std::sort(m_IslandStack.begin(), m_IslandStack.end(),
+                  [](const b2Body* a, const b2Body* b) { return b2Body::IsNewer(a, b); });
     }
-    // Through a lambda, which the sort inlines; a function pointer it calls for every comparison.
-    std::sort(m_IslandStack.begin(), m_IslandStack.end(), [](const b2Body* a, const b2Body* b) { return b2Body::IsNewer(a, b); });
     for (b2Body* b : m_IslandStack)
     {
         b->m_Flags &= ~b2Body::e_islandFlag;

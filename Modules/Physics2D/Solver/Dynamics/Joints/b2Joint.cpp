@@ -241,31 +241,6 @@ b2SoftConstraint b2ComputeSoftConstraint(float mass, float frequencyHz, float da
     return result;
 }
 
-b2Mat22 b2ComputePointMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB)
-{
-    b2Mat22 K;
-    K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
-    K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
-    K.ey.x = K.ex.y;
-    K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
-    return K;
-}
-
-b2Mat33 b2ComputePointAngleMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB)
-{
-    b2Mat33 K;
-    K.ex.x = mA + mB + rA.y * rA.y * iA + rB.y * rB.y * iB;
-    K.ey.x = -rA.y * rA.x * iA - rB.y * rB.x * iB;
-    K.ez.x = -rA.y * iA - rB.y * iB;
-    K.ex.y = K.ey.x;
-    K.ey.y = mA + mB + rA.x * rA.x * iA + rB.x * rB.x * iB;
-    K.ez.y = rA.x * iA + rB.x * iB;
-    K.ex.z = K.ez.x;
-    K.ey.z = K.ez.y;
-    K.ez.z = iA + iB;
-    return K;
-}
-
 void b2ClampLength(b2Vec2* impulse, float maxLength)
 {
     if (impulse->LengthSquared() > maxLength * maxLength)

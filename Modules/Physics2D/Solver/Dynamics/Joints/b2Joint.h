@@ -104,6 +104,7 @@ public:
 
     // Records the bodies' indices within the island just built. Islands are solved
     // after all are built, when a static body's own index names its last island only.
+    // The island pass calls these two for gear joints only and does the rest itself.
     virtual void CaptureIslandIndices();
     // Bodies besides A and B that the constraint moves (the gear joint's two base
     // bodies); the island takes them in with the joint. Returns their count.
@@ -132,6 +133,7 @@ protected:
     friend class b2Island;
     friend class b2Body;
     friend class b2GearJoint;
+    friend struct b2JointRows;
 
     explicit b2Joint(const b2JointDef* def);
     virtual ~b2Joint() = default;
@@ -269,9 +271,30 @@ b2SoftConstraint b2ComputeSoftConstraint(float mass, float frequencyHz, float da
                                          bool invertOnlyPositive = false);
 
 // Effective mass of a point constraint between two bodies with lever arms rA, rB.
-b2Mat22 b2ComputePointMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB);
+inline b2Mat22 b2ComputePointMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB)
+{
+    b2Mat22 K;
+    K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
+    K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
+    K.ey.x = K.ex.y;
+    K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
+    return K;
+}
 // Effective mass of a point constraint plus a relative-angle constraint (symmetric 3x3).
-b2Mat33 b2ComputePointAngleMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB);
+inline b2Mat33 b2ComputePointAngleMass(float mA, float mB, float iA, float iB, const b2Vec2& rA, const b2Vec2& rB)
+{
+    b2Mat33 K;
+    K.ex.x = mA + mB + rA.y * rA.y * iA + rB.y * rB.y * iB;
+    K.ey.x = -rA.y * rA.x * iA - rB.y * rB.x * iB;
+    K.ez.x = -rA.y * iA - rB.y * iB;
+    K.ex.y = K.ey.x;
+    K.ey.y = mA + mB + rA.x * rA.x * iA + rB.x * rB.x * iB;
+    K.ez.y = rA.x * iA + rB.x * iB;
+    K.ex.z = K.ez.x;
+    K.ey.z = K.ez.y;
+    K.ez.z = iA + iB;
+    return K;
+}
 // Scales an accumulated impulse down to at most maxLength.
 void b2ClampLength(b2Vec2* impulse, float maxLength);
 

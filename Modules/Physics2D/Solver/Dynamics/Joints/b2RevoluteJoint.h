@@ -57,6 +57,7 @@ public:
 
 private:
     friend class b2GearJoint;
+    friend struct b2JointRows;
 
     b2Vec3 m_Impulse; // point x, y and the limit's z
     float m_MotorImpulse;

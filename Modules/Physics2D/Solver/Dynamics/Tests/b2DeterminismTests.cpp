@@ -9,8 +9,10 @@
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2DistanceJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2GearJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2RevoluteJoint.h"
+#include "Modules/Physics2D/Solver/Dynamics/Joints/b2WeldJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/Tests/b2TestScenes.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
@@ -117,6 +119,96 @@ void BuildMixedPile(b2World& world)
     }
 }
 
+// A hanging net: a grid of circles joined to their right and lower neighbours, the top
+// corners pinned, in one island large enough to be solved in colours. Most links are
+// plain revolute joints; some have angle limits (one of them equal limits), one a motor,
+// and a few are distance or weld joints, so that every kind of link follows every other
+// in the joints' order. A box dropped on it brings contacts into the island.
+void BuildJointNet(b2World& world)
+{
+    constexpr int kSide = 10;
+    b2Body* ground = CreateGround(world, 20.0f, -30.0f);
+    b2Body* nodes[kSide][kSide];
+    for (int row = 0; row < kSide; ++row)
+    {
+        for (int column = 0; column < kSide; ++column)
+            nodes[row][column] = CreateCircle(world, b2Vec2(1.0f * column, 10.0f - 1.0f * row), 0.3f);
+    }
+    int link = 0;
+    auto join = [&](b2Body* a, b2Body* b, const b2Vec2& anchor) {
+        ++link;
+        if (link % 17 == 0)
+        {
+            b2DistanceJointDef jd;
+            jd.Initialize(a, b, a->GetPosition(), b->GetPosition());
+            world.CreateJoint(&jd);
+            return;
+        }
+        if (link % 23 == 0)
+        {
+            b2WeldJointDef jd;
+            jd.Initialize(a, b, anchor);
+            world.CreateJoint(&jd);
+            return;
+        }
+        b2RevoluteJointDef jd;
+        jd.Initialize(a, b, anchor);
+        if (link % 5 == 0)
+        {
+            jd.enableLimit = true;
+            jd.lowerAngle = link % 10 == 0 ? 0.0f : -0.2f;
+            jd.upperAngle = link % 10 == 0 ? 0.0f : 0.3f;
+        }
+        if (link == 42)
+        {
+            jd.enableMotor = true;
+            jd.motorSpeed = 1.5f;
+            jd.maxMotorTorque = 4.0f;
+        }
+        world.CreateJoint(&jd);
+    };
+    for (int row = 0; row < kSide; ++row)
+    {
+        for (int column = 0; column < kSide; ++column)
+        {
+            const b2Vec2 p = nodes[row][column]->GetPosition();
+            if (column + 1 < kSide)
+                join(nodes[row][column], nodes[row][column + 1], p + b2Vec2(0.5f, 0.0f));
+            if (row + 1 < kSide)
+                join(nodes[row][column], nodes[row + 1][column], p - b2Vec2(0.0f, 0.5f));
+        }
+    }
+    b2RevoluteJointDef pin;
+    pin.Initialize(ground, nodes[0][0], nodes[0][0]->GetPosition());
+    world.CreateJoint(&pin);
+    pin.Initialize(ground, nodes[0][kSide - 1], nodes[0][kSide - 1]->GetPosition());
+    world.CreateJoint(&pin);
+    CreateBox(world, b2Vec2(4.5f, 13.0f), 0.6f, 0.6f, b2_dynamicBody, 3.0f);
+}
+
+// Rows of circles resting on one another, each row a chain of revolute joints, on the
+// ground: some three hundred proxies whose pair search finds joined neighbours (which
+// must not collide) and rows above one another (which must).
+void BuildChainRows(b2World& world)
+{
+    CreateGround(world, 40.0f);
+    for (int row = 0; row < 12; ++row)
+    {
+        b2Body* previous = nullptr;
+        for (int column = 0; column < 24; ++column)
+        {
+            b2Body* body = CreateCircle(world, b2Vec2(-12.0f + 1.0f * column, 0.45f + 0.9f * row), 0.45f);
+            if (previous != nullptr)
+            {
+                b2RevoluteJointDef jd;
+                jd.Initialize(previous, body, b2Vec2(-12.5f + 1.0f * column, 0.45f + 0.9f * row));
+                world.CreateJoint(&jd);
+            }
+            previous = body;
+        }
+    }
+}
+
 // Records the contact events as (kind, body number A, body number B), the numbers being
 // the bodies' places in the body list, kept in their user data.
 class EventLog : public b2ContactListener
@@ -170,7 +262,7 @@ SceneRun RunScene(void (*build)(b2World&), int workers)
 
 TEST_F(SolverDeterminism, StateAndEventsAreTheSameForAnyNumberOfJobWorkers)
 {
-    for (void (*build)(b2World&) : {&BuildManyIslandScene, &BuildLargeIslandScene})
+    for (void (*build)(b2World&) : {&BuildManyIslandScene, &BuildLargeIslandScene, &BuildJointNet})
     {
         // Every run must match the run without workers at every step, event for event.
         const SceneRun reference = RunScene(build, 0);
@@ -252,4 +344,110 @@ TEST_F(SolverDeterminism, MixedPileStateHashIsPinned)
     std::printf("mixed pile state hash: 0x%016" PRIx64 "\n", hash);
     // No outside reference: the one-at-a-time pass's own output.
     EXPECT_EQ(hash, UINT64_C(0x257c64479e40008f));
+}
+
+// The net's links are solved one after another in island order, whatever their kinds; the
+// pin was taken from the solve that calls each joint in turn, before the plain revolute
+// links got a path of their own, which must give the same bits (the state of the net and
+// so every impulse it carries from step to step).
+TEST_F(SolverDeterminism, JointNetStateHashIsPinned)
+{
+    b2World world(b2Vec2(0.0f, -10.0f));
+    BuildJointNet(world);
+
+    StepWorld(world, 240);
+
+    const uint64_t hash = HashWorldState(world);
+    std::printf("joint net state hash: 0x%016" PRIx64 "\n", hash);
+    // No outside reference: a regression pin of this solver's own output.
+    EXPECT_EQ(hash, UINT64_C(0x0ea019d44323e16f));
+}
+
+// The pair search of many moved proxies runs as jobs, which leave out the pairs that
+// already have their contact or whose bodies are joined: the contacts (which, in what
+// order, touching or not) and the state must be those of the search on this thread.
+TEST_F(SolverDeterminism, PairSearchJobsFindTheContactsOfTheSerialSearch)
+{
+    struct Contact
+    {
+        uintptr_t bodyA, bodyB;
+        bool touching;
+        bool operator==(const Contact& other) const
+        {
+            return bodyA == other.bodyA && bodyB == other.bodyB && touching == other.touching;
+        }
+    };
+    auto run = [](int workers, uint64_t* hash) {
+        JobWorkersTestScope jobs(workers);
+        b2World world(b2Vec2(0.0f, -10.0f));
+        BuildChainRows(world);
+        uintptr_t number = 1;
+        for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+            body->SetUserData(reinterpret_cast<void*>(number++));
+        StepWorld(world, 3);
+        // Every other row half a spacing sideways: every proxy searched again at once, with
+        // old contacts to keep and new diagonal neighbours to find.
+        for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        {
+            if (body->GetType() != b2_dynamicBody)
+                continue;
+            const b2Vec2 p = body->GetPosition();
+            const int row = static_cast<int>((p.y + 0.2f) / 0.9f);
+            body->SetTransform(p + b2Vec2(row % 2 == 1 ? 0.5f : 0.0f, 0.0f), body->GetAngle());
+        }
+        StepWorld(world, 2);
+        *hash = HashWorldState(world);
+        std::vector<Contact> contacts;
+        for (b2Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext())
+            contacts.push_back({reinterpret_cast<uintptr_t>(c->GetFixtureA()->GetBody()->GetUserData()),
+                                reinterpret_cast<uintptr_t>(c->GetFixtureB()->GetBody()->GetUserData()),
+                                c->IsTouching()});
+        return contacts;
+    };
+    uint64_t referenceHash = 0;
+    const std::vector<Contact> reference = run(0, &referenceHash);
+    // Rows touch from the start, shifted ones their diagonal neighbours: some 550 contacts.
+    ASSERT_GT(reference.size(), 500u);
+    for (int workers : {1, 3})
+    {
+        SCOPED_TRACE(workers);
+        uint64_t hash = 0;
+        EXPECT_TRUE(run(workers, &hash) == reference);
+        EXPECT_EQ(hash, referenceHash);
+    }
+}
+
+// The moved bodies reach the broad phase in body-list order, taken from the awake set
+// when no body woke while the islands were built and sorted otherwise: both give the
+// same tree (and so the same query order) and the same state at every step.
+TEST_F(SolverDeterminism, MovedBodiesReachTheBroadPhaseInOneOrderEitherWay)
+{
+    auto run = [](void (*build)(b2World&), bool sort) {
+        const bool previous = b2World::SetAlwaysSortMovedBodies(sort);
+        b2World world(b2Vec2(0.0f, -10.0f));
+        build(world);
+        std::vector<uint64_t> hashes;
+        for (int step = 0; step < 120; ++step)
+        {
+            world.Step(kTimeStep, 8, 3);
+            uint64_t hash = HashWorldState(world);
+            const b2DynamicTree& tree = world.GetContactManager().m_BroadPhase.GetTree();
+            for (int32_t i = 0; i < tree.GetNodeCapacity(); ++i)
+            {
+                const b2TreeNode& node = tree.GetNodes()[i];
+                hash = hash * 31 + static_cast<uint64_t>(static_cast<uint32_t>(node.height));
+                if (node.height < 0)
+                    continue;
+                hash = hash * 31 + static_cast<uint64_t>(static_cast<uint32_t>(node.parent));
+                hash = hash * 31 + static_cast<uint64_t>(static_cast<uint32_t>(node.child1));
+                hash = hash * 31 + static_cast<uint64_t>(static_cast<uint32_t>(node.child2));
+            }
+            hash = hash * 31 + static_cast<uint64_t>(static_cast<uint32_t>(tree.GetRoot()));
+            hashes.push_back(hash);
+        }
+        b2World::SetAlwaysSortMovedBodies(previous);
+        return hashes;
+    };
+    for (void (*build)(b2World&) : {&BuildManyIslandScene, &BuildLargeIslandScene})
+        EXPECT_TRUE(run(build, false) == run(build, true));
 }

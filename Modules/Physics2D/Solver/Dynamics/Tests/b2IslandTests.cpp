@@ -133,3 +133,28 @@ TEST_F(SolverIsland, BodyThatMayNotSleepKeepsItsIslandAwake)
     EXPECT_TRUE(bottom->IsAwake());
     EXPECT_TRUE(top->IsAwake());
 }
+
+// A body alone, at rest in empty space: with position iterations its island is within
+// tolerance and falls asleep after the time to sleep; without any it never counts as
+// solved and stays awake, as an island with constraints would.
+TEST_F(SolverIsland, LoneBodySleepsOnlyWhenPositionsAreIterated)
+{
+    struct Case
+    {
+        int positionIterations;
+        bool asleep;
+    };
+    const Case cases[] = {{3, true}, {1, true}, {0, false}};
+    for (const Case& c : cases)
+    {
+        b2World world(b2Vec2(0.0f, 0.0f));
+        b2Body* body = CreateBox(world, b2Vec2(0.0f, 0.0f), 0.5f, 0.5f);
+        body->SetLinearVelocity(b2Vec2(0.001f, 0.0f)); // below the sleep tolerance
+        StepWorld(world, 60, kTimeStep, 8, c.positionIterations);
+        EXPECT_EQ(body->IsAwake(), !c.asleep) << c.positionIterations;
+        if (c.asleep)
+            continue;
+        // Moving as it did, one step's distance a step.
+        EXPECT_NEAR(body->GetPosition().x, 60 * kTimeStep * 0.001f, 1e-6f);
+    }
+}

@@ -113,6 +113,7 @@ TEST(SolverStages, ConfigureSplitsIntoBlocksOfAtLeastTheMinimum)
         {10, 330, 4, 8, 20, 16}, // 16 blocks of 20
         {5, 5, 4, 8, 8, 0},      // nothing to do: no block
         {0, 3, 4, 8, 8, 1},      // fewer items than one block
+        {0, 1000, 20, 1, 16, 63}, // 80 wanted: more than a stage holds, so fewer and larger
     };
     for (const Case& c : cases)
     {
