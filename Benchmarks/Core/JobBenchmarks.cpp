@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -496,3 +497,77 @@ static void BM_ParallelFor_TBB(benchmark::State& state, BackgroundLoadKind load)
     state.SetItemsProcessed(state.iterations() * kFloatCount);
 }
 JOB_BENCHMARK_LOADS(BM_ParallelFor_TBB, benchmark::kMillisecond);
+
+// ---- A short block loop while one worker watches and the others sleep ----
+
+// The shape of a frame's stages: the workers slept through the rest of the
+// frame, one was woken for a single job just before and is still watching for
+// work when the blocks of a short loop come (eight blocks of about 50 µs on
+// four threads). "threads" is how many threads ran a block, on average: the
+// loop is over before workers woken one after another arrive.
+static const int kShortLoopFloats = 32768;
+static const int kShortLoopMinimumPerBlock = 1024;
+
+struct ShortLoopContext
+{
+    float* data;
+    BlockRange ranges[kMaxJobBlockCount];
+    // A bit per thread that ran a block in this run.
+    std::atomic<uint32_t> threadBits{0};
+};
+
+static std::atomic<uint32_t> s_NextThreadBit{0};
+static thread_local uint32_t t_ThreadBit;
+
+static uint32_t ThreadBit()
+{
+    if (t_ThreadBit == 0)
+        t_ThreadBit = 1u << (s_NextThreadBit.fetch_add(1) % 32);
+    return t_ThreadBit;
+}
+
+static void ShortLoopBlock(void* userData, unsigned index)
+{
+    ShortLoopContext* context = static_cast<ShortLoopContext*>(userData);
+    const BlockRange& range = context->ranges[index];
+    KernelRange(context->data, range.startIndex, range.startIndex + range.rangeSize);
+    context->threadBits.fetch_or(ThreadBit(), std::memory_order_relaxed);
+}
+
+static void MarkDone(void* flag)
+{
+    static_cast<std::atomic<bool>*>(flag)->store(true, std::memory_order_release);
+}
+
+static void BM_Jobs_ShortBlocksAfterOneJob(benchmark::State& state)
+{
+    JobSystemScope jobs;
+    std::vector<float> data = MakeFloats(kShortLoopFloats);
+    ShortLoopContext context;
+    context.data = data.data();
+    double threads = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // One worker wakes for the single job and watches once it is done.
+        std::atomic<bool> done{false};
+        JobFence single;
+        ScheduleJob(single, &MarkDone, &done, kJobScheduleOnWorker);
+        while (!done.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        single.Complete();
+        context.threadBits.store(0, std::memory_order_relaxed);
+        state.ResumeTiming();
+        const int blocks = SplitIntoJobBlocks(context.ranges, kShortLoopFloats, kShortLoopMinimumPerBlock);
+        JobFence fence;
+        ScheduleJobForEach(fence, &ShortLoopBlock, &context, blocks, nullptr, kJobScheduleStartNow);
+        fence.Complete();
+        benchmark::DoNotOptimize(data.data());
+        threads += __builtin_popcount(context.threadBits.load(std::memory_order_relaxed));
+    }
+    state.SetItemsProcessed(state.iterations() * kShortLoopFloats);
+    state.counters["threads"] = threads / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["workers"] = GetJobQueueWorkerCount();
+}
+BENCHMARK(BM_Jobs_ShortBlocksAfterOneJob)->UseRealTime()->Unit(benchmark::kMicrosecond);

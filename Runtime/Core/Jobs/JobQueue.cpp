@@ -89,7 +89,8 @@ JobQueue::JobQueue()
     : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_ExternalDeques(nullptr), m_SlotDeques(0), m_ClaimedSlots(0),
       m_PendingGroups(nullptr), m_WorkerCount(0), m_LightWake(false), m_Workers(nullptr), m_Pool(nullptr),
       m_Initialized(false), m_QueueId(0), m_NextLive(nullptr), m_PendingJobSlots(nullptr), m_PendingGroupCount(0),
-      m_ActiveWorkers(0), m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeSemaphore(0)
+      m_ActiveWorkers(0), m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeDebt(0),
+      m_WakeSemaphore(0)
 {
     m_Name[0] = '\0';
     m_WorkerName[0] = '\0';
@@ -117,6 +118,7 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
     m_QuitState = kRunning;
     m_NextWorkerIndex = 0;
     m_SpinningWorkers = 0;
+    m_WakeDebt = 0;
     CopyName(m_Name, name);
     CopyName(m_WorkerName, workerName);
 
@@ -262,7 +264,7 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
         if (woken)
         {
             woken = false;
-            PassOnSearch();
+            PassOnSearch(__atomic_load_n(&m_SpinningWorkers, __ATOMIC_RELAXED) == 0);
         }
         if (RunOneReadyJob() || ProcessPendingGroup())
             continue;
@@ -280,21 +282,26 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
         const bool found = WaitBrieflyForReadyWork();
         const int32_t stillWatching = __atomic_sub_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
         // Threads that made work ready while this one was counted as watching
-        // woke nobody for it. When this was the last one watching and it found
-        // more than it takes, it wakes another; when it found nothing it looks
-        // once more after leaving the count (both sides change the count before
-        // they look), so that no job waits for a worker that went to sleep.
+        // left the wake-ups beyond the watchers to it. When this was the last
+        // one watching and it found more than it takes, it wakes another; when
+        // it found nothing it looks once more after leaving the count (both
+        // sides change the count before they look), so that no job waits for a
+        // worker that went to sleep.
         if (found)
         {
-            if (stillWatching == 0 && HasWorkForAnother())
-                m_WakeSemaphore.Signal(1);
+            PassOnSearch(stillWatching == 0);
             continue;
         }
         // Pairs with the barrier of a thread making work ready (WakeWorkers):
         // paid here, once before a sleep, rather than there on every job.
         AsymmetricHeavyBarrier(m_LightWake);
         if (HasReadyWork())
+        {
+            // Work that came as this one left the count: it may have been
+            // counted as watching, so it pays the wake-ups left to it.
+            PassOnSearch(false);
             continue;
+        }
         if (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) != kRunning)
             continue;
         OSAtomicAdd32Barrier(-1, &m_ActiveWorkers);
@@ -393,9 +400,20 @@ bool JobQueue::HasWorkForAnother() const
     return seen >= 2;
 }
 
-void JobQueue::PassOnSearch()
+void JobQueue::PassOnSearch(bool lastSearching)
 {
-    if (__atomic_load_n(&m_SpinningWorkers, __ATOMIC_RELAXED) == 0 && HasWorkForAnother())
+    // Read before the swap: nearly always there is no debt, and a plain look
+    // leaves the line shared.
+    if (__atomic_load_n(&m_WakeDebt, __ATOMIC_RELAXED) > 0)
+    {
+        const int32_t debt = __atomic_exchange_n(&m_WakeDebt, 0, __ATOMIC_RELAXED);
+        if (debt > 0)
+        {
+            m_WakeSemaphore.Signal(debt);
+            return;
+        }
+    }
+    if (lastSearching && HasWorkForAnother())
         m_WakeSemaphore.Signal(1);
 }
 

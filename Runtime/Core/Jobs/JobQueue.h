@@ -14,8 +14,9 @@
 // on a fence) until the kick hands them over.
 // Deferred group starts sit on an atomic queue, and a thread that waits on a
 // fence runs ready jobs meanwhile. A hand-over wakes a sleeping worker for each
-// new job (one for a batch), at most all of them, unless one is watching;
-// workers that find work wake the next while more is in sight.
+// new job (one for a batch), at most all of them; watching workers count as
+// woken, and the first of them that finds work wakes the rest; workers that
+// find work wake the next while more is in sight.
 #include <cstddef>
 #include <cstdint>
 
@@ -229,13 +230,15 @@ private:
     static JobQueue* FindLiveQueue(const JobQueue* queue, uint64_t queueId);
     void RegisterLive();
     void UnregisterLive();
-    // Unless a worker is already watching for work, wakes a sleeping worker
-    // for each of jobCount new jobs, as far as there are workers.
+    // A worker for each of jobCount new jobs, as far as there are workers:
+    // those watching count, and the rest are woken here when none watches,
+    // else by the first watcher that finds work (see m_WakeDebt).
     void WakeWorkers(uint32_t jobCount);
-    // A worker that stopped searching because it found work, and was the last
-    // one searching, wakes the next when more work is in sight: the wake-ups
-    // spread over the workers instead of all being paid by the scheduling thread.
-    void PassOnSearch();
+    // A worker that stopped searching because it found work (or was just
+    // woken) pays the wake-ups left to it, or, being the last one searching,
+    // wakes the next when more work is in sight: the wake-ups spread over the
+    // workers instead of all being paid by the scheduling thread.
+    void PassOnSearch(bool lastSearching);
 
     // Counted in the calling thread's slot.
     void AddPendingJobs(int32_t delta);
@@ -299,5 +302,10 @@ private:
     // Workers between their last job and sleep, watching for new ones: a new job
     // needs no wake-up while one of them is there to take it.
     alignas(64) volatile int32_t m_SpinningWorkers;
+    // Wake-ups a thread making several jobs ready left to the watching workers:
+    // there were fewer of them than jobs, and the first that finds work wakes
+    // the rest, so that the scheduling thread starts on its own share at once.
+    // On the watching count's line, which that worker has just changed.
+    volatile int32_t m_WakeDebt;
     alignas(64) CappedSemaphore m_WakeSemaphore;
 };

@@ -429,9 +429,20 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
     // one, several jobs (a for-each's shares) wake their workers together:
     // woken one after another, each paying for its wake-up before the next,
     // they arrive far apart on a busy machine.
+    //
+    // Watching workers count towards the jobCount: the rest are woken too, so
+    // that the jobs beyond the first do not wait for wake-ups passed on from
+    // one worker to the next. With none watching they are woken here; with
+    // some, the first watcher that finds work pays for them (PassOnSearch), so
+    // that the scheduling thread starts on its own part at once. The debt only
+    // adds wake-ups to the protocol above: none of its steps is left out.
     AsymmetricLightBarrier(m_LightWake);
-    if (__atomic_load_n(&m_SpinningWorkers, __ATOMIC_RELAXED) == 0)
-        m_WakeSemaphore.Signal(static_cast<int32_t>(std::min(std::max(jobCount, 1u), m_WorkerCount)));
+    const int32_t wanted = static_cast<int32_t>(std::min(std::max(jobCount, 1u), m_WorkerCount));
+    const int32_t watching = __atomic_load_n(&m_SpinningWorkers, __ATOMIC_RELAXED);
+    if (watching == 0)
+        m_WakeSemaphore.Signal(wanted);
+    else if (wanted > watching && __atomic_load_n(&m_WakeDebt, __ATOMIC_RELAXED) < wanted)
+        __atomic_add_fetch(&m_WakeDebt, wanted - watching, __ATOMIC_RELAXED); // kept small: never paid, it stays
 }
 
 bool JobQueue::LinkAsContinuation(JobGroup* group, uint64_t runningTag, JobInfo* head, JobInfo* tail)
