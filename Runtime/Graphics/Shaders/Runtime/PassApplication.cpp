@@ -106,13 +106,26 @@ private:
     // Slots are read only as the kind they hold: a float of a vector slot is its first component.
     static int CopySlots(const void* first, size_t slotSize, int available, GpuValueKind kind, void* out, int maxCount)
     {
-        const size_t elementSize = kind == kGpuValueFloat ? 4 : (kind == kGpuValueVector ? 16 : 64);
-        if (elementSize > slotSize)
+        switch (kind)
+        {
+        case kGpuValueFloat:
+            return CopySlotsOf<4>(first, slotSize, available, out, maxCount);
+        case kGpuValueVector:
+            return CopySlotsOf<16>(first, slotSize, available, out, maxCount);
+        default:
+            return CopySlotsOf<64>(first, slotSize, available, out, maxCount);
+        }
+    }
+    // The element size is a constant of each instance, so the copies need no library call.
+    template <size_t ElementSize>
+    static int CopySlotsOf(const void* first, size_t slotSize, int available, void* out, int maxCount)
+    {
+        if (ElementSize > slotSize)
             return 0;
         const int count = std::min(maxCount, available);
         for (int i = 0; i < count; ++i)
-            std::memcpy(static_cast<uint8_t*>(out) + i * elementSize, static_cast<const uint8_t*>(first) + i * slotSize,
-                        elementSize);
+            std::memcpy(static_cast<uint8_t*>(out) + i * ElementSize, static_cast<const uint8_t*>(first) + i * slotSize,
+                        ElementSize);
         return count;
     }
 
