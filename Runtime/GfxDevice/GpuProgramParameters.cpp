@@ -392,13 +392,6 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals
         else
             WriteSortedValues(writer, buffer.values, buffer.counts, locals, globals);
     }
-    // Without textures and buffers nothing after the values depends on the sources.
-    if (m_Textures.empty() && m_Buffers.empty())
-    {
-        const size_t tail = 12 + 8 * m_BackendEntries.size();
-        writer.Bytes(m_Blank.data() + m_Blank.size() - tail, tail);
-        return;
-    }
     WriteBindings(writer, m_Textures, m_Buffers, m_BackendEntries, globals, locals, nullptr);
 }
 
