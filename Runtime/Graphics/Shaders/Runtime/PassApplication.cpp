@@ -308,8 +308,9 @@ void SelectStagePrograms(RuntimePassState& state, void* shader, const ShaderProp
 
     if (NeedsErrorShader(results))
         return UseErrorShader(results, shader, sweep);
-    // Only a choice without retreat, whose every stage a fragment half without its vertex half
-    // cannot turn into the error shader later, and made while nothing changed the caches.
+    // Only a clean choice is remembered: nothing found unsupported, a vertex variant present
+    // (without one, whether the fragment program needs the error shader depends on a GPU program
+    // made later) and no cache changed meanwhile.
     if (!mayRemember || unsupportedSeen || results[kStageVertex] == nullptr ||
         generation != GetVariantChoiceGeneration())
         return;
