@@ -71,6 +71,24 @@ constexpr size_t ElementSizeOf(GpuValueKind kind)
     return kind == kGpuValueFloat ? 4 : (kind == kGpuValueVector ? 16 : 64);
 }
 
+// A single value without a recorder, the common case: its header word, then what the first source
+// has, else the second's, else zeros. Returns the position after the payload. Kept inline in the
+// loops over values: as a call of its own it costs as much as the copy.
+template <GpuValueKind Kind>
+[[gnu::always_inline]] inline uint8_t* WriteSingleValue(uint8_t* at, const GpuProgramParameters::ValueParameter& value,
+                                                        const GpuProgramPropertySource* first,
+                                                        const GpuProgramPropertySource* second)
+{
+    constexpr size_t kSize = ElementSizeOf(Kind);
+    const uint32_t header = (uint32_t(1) << 16) | (uint32_t(value.index) & 0xFFFFu);
+    std::memcpy(at, &header, sizeof(header));
+    uint8_t* payload = at + sizeof(header);
+    if ((first == nullptr || first->GetValues(value.nameID, Kind, payload, 1) <= 0) &&
+        (second == nullptr || second->GetValues(value.nameID, Kind, payload, 1) <= 0))
+        std::memset(payload, 0, kSize);
+    return payload + kSize;
+}
+
 // One value: its header word, then what the first source has, else the second's; elements no
 // source had are zeroed. The element size is a constant of each instance, so the copies and
 // zeroing of single values need no library call. Returns the position after the payload.
@@ -80,18 +98,13 @@ uint8_t* WriteValue(uint8_t* at, const GpuProgramParameters::ValueParameter& val
                     GpuProgramValueRecorder* recorder, const uint8_t* base)
 {
     constexpr size_t kSize = ElementSizeOf(Kind);
+    // Most values are single ones read without a recorder.
+    if (value.arraySize <= 0 && recorder == nullptr)
+        return WriteSingleValue<Kind>(at, value, first, second);
     const int count = value.ElementCount();
     const uint32_t header = (uint32_t(count) << 16) | (uint32_t(value.index) & 0xFFFFu);
     std::memcpy(at, &header, sizeof(header));
     uint8_t* payload = at + sizeof(header);
-    // Most values are single ones read without a recorder.
-    if (value.arraySize <= 0 && recorder == nullptr)
-    {
-        if ((first == nullptr || first->GetValues(value.nameID, Kind, payload, 1) <= 0) &&
-            (second == nullptr || second->GetValues(value.nameID, Kind, payload, 1) <= 0))
-            std::memset(payload, 0, kSize);
-        return payload + kSize;
-    }
     int found = first ? first->GetValues(value.nameID, Kind, payload, count) : 0;
     bool fromSecond = false;
     if (found <= 0 && second)
@@ -135,6 +148,35 @@ void WriteValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameter
     writer.SetCursor(at + sizeof(end));
 }
 
+// A run of values of one kind, without a recorder.
+template <GpuValueKind Kind>
+uint8_t* WriteRun(uint8_t* at, const GpuProgramParameters::ValueParameter* value,
+                  const GpuProgramParameters::ValueParameter* end, const GpuProgramPropertySource* first,
+                  const GpuProgramPropertySource* second)
+{
+    for (; value != end; ++value)
+        at = value->arraySize <= 0 ? WriteSingleValue<Kind>(at, *value, first, second)
+                                   : WriteValue<Kind>(at, *value, first, second, nullptr, nullptr);
+    return at;
+}
+
+// The values of a finished layout, which sorting left in runs of floats, vectors and matrices.
+void WriteSortedValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameters::ValueParameter>& values,
+                       const int counts[3], const GpuProgramPropertySource* first,
+                       const GpuProgramPropertySource* second)
+{
+    const GpuProgramParameters::ValueParameter* floats = values.data();
+    const GpuProgramParameters::ValueParameter* vectors = floats + counts[kGpuValueFloat];
+    const GpuProgramParameters::ValueParameter* matrices = vectors + counts[kGpuValueVector];
+    uint8_t* at = writer.Cursor();
+    at = WriteRun<kGpuValueFloat>(at, floats, vectors, first, second);
+    at = WriteRun<kGpuValueVector>(at, vectors, matrices, first, second);
+    at = WriteRun<kGpuValueMatrix>(at, matrices, values.data() + values.size(), first, second);
+    const uint32_t endWord = GpuProgramParameters::kEndOfValues;
+    std::memcpy(at, &endWord, sizeof(endWord));
+    writer.SetCursor(at + sizeof(endWord));
+}
+
 size_t PreparedSizeOf(const dynamic_array<GpuProgramParameters::ValueParameter>& values)
 {
     size_t size = 4; // end word
@@ -168,6 +210,44 @@ int LookupBuffer(const GpuProgramPropertySource* first, const GpuProgramProperty
     if (first && first->GetBuffer(nameID, value))
         return 1;
     return second && second->GetBuffer(nameID, value) ? 2 : 0;
+}
+
+// The texture bindings (a default one for what no source has), the buffers and the backend entries.
+void WriteBindings(PreparedWriter& writer, const dynamic_array<GpuProgramParameters::TextureParameter>& textures,
+                   const dynamic_array<GpuProgramParameters::BufferParameter>& buffers,
+                   const dynamic_array<uint64_t>& entries, const GpuProgramPropertySource* globals,
+                   const GpuProgramPropertySource* locals, GpuProgramValueRecorder* recorder)
+{
+    writer.Word(uint32_t(textures.size()));
+    for (const GpuProgramParameters::TextureParameter& texture : textures)
+    {
+        GfxTextureBinding binding;
+        const int source = LookupTexture(locals, globals, texture, binding);
+        if (source == 0)
+        {
+            binding.texture = 0;
+            binding.dimension = texture.dimension;
+            binding.unit = (texture.index & 0xFFFF) | (texture.samplerIndex << 16);
+        }
+        if (recorder && source != 2)
+            recorder->RecordTexture(writer.Mark(), texture.nameID, texture.index, texture.samplerIndex);
+        writer.Bytes(&binding, sizeof(binding));
+    }
+
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        uint32_t id = 0;
+        const int source = LookupBuffer(locals, globals, buffers[i].nameID, id);
+        writer.Word(uint32_t(i));
+        if (recorder && source != 2)
+            recorder->RecordBuffer(writer.Mark(), buffers[i].nameID);
+        writer.Word(id);
+    }
+    writer.Word(GpuProgramParameters::kEndOfBuffers);
+
+    writer.Word(uint32_t(entries.size()));
+    if (!entries.empty())
+        writer.Bytes(entries.data(), entries.size() * sizeof(uint64_t));
 }
 } // namespace
 
@@ -280,6 +360,8 @@ void GpuProgramParameters::FinishLayout()
     // Sorting may have reordered the values.
     m_LayoutStamp = NewLayoutStamp();
     m_Finished = true;
+    m_Blank.clear();
+    PrepareValuesOneByOne(nullptr, nullptr, m_Blank, nullptr);
 }
 
 size_t GpuProgramParameters::ComputePreparedSize() const
@@ -294,6 +376,29 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals
                                          const GpuProgramPropertySource* locals, dynamic_array<uint8_t>& out,
                                          GpuProgramValueRecorder* recorder) const
 {
+    if (!m_Finished || recorder != nullptr)
+        return PrepareValuesOneByOne(globals, locals, out, recorder);
+    if (globals == nullptr && locals == nullptr)
+    {
+        out.insert(out.end(), m_Blank.begin(), m_Blank.end());
+        return;
+    }
+    PreparedWriter writer(out, m_ValuesSize);
+    WriteSortedValues(writer, m_Values, m_Counts, locals, globals);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        if (buffer.kind != 0)
+            writer.Word(kEndOfValues);
+        else
+            WriteSortedValues(writer, buffer.values, buffer.counts, locals, globals);
+    }
+    WriteBindings(writer, m_Textures, m_Buffers, m_BackendEntries, globals, locals, nullptr);
+}
+
+void GpuProgramParameters::PrepareValuesOneByOne(const GpuProgramPropertySource* globals,
+                                                 const GpuProgramPropertySource* locals, dynamic_array<uint8_t>& out,
+                                                 GpuProgramValueRecorder* recorder) const
+{
     PreparedWriter writer(out, m_Finished ? m_ValuesSize : ComputePreparedSize());
     const uint8_t* base = out.data();
     WriteValues(writer, m_Values, locals, globals, recorder, base);
@@ -304,37 +409,7 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals
         else
             WriteValues(writer, buffer.values, locals, globals, recorder, base);
     }
-
-    writer.Word(uint32_t(m_Textures.size()));
-    for (const TextureParameter& texture : m_Textures)
-    {
-        GfxTextureBinding binding;
-        const int source = LookupTexture(locals, globals, texture, binding);
-        if (source == 0)
-        {
-            binding.texture = 0;
-            binding.dimension = texture.dimension;
-            binding.unit = (texture.index & 0xFFFF) | (texture.samplerIndex << 16);
-        }
-        if (recorder && source != 2)
-            recorder->RecordTexture(writer.Mark(), texture.nameID, texture.index, texture.samplerIndex);
-        writer.Bytes(&binding, sizeof(binding));
-    }
-
-    for (size_t i = 0; i < m_Buffers.size(); ++i)
-    {
-        uint32_t id = 0;
-        const int source = LookupBuffer(locals, globals, m_Buffers[i].nameID, id);
-        writer.Word(uint32_t(i));
-        if (recorder && source != 2)
-            recorder->RecordBuffer(writer.Mark(), m_Buffers[i].nameID);
-        writer.Word(id);
-    }
-    writer.Word(kEndOfBuffers);
-
-    writer.Word(uint32_t(m_BackendEntries.size()));
-    if (!m_BackendEntries.empty())
-        writer.Bytes(m_BackendEntries.data(), m_BackendEntries.size() * sizeof(uint64_t));
+    WriteBindings(writer, m_Textures, m_Buffers, m_BackendEntries, globals, locals, recorder);
 }
 
 void GpuProgramParameters::PrepareValuesFromSheet(const GpuProgramPropertySource& sheet,

@@ -170,11 +170,18 @@ private:
     dynamic_array<ValueParameter>* ValuesOf(int cbIndex);
     // Upper bound of what the preparations write.
     size_t ComputePreparedSize() const;
+    // The preparation of any layout, finished or not, with or without a recorder.
+    void PrepareValuesOneByOne(const GpuProgramPropertySource* globals, const GpuProgramPropertySource* locals,
+                               dynamic_array<uint8_t>& out, GpuProgramValueRecorder* recorder) const;
 
     int m_Counts[3];
     size_t m_ValuesSize;
     bool m_Finished; // sorted and sized; any later add clears it
     uint64_t m_LayoutStamp;
+    // What a finished layout prepares when no sheet has any of its values: zeros under every
+    // header, the default texture bindings, empty buffers and the backend entries. Draws without
+    // values copy it in one go.
+    dynamic_array<uint8_t> m_Blank;
     dynamic_array<ValueParameter> m_Values;
     dynamic_array<ConstantBuffer> m_ConstantBuffers;
     dynamic_array<TextureParameter> m_Textures;

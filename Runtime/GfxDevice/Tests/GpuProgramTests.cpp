@@ -140,6 +140,81 @@ TEST(GpuProgramParameters, ValuesSortTexturesBuffersAndEntries)
               (std::vector<uint32_t>{1, 77, 2, 0 | (1u << 16), 0, 5, 0xFFFFFFFF, 0}));
 }
 
+// Draws without values, draws whose sources have them and layouts without textures or buffers take
+// different routes to the same format; each output is appended after what the array already holds.
+TEST(GpuProgramParameters, PreparedBytesAfterEarlierContent)
+{
+    GpuProgramParameters full;
+    const int cb = full.AddConstantBuffer(200, 1, 0);
+    full.AddConstantBuffer(201, 2, 3);
+    full.AddValueParam("_M", 10, 0, 0, 4, 4, 1, -1);
+    full.AddVectorParam("_V", 11, 1, 0, 4, -1);
+    full.AddVectorParam("_F", 12, 2, 2, 1, -1); // an array of two floats
+    full.AddVectorParam("_CB", 13, 16, 0, 1, cb);
+    full.AddTextureParam("_MainTex", 20, 0, 1, 2);
+    full.AddBufferParam("_Data", 30, 0, 0, 0);
+    full.AddBackendEntry(0x1122334455667788ull);
+    full.FinishLayout();
+
+    GpuProgramParameters plain;
+    plain.AddVectorParam("_F", 12, 5, 0, 1, -1);
+    plain.AddValueParam("_M", 10, 8, 0, 4, 4, 1, -1);
+    plain.AddBackendEntry(0x99ull);
+    plain.FinishLayout();
+
+    FakeSheet sheet;
+    sheet.floats[12] = {4.0f};
+    sheet.floats[13] = {8.0f};
+    sheet.textures[20] = 77;
+    sheet.buffers[30] = 5;
+
+    std::vector<uint32_t> fullBlank = {(2u << 16) | 2u, 0, 0, (1u << 16) | 1u, 0, 0, 0, 0, (1u << 16) | 0u};
+    fullBlank.insert(fullBlank.end(), 16, 0u);
+    fullBlank.insert(fullBlank.end(), {0xFFFF, (1u << 16) | 16u, 0, 0xFFFF, 0xFFFF});
+    fullBlank.insert(fullBlank.end(), {1, 0, 2, 0 | (1u << 16), 0, 0, 0xFFFFFFFF, 1, 0x55667788, 0x11223344});
+    std::vector<uint32_t> fullFromSheet = fullBlank;
+    fullFromSheet[1] = FloatBits(4.0f);
+    fullFromSheet[27] = FloatBits(8.0f);
+    fullFromSheet[31] = 77;
+    fullFromSheet[35] = 5;
+    std::vector<uint32_t> plainFromSheet = {(1u << 16) | 5u, FloatBits(4.0f), (1u << 16) | 8u};
+    plainFromSheet.insert(plainFromSheet.end(), 16, 0u);
+    plainFromSheet.insert(plainFromSheet.end(), {0xFFFF, 0, 0xFFFFFFFF, 1, 0x99, 0});
+
+    struct Case
+    {
+        const char* what;
+        const GpuProgramParameters* layout;
+        const FakeSheet* sheet;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"no source", &full, nullptr, fullBlank},
+        {"from a sheet", &full, &sheet, fullFromSheet},
+        {"no textures or buffers", &plain, &sheet, plainFromSheet},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<uint8_t> out(kMemTempAlloc);
+        out.resize_initialized(8, 0xAB);
+        c.layout->PrepareValues(nullptr, c.sheet, out);
+        std::vector<uint32_t> expected = {0xABABABABu, 0xABABABABu};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(Words(out), expected) << c.what;
+
+        // A copy prepares the same bytes; a layout changed after finishing prepares its new values.
+        GpuProgramParameters copy = *c.layout;
+        dynamic_array<uint8_t> fromCopy(kMemTempAlloc);
+        copy.PrepareValues(nullptr, c.sheet, fromCopy);
+        EXPECT_EQ(Words(fromCopy), c.expected) << c.what;
+        copy.AddVectorParam("_Late", 14, 40, 0, 4, -1);
+        fromCopy.clear();
+        copy.PrepareValues(nullptr, c.sheet, fromCopy);
+        std::vector<uint32_t> words = Words(fromCopy);
+        EXPECT_EQ(words.size(), c.expected.size() + 5) << c.what;
+    }
+}
+
 TEST(GpuProgramParameters, LayoutBuildChecks)
 {
     GfxLogCapture log;

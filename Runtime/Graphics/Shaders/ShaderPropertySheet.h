@@ -297,8 +297,9 @@ public:
     // false, with an error and an empty sheet, when the image is inconsistent.
     bool ReadFromBuffer(const void* buffer, size_t size);
 
-    // What a GPU program's parameter preparation reads.
-    int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const override;
+    // What a GPU program's parameter preparation reads. The value lookup is final: pass
+    // application asks it for every value of every draw, and it then needs no virtual call.
+    int GetValues(int nameID, GpuValueKind kind, void* out, int maxCount) const final;
     bool GetTexture(int nameID, int index, int samplerIndex, GfxTextureBinding& out) const override;
     bool GetBuffer(int nameID, uint32_t& out) const override;
     const uint8_t* GetValueBytes(uint32_t& size) const override;

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderValues.h"
 #include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
+#include "Runtime/Graphics/Shaders/ShaderPluginExtensions.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
@@ -63,6 +64,50 @@ bool NeedsErrorShader(RuntimeSubProgram* const* results)
         return false;
     return fragment->GetProgramType() == kProgramTypeNeedingVertex;
 }
+// A thread's last choice of variants for one pass: draws mostly repeat the keywords of the draw
+// before, and the choice then skips the hash and the table probe of every stage. It answers only
+// once confirmed, that is once a choice was made from cache hits alone (the second one for the same
+// keywords), so that it always says what the variant caches say. Plain words, so that the
+// thread-local table needs no initialisation guard.
+struct RememberedChoice
+{
+    const RuntimePassState* state;
+    uint64_t generation;
+    uint64_t words[ShaderKeywordSet::kWordCount];
+    RuntimeSubProgram* results[kStageSlotCount];
+    uint64_t confirmed;
+};
+
+// A few passes per thread, so that passes drawn in turn keep theirs.
+constexpr unsigned kRememberedChoices = 8;
+thread_local RememberedChoice t_Choices[kRememberedChoices];
+
+RememberedChoice& ChoiceSlot(const RuntimePassState* state)
+{
+    static_assert(kRememberedChoices == 8, "the slot is the top three bits of the mixed address");
+    const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(state)) * 0x9E3779B97F4A7C15ull;
+    return t_Choices[mixed >> 61];
+}
+
+bool IsChoiceFor(const RememberedChoice& choice, const RuntimePassState* state, uint64_t generation,
+                 const ShaderKeywordSet& keywords)
+{
+    if (choice.state != state || choice.generation != generation)
+        return false;
+    for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
+        if (choice.words[i] != keywords.GetWord(i))
+            return false;
+    return true;
+}
+
+// Compiler extensions that handle reserved keywords make cached answers conditional: then every
+// draw asks the programs.
+bool MayRememberChoices()
+{
+    const ShaderCompilerExtensionList* list = GetShaderCompilerExtensionList();
+    return list == nullptr || list->GetCount() == 0;
+}
+
 // The global values a program reads: built-in names from the device's slots, the rest from the
 // pass context's sheet.
 class GlobalValueSource : public GpuProgramPropertySource
@@ -106,13 +151,26 @@ private:
     // Slots are read only as the kind they hold: a float of a vector slot is its first component.
     static int CopySlots(const void* first, size_t slotSize, int available, GpuValueKind kind, void* out, int maxCount)
     {
-        const size_t elementSize = kind == kGpuValueFloat ? 4 : (kind == kGpuValueVector ? 16 : 64);
-        if (elementSize > slotSize)
+        switch (kind)
+        {
+        case kGpuValueFloat:
+            return CopySlotsOf<4>(first, slotSize, available, out, maxCount);
+        case kGpuValueVector:
+            return CopySlotsOf<16>(first, slotSize, available, out, maxCount);
+        default:
+            return CopySlotsOf<64>(first, slotSize, available, out, maxCount);
+        }
+    }
+    // The element size is a constant of each instance, so the copies need no library call.
+    template <size_t ElementSize>
+    static int CopySlotsOf(const void* first, size_t slotSize, int available, void* out, int maxCount)
+    {
+        if (ElementSize > slotSize)
             return 0;
         const int count = std::min(maxCount, available);
         for (int i = 0; i < count; ++i)
-            std::memcpy(static_cast<uint8_t*>(out) + i * elementSize, static_cast<const uint8_t*>(first) + i * slotSize,
-                        elementSize);
+            std::memcpy(static_cast<uint8_t*>(out) + i * ElementSize, static_cast<const uint8_t*>(first) + i * slotSize,
+                        ElementSize);
         return count;
     }
 
@@ -172,6 +230,15 @@ void SelectStagePrograms(RuntimePassState& state, void* shader, const ShaderProp
 {
     (void)material;
     const ShaderKeywordSet& requested = context.keywords;
+    const uint64_t generation = GetVariantChoiceGeneration();
+    const bool mayRemember = MayRememberChoices();
+    RememberedChoice& remembered = ChoiceSlot(&state);
+    const bool repeated = mayRemember && IsChoiceFor(remembered, &state, generation, requested);
+    if (repeated && remembered.confirmed != 0)
+    {
+        std::memcpy(results, remembered.results, sizeof(remembered.results));
+        return;
+    }
     int retries = 0;
     bool unsupportedSeen = false;
     bool forced = false;
@@ -240,7 +307,19 @@ void SelectStagePrograms(RuntimePassState& state, void* shader, const ShaderProp
     }
 
     if (NeedsErrorShader(results))
-        UseErrorShader(results, shader, sweep);
+        return UseErrorShader(results, shader, sweep);
+    // Only a clean choice is remembered: nothing found unsupported, a vertex variant present
+    // (without one, whether the fragment program needs the error shader depends on a GPU program
+    // made later) and no cache changed meanwhile.
+    if (!mayRemember || unsupportedSeen || results[kStageVertex] == nullptr ||
+        generation != GetVariantChoiceGeneration())
+        return;
+    remembered.state = &state;
+    remembered.generation = generation;
+    for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
+        remembered.words[i] = requested.GetWord(i);
+    std::memcpy(remembered.results, results, sizeof(remembered.results));
+    remembered.confirmed = repeated ? 1 : 0;
 }
 
 void BuildStageParameterBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** programs,

@@ -67,6 +67,8 @@ RuntimePassState::RuntimePassState()
 
 RuntimePassState::~RuntimePassState()
 {
+    // Another state may come to live at this address.
+    RenewVariantChoiceGeneration();
     for (RuntimeProgram*& program : m_Programs)
     {
         if (program != nullptr)
@@ -116,6 +118,7 @@ void RuntimePassState::InstallProgram(int stage, RuntimeProgram* program)
         return;
     }
     ReadWriteSpinLock::AutoWriteLock lock(m_Lock);
+    RenewVariantChoiceGeneration();
     program->MergeUnsupportedSetsInto(m_UnsupportedSets);
     if (m_Programs[stage] != nullptr)
         m_Programs[stage]->Release();

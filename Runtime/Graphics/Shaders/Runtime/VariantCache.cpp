@@ -6,6 +6,21 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 
+namespace
+{
+std::atomic<uint64_t> s_ChoiceGeneration{1};
+} // namespace
+
+uint64_t GetVariantChoiceGeneration()
+{
+    return s_ChoiceGeneration.load(std::memory_order_acquire);
+}
+
+void RenewVariantChoiceGeneration()
+{
+    s_ChoiceGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
 VariantCache::VariantCache() : m_Table(CreateTable(kMinBuckets)), m_Retired(kMemShader) {}
 
 VariantCache::~VariantCache()
@@ -133,6 +148,7 @@ void VariantCache::Reset()
         DestroyTable(table);
     m_Retired.clear();
     m_Table.store(CreateTable(kMinBuckets), std::memory_order_release);
+    RenewVariantChoiceGeneration();
 }
 
 uint32_t VariantCache::GetBucketCount() const

@@ -12,6 +12,12 @@
 
 class RuntimeSubProgram;
 
+// A number renewed whenever a cached choice of variants may stop holding: a variant cache reset, a
+// program installed in a pass, a pass destroyed. What passes remember of their last choice holds
+// only while it is unchanged.
+uint64_t GetVariantChoiceGeneration();
+void RenewVariantChoiceGeneration();
+
 class VariantCache
 {
 public:

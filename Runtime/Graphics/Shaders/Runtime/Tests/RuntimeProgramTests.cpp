@@ -257,6 +257,76 @@ TEST_F(StagePrograms, AnUnsupportedSetFoundInOneStageIsRemovedFromEveryStage)
     EXPECT_EQ(Keywords({}), results[kStageFragment]->GetKeywords());
 }
 
+// Draws repeating the keywords of the draw before reuse the pass's last choice; the choices stay
+// those of the variant caches across passes and keyword sets drawn in turn, a removal of the chosen
+// variant, a program installed over another and a pass made where a destroyed one lived.
+TEST_F(StagePrograms, RepeatedDrawsChooseWhatTheVariantCachesHold)
+{
+    RuntimeProgram* first = Program({Keywords({kA}), Keywords({kB}), Keywords({kC})});
+    RuntimeProgram* second = Program({Keywords({kC}), Keywords({kB})});
+    RuntimeProgram* fragment = Program({Keywords({}), Keywords({kB})}, kStageFragment);
+    RuntimePassState one, two;
+    Install(one, kStageVertex, first);
+    Install(one, kStageFragment, fragment);
+    Install(two, kStageVertex, second);
+    PassContext context;
+    RuntimeSubProgram* results[kStageSlotCount];
+    auto choose = [&](RuntimePassState& state, const ShaderKeywordSet& keywords)
+    {
+        context.keywords = keywords;
+        SelectStagePrograms(state, nullptr, nullptr, context, results);
+        return results[kStageVertex] != nullptr ? results[kStageVertex]->GetKeywords() : Keywords({255});
+    };
+
+    struct Draw
+    {
+        RuntimePassState* state;
+        ShaderKeywordSet keywords;
+        ShaderKeywordSet vertex;
+        ShaderKeywordSet fragment;
+    };
+    const Draw draws[] = {
+        {&one, Keywords({}), Keywords({kA}), Keywords({})},
+        {&one, Keywords({kB}), Keywords({kB}), Keywords({kB})},
+        {&two, Keywords({}), Keywords({kC}), Keywords({255})},
+        {&one, Keywords({kC, 90}), Keywords({kC}), Keywords({})},
+        {&two, Keywords({kB}), Keywords({kB}), Keywords({255})},
+    };
+    for (const Draw& draw : draws)
+        for (int repeat = 0; repeat < 3; ++repeat)
+        {
+            EXPECT_EQ(draw.vertex, choose(*draw.state, draw.keywords)) << repeat;
+            const RuntimeSubProgram* chosenFragment = results[kStageFragment];
+            EXPECT_EQ(draw.fragment, chosenFragment ? chosenFragment->GetKeywords() : Keywords({255})) << repeat;
+            EXPECT_EQ(nullptr, results[kStageGeometry]);
+        }
+
+    // The remembered variant is removed: the moved one wins the tie now.
+    for (int repeat = 0; repeat < 3; ++repeat)
+        EXPECT_EQ(Keywords({kA}), choose(one, Keywords({})));
+    dynamic_array<ShaderKeywordSet> sets(kMemShader);
+    sets.push_back(Keywords({kA}));
+    ASSERT_EQ(1, first->RemoveVariantsIn(sets));
+    EXPECT_EQ(Keywords({kC}), choose(one, Keywords({})));
+
+    // Another program in the stage.
+    for (int repeat = 0; repeat < 3; ++repeat)
+        EXPECT_EQ(Keywords({kC}), choose(two, Keywords({})));
+    Install(two, kStageVertex, Program({Keywords({kB})}));
+    EXPECT_EQ(Keywords({kB}), choose(two, Keywords({})));
+
+    // A pass in the memory of a destroyed one.
+    auto* old = new RuntimePassState();
+    Install(*old, kStageVertex, first);
+    for (int repeat = 0; repeat < 3; ++repeat)
+        EXPECT_EQ(Keywords({kC}), choose(*old, Keywords({})));
+    delete old;
+    auto* made = new RuntimePassState();
+    Install(*made, kStageVertex, Program({Keywords({kA, kB})}));
+    EXPECT_EQ(Keywords({kA, kB}), choose(*made, Keywords({})));
+    delete made;
+}
+
 struct ErrorShaderRecord
 {
     RuntimePassState* state = nullptr;
