@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -204,6 +205,32 @@ void BaseRenderer::InitRenderNode(const BaseRenderer& renderer, RenderNode& node
     node.m_InstanceID =
         (data.m_Flags & kRendererTypeBits) <= kLastComponentRendererType ? renderer.GetRendererInstanceID() : 0;
     node.m_Renderer = const_cast<BaseRenderer*>(&renderer);
+}
+
+RenderNode* BaseRenderer::StartRenderNodeInSlot(void* slot)
+{
+    // The small words hold the node's only padding: cleared together, no byte is left as it was.
+    constexpr size_t kSmallWordsBegin = offsetof(RenderNode, m_TypeByte);
+    constexpr size_t kSmallWordsEnd = offsetof(RenderNode, m_PreviousWorldMatrix);
+    static_assert(kSmallWordsEnd - kSmallWordsBegin == 8, "the small words and the padding among them");
+    std::memset(static_cast<char*>(slot) + kSmallWordsBegin, 0, kSmallWordsEnd - kSmallWordsBegin);
+    RenderNode& node = *static_cast<RenderNode*>(slot);
+    // Every field that InitRenderNode leaves alone.
+    node.m_CustomData = nullptr;
+    node.m_DrawCallback = nullptr;
+    node.m_BatchDrawCallback = nullptr;
+    node.m_CleanupCallback = nullptr;
+    node.m_Materials = nullptr;
+    node.m_MaterialCount = 0;
+    node.m_CustomSortValue = 0.0f;
+    node.m_SharedGeometry = nullptr;
+    node.m_Flags = 0;
+    node.m_ProbeCellIndex = 0;
+    for (float& weight : node.m_ProbeWeights)
+        weight = 0.0f;
+    node.m_RenderCallback = nullptr;
+    node.m_AlternativeDrawCallback = nullptr;
+    return &node;
 }
 
 void BaseRenderer::PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node)

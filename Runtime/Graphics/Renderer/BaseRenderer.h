@@ -151,6 +151,11 @@ public:
     // Fills a node from the renderer: the shared record, a reference on the property block with its
     // two hash words, the LOD fade, the layer, the instance ID and the renderer; the rest cleared.
     static void InitRenderNode(const BaseRenderer& renderer, RenderNode& node, float lodFade);
+    // Starts a node in raw storage (an extraction block's unfilled slot) for a fill that begins with
+    // InitRenderNode: the fields that InitRenderNode does not write get their defaults here, so the
+    // node ends as a default node would after InitRenderNode, without its slot being cleared whole
+    // first (a string store per node, over bytes the fill writes again at once).
+    static RenderNode* StartRenderNodeInSlot(void* slot);
     // Locates the node's probes (reflection probes, proxy volume, light probes).
     static void PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node);
     // Main thread: one entry per material slot in the queue's scratch (false when no scratch could be

@@ -606,12 +606,14 @@ void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const Ren
         SharedGeometry* geometry = AcquireDrawableGeometry(*renderData);
         if (geometry == nullptr)
             continue;
-        RenderNode* node = block.AddNode();
-        if (node == nullptr)
+        void* slot = block.AddUnfilledNode();
+        if (slot == nullptr)
         {
             geometry->Release();
             return;
         }
+        // The fill starts with InitRenderNode, which writes every field the start leaves.
+        RenderNode* node = BaseRenderer::StartRenderNodeInSlot(slot);
         if (!FillSpriteRenderNode(*sprite, *renderData, geometry, block.GetScratch(), *node,
                                   source.GetLODFade(sceneNode), true))
         {

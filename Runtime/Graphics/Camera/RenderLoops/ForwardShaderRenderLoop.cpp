@@ -460,22 +460,33 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
     };
     // The items are in draw order, their objects and nodes scattered: fetch them ahead of the
     // walk, the objects further ahead than the nodes that need them.
+    // Each node's material entry lies apart from the node: it is fetched once the node is near.
     enum
     {
         kObjectsAhead = 16,
         kNodesAhead = 8,
+        kMaterialsAhead = 4,
     };
     for (uint32_t itemIndex = scratch.firstItem; itemIndex < scratch.endItem; ++itemIndex)
     {
         if (itemIndex + kObjectsAhead < scratch.endItem)
             __builtin_prefetch(&loop.objects[loop.items[itemIndex + kObjectsAhead].objectIndex]);
+        if (itemIndex + kMaterialsAhead < scratch.endItem)
+        {
+            const RenderObjectData& ahead = loop.objects[loop.items[itemIndex + kMaterialsAhead].objectIndex];
+            const RenderNode& aheadNode = queue->GetNode(int32_t(ahead.nodeIndex));
+            if (aheadNode.m_Materials != nullptr && int32_t(ahead.materialIndex) < aheadNode.m_MaterialCount)
+                __builtin_prefetch(&aheadNode.m_Materials[ahead.materialIndex].m_MaterialData);
+        }
         if (itemIndex + kNodesAhead < scratch.endItem)
         {
             const RenderObjectData& ahead = loop.objects[loop.items[itemIndex + kNodesAhead].objectIndex];
-            const char* node = reinterpret_cast<const char*>(&queue->GetNode(int32_t(ahead.nodeIndex)));
-            // The walk reads fields over the whole node.
-            for (size_t line = 0; line < sizeof(RenderNode); line += 64)
-                __builtin_prefetch(node + line);
+            // The walk and the draw read the node's draw range; lightmapped nodes and the probe
+            // blend read on to its lightmap and probe words (the blend the bounds between).
+            const RenderNode& aheadNode = queue->GetNode(int32_t(ahead.nodeIndex));
+            PrefetchRenderNodeBytes(aheadNode, kRenderNodeDrawBytesBegin, kRenderNodeDrawBytesEnd);
+            if ((loop.items[itemIndex + kNodesAhead].flags & kForwardItemBakedLit) != 0 || reflection.has_value())
+                PrefetchRenderNodeBytes(aheadNode, kRenderNodeDrawBytesEnd, kRenderNodeBakedBytesEnd);
             if (const ForwardLightsBlock* block = loop.GetLightsBlock(loop.items[itemIndex + kNodesAhead].objectIndex))
                 __builtin_prefetch(block);
         }

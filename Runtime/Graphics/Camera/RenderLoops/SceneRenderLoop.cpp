@@ -229,10 +229,8 @@ void AppendRenderObjects(const RenderLoopContext& context, int32_t first, int32_
         const RenderNode& node = queue.GetNode(nodeIndex);
         if (nodeIndex + 4 < end)
         {
-            // The fields read here span most of a node; the next ones are on their way meanwhile.
-            const char* ahead = reinterpret_cast<const char*>(&queue.GetNode(nodeIndex + 4));
-            for (size_t line = 64; line < sizeof(RenderNode); line += 64)
-                __builtin_prefetch(ahead + line);
+            // The fields read here are the node's list range; the next ones are on their way meanwhile.
+            PrefetchRenderNodeBytes(queue.GetNode(nodeIndex + 4), kRenderNodeListBytesBegin, kRenderNodeListBytesEnd);
         }
         if (((node.m_RendererFlags >> kShadowCastingShift) & 3u) == kShadowsOnly)
             continue;

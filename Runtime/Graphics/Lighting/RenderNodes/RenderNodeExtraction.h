@@ -98,6 +98,9 @@ public:
         }
         return CopyRenderNodeTo(slot, node);
     }
+    // The next slot as raw storage, for a fill that writes every field of the node (such as
+    // BaseRenderer::StartRenderNodeInSlot followed by InitRenderNode); null once every slot is taken.
+    void* AddUnfilledNode() { return NextSlot(); }
     void AddPendingItem(const SceneNode& node);
     // Scratch memory for node data, taken from the queue's pages on first use.
     PagedList& GetScratch();

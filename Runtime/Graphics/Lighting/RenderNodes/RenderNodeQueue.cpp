@@ -16,7 +16,8 @@ static_assert(std::is_trivially_copyable_v<RenderNode>, "render nodes are moved 
 
 enum
 {
-    kRenderNodeAlignment = 16,
+    // On a line boundary, so that a node's field groups fall on as few lines as its size allows.
+    kRenderNodeAlignment = 64,
 };
 
 RenderNodeQueue::RenderNodeQueue(MemoryLabel label)

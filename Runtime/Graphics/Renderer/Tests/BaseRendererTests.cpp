@@ -2,6 +2,7 @@
 // copied record, probes and material entries with their counted references).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
@@ -119,6 +120,28 @@ TEST(BaseRendererTest, NodeCopiesTheRecordAndHoldsThePropertyBlock)
         node.m_CustomProperties->Release();
     }
     sheet->Release();
+}
+
+TEST(BaseRendererNodeTest, NodeStartedInRawStorageAndFilledIsTheDefaultNodeFilled)
+{
+    ListRenderer renderer;
+    BaseRendererData& data = renderer.GetRendererData();
+    data.m_WorldMatrix.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    data.m_PreviousWorldMatrix.SetTranslate(Vector3f(4.0f, 5.0f, 6.0f));
+    data.m_LightmapIndex = 3;
+    RenderNode expected = RenderNode();
+    BaseRenderer::InitRenderNode(renderer, expected, 0.25f);
+    // Whatever the storage held before, every byte of the node must come out as in the default
+    // node: a field the start and the fill both leave alone would keep the storage's bytes.
+    for (int fill : {0x00, 0xFF, 0xA5})
+    {
+        SCOPED_TRACE(fill);
+        alignas(RenderNode) unsigned char storage[sizeof(RenderNode)];
+        std::memset(storage, fill, sizeof(storage));
+        RenderNode* node = BaseRenderer::StartRenderNodeInSlot(storage);
+        BaseRenderer::InitRenderNode(renderer, *node, 0.25f);
+        EXPECT_EQ(std::memcmp(node, &expected, sizeof(RenderNode)), 0);
+    }
 }
 
 // Probe lookups that record what node preparation asked for.
