@@ -487,8 +487,15 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
             PrefetchRenderNodeBytes(aheadNode, kRenderNodeDrawBytesBegin, kRenderNodeDrawBytesEnd);
             if ((loop.items[itemIndex + kNodesAhead].flags & kForwardItemBakedLit) != 0 || reflection.has_value())
                 PrefetchRenderNodeBytes(aheadNode, kRenderNodeDrawBytesEnd, kRenderNodeBakedBytesEnd);
+            // The block's coefficients fill its first lines and the state compared with the
+            // previous item's (main light, counts, fades) comes after them: all of its lines.
             if (const ForwardLightsBlock* block = loop.GetLightsBlock(loop.items[itemIndex + kNodesAhead].objectIndex))
-                __builtin_prefetch(block);
+            {
+                const char* bytes = reinterpret_cast<const char*>(block);
+                for (size_t line = 0; line < sizeof(ForwardLightsBlock); line += 64)
+                    __builtin_prefetch(bytes + line);
+                __builtin_prefetch(bytes + sizeof(ForwardLightsBlock) - 1);
+            }
         }
         const ForwardDrawItem& item = loop.items[itemIndex];
         const RenderObjectData& object = loop.objects[item.objectIndex];

@@ -88,20 +88,24 @@ struct SortFields
 };
 
 // What the opaque sort learns of its fields per kind of item: the bits in which each differs from
-// the kind's first item (one vector operation per slot group), and the range of the two fields
-// whose values cluster away from zero (queue and coarse bucket), so they pack into fewer bits.
+// the kind's first item and each field's range (a few vector operations per slot group). A field
+// goes into the key as its offset from the smallest value, so values that cluster away from zero or
+// straddle a high bit (sorting layers either side of the default one) take only the bits their
+// range needs.
 struct SlotStats
 {
     uint32_t first[kFieldSlots];
     uint32_t differing[kFieldSlots];
-    uint32_t queueLow = 0xFFFFFFFFu, queueHigh = 0;
-    uint32_t bucketLow = 0xFFFFFFFFu, bucketHigh = 0;
+    uint32_t low[kFieldSlots];
+    uint32_t high[kFieldSlots];
     bool seen = false;
 
     SlotStats()
     {
         std::fill(first, first + kFieldSlots, 0u);
         std::fill(differing, differing + kFieldSlots, 0u);
+        std::fill(low, low + kFieldSlots, 0xFFFFFFFFu);
+        std::fill(high, high + kFieldSlots, 0u);
     }
     void Add(const uint32_t* __restrict v)
     {
@@ -111,11 +115,11 @@ struct SlotStats
             std::copy(v, v + kFieldSlots, first);
         }
         for (int f = 0; f < kFieldSlots; ++f)
+        {
             differing[f] |= v[f] ^ first[f];
-        queueLow = std::min(queueLow, v[1]);
-        queueHigh = std::max(queueHigh, v[1]);
-        bucketLow = std::min(bucketLow, v[4]);
-        bucketHigh = std::max(bucketHigh, v[4]);
+            low[f] = std::min(low[f], v[f]);
+            high[f] = std::max(high[f], v[f]);
+        }
     }
 };
 
@@ -306,8 +310,8 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
     }
 
     // One pass over the objects and nodes: the fields, and per kind of item the bits in which its
-    // fields differ from its first item's. The lightmap halves count their indices' range instead;
-    // their none values (0xFFFE, 0xFFFF) go after the largest index.
+    // fields differ from its first item's and their ranges. The lightmap halves count their
+    // indices' range apart; their none values (0xFFFE, 0xFFFF) go after the largest index.
     SlotStats stats[2];
     uint32_t indexMin[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
     uint32_t indexMax[2] = {0, 0};
@@ -350,45 +354,29 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
             }
     }
 
-    // Each field as its bits below the highest one in which its values differ, shifted right past
-    // the low bits they share; the queue and the coarse bucket by their range instead. The shared
-    // fields are packed alike for both kinds.
+    // Each field as its offset from its smallest value, shifted right past the low bits all its
+    // values share, in the bits its range then needs. The shared fields are packed alike for both
+    // kinds.
     FieldPacking packings[2][kMaxFieldCount];
     for (int kind = 0; kind < 2; ++kind)
         for (int f = 0; f < kMaxFieldCount; ++f)
         {
             const SlotStats& own = stats[kind];
             uint32_t bits = own.differing[f];
-            uint32_t base = own.first[f];
+            uint32_t low = own.low[f];
+            uint32_t high = own.high[f];
             if (f < kCommonFieldCount)
             {
                 bits = stats[0].differing[f] | stats[1].differing[f] |
                        (stats[0].seen && stats[1].seen ? stats[0].first[f] ^ stats[1].first[f] : 0u);
-                base = stats[0].seen ? stats[0].first[f] : stats[1].first[f];
+                low = std::min(stats[0].low[f], stats[1].low[f]);
+                high = std::max(stats[0].high[f], stats[1].high[f]);
             }
             if (bits == 0)
                 continue;
-            // Values that differ only below bit `top` from the first share its bits above.
             FieldPacking& packing = packings[kind][f];
-            const int top = int(std::bit_width(bits));
-            packing.shift = uint8_t(std::countr_zero(bits));
-            packing.base = top >= 32 ? 0u : base & ~((1u << top) - 1u);
-            packing.width = uint8_t(top - packing.shift);
-            uint32_t low = 0;
-            uint32_t high = 0;
-            if (f == kFieldQueue)
-            {
-                low = std::min(stats[0].queueLow, stats[1].queueLow);
-                high = std::max(stats[0].queueHigh, stats[1].queueHigh);
-            }
-            else if (kind == 1 && f == kFieldBucket)
-            {
-                low = own.bucketLow;
-                high = own.bucketHigh;
-            }
-            else
-                continue;
             packing.base = low;
+            packing.shift = uint8_t(std::countr_zero(bits));
             packing.width = uint8_t(std::bit_width((high - low) >> packing.shift));
         }
     uint32_t noneBase[2];

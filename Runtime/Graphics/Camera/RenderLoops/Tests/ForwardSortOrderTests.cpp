@@ -332,3 +332,64 @@ TEST(ForwardSortOrderTest, NaNDistancesSortLastAndStayInRange)
         }
 }
 } // namespace
+
+// Fields whose values cluster in a narrow range away from zero, or either side of a high bit (the
+// sorting layers below and above the default one, order in layer in the low half): each goes into
+// the key as its offset from its smallest value, so the keys hold every field and no item is left
+// level with another. The sorted items must still follow the order.
+TEST(ForwardSortOrderTest, KeyedOpaqueSortFollowsTheOrderForClusteredFields)
+{
+    struct FieldSet
+    {
+        const char* name;
+        std::vector<uint32_t> sortingKeys;
+        std::vector<uint32_t> sortKeys;
+        std::vector<float> distances;
+    };
+    const std::vector<FieldSet> sets = {
+        {"layers either side of the default", {0x7FFF8000u, 0x80008000u, 0x80018000u, 0x80028000u}, {1u << 20}, {-1.0f}},
+        {"order in layer in the low half",
+         {0x7FFF8000u, 0x7FFF8001u, 0x80007FFFu, 0x80008000u, 0x80008003u},
+         {1u << 20, 2u << 20},
+         {-1.0f, -2.0f}},
+        {"sort keys and distances near their tops",
+         {0x80008000u},
+         {0xFFF00000u, 0xFFE00000u, 0xFFF00007u, 0x7FF00000u},
+         {-1.0e30f, -1.0e29f, 1.0f, -0.0f}},
+    };
+    for (const FieldSet& fields : sets)
+    {
+        std::mt19937 random(11);
+        RandomSet set(11, 2000, true);
+        for (RenderNode& node : set.nodes)
+        {
+            node.m_SubMeshCount = 0;
+            node.m_LightmapIndices = 0xFFFFFFFFu;
+        }
+        for (RenderObjectData& object : set.objects)
+        {
+            object.sortingKey = fields.sortingKeys[random() % fields.sortingKeys.size()];
+            object.sortKey = fields.sortKeys[random() % fields.sortKeys.size()];
+            object.sortDistance = fields.distances[random() % fields.distances.size()];
+        }
+        for (const bool coarse : {false, true})
+        {
+            const ForwardSortSource source = set.Source(coarse);
+            std::vector<ForwardDrawItem> keyed = set.items;
+            SortForwardOpaque(source, keyed.data(), keyed.size());
+            EXPECT_TRUE(std::is_sorted(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b)
+                                       { return CompareForwardOpaque(source, a, b); }))
+                << fields.name << ", coarse " << coarse;
+            // The same items: sorted by object and pass, the two lists match.
+            auto byObject = [](const ForwardDrawItem& a, const ForwardDrawItem& b)
+            { return a.objectIndex != b.objectIndex ? a.objectIndex < b.objectIndex : a.flags < b.flags; };
+            std::vector<ForwardDrawItem> original = set.items;
+            std::sort(keyed.begin(), keyed.end(), byObject);
+            std::sort(original.begin(), original.end(), byObject);
+            EXPECT_TRUE(std::equal(keyed.begin(), keyed.end(), original.begin(), original.end(),
+                                   [](const auto& a, const auto& b)
+                                   { return a.objectIndex == b.objectIndex && a.flags == b.flags; }))
+                << fields.name;
+        }
+    }
+}
