@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SortKeyPacking.h"
@@ -96,17 +100,17 @@ struct SlotStats
 {
     uint32_t first[kFieldSlots];
     uint32_t differing[kFieldSlots];
-    uint32_t low[kFieldSlots];
-    uint32_t high[kFieldSlots];
     bool seen = false;
 
     SlotStats()
     {
         std::fill(first, first + kFieldSlots, 0u);
         std::fill(differing, differing + kFieldSlots, 0u);
-        std::fill(low, low + kFieldSlots, 0xFFFFFFFFu);
-        std::fill(high, high + kFieldSlots, 0u);
+        std::fill(m_LowBiased, m_LowBiased + kFieldSlots, 0x7FFFFFFF);
+        std::fill(m_HighBiased, m_HighBiased + kFieldSlots, int32_t(0x80000000u));
     }
+    uint32_t Low(int f) const { return uint32_t(m_LowBiased[f]) ^ 0x80000000u; }
+    uint32_t High(int f) const { return uint32_t(m_HighBiased[f]) ^ 0x80000000u; }
     void Add(const uint32_t* __restrict v)
     {
         if (!seen)
@@ -114,13 +118,40 @@ struct SlotStats
             seen = true;
             std::copy(v, v + kFieldSlots, first);
         }
+#if defined(__SSE2__)
+        // The range as signed values biased by 2^31: SSE2 compares only signed words, and the bias
+        // keeps the unsigned order.
+        const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
+        for (int f = 0; f < kFieldSlots; f += 4)
+        {
+            const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + f));
+            __m128i* differ = reinterpret_cast<__m128i*>(differing + f);
+            _mm_storeu_si128(differ, _mm_or_si128(_mm_loadu_si128(differ),
+                                                  _mm_xor_si128(value, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + f)))));
+            const __m128i biased = _mm_xor_si128(value, bias);
+            __m128i* low = reinterpret_cast<__m128i*>(m_LowBiased + f);
+            __m128i* high = reinterpret_cast<__m128i*>(m_HighBiased + f);
+            const __m128i lowNow = _mm_loadu_si128(low);
+            const __m128i highNow = _mm_loadu_si128(high);
+            const __m128i below = _mm_cmplt_epi32(biased, lowNow);
+            const __m128i above = _mm_cmpgt_epi32(biased, highNow);
+            _mm_storeu_si128(low, _mm_or_si128(_mm_and_si128(below, biased), _mm_andnot_si128(below, lowNow)));
+            _mm_storeu_si128(high, _mm_or_si128(_mm_and_si128(above, biased), _mm_andnot_si128(above, highNow)));
+        }
+#else
         for (int f = 0; f < kFieldSlots; ++f)
         {
             differing[f] |= v[f] ^ first[f];
-            low[f] = std::min(low[f], v[f]);
-            high[f] = std::max(high[f], v[f]);
+            const int32_t biased = int32_t(v[f] ^ 0x80000000u);
+            m_LowBiased[f] = std::min(m_LowBiased[f], biased);
+            m_HighBiased[f] = std::max(m_HighBiased[f], biased);
         }
+#endif
     }
+
+private:
+    int32_t m_LowBiased[kFieldSlots];
+    int32_t m_HighBiased[kFieldSlots];
 };
 
 inline void ExtractOpaqueFields(const ForwardSortSource& source, const ForwardDrawItem& item, SortFields& fields)
@@ -363,14 +394,14 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
         {
             const SlotStats& own = stats[kind];
             uint32_t bits = own.differing[f];
-            uint32_t low = own.low[f];
-            uint32_t high = own.high[f];
+            uint32_t low = own.Low(f);
+            uint32_t high = own.High(f);
             if (f < kCommonFieldCount)
             {
                 bits = stats[0].differing[f] | stats[1].differing[f] |
                        (stats[0].seen && stats[1].seen ? stats[0].first[f] ^ stats[1].first[f] : 0u);
-                low = std::min(stats[0].low[f], stats[1].low[f]);
-                high = std::max(stats[0].high[f], stats[1].high[f]);
+                low = std::min(stats[0].Low(f), stats[1].Low(f));
+                high = std::max(stats[0].High(f), stats[1].High(f));
             }
             if (bits == 0)
                 continue;
