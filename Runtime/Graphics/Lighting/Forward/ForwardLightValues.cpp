@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardDrawItem.h"
 #include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
@@ -68,11 +69,47 @@ Matrix4x4f& LightMatrixOf(GfxDevice& device)
     return s_Scratch;
 }
 
-void WriteIndexed(GfxDevice& device, const char* prefix, int index, const Vector4f& value)
+// The device slots of the built-in vectors "<prefix>0" to "<prefix>7", looked up once: the name
+// tables are fixed, and every pass application writes them.
+struct IndexedSlots
 {
-    char name[64];
-    std::snprintf(name, sizeof(name), "%s%d", prefix, index);
-    WriteBuiltinVector(device, name, value);
+    int slot[8];
+    explicit IndexedSlots(const char* prefix)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            char name[64];
+            std::snprintf(name, sizeof(name), "%s%d", prefix, i);
+            slot[i] = -1;
+            if (!FindBuiltinVectorParam(name, &slot[i]) || slot[i] < 0 || slot[i] >= kBuiltinVectorCount)
+                slot[i] = -1;
+        }
+    }
+};
+
+enum IndexedVector
+{
+    kIndexedLightColor,
+    kIndexedLightPosition,
+    kIndexedSpotDirection,
+    kIndexedLightAtten,
+    kIndexedVectorCount,
+};
+
+const IndexedSlots& SlotsOf(IndexedVector vector)
+{
+    static const IndexedSlots s_Slots[kIndexedVectorCount] = {IndexedSlots("orvix_LightColor"),
+                                                              IndexedSlots("orvix_LightPosition"),
+                                                              IndexedSlots("orvix_SpotDirection"),
+                                                              IndexedSlots("orvix_LightAtten")};
+    return s_Slots[vector];
+}
+
+void WriteIndexed(GfxDevice& device, IndexedVector vector, int index, const Vector4f& value)
+{
+    const int slot = index >= 0 && index < 8 ? SlotsOf(vector).slot[index] : -1;
+    if (slot >= 0)
+        device.GetBuiltinState().vectors[slot] = value;
 }
 } // namespace
 
@@ -201,7 +238,7 @@ void SetupForwardBaseLights(GfxDevice& device, const ForwardLightsBlock& block, 
                     factor *= block.lastVertexLightFade;
                 color = AsVector(RenderColor(light) * factor);
             }
-            WriteIndexed(device, "orvix_LightColor", int(i), color);
+            WriteIndexed(device, kIndexedLightColor, int(i), color);
         }
         WriteBuiltinVector(device, "orvix_4LightPosX0", x);
         WriteBuiltinVector(device, "orvix_4LightPosY0", y);
@@ -274,10 +311,10 @@ void SetVertexLightParams(GfxDevice& device, const ActiveLight* const* lights, c
                 anySpot = true;
             }
         }
-        WriteIndexed(device, "orvix_LightColor", int(i), color);
-        WriteIndexed(device, "orvix_LightPosition", int(i), position);
-        WriteIndexed(device, "orvix_SpotDirection", int(i), spotDirection);
-        WriteIndexed(device, "orvix_LightAtten", int(i), atten);
+        WriteIndexed(device, kIndexedLightColor, int(i), color);
+        WriteIndexed(device, kIndexedLightPosition, int(i), position);
+        WriteIndexed(device, kIndexedSpotDirection, int(i), spotDirection);
+        WriteIndexed(device, kIndexedLightAtten, int(i), atten);
     }
     WriteBuiltinVector(device, "orvix_VertexLightParams", Vector4f(float(count), 0.0f, 1.0f, 0.0f));
     for (int keyword = kSpotKeyword; keyword <= kPointCookieKeyword; ++keyword)
