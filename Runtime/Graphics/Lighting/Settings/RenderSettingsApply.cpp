@@ -3,11 +3,11 @@
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 
 #include "Runtime/Core/Math/ColorUtility.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettingsHooks.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/Runtime/BuiltinValueWriting.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -17,13 +17,6 @@
 namespace
 {
 const char* const kFogKeywords[] = {"FOG_LINEAR", "FOG_EXP", "FOG_EXP2"};
-
-void WriteBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
-{
-    int index = -1;
-    if (FindBuiltinVectorParam(name, &index) && index >= 0 && index < kBuiltinVectorCount)
-        device.GetBuiltinState().vectors[index] = value;
-}
 
 Vector4f AsVector(const ColorRGBA& color)
 {
