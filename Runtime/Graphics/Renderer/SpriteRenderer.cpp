@@ -42,6 +42,36 @@ dynamic_array<SpriteRenderData*>& NinePatchRegistry()
     return *s_NinePatchRegistry;
 }
 
+// Mesh jobs of renderers destroyed before their job ended. Nothing waits for them on the way, but
+// the class clean-up does: a job the queue dropped when it stopped would never free its data and its
+// reference on the mesh.
+dynamic_array<JobFence>* s_OrphanedMeshJobs = nullptr;
+
+void KeepOrphanedMeshJob(const JobFence& fence)
+{
+    if (s_OrphanedMeshJobs == nullptr)
+        s_OrphanedMeshJobs = new dynamic_array<JobFence>(MemoryLabel(80));
+    dynamic_array<JobFence>& jobs = *s_OrphanedMeshJobs;
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [](const JobFence& job) { return IsJobFenceDone(job); }),
+               jobs.end());
+    jobs.push_back(fence);
+}
+
+} // namespace
+
+void CompleteOrphanedMeshJobs()
+{
+    if (s_OrphanedMeshJobs == nullptr)
+        return;
+    for (const JobFence& job : *s_OrphanedMeshJobs)
+        WaitForJobFence(job);
+    delete s_OrphanedMeshJobs;
+    s_OrphanedMeshJobs = nullptr;
+}
+
+namespace
+{
+
 SpriteRenderData* NewNinePatchData()
 {
     SpriteRenderData* data = new SpriteRenderData();
@@ -161,6 +191,8 @@ void SpriteRenderer::CleanupBeforeDestroy()
     m_CachedSprite = nullptr;
     Renderer::CleanupBeforeDestroy();
     // The job holds its own reference on the geometry it writes and ends by itself.
+    if (m_NinePatchFence.IsSet() && !IsJobFenceDone(m_NinePatchFence))
+        KeepOrphanedMeshJob(m_NinePatchFence);
     m_NinePatchFence = JobFence();
     // The destructor runs on the batch-delete thread: the record leaves the main thread's registry
     // and gives its device buffers back here.
@@ -524,6 +556,7 @@ void SpriteRenderer::InitializeClass()
 
 void SpriteRenderer::CleanupClass()
 {
+    CompleteOrphanedMeshJobs();
     GlobalCallbackRegistry& callbacks = GetGlobalCallbackRegistry();
     if (callbacks.graphicsDeviceCreated.IsRegistered(&CreateSpriteStencilStates))
         callbacks.graphicsDeviceCreated.Unregister(&CreateSpriteStencilStates);

@@ -125,3 +125,7 @@ void RegisterSpriteRendererClass();
 void InsertNinePatchRenderData(SpriteRenderData* data);
 void RemoveNinePatchRenderData(SpriteRenderData* data);
 size_t GetNinePatchRenderDataCount();
+
+// Waits for the mesh jobs of renderers destroyed before their job ended (the class clean-up does,
+// before the job queue stops and would drop them).
+void CompleteOrphanedMeshJobs();

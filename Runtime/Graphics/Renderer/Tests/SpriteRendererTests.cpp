@@ -364,6 +364,10 @@ TEST_F(SpriteRendererTest, ARendererDestroyedBeforeItsMeshJobEndsFreesNothingThe
         if (c.holdTheWorker)
         {
             EXPECT_EQ(mesh->GetRefCount(), 2) << "the waiting job keeps its own";
+            // The class clean-up runs the job still waiting (on this thread: the worker is held), so
+            // a queue stopped afterwards drops nothing that holds memory.
+            CompleteOrphanedMeshJobs();
+            EXPECT_EQ(mesh->GetRefCount(), 1) << "the job ran and let its own go";
         }
         gate.open.store(true);
         GetJobQueue()->Shutdown(JobQueue::kQuitWhenIdle);
