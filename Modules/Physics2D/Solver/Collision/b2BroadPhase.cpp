@@ -2,6 +2,7 @@
 #include "Modules/Physics2D/Solver/Collision/b2BroadPhase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Modules/Physics2D/Solver/Common/b2Settings.h"
@@ -179,6 +180,114 @@ static bool PairLessThan(const b2Pair& pair1, const b2Pair& pair2)
     return pair1.proxyIdB < pair2.proxyIdB;
 }
 
+namespace
+{
+std::atomic<int32_t> g_PairSearch{b2BroadPhase::e_pairSearchAuto};
+} // namespace
+
+b2BroadPhase::PairSearch b2BroadPhase::SetPairSearch(PairSearch search)
+{
+    return static_cast<PairSearch>(g_PairSearch.exchange(search, std::memory_order_relaxed));
+}
+
+bool b2BroadPhase::UsesPairWalk() const
+{
+    switch (g_PairSearch.load(std::memory_order_relaxed))
+    {
+    case e_pairSearchQueries:
+        return false;
+    case e_pairSearchWalk:
+        return true;
+    default:
+        return 4 * static_cast<int64_t>(m_MoveCount) >= kPairWalkMinMovedQuarters * static_cast<int64_t>(m_ProxyCount);
+    }
+}
+
+int32_t b2BroadPhase::PairJobCount(int32_t workers) const
+{
+    return b2Min(kMaxQueryJobs, b2Min(4 * (workers + 1), m_MoveCount / kMinMovesPerJob));
+}
+
+void b2BroadPhase::RunPairJobs(void (*job)(void*, unsigned), void* jobs, int32_t jobCount)
+{
+    if (static_cast<int32_t>(m_JobPairs.size()) < jobCount)
+        m_JobPairs.resize(static_cast<size_t>(jobCount));
+    JobFence fence;
+    ScheduleJobForEach(fence, job, jobs, jobCount, nullptr, kJobScheduleNoDefaultDependency);
+    WaitForJobFence(fence);
+    for (int32_t j = 0; j < jobCount; ++j)
+    {
+        for (const b2Pair& pair : m_JobPairs[static_cast<size_t>(j)])
+            AddToPairBuffer(pair);
+    }
+}
+
+struct b2BroadPhase::WalkJobs
+{
+    b2BroadPhase* broadPhase;
+    const b2PairCallback* filter;
+    int32_t jobCount;
+    int32_t seedCount;
+};
+
+void b2BroadPhase::WalkJob(void* userData, unsigned index)
+{
+    const WalkJobs& jobs = *static_cast<const WalkJobs*>(userData);
+    const b2BroadPhase& broadPhase = *jobs.broadPhase;
+    const int64_t seedCount = jobs.seedCount;
+    const int32_t first = static_cast<int32_t>(seedCount * index / jobs.jobCount);
+    const int32_t last = static_cast<int32_t>(seedCount * (index + 1) / jobs.jobCount);
+    std::vector<b2Pair>& pairs = jobs.broadPhase->m_JobPairs[index];
+    pairs.clear();
+    const b2DynamicTree& tree = broadPhase.m_Tree;
+    const b2PairCallback* filter = jobs.filter;
+    tree.QueryMarkedPairs(broadPhase.m_Queried.data(), broadPhase.m_WalkSeeds.data() + 2 * first, last - first,
+                          [&tree, filter, &pairs](int32_t proxyIdA, int32_t proxyIdB) {
+                              const int32_t idA = b2Min(proxyIdA, proxyIdB);
+                              const int32_t idB = b2Max(proxyIdA, proxyIdB);
+                              // Asked in the pair's own order, as AddPair will be.
+                              if (filter != nullptr && filter->RejectsPair(tree.GetUserData(idA), tree.GetUserData(idB)))
+                                  return;
+                              pairs.push_back({idA, idB});
+                          });
+}
+
+void b2BroadPhase::WalkMovedPairs(const b2PairCallback* filter, int32_t workers)
+{
+    uint8_t* marks = m_Queried.data();
+    for (int32_t i = 0; i < m_MoveCount; ++i)
+    {
+        const int32_t proxyId = m_MoveBuffer[i];
+        if (proxyId != e_nullProxy && m_Tree.IsProxyInTree(proxyId))
+            m_Tree.MarkAncestors(marks, proxyId);
+    }
+    auto addPair = [this](int32_t proxyIdA, int32_t proxyIdB) {
+        b2Pair pair;
+        pair.proxyIdA = b2Min(proxyIdA, proxyIdB);
+        pair.proxyIdB = b2Max(proxyIdA, proxyIdB);
+        AddToPairBuffer(pair);
+    };
+    if (workers > 0)
+    {
+        // The walk split into parts on this thread, the parts as jobs; the pairs are sorted
+        // afterwards, so the order in which the parts found them does not matter.
+        const int32_t jobCount = PairJobCount(workers);
+        m_Tree.SplitMarkedPairs(marks, kWalkSeedsPerJob * jobCount, m_WalkSeeds, addPair);
+        WalkJobs jobs = {this, filter, jobCount, static_cast<int32_t>(m_WalkSeeds.size() / 2)};
+        RunPairJobs(&b2BroadPhase::WalkJob, &jobs, jobCount);
+    }
+    else
+    {
+        m_Tree.QueryMarkedPairs(marks, addPair);
+    }
+    for (int32_t i = 0; i < m_MoveCount; ++i)
+    {
+        const int32_t proxyId = m_MoveBuffer[i];
+        if (proxyId != e_nullProxy && m_Tree.IsProxyInTree(proxyId))
+            m_Tree.ClearAncestors(marks, proxyId);
+    }
+}
+
 void b2BroadPhase::UpdatePairs(b2PairCallback* callback)
 {
     m_PairCount = 0;
@@ -195,22 +304,17 @@ void b2BroadPhase::UpdatePairs(b2PairCallback* callback)
     }
 
     const int32_t workers = GetJobQueueWorkerCount();
-    if (workers > 0 && m_MoveCount >= kParallelQueryMinMoves)
+    if (UsesPairWalk())
+    {
+        WalkMovedPairs(callback, workers > 0 && m_MoveCount >= kParallelQueryMinMoves ? workers : 0);
+    }
+    else if (workers > 0 && m_MoveCount >= kParallelQueryMinMoves)
     {
         // The queries only read the tree; the joined pairs are sorted below, so the order in
         // which the jobs found them does not matter.
-        const int32_t jobCount = b2Min(kMaxQueryJobs, b2Min(4 * (workers + 1), m_MoveCount / kMinMovesPerJob));
-        if (static_cast<int32_t>(m_JobPairs.size()) < jobCount)
-            m_JobPairs.resize(static_cast<size_t>(jobCount));
+        const int32_t jobCount = PairJobCount(workers);
         QueryJobs jobs = {this, callback, jobCount};
-        JobFence fence;
-        ScheduleJobForEach(fence, &b2BroadPhase::QueryJob, &jobs, jobCount, nullptr, kJobScheduleNoDefaultDependency);
-        WaitForJobFence(fence);
-        for (int32_t j = 0; j < jobCount; ++j)
-        {
-            for (const b2Pair& pair : m_JobPairs[static_cast<size_t>(j)])
-                AddToPairBuffer(pair);
-        }
+        RunPairJobs(&b2BroadPhase::QueryJob, &jobs, jobCount);
     }
     else
     {

@@ -60,6 +60,16 @@ public:
     const int32_t* GetMoveBuffer() const { return m_MoveBuffer; }
 
     void UpdatePairs(b2PairCallback* callback);
+    // How the pair search finds the pairs: one query per moved proxy, or one walk over the
+    // tree's overlapping pairs of nodes once enough proxies moved (the default, for every
+    // broad phase). Both find the same pairs; tests compare them. Returns the previous setting.
+    enum PairSearch
+    {
+        e_pairSearchAuto,
+        e_pairSearchQueries,
+        e_pairSearchWalk
+    };
+    static PairSearch SetPairSearch(PairSearch search);
     void Query(b2TreeQueryCallback* callback, const b2AABB& aabb) const { m_Tree.Query(callback, aabb); }
     void RayCast(b2TreeRayCastCallback* callback, const b2RayCastInput& input) const
     {
@@ -101,6 +111,21 @@ private:
     static constexpr int32_t kParallelQueryMinMoves = 256;
     static constexpr int32_t kMinMovesPerJob = 64;
     static constexpr int32_t kMaxQueryJobs = 64;
+    // The walk covers the whole tree, the queries only the moved proxies' parts of it: the
+    // walk is taken from this share of moved proxies on (in quarters of all proxies).
+    static constexpr int32_t kPairWalkMinMovedQuarters = 1;
+    // The number of pair-search jobs for the buffered moves, and the jobs run, each into its
+    // buffer of m_JobPairs, which are then joined into the pair buffer.
+    int32_t PairJobCount(int32_t workers) const;
+    void RunPairJobs(void (*job)(void*, unsigned), void* jobs, int32_t jobCount);
+    static constexpr int32_t kWalkSeedsPerJob = 8;
+    bool UsesPairWalk() const;
+    // The pairs of the moved proxies (marked in m_Queried) in one walk over the tree, split
+    // into jobs when there are workers; the jobs leave out pairs the filter rejects.
+    void WalkMovedPairs(const b2PairCallback* filter, int32_t workers);
+    struct WalkJobs;
+    static void WalkJob(void* userData, unsigned index);
+    std::vector<int32_t> m_WalkSeeds;
     // The pairs of the moved proxies first..last, into pairs, less those the callback
     // (when given) rejects.
     void QueryMoved(int32_t first, int32_t last, std::vector<b2Pair>& pairs, const b2PairCallback* filter) const;

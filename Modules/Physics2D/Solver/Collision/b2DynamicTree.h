@@ -2,7 +2,9 @@
 // Dynamic bounding-volume tree: one fat box per leaf, balanced by rotations on
 // every insertion and removal. Node ids are indices into a pool that grows by
 // doubling, so ids stay valid while the pool moves.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Modules/Physics2D/Solver/Collision/b2RayCast.h"
 #include "Modules/Physics2D/Solver/Common/b2GrowableStack.h"
@@ -75,6 +77,23 @@ public:
     template <class Visit> void QueryLeaves(const b2AABB& aabb, Visit&& visit) const;
     void RayCast(b2TreeRayCastCallback* callback, const b2RayCastInput& input) const;
 
+    // Every pair of leaves whose boxes overlap (as QueryLeaves tests a box against a leaf)
+    // and of which at least one is marked, each once, as visit(leafA, leafB), in no
+    // particular order. marks holds a byte per node: set for the marked leaves and, by
+    // MarkAncestors, for the nodes above them; subtrees without a mark are not entered.
+    template <class Visit> void QueryMarkedPairs(const uint8_t* marks, Visit&& visit) const;
+    // The same walk in parts: SplitMarkedPairs reports the pairs it meets while it splits the
+    // walk into at least wanted seeds (pairs of node ids, two entries each) unless it ends
+    // first; the walks from the seeds, on any threads, report the rest, each pair once.
+    template <class Visit>
+    void SplitMarkedPairs(const uint8_t* marks, int32_t wanted, std::vector<int32_t>& seeds, Visit&& visit) const;
+    template <class Visit>
+    void QueryMarkedPairs(const uint8_t* marks, const int32_t* seeds, int32_t seedCount, Visit&& visit) const;
+    // Marks the nodes above a leaf of the tree.
+    void MarkAncestors(uint8_t* marks, int32_t leaf) const;
+    // Clears the marks above a leaf (all of them once done for every marked leaf).
+    void ClearAncestors(uint8_t* marks, int32_t leaf) const;
+
     // Diagnostics (tests and statistics).
     int32_t GetHeight() const;
     int32_t GetMaxBalance() const;
@@ -98,6 +117,8 @@ private:
     bool IsInTree(int32_t leaf) const { return leaf == m_Root || m_Nodes[leaf].parent != b2_nullNode; }
 
     bool ValidateNode(int32_t index, int32_t parent, int32_t* leafCount) const;
+    template <class Push, class Visit>
+    void StepMarkedPair(const uint8_t* marks, int32_t idA, int32_t idB, Push&& push, Visit&& visit) const;
 
     int32_t m_Root;
     b2TreeNode* m_Nodes;
@@ -105,6 +126,125 @@ private:
     int32_t m_NodeCapacity;
     int32_t m_FreeList;
 };
+
+namespace b2TreeDetail
+{
+// b2TestOverlap as the query computes it: no difference of (lower of one - upper of the
+// other) is positive. The same four differences whichever box is the query.
+inline bool BoxesOverlap(const b2AABB& a, const b2AABB& b)
+{
+#if defined(__SSE2__)
+    const __m128 boxA = _mm_loadu_ps(&a.lowerBound.x);
+    const __m128 boxB = _mm_loadu_ps(&b.lowerBound.x);
+    // (a lower - b upper, b lower - a upper)
+    const __m128 minuend = _mm_movelh_ps(boxA, boxB);
+    const __m128 subtrahend = _mm_movehl_ps(boxA, boxB);
+    return _mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(minuend, subtrahend), _mm_setzero_ps())) == 0;
+#else
+    return b2TestOverlap(a, b);
+#endif
+}
+} // namespace b2TreeDetail
+
+// One step of the walk over marked pairs: the pair (idA, idB) is dropped, reported as
+// visit(idA, idB) or split into the pairs push(idA', idB') stands for.
+template <class Push, class Visit>
+void b2DynamicTree::StepMarkedPair(const uint8_t* marks, int32_t idA, int32_t idB, Push&& push, Visit&& visit) const
+{
+    const b2TreeNode* a = m_Nodes + idA;
+    const b2TreeNode* b = m_Nodes + idB;
+    if (idA == idB)
+    {
+        // A node paired with itself stands for the pairs within it.
+        if (a->IsLeaf())
+            return;
+        const int32_t c1 = a->child1;
+        const int32_t c2 = a->child2;
+        if (marks[c1] != 0)
+            push(c1, c1);
+        if (marks[c2] != 0)
+            push(c2, c2);
+        push(c1, c2);
+        return;
+    }
+    if ((marks[idA] | marks[idB]) == 0 || !b2TreeDetail::BoxesOverlap(a->aabb, b->aabb))
+        return;
+    const bool leafA = a->IsLeaf();
+    const bool leafB = b->IsLeaf();
+    if (leafA && leafB)
+    {
+        visit(idA, idB);
+        return;
+    }
+    // Split the taller node (a leaf never).
+    if (leafB || (!leafA && a->height >= b->height))
+    {
+        push(a->child1, idB);
+        push(a->child2, idB);
+    }
+    else
+    {
+        push(idA, b->child1);
+        push(idA, b->child2);
+    }
+}
+
+template <class Visit>
+void b2DynamicTree::QueryMarkedPairs(const uint8_t* marks, const int32_t* seeds, int32_t seedCount,
+                                     Visit&& visit) const
+{
+    b2GrowableStack stack;
+    for (int32_t i = 0; i < seedCount; ++i)
+    {
+        stack.Push(seeds[2 * i]);
+        stack.Push(seeds[2 * i + 1]);
+    }
+    auto push = [&stack](int32_t idA, int32_t idB) {
+        stack.Push(idA);
+        stack.Push(idB);
+    };
+    while (stack.GetCount() > 0)
+    {
+        const int32_t idB = stack.Pop();
+        const int32_t idA = stack.Pop();
+        StepMarkedPair(marks, idA, idB, push, visit);
+    }
+}
+
+template <class Visit> void b2DynamicTree::QueryMarkedPairs(const uint8_t* marks, Visit&& visit) const
+{
+    if (m_Root == b2_nullNode || marks[m_Root] == 0)
+        return;
+    const int32_t seed[2] = {m_Root, m_Root};
+    QueryMarkedPairs(marks, seed, 1, visit);
+}
+
+template <class Visit>
+void b2DynamicTree::SplitMarkedPairs(const uint8_t* marks, int32_t wanted, std::vector<int32_t>& seeds,
+                                     Visit&& visit) const
+{
+    seeds.clear();
+    if (m_Root == b2_nullNode || marks[m_Root] == 0)
+        return;
+    // Breadth first, so that the seeds stand for parts of similar size.
+    seeds.push_back(m_Root);
+    seeds.push_back(m_Root);
+    size_t next = 0;
+    while (next < seeds.size() && static_cast<int32_t>((seeds.size() - next) / 2) < wanted)
+    {
+        const int32_t idA = seeds[next];
+        const int32_t idB = seeds[next + 1];
+        next += 2;
+        StepMarkedPair(
+            marks, idA, idB,
+            [&seeds](int32_t a, int32_t b) {
+                seeds.push_back(a);
+                seeds.push_back(b);
+            },
+            visit);
+    }
+    seeds.erase(seeds.begin(), seeds.begin() + static_cast<std::ptrdiff_t>(next));
+}
 
 template <class Visit> void b2DynamicTree::QueryLeaves(const b2AABB& aabb, Visit&& visit) const
 {

@@ -8,6 +8,19 @@ void b2DynamicTree::Query(b2TreeQueryCallback* callback, const b2AABB& aabb) con
     QueryLeaves(aabb, [callback](int32_t proxyId) { return callback->QueryCallback(proxyId); });
 }
 
+void b2DynamicTree::MarkAncestors(uint8_t* marks, int32_t leaf) const
+{
+    // Above a marked node every node is marked already.
+    for (int32_t node = m_Nodes[leaf].parent; node != b2_nullNode && marks[node] == 0; node = m_Nodes[node].parent)
+        marks[node] = 1;
+}
+
+void b2DynamicTree::ClearAncestors(uint8_t* marks, int32_t leaf) const
+{
+    for (int32_t node = m_Nodes[leaf].parent; node != b2_nullNode && marks[node] != 0; node = m_Nodes[node].parent)
+        marks[node] = 0;
+}
+
 void b2DynamicTree::RayCast(b2TreeRayCastCallback* callback, const b2RayCastInput& input) const
 {
     if (m_Root == b2_nullNode || !input.IsValid())

@@ -431,6 +431,19 @@ void b2Body::SynchronizeFixtures()
         f->Synchronize(broadPhase, xf1, m_Xf);
 }
 
+void b2Body::SynchronizeFixturesAfterSolve()
+{
+    if ((m_Flags & e_sweepStartXfFlag) == 0)
+    {
+        SynchronizeFixtures();
+        return;
+    }
+    m_Flags &= ~e_sweepStartXfFlag;
+    b2BroadPhase* broadPhase = &m_World->m_ContactManager.m_BroadPhase;
+    for (b2Fixture* f = m_FixtureList; f != nullptr; f = f->m_Next)
+        f->Synchronize(broadPhase, m_SweepStartXf, m_Xf);
+}
+
 void b2Body::DestroyContacts()
 {
     b2World::LockScope lock(m_World);

@@ -53,7 +53,10 @@ public:
         e_autoSleepFlag = 0x0004,
         e_bulletFlag = 0x0008,
         e_fixedRotationFlag = 0x0010,
-        e_activeFlag = 0x0020
+        e_activeFlag = 0x0020,
+        // m_SweepStartXf holds the transform at the sweep start (set by a coloured island
+        // solve, which works it out anyway; cleared as the world syncs the body's fixtures).
+        e_sweepStartXfFlag = 0x0040
     };
 
     // Refused (null) while the world is locked. Runs the mass pass when resetMass is
@@ -154,6 +157,9 @@ public:
     void Advance(float alpha);
     // Re-synchronises the broad-phase boxes from the sweep start to the current transform.
     void SynchronizeFixtures();
+    // The same after a solve step: takes the sweep start's transform from m_SweepStartXf
+    // when the solve left it there, and clears it.
+    void SynchronizeFixturesAfterSolve();
 
 private:
     friend class b2World;
@@ -163,6 +169,7 @@ private:
     friend class b2Contact;
     friend class b2Fixture;
     friend class b2Joint;
+    friend struct b2ColoredSolve;
 
     b2Body(const b2BodyDef* def, b2World* world);
     ~b2Body() = default;
@@ -183,6 +190,7 @@ private:
     uint32_t m_Serial;
 
     b2Transform m_Xf;
+    b2Transform m_SweepStartXf;
     b2Sweep m_Sweep;
 
     b2Vec2 m_LinearVelocity;

@@ -170,15 +170,23 @@ struct b2ColoredSolve
     static int32_t StageDone(void* context, int32_t stageIndex);
 
     // The bodies' transforms at the step's start, once per body for all its contacts'
-    // set-up (as the set-up would compute them from the body's position and centre).
+    // set-up (as the set-up would compute them from the body's position and centre). The
+    // step starts at the sweep start, so the broad-phase sync after the solve takes them
+    // from the movable bodies too, instead of working them out again.
     void ComputeTransforms(int32_t begin, int32_t end)
     {
         for (int32_t i = begin; i < end; ++i)
         {
             const b2Position& position = island->m_Positions[i];
+            b2Body* body = island->m_Bodies[i];
             b2Transform& xf = transforms[i];
             xf.q.Set(position.a);
-            xf.p = position.c - b2Mul(xf.q, island->m_Bodies[i]->GetLocalCenter());
+            xf.p = position.c - b2Mul(xf.q, body->GetLocalCenter());
+            if (body->GetType() != b2_staticBody)
+            {
+                body->m_SweepStartXf = xf;
+                body->m_Flags |= b2Body::e_sweepStartXfFlag;
+            }
         }
     }
 };

@@ -373,7 +373,7 @@ void b2World::Solve(const b2TimeStep& step)
     for (b2Body* b : m_IslandStack)
     {
         b->m_Flags &= ~b2Body::e_islandFlag;
-        b->SynchronizeFixtures();
+        b->SynchronizeFixturesAfterSolve();
     }
 
     m_ContactManager.FindNewContacts();

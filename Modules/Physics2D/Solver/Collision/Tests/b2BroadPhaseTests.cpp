@@ -108,84 +108,116 @@ TEST_F(b2BroadPhaseTests, DestroyedProxyInTheMoveBuffer_IsSkipped)
     EXPECT_EQ(*static_cast<int*>(broadPhase.GetUserData(a)), a);
 }
 
+// Sets how the pair search finds pairs for the life of a scope.
+class PairSearchScope
+{
+public:
+    explicit PairSearchScope(b2BroadPhase::PairSearch search) : m_Previous(b2BroadPhase::SetPairSearch(search)) {}
+    ~PairSearchScope() { b2BroadPhase::SetPairSearch(m_Previous); }
+    PairSearchScope(const PairSearchScope&) = delete;
+    PairSearchScope& operator=(const PairSearchScope&) = delete;
+
+private:
+    b2BroadPhase::PairSearch m_Previous;
+};
+
+struct PairSearchMode
+{
+    const char* name;
+    b2BroadPhase::PairSearch search;
+};
+const PairSearchMode kPairSearchModes[] = {
+    {"queries", b2BroadPhase::e_pairSearchQueries},
+    {"walk", b2BroadPhase::e_pairSearchWalk},
+    {"auto", b2BroadPhase::e_pairSearchAuto},
+};
+
 // Pairs follow from their definition: two proxies whose fat boxes overlap, at least one of
 // them in the move buffer, each pair once. Pairs of two buffered proxies are found from
-// both sides, which must not repeat them nor lose them.
+// both sides, which must not repeat them nor lose them. The same for a query per moved
+// proxy and for the walk over the tree.
 TEST(b2BroadPhasePairs, PairsOfBufferedAndStillProxies_AreEachReportedOnce)
 {
-    struct Case
+    for (const PairSearchMode& mode : kPairSearchModes)
     {
-        const char* name;
-        std::vector<int> moved;   // places moved by more than the margin
-        std::vector<int> touched; // places buffered without moving (some twice)
-    };
-    const Case cases[] = {
-        {"nothing buffered", {}, {}},
-        {"one moved", {4}, {}},
-        {"every other moved", {0, 2, 4, 6, 8, 10}, {}},
-        {"all moved", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {}},
-        {"touched twice beside a moved one", {5}, {4, 4, 6}},
-        {"moved and touched", {1, 2}, {2, 3}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        b2BroadPhase broadPhase;
-        std::deque<int> labels;
+        SCOPED_TRACE(mode.name);
+        const PairSearchScope searchScope(mode.search);
+        struct Case
+        {
+            const char* name;
+            std::vector<int> moved;   // places moved by more than the margin
+            std::vector<int> touched; // places buffered without moving (some twice)
+        };
+        const Case cases[] = {
+            {"nothing buffered", {}, {}},
+            {"one moved", {4}, {}},
+            {"every other moved", {0, 2, 4, 6, 8, 10}, {}},
+            {"all moved", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {}},
+            {"touched twice beside a moved one", {5}, {4, 4, 6}},
+            {"moved and touched", {1, 2}, {2, 3}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            b2BroadPhase broadPhase;
+            std::deque<int> labels;
 
-        // Two rows of boxes, each overlapping its neighbours in the row and the one across.
-        std::vector<int32_t> ids;
-        for (int i = 0; i < 12; ++i)
-        {
-            const float x = 0.8f * static_cast<float>(i % 6);
-            const float y = 0.8f * static_cast<float>(i / 6);
-            labels.push_back(-1);
-            ids.push_back(broadPhase.CreateProxy(MakeAABB(x, y, x + 1.0f, y + 1.0f), &labels.back()));
-            labels.back() = ids.back();
-        }
-        PairRecorder first;
-        broadPhase.UpdatePairs(&first);
-
-        std::vector<bool> buffered(ids.size(), false);
-        for (int place : c.moved)
-        {
-            const float x = 0.8f * static_cast<float>(place % 6) + 0.3f;
-            const float y = 0.8f * static_cast<float>(place / 6);
-            broadPhase.MoveProxy(ids[place], MakeAABB(x, y, x + 1.0f, y + 1.0f), b2Vec2(0.3f, 0.0f));
-            buffered[place] = true;
-        }
-        for (int place : c.touched)
-        {
-            broadPhase.TouchProxy(ids[place]);
-            buffered[place] = true;
-        }
-
-        std::vector<std::pair<int, int>> expected;
-        for (size_t i = 0; i < ids.size(); ++i)
-        {
-            for (size_t j = 0; j < ids.size(); ++j)
+            // Two rows of boxes, each overlapping its neighbours in the row and the one across.
+            std::vector<int32_t> ids;
+            for (int i = 0; i < 12; ++i)
             {
-                const int32_t a = ids[i];
-                const int32_t b = ids[j];
-                if (a < b && (buffered[i] || buffered[j]) &&
-                    b2TestOverlap(broadPhase.GetFatAABB(a), broadPhase.GetFatAABB(b)))
-                    expected.emplace_back(a, b);
+                const float x = 0.8f * static_cast<float>(i % 6);
+                const float y = 0.8f * static_cast<float>(i / 6);
+                labels.push_back(-1);
+                ids.push_back(broadPhase.CreateProxy(MakeAABB(x, y, x + 1.0f, y + 1.0f), &labels.back()));
+                labels.back() = ids.back();
             }
-        }
-        std::sort(expected.begin(), expected.end());
+            PairRecorder first;
+            broadPhase.UpdatePairs(&first);
 
-        PairRecorder recorder;
-        broadPhase.UpdatePairs(&recorder);
-        EXPECT_EQ(recorder.pairs, expected);
+            std::vector<bool> buffered(ids.size(), false);
+            for (int place : c.moved)
+            {
+                const float x = 0.8f * static_cast<float>(place % 6) + 0.3f;
+                const float y = 0.8f * static_cast<float>(place / 6);
+                broadPhase.MoveProxy(ids[place], MakeAABB(x, y, x + 1.0f, y + 1.0f), b2Vec2(0.3f, 0.0f));
+                buffered[place] = true;
+            }
+            for (int place : c.touched)
+            {
+                broadPhase.TouchProxy(ids[place]);
+                buffered[place] = true;
+            }
+
+            std::vector<std::pair<int, int>> expected;
+            for (size_t i = 0; i < ids.size(); ++i)
+            {
+                for (size_t j = 0; j < ids.size(); ++j)
+                {
+                    const int32_t a = ids[i];
+                    const int32_t b = ids[j];
+                    if (a < b && (buffered[i] || buffered[j]) &&
+                        b2TestOverlap(broadPhase.GetFatAABB(a), broadPhase.GetFatAABB(b)))
+                        expected.emplace_back(a, b);
+                }
+            }
+            std::sort(expected.begin(), expected.end());
+
+            PairRecorder recorder;
+            broadPhase.UpdatePairs(&recorder);
+            EXPECT_EQ(recorder.pairs, expected);
+        }
     }
 }
 
 // From a few hundred buffered proxies on, the pair search runs as jobs: the pairs are the
-// ones their fat boxes define, in the same order, with and without workers.
+// ones their fat boxes define, in the same order, with and without workers, and with a
+// query per moved proxy or the walk over the tree (split into jobs when there are workers).
 TEST(b2BroadPhasePairs, ManyBufferedProxies_GiveTheSamePairsOnAnyNumberOfWorkers)
 {
-    auto run = [](int workers) {
+    auto run = [](int workers, b2BroadPhase::PairSearch search) {
         JobWorkersTestScope jobs(workers);
+        const PairSearchScope searchScope(search);
         b2BroadPhase broadPhase;
         std::deque<int> labels;
         std::vector<int32_t> ids;
@@ -236,12 +268,16 @@ TEST(b2BroadPhasePairs, ManyBufferedProxies_GiveTheSamePairsOnAnyNumberOfWorkers
         return std::make_pair(recorder.pairs, moved.pairs);
     };
 
-    const auto reference = run(0);
+    const auto reference = run(0, b2BroadPhase::e_pairSearchQueries);
     ASSERT_GT(reference.first.size(), 1000u);
+    EXPECT_TRUE(run(0, b2BroadPhase::e_pairSearchWalk) == reference);
     for (int workers : {1, 3})
     {
-        SCOPED_TRACE(workers);
-        EXPECT_TRUE(run(workers) == reference);
+        for (const PairSearchMode& mode : kPairSearchModes)
+        {
+            SCOPED_TRACE(testing::Message() << workers << " workers, " << mode.name);
+            EXPECT_TRUE(run(workers, mode.search) == reference);
+        }
     }
 }
 
