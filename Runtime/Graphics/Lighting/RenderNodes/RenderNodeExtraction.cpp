@@ -258,6 +258,7 @@ bool EndRenderNodeExtraction(RenderNodeExtractionContext* context)
 
     RenderNodeQueue& queue = *context->queue;
     queue.SetNodeCount(context->jobNodeCount);
+    queue.MarkJobNodes(context->startNodeCount, context->jobNodeCount);
     for (int32_t b = 0; b < context->blockCount; ++b)
     {
         const dynamic_array<RenderNodePendingItem>& pending = context->blocks[b].GetPendingItems();

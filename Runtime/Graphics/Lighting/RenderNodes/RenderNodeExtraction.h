@@ -101,6 +101,12 @@ public:
     // The next slot as raw storage, for a fill that writes every field of the node (such as
     // BaseRenderer::StartRenderNodeInSlot followed by InitRenderNode); null once every slot is taken.
     void* AddUnfilledNode() { return NextSlot(); }
+    // The next slot as raw storage without taking it, for such a fill that can still fail once it
+    // has begun writing there: TakePeekedNode takes the slot when the node is complete, and a fill
+    // that fails leaves it free. Null when every slot is taken (nothing is reported: the caller
+    // goes the copying way, AddNode, which reports) and when the block streams its nodes.
+    void* PeekUnfilledNode() { return m_NodeCount < m_ItemCount && !m_StreamNodes ? m_Nodes + m_NodeCount : nullptr; }
+    RenderNode* TakePeekedNode() { return m_Nodes + m_NodeCount++; }
     void AddPendingItem(const SceneNode& node);
     // Scratch memory for node data, taken from the queue's pages on first use.
     PagedList& GetScratch();

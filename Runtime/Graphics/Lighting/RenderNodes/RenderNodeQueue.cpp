@@ -5,8 +5,12 @@
 #include <new>
 #include <type_traits>
 
+#include "Runtime/Core/Jobs/JobBlockRanges.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
@@ -18,11 +22,16 @@ enum
 {
     // On a line boundary, so that a node's field groups fall on as few lines as its size allows.
     kRenderNodeAlignment = 64,
+    // Job-written nodes released on the job threads from this many on: the release of a node is a
+    // few dependent misses (its data, then the reference counts it drops), which several threads
+    // overlap; fewer nodes cost less than the jobs' start.
+    kParallelReleaseMinimumNodes = 2048,
+    kParallelReleaseMinimumBlockSize = 512,
 };
 
 RenderNodeQueue::RenderNodeQueue(MemoryLabel label)
     : m_Nodes(nullptr), m_Label(label), m_NodeCount(0), m_NodeCapacity(0), m_ScratchPages(label, "RenderNodeQueue"),
-      m_ExtraNodeCount(0)
+      m_ExtraNodeCount(0), m_JobNodesBegin(0), m_JobNodesEnd(0)
 {
 }
 
@@ -37,9 +46,51 @@ void ReleaseRenderNodeReference(RenderNodeSharedData* object)
         object->Release();
 }
 
+namespace
+{
+struct JobNodeRelease
+{
+    RenderNodeQueue* queue;
+    BlockRange ranges[kMaxJobBlockCount];
+};
+} // namespace
+
+void RenderNodeQueue::ReleaseJobNodeBlock(void* userData, unsigned blockIndex)
+{
+    const JobNodeRelease& release = *static_cast<const JobNodeRelease*>(userData);
+    const BlockRange& range = release.ranges[blockIndex];
+    release.queue->ReleaseNodeRange(int32_t(range.startIndex), int32_t(range.startIndex + range.rangeSize));
+}
+
 void RenderNodeQueue::ReleaseNodes()
 {
-    for (int32_t i = 0; i < m_NodeCount; ++i)
+    // Within the count: SetNodeCount keeps the range there.
+    const int32_t jobBegin = m_JobNodesBegin;
+    const int32_t jobEnd = m_JobNodesEnd;
+    // On the main thread only: a queue released inside a job keeps to its thread, as before.
+    if (jobEnd - jobBegin < kParallelReleaseMinimumNodes || GetJobQueueWorkerCount() == 0 ||
+        !Thread::CurrentThreadIsMainThread())
+    {
+        ReleaseNodeRange(0, m_NodeCount);
+        return;
+    }
+    JobNodeRelease release;
+    release.queue = this;
+    const int32_t blocks =
+        SplitIntoJobBlocksOfAtLeast(release.ranges, jobEnd - jobBegin, kParallelReleaseMinimumBlockSize);
+    for (int32_t b = 0; b < blocks; ++b)
+        release.ranges[b].startIndex += jobBegin;
+    JobFence fence;
+    ScheduleJobForEach(fence, &RenderNodeQueue::ReleaseJobNodeBlock, &release, blocks);
+    // The other nodes may hold data that only this thread may destroy.
+    ReleaseNodeRange(0, jobBegin);
+    ReleaseNodeRange(jobEnd, m_NodeCount);
+    fence.Complete();
+}
+
+void RenderNodeQueue::ReleaseNodeRange(int32_t begin, int32_t end)
+{
+    for (int32_t i = begin; i < end; ++i)
     {
         if (m_Nodes[i].m_CleanupCallback != nullptr)
             m_Nodes[i].m_CleanupCallback(*this, static_cast<uint32_t>(i));
@@ -71,6 +122,23 @@ void RenderNodeQueue::ClearKeepingStorage()
     ReleaseNodes();
     m_NodeCount = 0;
     m_ExtraNodeCount = 0;
+    m_JobNodesBegin = 0;
+    m_JobNodesEnd = 0;
+}
+
+void RenderNodeQueue::MarkJobNodes(int32_t begin, int32_t end)
+{
+    if (begin < 0)
+        begin = 0;
+    if (end > m_NodeCount)
+        end = m_NodeCount;
+    if (begin >= end)
+        return;
+    if (m_JobNodesBegin == m_JobNodesEnd)
+        m_JobNodesBegin = begin;
+    else if (begin != m_JobNodesEnd)
+        return;
+    m_JobNodesEnd = end;
 }
 
 bool RenderNodeQueue::ReserveNodes(int32_t capacity)
@@ -105,4 +173,9 @@ void RenderNodeQueue::SetNodeCount(int32_t count)
 {
     AssertMsg(count >= 0 && count <= m_NodeCapacity, "RenderNodeQueue: node count outside the reserve");
     m_NodeCount = count < 0 ? 0 : (count > m_NodeCapacity ? m_NodeCapacity : count);
+    // Nodes written again behind a shorter count are not the jobs' any more.
+    if (m_JobNodesEnd > m_NodeCount)
+        m_JobNodesEnd = m_NodeCount;
+    if (m_JobNodesBegin > m_JobNodesEnd)
+        m_JobNodesBegin = m_JobNodesEnd;
 }

@@ -50,12 +50,21 @@ public:
     }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
 
+    // The nodes [begin, end) were written by extraction jobs: their types prepare them on any
+    // thread, and so their release (clean-up callback and references) may run on job threads too,
+    // which a large queue's release does. A range that does not follow the one marked before is
+    // not marked (its nodes are released on the calling thread, as any other node), and a count
+    // set below the range's end cuts it there.
+    void MarkJobNodes(int32_t begin, int32_t end);
+
     // Nodes that projectors added behind the renderers' nodes.
     int32_t GetExtraNodeCount() const { return m_ExtraNodeCount; }
     void SetExtraNodeCount(int32_t count) { m_ExtraNodeCount = count; }
 
 private:
     void ReleaseNodes();
+    void ReleaseNodeRange(int32_t begin, int32_t end);
+    static void ReleaseJobNodeBlock(void* userData, unsigned blockIndex);
 
     // The nodes are written in place by extraction jobs into a reserve larger than the count, so
     // the storage is kept here rather than in a growable array that constructs what it grows into.
@@ -66,6 +75,8 @@ private:
     PageAllocator m_ScratchPages;
     std::optional<PagedList> m_MainThreadScratch;
     int32_t m_ExtraNodeCount;
+    int32_t m_JobNodesBegin;
+    int32_t m_JobNodesEnd;
 };
 
 // Drops one reference to a node's shared geometry or material data: the last one destroys the

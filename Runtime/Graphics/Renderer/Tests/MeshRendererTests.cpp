@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
@@ -185,6 +187,63 @@ TEST_F(MeshRendererComponentTest, AMeshDirtyAtJobPreparationDrawsThatFrameAfterI
     Destroy(&second->GetGameObject());
     Destroy(dirty);
     Destroy(clean);
+}
+
+// The job phase writes its nodes straight into the queue's storage: whatever the storage held
+// before, the nodes come out byte for byte the same, and a renderer the job leaves to the main thread
+// (a material not in memory) leaves nothing of its attempt in the slot the next renderer takes.
+TEST_F(MeshRendererComponentTest, JobNodesDoNotDependOnWhatTheirSlotsHeld)
+{
+    Mesh* mesh = NewTriangleMesh(kTwoBoxes);
+    mesh->UpdateGPUBuffers();
+    // Without materials a renderer needs nothing the job phase may not have (its one empty slot
+    // would want the built default material).
+    MeshRenderer* first = NewPiece(mesh, Vector3f(1, 0, 0));
+    first->SetMaterialCount(0);
+    MeshRenderer* missing = NewPiece(mesh, Vector3f(0, 2, 0));
+    ASSERT_TRUE(missing->SetMaterialID(0, 987654));
+    MeshRenderer* last = NewPiece(mesh, Vector3f(0, 0, 3));
+    last->SetMaterialCount(0);
+    UpdateAll();
+    Visible visible({first, missing, last});
+
+    // The scratch pointers differ from queue to queue; every other byte must match.
+    auto withoutScratch = [](const RenderNode& node)
+    {
+        RenderNode copy;
+        std::memcpy(static_cast<void*>(&copy), &node, sizeof(RenderNode));
+        copy.m_CustomData = nullptr;
+        copy.m_Materials = nullptr;
+        return copy;
+    };
+    std::vector<RenderNode> expected;
+    for (int fill : {0x00, 0xFF, 0xA5})
+    {
+        SCOPED_TRACE(fill);
+        RenderNodeQueue queue(kMemRenderer);
+        ASSERT_TRUE(queue.ReserveNodes(8));
+        std::memset(static_cast<void*>(queue.GetNodes()), fill, sizeof(RenderNode) * 8);
+        ExtractRenderNodes(visible.source, 0, queue);
+        ASSERT_EQ(3, queue.GetNodeCount());
+        // The job phase's two nodes in their order, then the main thread's.
+        EXPECT_EQ(first->GetInstanceID(), queue.GetNode(0).m_InstanceID);
+        EXPECT_EQ(last->GetInstanceID(), queue.GetNode(1).m_InstanceID);
+        EXPECT_EQ(missing->GetInstanceID(), queue.GetNode(2).m_InstanceID);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            ASSERT_NE(nullptr, queue.GetNode(i).m_CustomData);
+            const RenderNode node = withoutScratch(queue.GetNode(i));
+            if (expected.size() < 3)
+                expected.push_back(node);
+            else
+                EXPECT_EQ(0, std::memcmp(&expected[size_t(i)], &node, sizeof(RenderNode))) << "node " << i;
+        }
+        queue.Cleanup();
+    }
+    Destroy(&first->GetGameObject());
+    Destroy(&missing->GetGameObject());
+    Destroy(&last->GetGameObject());
+    Destroy(mesh);
 }
 
 TEST_F(MeshRendererComponentTest, ABatchOfNodesDrawsEachUnderItsOwnMatrix)

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/Tests/RenderNodeTestSupport.h"
 
@@ -177,5 +178,101 @@ TEST(RenderNodeQueueTest, SharedDataOfQueuesOnTwoThreadsDiesOnceAfterBothRelease
             thread.join();
         ASSERT_EQ(destroyed.load(), 1);
         ASSERT_EQ(sum, 3);
+    }
+}
+
+namespace
+{
+// What the release did to each node of a large queue, from whichever thread released it.
+struct ReleaseLog
+{
+    explicit ReleaseLog(int32_t count) : cleanups(size_t(count)), onCallingThread(size_t(count)) {}
+    std::vector<std::atomic<int>> cleanups;
+    std::vector<std::atomic<bool>> onCallingThread;
+    std::thread::id callingThread = std::this_thread::get_id();
+};
+
+ReleaseLog* s_ReleaseLog = nullptr;
+
+void LogRelease(RenderNodeQueue&, uint32_t nodeIndex)
+{
+    s_ReleaseLog->cleanups[nodeIndex].fetch_add(1);
+    s_ReleaseLog->onCallingThread[nodeIndex].store(std::this_thread::get_id() == s_ReleaseLog->callingThread);
+}
+} // namespace
+
+// The nodes the extraction jobs wrote may be released on the job threads; every node is released
+// once, each shared reference dropped once, and the nodes outside the marked range (which may hold
+// data only the calling thread may destroy) are released on the calling thread.
+TEST(RenderNodeQueueTest, JobNodesAreReleasedOnceAndTheOthersOnTheCallingThread)
+{
+    constexpr int32_t kNodes = 6000;
+    struct Case
+    {
+        const char* name;
+        int32_t workers;
+        int32_t marks[2][2]; // the ranges marked, in turn (empty ones are not)
+        int32_t cutTo;       // when set, the count is cut there after marking and the rest written again
+        int32_t callingThreadFrom[2]; // the nodes [from, to) of each pair must be released here
+        int32_t callingThreadTo[2];
+    } cases[] = {
+        {"no workers", 0, {{0, kNodes}, {0, 0}}, 0, {0, 0}, {kNodes, 0}},
+        {"all job nodes", 2, {{0, kNodes}, {0, 0}}, 0, {0, 0}, {0, 0}},
+        {"job nodes between others", 2, {{1000, 5000}, {0, 0}}, 0, {0, 5000}, {1000, kNodes}},
+        {"a range that does not follow the first", 2, {{0, 1000}, {2000, kNodes}}, 0, {1000, 0}, {kNodes, 0}},
+        {"nodes written again behind a shorter count", 2, {{0, kNodes}, {0, 0}}, 3000, {3000, 0}, {kNodes, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        JobWorkersTestScope workers(c.workers);
+        std::atomic<int> geometryDestroyed{0};
+        std::atomic<int> materialDestroyed{0};
+        RenderNodeQueue queue(kMemRenderer);
+        PagedList scratch(queue.GetScratchPages());
+        TestSharedData* material = EngineNew<TestSharedData>(kMemRenderer, &materialDestroyed);
+        // A node holding geometry of its own and a reference to the one shared material.
+        auto fill = [&](int32_t index)
+        {
+            RenderNode& node = queue.GetNode(index);
+            node.m_CleanupCallback = &LogRelease;
+            node.m_SharedGeometry = EngineNew<TestSharedData>(kMemRenderer, &geometryDestroyed);
+            material->Retain();
+            node.m_MaterialCount = 1;
+            node.m_Materials = AddMaterials(queue, scratch, material);
+        };
+        for (int32_t i = 0; i < kNodes; ++i)
+        {
+            const int32_t index = queue.AddNode();
+            if (c.cutTo == 0 || i < c.cutTo)
+                fill(index);
+        }
+        for (const auto& mark : c.marks)
+            queue.MarkJobNodes(mark[0], mark[1]);
+        if (c.cutTo != 0)
+        {
+            queue.SetNodeCount(c.cutTo);
+            for (int32_t i = c.cutTo; i < kNodes; ++i)
+                fill(queue.AddNode());
+        }
+        material->Release(); // the nodes hold the others
+
+        ReleaseLog log(kNodes);
+        s_ReleaseLog = &log;
+        queue.ClearKeepingStorage();
+        s_ReleaseLog = nullptr;
+        EXPECT_EQ(queue.GetNodeCount(), 0);
+        EXPECT_EQ(geometryDestroyed.load(), kNodes);
+        EXPECT_EQ(materialDestroyed.load(), 1);
+        int wrong = 0;
+        for (int32_t i = 0; i < kNodes; ++i)
+        {
+            bool here = false;
+            for (int p = 0; p < 2; ++p)
+                here = here || (i >= c.callingThreadFrom[p] && i < c.callingThreadTo[p]);
+            if (log.cleanups[size_t(i)].load() != 1 || (here && !log.onCallingThread[size_t(i)].load()))
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << "nodes released other than once, or off the calling thread";
     }
 }
