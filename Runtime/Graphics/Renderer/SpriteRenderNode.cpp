@@ -579,11 +579,57 @@ int32_t AddSpriteRenderNode(SpriteRenderNodeSource& source, RenderNodeQueue& que
     return index;
 }
 
+namespace
+{
+// How many items ahead preparation starts loading a renderer's lines, and then what the renderer
+// points at (read from its own lines, by then in cache). The renderers lie scattered: without this
+// each one's first read is a miss (the sprite source's table pointer, two-thirds of the loop's own
+// time), and its property sheet another.
+enum
+{
+    kRendererLinesAhead = 12,
+    kRendererDependentsAhead = 6,
+};
+
+// What is loaded of a renderer, around its base part: the component's header lies before it (a
+// sprite renderer's base part starts 56 bytes in) and the sprite fields after it (to about 470
+// bytes past it). Only prefetched: bytes past another kind of renderer cost a wasted line at most.
+const uintptr_t kRendererBytesBefore = 64;
+const uintptr_t kRendererBytesAfter = 512;
+
+__attribute__((always_inline)) inline void PrefetchRendererLines(const SceneNode& entry)
+{
+    if (entry.m_Renderer == nullptr)
+        return;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(static_cast<const BaseRenderer*>(entry.m_Renderer));
+    for (uintptr_t at = base - kRendererBytesBefore; at < base + kRendererBytesAfter; at += 64)
+        Prefetch(reinterpret_cast<const void*>(at));
+}
+
+// The property sheet, whose count the node takes (written) and whose hashes it copies (two lines on).
+__attribute__((always_inline)) inline void PrefetchRendererDependents(const SceneNode& entry)
+{
+    // A renderer on its way out is not read at all (the loop skips it).
+    if (entry.IsPendingRemoval() || entry.m_Renderer == nullptr)
+        return;
+    const BaseRenderer& renderer = *static_cast<const BaseRenderer*>(entry.m_Renderer);
+    if (const ShaderPropertySheet* sheet = renderer.GetRendererData().m_CustomProperties)
+    {
+        __builtin_prefetch(sheet, 1, 3);
+        Prefetch(reinterpret_cast<const char*>(sheet) + 128);
+    }
+}
+} // namespace
+
 void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
                                      const SceneNode* nodes, const int32_t* indices, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i)
     {
+        if (i + kRendererLinesAhead < count)
+            PrefetchRendererLines(nodes[indices[i + kRendererLinesAhead]]);
+        if (i + kRendererDependentsAhead < count)
+            PrefetchRendererDependents(nodes[indices[i + kRendererDependentsAhead]]);
         const SceneNode& sceneNode = nodes[indices[i]];
         if (sceneNode.IsPendingRemoval() || sceneNode.m_Renderer == nullptr)
             continue;
