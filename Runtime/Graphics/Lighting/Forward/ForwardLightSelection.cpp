@@ -138,7 +138,9 @@ ForwardLightsBlock* FindForwardLightsForObject(ForwardLightData& lightData, cons
     dynamic_array<const ActiveLight*> pixel(kMemTempAlloc);
     dynamic_array<const ActiveLight*> vertex(kMemTempAlloc);
     pixel.reserve(size_t(listed));
-    vertex.reserve(kMaxForwardVertexLights + 1);
+    // An object without listed lights takes none of either kind: nothing to allocate for it.
+    if (listed > 0)
+        vertex.reserve(kMaxForwardVertexLights + 1);
     int32_t lastAutoPixel = -1;
     float lastPixelFade = 1.0f;
     float lastVertexFade = 1.0f;
