@@ -493,14 +493,15 @@ SpriteGeometryCheck CheckSpriteGeometry(const SharedGeometry& geometry)
 }
 
 bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& renderData, SharedGeometry* geometry,
-                          PagedList& scratch, RenderNode& node, float lodFade, bool checked)
+                          PagedList& scratch, RenderNode& node, float lodFade, bool checked,
+                          BaseRenderer::CheckedMaterialLookup* materials)
 {
     BaseRenderer& renderer = source.GetSpriteBaseRenderer();
     BaseRenderer::InitRenderNode(renderer, node, lodFade);
     BaseRenderer::PrepareRenderNodeTransform(renderer, node);
-    const bool materials = checked ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node)
-                                   : BaseRenderer::AddMaterialsToNode(renderer, scratch, node);
-    void* memory = materials ? scratch.Allocate(int32_t(sizeof(SpriteRenderNodeData))) : nullptr;
+    const bool withMaterials = checked ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node, materials)
+                                       : BaseRenderer::AddMaterialsToNode(renderer, scratch, node);
+    void* memory = withMaterials ? scratch.Allocate(int32_t(sizeof(SpriteRenderNodeData))) : nullptr;
     if (memory == nullptr)
     {
         // The node's own references (property block, materials) go with the node's release.
@@ -624,6 +625,7 @@ __attribute__((always_inline)) inline void PrefetchRendererDependents(const Scen
 void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
                                      const SceneNode* nodes, const int32_t* indices, int32_t count)
 {
+    BaseRenderer::CheckedMaterialLookup materials;
     for (int32_t i = 0; i < count; ++i)
     {
         if (i + kRendererLinesAhead < count)
@@ -661,7 +663,7 @@ void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const Ren
         // The fill starts with InitRenderNode, which writes every field the start leaves.
         RenderNode* node = BaseRenderer::StartRenderNodeInSlot(slot);
         if (!FillSpriteRenderNode(*sprite, *renderData, geometry, block.GetScratch(), *node,
-                                  source.GetLODFade(sceneNode), true))
+                                  source.GetLODFade(sceneNode), true, &materials))
         {
             geometry->Release();
             block.AddPendingItem(sceneNode);
