@@ -288,7 +288,8 @@ bool BaseRenderer::AddMaterialsToNode(const BaseRenderer& renderer, PagedList& s
     return true;
 }
 
-bool BaseRenderer::AddMaterialsToNodeChecked(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node)
+bool BaseRenderer::AddMaterialsToNodeChecked(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node,
+                                             CheckedMaterialLookup* lookup)
 {
     const int32_t count = renderer.GetMaterialCount();
     node.m_MaterialCount = 0;
@@ -303,7 +304,15 @@ bool BaseRenderer::AddMaterialsToNodeChecked(const BaseRenderer& renderer, Paged
         const int32_t id = renderer.GetMaterialID(i);
         if (id == 0 && SetDefaultEntryChecked(entries[i]))
             continue;
-        Material* material = id != 0 ? ResolveMaterial(id, false) : nullptr;
+        Material* material = nullptr;
+        if (lookup != nullptr && id != 0 && id == lookup->instanceID)
+            material = lookup->material;
+        else if (id != 0)
+        {
+            material = ResolveMaterial(id, false);
+            if (lookup != nullptr && material != nullptr)
+                *lookup = {id, material};
+        }
         SharedMaterialData* data = material != nullptr ? material->TryAcquireSharedMaterialData() : nullptr;
         if (data == nullptr)
         {

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/References/PPtr.h"
 
 class GameObject;
+class Material;
 class PagedList;
 class RenderNodeExtractionBlock;
 class RenderNodeQueue;
@@ -162,9 +163,19 @@ public:
     // had), each with the material's
     // built data (built when stale) or the default material's with queue -1.
     static bool AddMaterialsToNode(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node);
+    // The last material a series of checked fills found by its ID: the renderers one extraction job
+    // prepares mostly share their material, and every lookup by ID takes the object registry's lock.
+    // Only materials found are kept; it lives as long as one job's pass over its renderers.
+    struct CheckedMaterialLookup
+    {
+        int32_t instanceID = 0;
+        Material* material = nullptr;
+    };
     // Any thread: the same without loading or building; a slot that names a material not in memory or
-    // not built makes it fail, with the references taken for the node dropped again.
-    static bool AddMaterialsToNodeChecked(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node);
+    // not built makes it fail, with the references taken for the node dropped again. With a lookup,
+    // a material found by the previous fill is taken from it (whether it is built is asked each time).
+    static bool AddMaterialsToNodeChecked(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node,
+                                          CheckedMaterialLookup* lookup = nullptr);
     // Drops what InitRenderNode and the material entries took for a node that is not emitted.
     static void DropNodeReferences(RenderNode& node);
 

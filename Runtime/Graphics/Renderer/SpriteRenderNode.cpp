@@ -234,10 +234,14 @@ __attribute__((always_inline)) inline int ScanSpriteBatch(CandidateAt candidateA
     return end;
 }
 
-// How many items ahead the batch loop starts loading a node's vertices and indices (scattered over
-// the geometries; the nodes and their records are read in order, which the processor sees itself).
+// How many items ahead the batch loop starts loading what a node's draw reads, in three steps: the
+// node (its matrix and its record pointer), then its sprite record, then the vertices and indices the
+// record points at. Items come in the sorted order, not that of the nodes and their records, so each
+// step would otherwise be a miss.
 enum
 {
+    kPrefetchNodeAhead = 12,
+    kPrefetchRecordAhead = 8,
     kPrefetchVerticesAhead = 4,
 };
 
@@ -252,6 +256,22 @@ __attribute__((always_inline)) inline const SpriteRenderNodeData* RecordAt(const
 __attribute__((always_inline)) inline void PrefetchSpriteNode(const RenderNode* nodes, const RenderNodeRunItem* items,
                                                               int i, int count)
 {
+    if (i + kPrefetchNodeAhead < count)
+    {
+        const RenderNode& node = nodes[items[i + kPrefetchNodeAhead].node];
+        Prefetch(&node.m_WorldMatrix);
+        Prefetch(reinterpret_cast<const char*>(&node.m_WorldMatrix) + sizeof(node.m_WorldMatrix) - 1);
+        Prefetch(&node.m_CustomData);
+    }
+    if (i + kPrefetchRecordAhead < count)
+    {
+        const SpriteRenderNodeData* record = RecordAt(nodes, items, i + kPrefetchRecordAhead);
+        if (record != nullptr)
+        {
+            Prefetch(record);
+            Prefetch(reinterpret_cast<const char*>(record) + sizeof(SpriteRenderNodeData) - 1);
+        }
+    }
     if (i + kPrefetchVerticesAhead < count)
     {
         const SpriteRenderNodeData* record = RecordAt(nodes, items, i + kPrefetchVerticesAhead);
@@ -493,14 +513,15 @@ SpriteGeometryCheck CheckSpriteGeometry(const SharedGeometry& geometry)
 }
 
 bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& renderData, SharedGeometry* geometry,
-                          PagedList& scratch, RenderNode& node, float lodFade, bool checked)
+                          PagedList& scratch, RenderNode& node, float lodFade, bool checked,
+                          BaseRenderer::CheckedMaterialLookup* materials)
 {
     BaseRenderer& renderer = source.GetSpriteBaseRenderer();
     BaseRenderer::InitRenderNode(renderer, node, lodFade);
     BaseRenderer::PrepareRenderNodeTransform(renderer, node);
-    const bool materials = checked ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node)
-                                   : BaseRenderer::AddMaterialsToNode(renderer, scratch, node);
-    void* memory = materials ? scratch.Allocate(int32_t(sizeof(SpriteRenderNodeData))) : nullptr;
+    const bool withMaterials = checked ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node, materials)
+                                       : BaseRenderer::AddMaterialsToNode(renderer, scratch, node);
+    void* memory = withMaterials ? scratch.Allocate(int32_t(sizeof(SpriteRenderNodeData))) : nullptr;
     if (memory == nullptr)
     {
         // The node's own references (property block, materials) go with the node's release.
@@ -579,11 +600,58 @@ int32_t AddSpriteRenderNode(SpriteRenderNodeSource& source, RenderNodeQueue& que
     return index;
 }
 
+namespace
+{
+// How many items ahead preparation starts loading a renderer's lines, and then what the renderer
+// points at (read from its own lines, by then in cache). The renderers lie scattered: without this
+// each one's first read is a miss (the sprite source's table pointer, two-thirds of the loop's own
+// time), and its property sheet another.
+enum
+{
+    kRendererLinesAhead = 12,
+    kRendererDependentsAhead = 6,
+};
+
+// What is loaded of a renderer, around its base part: the component's header lies before it (a
+// sprite renderer's base part starts 56 bytes in) and the sprite fields after it (to about 470
+// bytes past it). Only prefetched: bytes past another kind of renderer cost a wasted line at most.
+const uintptr_t kRendererBytesBefore = 64;
+const uintptr_t kRendererBytesAfter = 512;
+
+__attribute__((always_inline)) inline void PrefetchRendererLines(const SceneNode& entry)
+{
+    if (entry.m_Renderer == nullptr)
+        return;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(static_cast<const BaseRenderer*>(entry.m_Renderer));
+    for (uintptr_t at = base - kRendererBytesBefore; at < base + kRendererBytesAfter; at += 64)
+        Prefetch(reinterpret_cast<const void*>(at));
+}
+
+// The property sheet, whose count the node takes (written) and whose hashes it copies (two lines on).
+__attribute__((always_inline)) inline void PrefetchRendererDependents(const SceneNode& entry)
+{
+    // A renderer on its way out is not read at all (the loop skips it).
+    if (entry.IsPendingRemoval() || entry.m_Renderer == nullptr)
+        return;
+    const BaseRenderer& renderer = *static_cast<const BaseRenderer*>(entry.m_Renderer);
+    if (const ShaderPropertySheet* sheet = renderer.GetRendererData().m_CustomProperties)
+    {
+        __builtin_prefetch(sheet, 1, 3);
+        Prefetch(reinterpret_cast<const char*>(sheet) + 128);
+    }
+}
+} // namespace
+
 void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
                                      const SceneNode* nodes, const int32_t* indices, int32_t count)
 {
+    BaseRenderer::CheckedMaterialLookup materials;
     for (int32_t i = 0; i < count; ++i)
     {
+        if (i + kRendererLinesAhead < count)
+            PrefetchRendererLines(nodes[indices[i + kRendererLinesAhead]]);
+        if (i + kRendererDependentsAhead < count)
+            PrefetchRendererDependents(nodes[indices[i + kRendererDependentsAhead]]);
         const SceneNode& sceneNode = nodes[indices[i]];
         if (sceneNode.IsPendingRemoval() || sceneNode.m_Renderer == nullptr)
             continue;
@@ -615,7 +683,7 @@ void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const Ren
         // The fill starts with InitRenderNode, which writes every field the start leaves.
         RenderNode* node = BaseRenderer::StartRenderNodeInSlot(slot);
         if (!FillSpriteRenderNode(*sprite, *renderData, geometry, block.GetScratch(), *node,
-                                  source.GetLODFade(sceneNode), true))
+                                  source.GetLODFade(sceneNode), true, &materials))
         {
             geometry->Release();
             block.AddPendingItem(sceneNode);

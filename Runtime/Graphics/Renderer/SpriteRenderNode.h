@@ -9,9 +9,9 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 
-class BaseRenderer;
 struct DeviceStencilState;
 class GfxDevice;
 class MeshBuffers;
@@ -81,8 +81,10 @@ SpriteGeometryCheck CheckSpriteGeometry(const SharedGeometry& geometry);
 // materials (checked: without loading or building), the sprite record from the scratch and the
 // sprite callbacks. Takes over the geometry reference on success; false (nothing held, the
 // geometry reference still the caller's) when the materials or the scratch could not be had.
+// A checked fill may be given the job's material lookup (see BaseRenderer::CheckedMaterialLookup).
 bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& renderData, SharedGeometry* geometry,
-                          PagedList& scratch, RenderNode& node, float lodFade, bool checked);
+                          PagedList& scratch, RenderNode& node, float lodFade, bool checked,
+                          BaseRenderer::CheckedMaterialLookup* materials = nullptr);
 
 // Main thread: prepares the renderer and appends its node; -1 when it makes none.
 int32_t AddSpriteRenderNode(SpriteRenderNodeSource& source, RenderNodeQueue& queue, float lodFade);

@@ -33,7 +33,9 @@ ForwardLightsBlock* AppendForwardLightsBlock(ForwardLightData& lightData, const 
     lightData.resize(offset + size);
     if (lightData.size() != offset + size)
         return nullptr;
-    ForwardLightsBlock* block = new (lightData.data() + offset) ForwardLightsBlock();
+    // Default-initialised: every field has its initialiser but the coefficients, set at once (value
+    // initialisation would clear the whole block first).
+    ForwardLightsBlock* block = new (lightData.data() + offset) ForwardLightsBlock;
     block->sh = sh;
     block->addLightCount = addLightCount;
     block->vertexLightCount = vertexLightCount;

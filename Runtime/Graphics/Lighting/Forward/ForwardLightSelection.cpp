@@ -88,6 +88,22 @@ ForwardLightsBlock* FindForwardLightsForObject(ForwardLightData& lightData, cons
     const bool vertexLit = (flags & kSelectVertexLit) != 0;
     const int32_t activeCount = int32_t(active.lights.size());
 
+    // Without list entries and without a main light nothing is chosen (the case of every object of
+    // a scene without lights): the block holds the harmonics alone, the ambient ones unless light
+    // probes stand in for them, and every fade 1.
+    if (count <= 0 && !(active.hasMainLight && activeCount > 0))
+    {
+        const bool probes = !vertexLit && (flags & kSelectUseLightProbes) != 0;
+        SphericalHarmonicsL2 probeSH{};
+        if (probes && object.probeLighting != nullptr)
+            probeSH.Add(*object.probeLighting);
+        ForwardLightsBlock* block =
+            AppendForwardLightsBlock(lightData, probes ? probeSH : settings.ambient, nullptr, 0, 0);
+        if (block != nullptr)
+            block->mainLightFade = 1.0f;
+        return block;
+    }
+
     // The candidates in list order, with their importance; entries outside the active list are dropped.
     dynamic_array<int32_t> indices(kMemTempAlloc);
     dynamic_array<float> importance(kMemTempAlloc);
@@ -138,7 +154,9 @@ ForwardLightsBlock* FindForwardLightsForObject(ForwardLightData& lightData, cons
     dynamic_array<const ActiveLight*> pixel(kMemTempAlloc);
     dynamic_array<const ActiveLight*> vertex(kMemTempAlloc);
     pixel.reserve(size_t(listed));
-    vertex.reserve(kMaxForwardVertexLights + 1);
+    // An object without listed lights takes none of either kind: nothing to allocate for it.
+    if (listed > 0)
+        vertex.reserve(kMaxForwardVertexLights + 1);
     int32_t lastAutoPixel = -1;
     float lastPixelFade = 1.0f;
     float lastVertexFade = 1.0f;

@@ -40,9 +40,8 @@ const ForwardLightingFrame* FrameFor(const CullResults* results)
 void AssignLights(const ForwardLightAssignment& input, ForwardLightData& lightData)
 {
     const ForwardLightingFrame* frame = FrameFor(input.results);
-    SphericalHarmonicsL2 ambient{};
-    if (input.environment != nullptr)
-        ambient = input.environment->ambient;
+    static const SphericalHarmonicsL2 kNoAmbient{};
+    const SphericalHarmonicsL2& ambient = input.environment != nullptr ? input.environment->ambient : kNoAmbient;
     if (frame == nullptr || input.node == nullptr || frame->queue == nullptr || frame->queue->GetNodeCount() == 0)
     {
         AppendForwardLightsBlock(lightData, ambient, nullptr, 0, 0);

@@ -358,6 +358,66 @@ TEST_F(BaseRendererMaterialTest, JobVariantFailsOnDataItMayNotBuildAndReturnsThe
     node.m_Materials[0].m_MaterialData->Release();
 }
 
+// One lookup carried through consecutive job fills, as an extraction job carries it: every slot
+// still gets its own material, and a material found before is still refused while it is not built.
+TEST_F(BaseRendererMaterialTest, JobFillsSharingALookupGetEachSlotsOwnMaterial)
+{
+    Material* first = m_Scope.Create(m_Shader);
+    Material* second = m_Scope.Create(m_Shader);
+    Material* stale = m_Scope.Create(m_Shader);
+    stale->InvalidateProperties();
+    ASSERT_EQ(stale->TryAcquireSharedMaterialData(), nullptr);
+    const int32_t firstCount = Count(*first);
+    const int32_t secondCount = Count(*second);
+
+    struct Fill
+    {
+        const char* name;
+        std::vector<Material*> slots; // null: an ID no object has
+        bool succeeds;
+    };
+    const Fill fills[] = {
+        {"the first material", {first}, true},
+        {"another material after it", {second}, true},
+        {"the one found last, then the other", {second, first}, true},
+        {"a found material beside one not built", {first, stale}, false},
+        {"an ID that finds nothing", {nullptr}, false},
+        {"the material found before the miss", {first, first}, true},
+        {"the unbuilt one once it was found", {stale}, false},
+    };
+    BaseRenderer::CheckedMaterialLookup lookup;
+    for (const Fill& fill : fills)
+    {
+        SCOPED_TRACE(fill.name);
+        std::vector<int32_t> ids;
+        for (Material* material : fill.slots)
+            ids.push_back(material != nullptr ? material->GetInstanceID() : 987654);
+        ListRenderer renderer(kRendererTypeMesh, ids);
+        RenderNodeQueue queue(kMemTempAlloc);
+        RenderNode node;
+        EXPECT_EQ(BaseRenderer::AddMaterialsToNodeChecked(renderer, queue.GetMainThreadScratch(), node, &lookup),
+                  fill.succeeds);
+        if (!fill.succeeds)
+        {
+            EXPECT_EQ(node.m_MaterialCount, 0);
+            EXPECT_EQ(node.m_Materials, nullptr);
+        }
+        else
+        {
+            ASSERT_EQ(node.m_MaterialCount, int32_t(fill.slots.size()));
+            for (int32_t i = 0; i < node.m_MaterialCount; ++i)
+            {
+                EXPECT_EQ(node.m_Materials[i].m_Material, fill.slots[size_t(i)]);
+                EXPECT_EQ(node.m_Materials[i].m_MaterialData, fill.slots[size_t(i)]->PeekSharedMaterialData());
+                node.m_Materials[i].m_MaterialData->Release();
+            }
+        }
+        // Whatever the outcome, no reference is left behind.
+        EXPECT_EQ(Count(*first), firstCount);
+        EXPECT_EQ(Count(*second), secondCount);
+    }
+}
+
 TEST_F(BaseRendererMaterialTest, LongMaterialListsGetAPageOfTheirOwn)
 {
     Material* material = m_Scope.Create(m_Shader);

@@ -215,4 +215,55 @@ TEST(ForwardLightSelectionModes, EntriesOutsideTheActiveListAreIgnored)
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->GetLightCount(), 1);
 }
+// An object with no list entries: the harmonics alone, the ambient ones unless light probes stand
+// in for them (then the object's probe lighting, or nothing), vertex-lit objects always the
+// ambient; a main light of the camera is still taken without any entry.
+TEST(ForwardLightSelectionModes, ObjectWithoutEntriesGetsTheHarmonicsAloneOrTheMainLight)
+{
+    SphericalHarmonicsL2 ambient{};
+    ambient.AddAmbientLight(ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f));
+    SphericalHarmonicsL2 probe{};
+    probe.AddDirectionalLight(Vector3f(0.0f, 1.0f, 0.0f), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
+    struct Case
+    {
+        const char* name;
+        uint32_t flags;
+        bool probeLighting;
+        bool mainLight;
+        const SphericalHarmonicsL2* expectedSH; // null: all zero
+    };
+    const Case cases[] = {
+        {"plain", 0, false, false, &ambient},
+        {"vertex lit", kSelectVertexLit, false, false, &ambient},
+        {"light probes, none found", kSelectUseLightProbes, false, false, nullptr},
+        {"light probes", kSelectUseLightProbes, true, false, &probe},
+        {"vertex lit ignores probes", kSelectVertexLit | kSelectUseLightProbes, true, false, &ambient},
+        {"the camera's main light", 0, false, true, &ambient},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ActiveLights active;
+        std::vector<LightScoreEntry> entries;
+        if (c.mainLight)
+            MakeTestLights(active, entries, {Directional(50)}, true);
+        ForwardLightData data(kMemTempAlloc);
+        ForwardLightSelectionSettings settings;
+        settings.flags = c.flags;
+        settings.pixelLightCount = 4;
+        settings.ambient = ambient;
+        ForwardLightObject object;
+        object.probeLighting = c.probeLighting ? &probe : nullptr;
+        const ForwardLightsBlock* block =
+            FindForwardLightsForObject(data, nullptr, 0, active, object, false, settings);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->mainLight, c.mainLight ? &active.lights[0] : nullptr);
+        EXPECT_EQ(block->GetLightCount(), 0);
+        EXPECT_EQ(block->mainLightFade, 1.0f);
+        EXPECT_EQ(block->lastAddLightFade, 1.0f);
+        EXPECT_EQ(block->lastVertexLightFade, 1.0f);
+        EXPECT_EQ(block->sh, c.expectedSH != nullptr ? *c.expectedSH : SphericalHarmonicsL2{});
+        EXPECT_EQ(data.size(), ForwardLightsBlock::GetSize(0));
+    }
+}
 } // namespace
