@@ -1,6 +1,6 @@
 // Culling job sets. A block writes its visible indices at its own range's start in the list's output, so
-// blocks never share memory; the combine job moves them down in block order, which keeps the result
-// ascending and the same for any number of workers.
+// blocks never share memory while they cull; the finished blocks are then moved down in block order,
+// which keeps the result ascending and the same for any number of workers.
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
 
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -33,7 +33,7 @@ int SplitList(BlockRange* ranges, int count, int minimumPerBlock, BlockSplit spl
 }
 
 // Splits a list into blocks and makes room for one output index per node.
-bool PrepareJobSet(CullingJobSet& jobs, dynamic_array<int32_t>& output, int count, int minimumPerBlock,
+bool PrepareJobSet(CullingJobSet& jobs, dynamic_array<int32_t>& output, int* total, int count, int minimumPerBlock,
                    BlockSplit split, void* owner, int listIndex)
 {
     jobs.m_BlockCount = 0;
@@ -43,40 +43,80 @@ bool PrepareJobSet(CullingJobSet& jobs, dynamic_array<int32_t>& output, int coun
         return false;
     jobs.m_BlockCount = SplitList(jobs.m_Ranges, count, minimumPerBlock, split);
     output.resize(static_cast<size_t>(count));
+    jobs.m_Output = output.data();
+    jobs.m_TotalOut = total;
+    jobs.m_PackedTotal = 0;
     for (int b = 0; b < jobs.m_BlockCount; ++b)
     {
         jobs.m_VisibleCounts[b] = 0;
         jobs.m_Bounds[b] = MinMaxAABB();
+        jobs.m_Finished[b].store(0, std::memory_order_relaxed);
     }
+    // Published to the job threads by the scheduling.
+    jobs.m_PackState.store(0, std::memory_order_relaxed);
     return true;
 }
 
-// Moves every block's visible indices down behind the previous block's; returns the total.
-int PackBlocks(const CullingJobSet& jobs, int32_t* output)
+constexpr uint32_t kPackingHeld = 1u << 8;
+
+// Moves blocks down behind the ones before them, starting at `next`, for as long as the next block has
+// finished. The caller holds the packing; it is let go when the next block is still running, and taken
+// back when that block finished meanwhile and no other thread took it.
+void PackFinishedBlocks(CullingJobSet& jobs, uint32_t next)
 {
-    int total = 0;
-    for (int b = 0; b < jobs.m_BlockCount; ++b)
+    for (;;)
     {
-        const int start = static_cast<int>(jobs.m_Ranges[b].startIndex);
-        const int count = jobs.m_VisibleCounts[b];
-        if (start != total && count > 0)
-            std::memmove(output + total, output + start, static_cast<size_t>(count) * sizeof(int32_t));
-        total += count;
+        const int start = static_cast<int>(jobs.m_Ranges[next].startIndex);
+        const int count = jobs.m_VisibleCounts[next];
+        if (start != jobs.m_PackedTotal && count > 0)
+            std::memmove(jobs.m_Output + jobs.m_PackedTotal, jobs.m_Output + start,
+                         static_cast<size_t>(count) * sizeof(int32_t));
+        jobs.m_PackedTotal += count;
+        ++next;
+        if (next == static_cast<uint32_t>(jobs.m_BlockCount))
+        {
+            *jobs.m_TotalOut = jobs.m_PackedTotal;
+            jobs.m_PackState.store(next, std::memory_order_seq_cst);
+            return;
+        }
+        if (jobs.m_Finished[next].load(std::memory_order_seq_cst) != 0)
+            continue;
+        // Let go; the block's own thread, finishing after this, takes the packing up. If it finished in
+        // between, it may have seen the packing still held and left: look once more.
+        jobs.m_PackState.store(next, std::memory_order_seq_cst);
+        if (jobs.m_Finished[next].load(std::memory_order_seq_cst) == 0)
+            return;
+        uint32_t expected = next;
+        if (!jobs.m_PackState.compare_exchange_strong(expected, next | kPackingHeld, std::memory_order_seq_cst))
+            return;
     }
-    return total;
+}
+
+// Called by every block once its indices and count are written: moves it, and the finished blocks after
+// it, when every block before it has been moved already.
+void FinishBlock(CullingJobSet& jobs, unsigned block)
+{
+    jobs.m_Finished[block].store(1, std::memory_order_seq_cst);
+    uint32_t state = jobs.m_PackState.load(std::memory_order_seq_cst);
+    if ((state & kPackingHeld) != 0 || state >= static_cast<uint32_t>(jobs.m_BlockCount) ||
+        jobs.m_Finished[state].load(std::memory_order_seq_cst) == 0)
+        return;
+    if (!jobs.m_PackState.compare_exchange_strong(state, state | kPackingHeld, std::memory_order_seq_cst))
+        return;
+    PackFinishedBlocks(jobs, state);
 }
 
 // One job set per non-empty list, each block writing into its own range of the list's output.
 void ScheduleListJobSets(CullingJobSet* jobSets, dynamic_array<int32_t>* outputs, int* visibleCounts,
                          const RendererCullingList* lists, int minimumPerBlock, BlockSplit split, void* owner,
-                         JobForEachFunc* block, JobFunc* combine, const JobFence& dependsOn)
+                         JobForEachFunc* block, const JobFence& dependsOn)
 {
     for (int l = 0; l < kRendererListCount; ++l)
     {
         visibleCounts[l] = 0;
         CullingJobSet& jobs = jobSets[l];
-        if (PrepareJobSet(jobs, outputs[l], lists[l].m_Count, minimumPerBlock, split, owner, l))
-            ScheduleJobForEachDepends(jobs.m_Fence, block, &jobs, jobs.m_BlockCount, dependsOn, combine);
+        if (PrepareJobSet(jobs, outputs[l], &visibleCounts[l], lists[l].m_Count, minimumPerBlock, split, owner, l))
+            ScheduleJobForEachDepends(jobs.m_Fence, block, &jobs, jobs.m_BlockCount, dependsOn);
     }
 }
 
@@ -103,13 +143,7 @@ void CullRendererBlock(void* userData, unsigned block)
     if (results.m_CustomCulling != nullptr)
         results.m_CustomCulling(list, visible, results.m_CustomCullingUserData);
     jobs.m_VisibleCounts[block] = visible.m_Count;
-}
-
-void CombineRendererBlocks(void* userData)
-{
-    CullingJobSet& jobs = *static_cast<CullingJobSet*>(userData);
-    RendererCullResults& results = *static_cast<RendererCullResults*>(jobs.m_Owner);
-    results.m_VisibleCount[jobs.m_ListIndex] = PackBlocks(jobs, results.m_Visible[jobs.m_ListIndex].data());
+    FinishBlock(jobs, block);
 }
 } // namespace
 
@@ -118,8 +152,7 @@ void ScheduleRendererCulling(const JobFence& dependsOn, RendererCullResults& res
 {
     results.m_Parameters = &parameters;
     ScheduleListJobSets(results.m_Jobs, results.m_Visible, results.m_VisibleCount, results.m_Lists,
-                        kMinRenderersPerCullingBlock, kSplitFine, &results, &CullRendererBlock, &CombineRendererBlocks,
-                        dependsOn);
+                        kMinRenderersPerCullingBlock, kSplitFine, &results, &CullRendererBlock, dependsOn);
 }
 
 void WaitForRendererCulling(RendererCullResults& results)
@@ -248,14 +281,8 @@ void CullCasterBlock(void* userData, unsigned block)
     if (light.m_WantBounds)
         jobs.m_Bounds[block] = UnionListedBounds(list.m_Bounds, casters);
     jobs.m_VisibleCounts[block] = casters.m_Count;
-}
-
-void CombineCasterBlocks(void* userData)
-{
-    CullingJobSet& jobs = *static_cast<CullingJobSet*>(userData);
-    LightCasterCulling& light = *static_cast<LightCasterCulling*>(jobs.m_Owner);
-    light.m_VisibleCount[jobs.m_ListIndex] = PackBlocks(jobs, light.m_Visible[jobs.m_ListIndex].data());
-    // Every list has its own accumulators; the light's union is taken once all lists are done.
+    // Every list has its own bounds accumulators; the light's union is taken once all lists are done.
+    FinishBlock(jobs, block);
 }
 } // namespace
 
@@ -268,7 +295,7 @@ void ScheduleLightCasterCulling(LightCasterCulling* lights, int lightCount, cons
         light.m_Lists = lists;
         light.m_CasterBounds = MinMaxAABB();
         ScheduleListJobSets(light.m_Jobs, light.m_Visible, light.m_VisibleCount, lists, kMinCastersPerCullingBlock,
-                            kSplitPerWorker, &light, &CullCasterBlock, &CombineCasterBlocks, dependsOn);
+                            kSplitPerWorker, &light, &CullCasterBlock, dependsOn);
     }
 }
 

@@ -1,5 +1,6 @@
 // Camera renderer culling and per-light shadow caster culling as job sets: each block filters its own
-// range into its own output range, and a combine job packs the blocks' results together.
+// range into its own output range, and the blocks' results are packed together in block order as the
+// blocks finish.
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Graphics/Lighting/Culling/CascadeAssignment.h"
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingFilters.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCullData.h"
+
+#include <atomic>
 
 constexpr int kRendererListCount = 5;
 // Renderers of this list whose culling flag is clear are culled by their own code and kept here.
@@ -30,6 +33,10 @@ typedef void CustomRendererCullingFunc(const RendererCullingList& list, IndexLis
 // The state of one list's job set; kept by the cull results until the fence is done.
 struct CullingJobSet
 {
+    CullingJobSet() = default;
+    CullingJobSet(const CullingJobSet&) = delete;
+    CullingJobSet& operator=(const CullingJobSet&) = delete;
+
     BlockRange m_Ranges[kMaxJobBlockCount];
     int m_VisibleCounts[kMaxJobBlockCount];
     MinMaxAABB m_Bounds[kMaxJobBlockCount];
@@ -37,6 +44,17 @@ struct CullingJobSet
     int m_ListIndex = 0;
     void* m_Owner = nullptr;
     JobFence m_Fence;
+
+    // The blocks' indices are moved behind each other in block order as the blocks finish, by the thread
+    // of a block whose predecessors have all been moved: most blocks move their own output while it is
+    // still in their cache, and no thread moves the whole list on its own after the last block.
+    int32_t* m_Output = nullptr;
+    int* m_TotalOut = nullptr;
+    // Touched only by the thread that holds the packing.
+    int m_PackedTotal = 0;
+    std::atomic<uint8_t> m_Finished[kMaxJobBlockCount];
+    // The next block to move, and kPackingHeld while a thread is moving blocks.
+    std::atomic<uint32_t> m_PackState{0};
 };
 
 // The jobs point at the results: they stay in place until the culling is waited for.

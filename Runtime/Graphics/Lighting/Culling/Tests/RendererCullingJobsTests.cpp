@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -63,8 +65,36 @@ bool ExpectedVisible(const SceneNode& node, const AABB& box, const CameraCulling
     const float limit = camera.layerCullDistances[node.m_Layer];
     return limit == 0.0f || box.m_Center.z - box.m_Extent.z <= limit;
 }
+
+// Every list's visible renderers one at a time, the culling-flag list's set-aside ones included; with
+// dropSeventh, less the renderers list 2's own culling drops (DropEverySeventh).
+VisibleLists ExpectedLists(const RendererCullingList* lists, const CameraCullingParameters& camera, bool dropSeventh)
+{
+    VisibleLists expected;
+    for (int l = 0; l < kRendererListCount; ++l)
+        for (int i = 0; i < lists[l].m_Count; ++i)
+        {
+            const SceneNode& node = lists[l].m_Nodes[i];
+            const bool setAside = l == kRendererListWithCullingFlag && node.m_CullingFlag == 0;
+            const bool kept = setAside || ExpectedVisible(node, lists[l].m_Bounds[i], camera);
+            if (kept && !(dropSeventh && l == 2 && i % 7 == 0))
+                expected[l].push_back(i);
+        }
+    return expected;
+}
+
+// The blocks of list 0 hold its culling up the longer the earlier they start, so that the later blocks
+// finish first and wait for the earlier ones to be packed.
+void HoldEarlierBlocksLonger(const RendererCullingList& list, IndexList& visible, void* userData)
+{
+    if (&list != static_cast<const RendererCullingList*>(userData) || visible.m_Count == 0)
+        return;
+    const int first = visible.m_Indices[0];
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + 4000 * (list.m_Count - first) / list.m_Count));
+}
 } // namespace
 
+// The same lists on any number of workers, in index order also when the blocks finish in another order.
 TEST(RendererCullingJobsTests, SameVisibleListsOnAnyNumberOfWorkers)
 {
     const CullingTestScene scene(kSceneSize, Vector3f(0, 0, 150), 200.0f, 11);
@@ -74,37 +104,42 @@ TEST(RendererCullingJobsTests, SameVisibleListsOnAnyNumberOfWorkers)
 
     RendererCullingList lists[kRendererListCount];
     FillLists(scene, lists);
-    VisibleLists expected;
-    for (int l = 0; l < kRendererListCount; ++l)
-        for (int i = 0; i < lists[l].m_Count; ++i)
-        {
-            const SceneNode& node = lists[l].m_Nodes[i];
-            const bool setAside = l == kRendererListWithCullingFlag && node.m_CullingFlag == 0;
-            const bool kept = setAside || ExpectedVisible(node, lists[l].m_Bounds[i], camera);
-            if (kept && !(l == 2 && i % 7 == 0))
-                expected[l].push_back(i);
-        }
-    // The scene has something of every kind in view.
-    ASSERT_GT(expected[0].size(), 1000u);
-    ASSERT_LT(expected[0].size(), static_cast<size_t>(kListSizes[0] / 2));
-
-    for (int workers : kWorkerCounts)
+    struct Case
     {
-        RendererCullResults results;
-        std::copy(lists, lists + kRendererListCount, results.m_Lists);
-        results.m_CustomCulling = &DropEverySeventh;
-        results.m_CustomCullingUserData = &results.m_Lists[2];
-        RunWithJobWorkers(workers,
-                          [&]
-                          {
-                              ScheduleRendererCulling(JobFence(), results, parameters);
-                              WaitForRendererCulling(results);
-                          });
-        for (int l = 0; l < kRendererListCount; ++l)
+        const char* name;
+        CustomRendererCullingFunc* customCulling;
+        int customList;
+        bool dropsSeventh;
+    };
+    const Case cases[] = {
+        {"list 2 drops every seventh", &DropEverySeventh, 2, true},
+        {"list 0's later blocks finish first", &HoldEarlierBlocksLonger, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        const VisibleLists expected = ExpectedLists(lists, camera, c.dropsSeventh);
+        // The scene has something of every kind in view.
+        ASSERT_GT(expected[0].size(), 1000u);
+        ASSERT_LT(expected[0].size(), static_cast<size_t>(kListSizes[0] / 2));
+
+        for (int workers : kWorkerCounts)
         {
-            const std::vector<int32_t> visible(results.m_Visible[l].data(),
-                                               results.m_Visible[l].data() + results.m_VisibleCount[l]);
-            EXPECT_EQ(expected[l], visible) << "list " << l << " on " << workers << " workers";
+            RendererCullResults results;
+            std::copy(lists, lists + kRendererListCount, results.m_Lists);
+            results.m_CustomCulling = c.customCulling;
+            results.m_CustomCullingUserData = &results.m_Lists[c.customList];
+            RunWithJobWorkers(workers,
+                              [&]
+                              {
+                                  ScheduleRendererCulling(JobFence(), results, parameters);
+                                  WaitForRendererCulling(results);
+                              });
+            for (int l = 0; l < kRendererListCount; ++l)
+            {
+                const std::vector<int32_t> visible(results.m_Visible[l].data(),
+                                                   results.m_Visible[l].data() + results.m_VisibleCount[l]);
+                EXPECT_EQ(expected[l], visible) << c.name << ", list " << l << " on " << workers << " workers";
+            }
         }
     }
 }
