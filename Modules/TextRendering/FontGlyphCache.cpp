@@ -326,7 +326,7 @@ int32_t GetMaxFontTextureSize()
 
 Texture2D* FontImpl::GetGlyphTexture() const
 {
-    Object* object = PPtrResolveInstanceID(m_Owner->GetTextureInstanceID());
+    Object* object = m_Owner->ResolveTexture();
     return object != nullptr && object->Is<Texture2D>() ? static_cast<Texture2D*>(object) : nullptr;
 }
 
