@@ -142,6 +142,16 @@ int32_t Font::GetTextureInstanceID() const
     return 0;
 }
 
+Object* Font::ResolveTexture() const
+{
+    if (m_Texture.GetInstanceID() != 0)
+        if (Object* texture = PPtrResolveInstanceID(m_Texture.GetInstanceID()))
+            return texture;
+    if (m_DefaultMaterial.instanceID != 0 && s_MaterialTexture != nullptr)
+        return PPtrResolveInstanceID(s_MaterialTexture(m_DefaultMaterial.instanceID));
+    return nullptr;
+}
+
 template <class TransferFunction> void Font::Transfer(TransferFunction& transfer)
 {
     NamedObject::Transfer(transfer);

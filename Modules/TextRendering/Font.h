@@ -204,6 +204,8 @@ public:
     void SetMaterialInstanceID(int32_t instanceID) { m_DefaultMaterial.instanceID = instanceID; }
     // The texture, else the default material's "_MainTex" (through SetFontMaterialTextureQuery), else 0.
     int32_t GetTextureInstanceID() const;
+    // The object of that instance ID (null for 0), resolved once.
+    Object* ResolveTexture() const;
     PPtr<Texture> GetTexture() const { return m_Texture; }
     void SetTexture(PPtr<Texture> texture) { m_Texture = texture; }
 

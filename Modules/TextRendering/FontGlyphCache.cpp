@@ -40,6 +40,8 @@ const size_t kStackScratchBytes = 4096;
 // Padding and spacing are stored values; beyond the largest texture side they could only overflow
 // the cell arithmetic, so they are held within it (and negative ones at 0).
 const int32_t kMaxCellMargin = 4096;
+// A corner's free run is kept only when shorter than this (two words of its row from the corner on).
+const int32_t kLongestKeptReach = 128;
 
 class ScratchBuffer
 {
@@ -326,7 +328,7 @@ int32_t GetMaxFontTextureSize()
 
 Texture2D* FontImpl::GetGlyphTexture() const
 {
-    Object* object = PPtrResolveInstanceID(m_Owner->GetTextureInstanceID());
+    Object* object = m_Owner->ResolveTexture();
     return object != nullptr && object->Is<Texture2D>() ? static_cast<Texture2D*>(object) : nullptr;
 }
 
@@ -595,16 +597,29 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
                 }
                 continue;
             }
-            // Most corners refuse a cell on their own row already; that row's free run, found at
-            // the first refusal, turns away wider cells without a test.
-            if (w > m_FreeCorners.Reach(corner))
+            // Most corners refuse a cell on their own row already; that row's free run, kept at the
+            // first refusal, turns away wider cells without a test. A corner seen for the first time
+            // has its row tested first (a word or two, against every row of the cell).
+            const int32_t reach = m_FreeCorners.Reach(corner);
+            if (w > reach)
                 continue;
+            if (reach == PackingCorners::kUnknownReach)
+            {
+                const int32_t run = m_Occupancy.FreeRunRight(rect.x, rect.y, w);
+                if (run < w)
+                {
+                    m_FreeCorners.SetReach(corner, run);
+                    continue;
+                }
+            }
             if (CellFitsInBlock(rect))
             {
                 taken = corner;
                 break;
             }
-            m_FreeCorners.SetReach(corner, m_Occupancy.FreeRunRight(rect.x, rect.y));
+            // A long run turns nothing away: it is not looked for to its end.
+            const int32_t run = m_Occupancy.FreeRunRight(rect.x, rect.y, kLongestKeptReach);
+            m_FreeCorners.SetReach(corner, run < kLongestKeptReach ? run : PackingCorners::kUnknownReach);
         }
         if (taken != PackingCorners::kEnd)
             break;

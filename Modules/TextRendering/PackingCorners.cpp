@@ -27,7 +27,7 @@ void PackingCorners::Clear()
 void PackingCorners::ForgetReaches()
 {
     for (int32_t c = m_First; c != kEnd; c = m_Nodes[c].next)
-        m_Nodes[c].reach = std::numeric_limits<int32_t>::max();
+        m_Nodes[c].reach = kUnknownReach;
 }
 
 void PackingCorners::Widen(uint64_t largestSum)
@@ -99,7 +99,7 @@ void PackingCorners::Insert(int32_t x, int32_t y)
     Node& n = m_Nodes[node];
     n.x = x;
     n.y = y;
-    n.reach = std::numeric_limits<int32_t>::max();
+    n.reach = kUnknownReach;
     n.next = at;
     n.prev = at != kEnd ? m_Nodes[at].prev : m_Last;
     if (n.prev != kEnd)

@@ -19,6 +19,7 @@ class PackingCorners
 {
 public:
     static constexpr int32_t kEnd = -1;
+    static constexpr int32_t kUnknownReach = std::numeric_limits<int32_t>::max();
 
     PackingCorners();
 

@@ -18,12 +18,13 @@ uint64_t BitRange(int32_t from, int32_t to)
     return high & ~((uint64_t(1) << from) - 1);
 }
 
-// The bands of the columns [x, x + width), width positive, and the columns of the first and the last.
+// The bands of the columns [x, x + width), x >= 0 and width positive, and the columns of the first
+// and the last.
 struct ColumnSpan
 {
     ColumnSpan(int32_t x, int32_t width)
-        : first(x / 64), last((x + width - 1) / 64), firstMask(BitRange(x - first * 64, 64)),
-          lastMask(BitRange(0, x + width - last * 64))
+        : first(int32_t(uint32_t(x) / 64)), last(int32_t(uint32_t(x + width - 1) / 64)),
+          firstMask(~uint64_t(0) << (uint32_t(x) % 64)), lastMask(~uint64_t(0) >> (63 - uint32_t(x + width - 1) % 64))
     {
         if (first == last)
             firstMask &= lastMask;
@@ -98,11 +99,21 @@ void PackingOccupancy::Mark(int32_t x, int32_t y, int32_t width, int32_t height)
     if (x0 >= x1 || y0 >= y1)
         return;
     const ColumnSpan span(x0, x1 - x0);
+    const int32_t rows = y1 - y0;
     for (int32_t band = span.first; band <= span.last; ++band)
     {
         const uint64_t mask = span.Mask(band);
         uint64_t* words = Band(band) + y0;
-        for (int32_t i = 0, rows = y1 - y0; i < rows; ++i)
+        int32_t i = 0;
+#if defined(__SSE2__)
+        const __m128i bits = _mm_set1_epi64x(int64_t(mask));
+        for (; i + 2 <= rows; i += 2)
+        {
+            __m128i* p = reinterpret_cast<__m128i*>(words + i);
+            _mm_storeu_si128(p, _mm_or_si128(_mm_loadu_si128(p), bits));
+        }
+#endif
+        for (; i < rows; ++i)
             words[i] |= mask;
     }
 }
@@ -110,10 +121,14 @@ void PackingOccupancy::Mark(int32_t x, int32_t y, int32_t width, int32_t height)
 bool PackingOccupancy::AnyMarked(int32_t x, int32_t y, int32_t width, int32_t height) const
 {
     const ColumnSpan span(x, width);
-    for (int32_t band = span.first; band <= span.last; ++band)
-        if (AnyInMask(Band(band) + y, height, span.Mask(band)))
+    if (AnyInMask(Band(span.first) + y, height, span.firstMask))
+        return true;
+    if (span.first == span.last)
+        return false;
+    for (int32_t band = span.first + 1; band < span.last; ++band)
+        if (AnyInMask(Band(band) + y, height, ~uint64_t(0)))
             return true;
-    return false;
+    return AnyInMask(Band(span.last) + y, height, span.lastMask);
 }
 
 int32_t PackingOccupancy::StopLeftOf(int32_t at, int32_t y, int32_t height) const
@@ -147,7 +162,20 @@ int32_t PackingOccupancy::StopBelow(int32_t at, int32_t x, int32_t width) const
     {
         const uint64_t mask = span.Mask(band);
         const uint64_t* words = Band(band);
-        for (int32_t row = at - 1; row >= stop; --row)
+        int32_t row = at - 1;
+#if defined(__SSE2__)
+        // Four rows at a time; the one found is looked for among the four.
+        const __m128i bits = _mm_set1_epi64x(int64_t(mask));
+        for (; row - 3 >= stop; row -= 4)
+        {
+            const __m128i v = _mm_and_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + row - 3)),
+                                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + row - 1))),
+                                            bits);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) != 0xFFFF)
+                break;
+        }
+#endif
+        for (; row >= stop; --row)
             if ((words[row] & mask) != 0)
             {
                 stop = row + 1;
@@ -155,19 +183,5 @@ int32_t PackingOccupancy::StopBelow(int32_t at, int32_t x, int32_t width) const
             }
     }
     return stop;
-}
-int32_t PackingOccupancy::FreeRunRight(int32_t x, int32_t y) const
-{
-    if (x < 0 || y < 0 || x >= m_BlockSize || y >= m_BlockSize)
-        return 0;
-    for (int32_t band = x / 64; band < m_Bands; ++band)
-    {
-        uint64_t bits = Band(band)[y];
-        if (band == x / 64)
-            bits &= ~uint64_t(0) << (x % 64);
-        if (bits != 0)
-            return band * 64 + __builtin_ctzll(bits) - x;
-    }
-    return m_BlockSize - x;
 }
 } // namespace TextRendering

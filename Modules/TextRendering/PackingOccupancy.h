@@ -2,6 +2,7 @@
 // Which texels of a dynamic font's packing block the placed cells cover, one bit each: a fit test or
 // a slide towards the origin reads a few words per row instead of every cell placed so far.
 #include <cstdint>
+#include <limits>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 
@@ -31,8 +32,25 @@ public:
     // The same downwards in y, over the columns [x, x + width).
     int32_t StopBelow(int32_t at, int32_t x, int32_t width) const;
     // How many texels of row y from column x on are free before a marked one or the block's edge
-    // (0 for a texel outside the block).
-    int32_t FreeRunRight(int32_t x, int32_t y) const;
+    // (0 for a texel outside the block). A run of enough texels or more may be told as any length
+    // from enough on: the words past the one that shows it are not read.
+    int32_t FreeRunRight(int32_t x, int32_t y, int32_t enough = std::numeric_limits<int32_t>::max()) const
+    {
+        if (x < 0 || y < 0 || x >= m_BlockSize || y >= m_BlockSize)
+            return 0;
+        const int32_t firstBand = x / 64;
+        const int32_t lastBand = enough >= m_BlockSize - x ? m_Bands - 1 : (x + enough - 1) / 64;
+        uint64_t bits = Band(firstBand)[y] & (~uint64_t(0) << (x % 64));
+        for (int32_t band = firstBand;;)
+        {
+            if (bits != 0)
+                return band * 64 + __builtin_ctzll(bits) - x;
+            if (++band > lastBand)
+                break;
+            bits = Band(band)[y];
+        }
+        return lastBand == m_Bands - 1 ? m_BlockSize - x : (lastBand + 1) * 64 - x;
+    }
 
 private:
     const uint64_t* Band(int32_t band) const { return m_Bits.data() + size_t(band) * size_t(m_BlockSize); }
