@@ -13,4 +13,9 @@ struct b2FixtureProxy
     b2Fixture* fixture = nullptr;
     int32_t childIndex = 0;
     int32_t proxyId = -1; // -1 while not in the broad phase
+    // The child's box at the end transform of the last synchronisation, with that transform:
+    // the next one starts where the last ended (its start box is this one, the shape being
+    // fixed once made) unless the body was moved in between.
+    b2AABB endAabb;
+    b2Transform endXf;
 };

@@ -1,6 +1,8 @@
 // Fixture life cycle, its broad-phase proxies and re-filtering.
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 
+#include <cstring>
+
 #include "Modules/Physics2D/Solver/Collision/b2BroadPhase.h"
 #include "Modules/Physics2D/Solver/Common/b2BlockAllocator.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
@@ -53,6 +55,8 @@ void b2Fixture::CreateProxies(b2BroadPhase* broadPhase, const b2Transform& xf)
     {
         b2FixtureProxy* proxy = m_Proxies + i;
         m_Shape->ComputeAABB(&proxy->aabb, xf, i, true);
+        proxy->endAabb = proxy->aabb;
+        proxy->endXf = xf;
         proxy->fixture = this;
         proxy->childIndex = i;
         proxy->proxyId = broadPhase->CreateProxy(proxy->aabb, proxy);
@@ -70,6 +74,12 @@ void b2Fixture::DestroyProxies(b2BroadPhase* broadPhase)
     m_ProxyCount = 0;
 }
 
+// Whether two transforms are the same bits (a box computed for one is the other's).
+static bool SameTransform(const b2Transform& a, const b2Transform& b)
+{
+    return std::memcmp(&a, &b, sizeof(b2Transform)) == 0;
+}
+
 void b2Fixture::Synchronize(b2BroadPhase* broadPhase, const b2Transform& xf1, const b2Transform& xf2)
 {
     if (m_ProxyCount == 0)
@@ -80,11 +90,17 @@ void b2Fixture::Synchronize(b2BroadPhase* broadPhase, const b2Transform& xf1, co
     {
         b2FixtureProxy* proxy = m_Proxies + i;
 
-        // The box swept from the start to the end transform.
+        // The box swept from the start to the end transform; the start box is the last end
+        // box when the start is that transform to the bit.
         b2AABB aabb1, aabb2;
-        m_Shape->ComputeAABB(&aabb1, xf1, proxy->childIndex, true);
+        if (SameTransform(proxy->endXf, xf1))
+            aabb1 = proxy->endAabb;
+        else
+            m_Shape->ComputeAABB(&aabb1, xf1, proxy->childIndex, true);
         m_Shape->ComputeAABB(&aabb2, xf2, proxy->childIndex, true);
         proxy->aabb.Combine(aabb1, aabb2);
+        proxy->endAabb = aabb2;
+        proxy->endXf = xf2;
 
         broadPhase->MoveProxy(proxy->proxyId, proxy->aabb, displacement);
     }

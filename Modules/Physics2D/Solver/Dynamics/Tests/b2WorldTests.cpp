@@ -276,3 +276,60 @@ TEST(SolverWorld, QueriesReportFixturesProxiesAndTheClosestRayHit)
     EXPECT_NEAR(query.hitFraction, 0.15f, 1e-6f);
     EXPECT_NEAR(query.hitNormal.x, -1.0f, 1e-6f);
 }
+
+// A moved proxy's box is the box swept over the step: the shape's box at the transform the
+// step started from, combined with its box at the one it ended at (each worked out here
+// from the shape, not taken from the solver). A body moved between steps has its box where
+// it was put, and the next step starts from there, not from where the last step ended.
+TEST(SolverWorld, ProxyBoxIsSweptFromTheStepStartToItsEnd)
+{
+    struct Case
+    {
+        const char* name;
+        bool moveBetweenSteps;
+        float angleAfterMove;
+    };
+    const Case cases[] = {
+        {"steps in a row", false, 0.0f},
+        {"moved between steps", true, 0.0f},
+        {"moved and turned between steps", true, 0.7f},
+    };
+    const auto expectSameBox = [](const b2AABB& actual, const b2AABB& expected)
+    {
+        EXPECT_EQ(actual.lowerBound.x, expected.lowerBound.x);
+        EXPECT_EQ(actual.lowerBound.y, expected.lowerBound.y);
+        EXPECT_EQ(actual.upperBound.x, expected.upperBound.x);
+        EXPECT_EQ(actual.upperBound.y, expected.upperBound.y);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        b2World world(b2Vec2(0.0f, -10.0f));
+        b2Body* box = CreateBox(world, b2Vec2(0.0f, 5.0f), 0.5f, 0.25f);
+        box->SetLinearVelocity(b2Vec2(3.0f, 0.0f));
+        box->SetAngularVelocity(2.0f);
+        b2Fixture* fixture = box->GetFixtureList();
+        for (int step = 0; step < 3; ++step)
+            world.Step(1.0f / 60.0f, 8, 3);
+        if (c.moveBetweenSteps)
+        {
+            // Moved outside the step, the box is the shape's box where it now is.
+            box->SetTransform(b2Vec2(-4.0f, 9.0f), c.angleAfterMove);
+            b2AABB placed;
+            fixture->GetShape()->ComputeAABB(&placed, box->GetTransform(), 0, true);
+            expectSameBox(fixture->GetAABB(0), placed);
+        }
+
+        const b2Transform start = box->GetTransform();
+        world.Step(1.0f / 60.0f, 8, 3);
+        const b2Transform end = box->GetTransform();
+        ASSERT_NE(start.p.x, end.p.x);
+        ASSERT_NE(start.q.s, end.q.s);
+
+        b2AABB startBox, endBox, swept;
+        fixture->GetShape()->ComputeAABB(&startBox, start, 0, true);
+        fixture->GetShape()->ComputeAABB(&endBox, end, 0, true);
+        swept.Combine(startBox, endBox);
+        expectSameBox(fixture->GetAABB(0), swept);
+    }
+}
