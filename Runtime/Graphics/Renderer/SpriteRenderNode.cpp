@@ -234,14 +234,10 @@ __attribute__((always_inline)) inline int ScanSpriteBatch(CandidateAt candidateA
     return end;
 }
 
-// How many items ahead the batch loop starts loading what a node's draw reads, in three steps: the
-// node (its matrix and its record pointer), then its sprite record, then the vertices and indices the
-// record points at. Items come in the sorted order, not that of the nodes and their records, so each
-// step would otherwise be a miss.
+// How many items ahead the batch loop starts loading a node's vertices and indices (scattered over
+// the geometries; the nodes and their records are read in order, which the processor sees itself).
 enum
 {
-    kPrefetchNodeAhead = 12,
-    kPrefetchRecordAhead = 8,
     kPrefetchVerticesAhead = 4,
 };
 
@@ -256,22 +252,6 @@ __attribute__((always_inline)) inline const SpriteRenderNodeData* RecordAt(const
 __attribute__((always_inline)) inline void PrefetchSpriteNode(const RenderNode* nodes, const RenderNodeRunItem* items,
                                                               int i, int count)
 {
-    if (i + kPrefetchNodeAhead < count)
-    {
-        const RenderNode& node = nodes[items[i + kPrefetchNodeAhead].node];
-        Prefetch(&node.m_WorldMatrix);
-        Prefetch(reinterpret_cast<const char*>(&node.m_WorldMatrix) + sizeof(node.m_WorldMatrix) - 1);
-        Prefetch(&node.m_CustomData);
-    }
-    if (i + kPrefetchRecordAhead < count)
-    {
-        const SpriteRenderNodeData* record = RecordAt(nodes, items, i + kPrefetchRecordAhead);
-        if (record != nullptr)
-        {
-            Prefetch(record);
-            Prefetch(reinterpret_cast<const char*>(record) + sizeof(SpriteRenderNodeData) - 1);
-        }
-    }
     if (i + kPrefetchVerticesAhead < count)
     {
         const SpriteRenderNodeData* record = RecordAt(nodes, items, i + kPrefetchVerticesAhead);
