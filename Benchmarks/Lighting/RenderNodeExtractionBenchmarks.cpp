@@ -1,6 +1,8 @@
 // Render node extraction of 100,000 visible renderers whose type writes its nodes in the jobs, on
 // 0, 1 and 4 workers, beside a plain loop copying the same node records on one thread.
+#include "Runtime/Core/Jobs/JobBlockRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
@@ -11,7 +13,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <new>
 #include <vector>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -147,4 +153,65 @@ BENCHMARK(BM_ExtractRenderNodes)
     ->ArgsProduct({{0, 1, 4}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+struct BlockCopy
+{
+    const Scene* scene;
+    RenderNode* output;
+    BlockRange ranges[kMaxJobBlockCount];
+};
+
+void CopyNodeRecordBlock(void* userData, unsigned blockIndex)
+{
+    const BlockCopy& copy = *static_cast<const BlockCopy*>(userData);
+    const BlockRange& range = copy.ranges[blockIndex];
+    for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+    {
+        const RenderNode& from =
+            static_cast<const PreparedRenderer*>(copy.scene->nodes[copy.scene->visible[i]].m_Renderer)->m_Node;
+#if defined(__SSE2__) && defined(__x86_64__)
+        const long long* words = reinterpret_cast<const long long*>(&from);
+        long long* to = reinterpret_cast<long long*>(copy.output + i);
+        for (size_t w = 0; w < sizeof(RenderNode) / 8; ++w)
+            _mm_stream_si64(to + w, words[w]);
+#else
+        new (copy.output + i) RenderNode(from);
+#endif
+    }
+#if defined(__SSE2__) && defined(__x86_64__)
+    _mm_sfence();
+#endif
+}
+
+// What the extraction's job phase can reach on this machine: the same records, through the same
+// visible indices, copied by as many job blocks (split by the extraction's rule) with the stores it
+// uses on four workers, but without asking any renderer its type or going through a block's slots.
+// The gap to BM_ExtractRenderNodes on as many workers is what the extraction itself costs; the gap
+// to BM_CopyNodeRecords is what the memory and the job system give.
+void BM_CopyNodeRecordsInJobBlocks(benchmark::State& state)
+{
+    const Scene& scene = GetScene();
+    SetJobWorkerCountRequest(int(state.range(0)));
+    InitializeJobSystem();
+    {
+        std::vector<RenderNode> output(kRendererCount);
+        BlockCopy copy;
+        copy.scene = &scene;
+        copy.output = output.data();
+        const int blocks = SplitIntoJobBlocksOfAtLeast(copy.ranges, kRendererCount, kRenderNodeMinimumBlockSize);
+        for (auto _ : state)
+        {
+            JobFence fence;
+            ScheduleJobForEach(fence, &CopyNodeRecordBlock, &copy, blocks);
+            fence.Complete();
+            benchmark::DoNotOptimize(output.data());
+            benchmark::ClobberMemory();
+        }
+        state.counters["blocks"] = double(blocks);
+    }
+    CleanupJobSystem();
+    SetJobWorkerCountRequest(-1);
+    state.SetItemsProcessed(state.iterations() * kRendererCount);
+}
+BENCHMARK(BM_CopyNodeRecordsInJobBlocks)->ArgName("workers")->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
