@@ -15,6 +15,24 @@ template <typename T> static T* AllocateArray(b2StackAllocator* allocator, int32
     return static_cast<T*>(allocator->Allocate(count * static_cast<int32_t>(sizeof(T))));
 }
 
+// The velocities and positions of an island's bodies share one scratch entry (most islands
+// are small, and each entry costs an allocation and a release): the velocities first, the
+// positions after them on the allocator's 16-byte alignment.
+static int32_t VelocityBytes(int32_t bodyCount)
+{
+    return (bodyCount * static_cast<int32_t>(sizeof(b2Velocity)) + 15) & ~15;
+}
+
+static void AllocateBodyState(b2StackAllocator* allocator, int32_t bodyCount, b2Velocity** velocities,
+                              b2Position** positions)
+{
+    const int32_t velocityBytes = VelocityBytes(bodyCount);
+    char* memory =
+        static_cast<char*>(allocator->Allocate(velocityBytes + bodyCount * static_cast<int32_t>(sizeof(b2Position))));
+    *velocities = reinterpret_cast<b2Velocity*>(memory);
+    *positions = reinterpret_cast<b2Position*>(memory + velocityBytes);
+}
+
 b2Island::b2Island(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointCapacity, b2StackAllocator* allocator,
                    b2ContactListener* listener)
 {
@@ -32,8 +50,7 @@ b2Island::b2Island(int32_t bodyCapacity, int32_t contactCapacity, int32_t jointC
     m_Bodies = AllocateArray<b2Body*>(allocator, bodyCapacity);
     m_Contacts = AllocateArray<b2Contact*>(allocator, contactCapacity);
     m_Joints = AllocateArray<b2Joint*>(allocator, jointCapacity);
-    m_Velocities = AllocateArray<b2Velocity>(allocator, bodyCapacity);
-    m_Positions = AllocateArray<b2Position>(allocator, bodyCapacity);
+    AllocateBodyState(allocator, bodyCapacity, &m_Velocities, &m_Positions);
 }
 
 b2Island::b2Island(b2Body** bodies, int32_t bodyCount, b2Contact** contacts, int32_t contactCount, b2Joint** joints,
@@ -53,14 +70,12 @@ b2Island::b2Island(b2Body** bodies, int32_t bodyCount, b2Contact** contacts, int
     m_Bodies = bodies;
     m_Contacts = contacts;
     m_Joints = joints;
-    m_Velocities = AllocateArray<b2Velocity>(allocator, bodyCount);
-    m_Positions = AllocateArray<b2Position>(allocator, bodyCount);
+    AllocateBodyState(allocator, bodyCount, &m_Velocities, &m_Positions);
 }
 
 b2Island::~b2Island()
 {
     // Reverse order of allocation.
-    m_Allocator->Free(m_Positions);
     m_Allocator->Free(m_Velocities);
     if (!m_OwnsLists)
         return;

@@ -5,11 +5,9 @@
 #include "Modules/Physics2D/Solver/Common/b2StackAllocator.h"
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSetUp.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
-
-// Above this condition number the two-point block is treated as one point.
-static constexpr float kMaxConditionNumber = 1000.0f;
 
 b2ContactSolver::b2ContactSolver(const b2ContactSolverDef* def)
 {
@@ -110,14 +108,6 @@ b2ContactSolver::~b2ContactSolver()
     m_Allocator->Free(m_PositionConstraints);
 }
 
-static b2Transform TransformFromPosition(const b2Position& position, const b2Vec2& localCenter)
-{
-    b2Transform xf;
-    xf.q.Set(position.a);
-    xf.p = position.c - b2Mul(xf.q, localCenter);
-    return xf;
-}
-
 void b2ContactSolver::InitializeVelocityConstraints()
 {
     InitializeVelocityConstraints(0, m_Count);
@@ -132,88 +122,43 @@ void b2ContactSolver::InitializeVelocityConstraints(int32_t begin, int32_t end)
 void b2ContactSolver::InitializeVelocityConstraint(b2ContactVelocityConstraint* vc,
                                                    const b2ContactPositionConstraint* pc) const
 {
-    const float radiusA = pc->radiusA;
-    const float radiusB = pc->radiusB;
     const b2Manifold* manifold = m_Contacts[vc->contactIndex]->GetManifold();
 
     const int32_t indexA = vc->indexA;
     const int32_t indexB = vc->indexB;
 
-    const float mA = vc->invMassA;
-    const float mB = vc->invMassB;
-    const float iA = vc->invIA;
-    const float iB = vc->invIB;
+    const b2ContactSetUpBodies bodies = b2GatherContactBodies(vc->invMassA, vc->invIA, vc->invMassB, vc->invIB,
+                                                              m_Positions, m_Velocities, indexA, indexB);
 
-    const b2Vec2 cA = m_Positions[indexA].c;
-    const b2Vec2 vA = m_Velocities[indexA].v;
-    const float wA = m_Velocities[indexA].w;
-
-    const b2Vec2 cB = m_Positions[indexB].c;
-    const b2Vec2 vB = m_Velocities[indexB].v;
-    const float wB = m_Velocities[indexB].w;
-
-    const b2Transform xfA = m_BodyTransforms != nullptr ? m_BodyTransforms[indexA]
-                                                        : TransformFromPosition(m_Positions[indexA], pc->localCenterA);
-    const b2Transform xfB = m_BodyTransforms != nullptr ? m_BodyTransforms[indexB]
-                                                        : TransformFromPosition(m_Positions[indexB], pc->localCenterB);
+    const b2Transform xfA = m_BodyTransforms != nullptr
+                                ? m_BodyTransforms[indexA]
+                                : b2TransformFromPosition(m_Positions[indexA], pc->localCenterA);
+    const b2Transform xfB = m_BodyTransforms != nullptr
+                                ? m_BodyTransforms[indexB]
+                                : b2TransformFromPosition(m_Positions[indexB], pc->localCenterB);
 
     b2WorldManifold worldManifold;
-    worldManifold.Initialize(manifold, xfA, radiusA, xfB, radiusB);
+    worldManifold.Initialize(manifold, xfA, pc->radiusA, xfB, pc->radiusB);
 
     vc->normal = worldManifold.normal;
     const b2Vec2 tangent = b2Cross(vc->normal, 1.0f);
 
+    b2ContactPointSetUp points[b2_maxManifoldPoints];
     const int32_t pointCount = vc->pointCount;
     for (int32_t j = 0; j < pointCount; ++j)
     {
+        points[j] = b2SetUpContactPoint(worldManifold.points[j], vc->normal, tangent, bodies, vc->restitution);
         b2VelocityConstraintPoint* vcp = vc->points + j;
-
-        vcp->rA = worldManifold.points[j] - cA;
-        vcp->rB = worldManifold.points[j] - cB;
-
-        const float rnA = b2Cross(vcp->rA, vc->normal);
-        const float rnB = b2Cross(vcp->rB, vc->normal);
-        const float kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
-        vcp->normalMass = kNormal > 0.0f ? 1.0f / kNormal : 0.0f;
-
-        const float rtA = b2Cross(vcp->rA, tangent);
-        const float rtB = b2Cross(vcp->rB, tangent);
-        const float kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
-        vcp->tangentMass = kTangent > 0.0f ? 1.0f / kTangent : 0.0f;
-
-        // Restitution only above the threshold, so resting contacts don't jitter.
-        vcp->velocityBias = 0.0f;
-        const float vRel = b2Dot(vc->normal, vB + b2Cross(wB, vcp->rB) - vA - b2Cross(wA, vcp->rA));
-        if (vRel < -b2_velocityThreshold)
-            vcp->velocityBias = -vc->restitution * vRel;
+        vcp->rA = points[j].rA;
+        vcp->rB = points[j].rB;
+        vcp->normalMass = points[j].normalMass;
+        vcp->tangentMass = points[j].tangentMass;
+        vcp->velocityBias = points[j].velocityBias;
     }
 
-    if (vc->pointCount == 2)
-    {
-        const b2VelocityConstraintPoint* vcp1 = vc->points + 0;
-        const b2VelocityConstraintPoint* vcp2 = vc->points + 1;
-
-        const float rn1A = b2Cross(vcp1->rA, vc->normal);
-        const float rn1B = b2Cross(vcp1->rB, vc->normal);
-        const float rn2A = b2Cross(vcp2->rA, vc->normal);
-        const float rn2B = b2Cross(vcp2->rB, vc->normal);
-
-        const float k11 = mA + mB + iA * rn1A * rn1A + iB * rn1B * rn1B;
-        const float k22 = mA + mB + iA * rn2A * rn2A + iB * rn2B * rn2B;
-        const float k12 = mA + mB + iA * rn1A * rn2A + iB * rn1B * rn2B;
-
-        if (k11 * k11 < kMaxConditionNumber * (k11 * k22 - k12 * k12))
-        {
-            vc->K.ex.Set(k11, k12);
-            vc->K.ey.Set(k12, k22);
-            vc->normalMass = vc->K.GetInverse();
-        }
-        else
-        {
-            // The points are nearly redundant: solve the first one only.
-            vc->pointCount = 1;
-        }
-    }
+    // The points are nearly redundant: solve the first one only.
+    if (pointCount == 2 && !b2SetUpContactBlock(points[0], points[1], vc->normal, bodies, &vc->K, &vc->normalMass))
+        vc->pointCount = 1;
 }
 
 namespace

@@ -13,8 +13,11 @@
 #include "Modules/Physics2D/Solver/Common/b2Settings.h"
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
+#include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSetUp.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSolver.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2WideContactGroup.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 
 static_assert(b2ContactSolver::kWideLanes == b2_wideLanes);
@@ -36,16 +39,21 @@ void b2ContactSolver::AssignWideGroup(int32_t group, int32_t firstContact, int32
 
 void b2ContactSolver::PrepareWideGroups(int32_t beginGroup, int32_t endGroup)
 {
+    // Held in locals: the compiler can't tell the group stores below from these members.
+    b2Contact* const* const contacts = m_Contacts;
+    const b2Position* const positions = m_Positions;
+    const b2Velocity* const velocities = m_Velocities;
+    const b2Transform* const bodyTransforms = m_BodyTransforms;
+    const bool warmStarting = m_Step.warmStarting;
+    const float dtRatio = m_Step.dtRatio;
     for (int32_t g = beginGroup; g < endGroup; ++g)
     {
         b2WideContactGroup& group = m_WideGroups[g];
         const int32_t firstContact = group.firstContact;
         const int32_t laneCount = group.laneCount;
-        group.someOnePoint = group.someTwoPoints = false;
-        group.allOnePoint = group.allTwoPoints = group.allPoints = true;
-        group.someCircles = group.someFaceB = false;
-        group.allPositionPoints = group.allTwoPositionPoints = group.allFaceB = true;
-        group.someTwoPositionPoints = false;
+        // One bit a lane for each property; the group's summaries are read off them at the end.
+        uint32_t onePointLanes = 0, twoPointLanes = 0, anyPointLanes = 0;
+        uint32_t positionPointLanes = 0, twoPositionPointLanes = 0, circleLanes = 0, faceBLanes = 0;
         for (int32_t k = 0; k < b2_wideLanes; ++k)
         {
             if (k >= laneCount)
@@ -75,41 +83,68 @@ void b2ContactSolver::PrepareWideGroups(int32_t beginGroup, int32_t endGroup)
                 continue;
             }
             const int32_t contact = firstContact + k;
-#if defined(__SSE2__)
-            // The wide passes read only the packed form: the constraints are set up on the
-            // stack, lane by lane, and never stored.
-            b2ContactVelocityConstraint velocityConstraint;
-            b2ContactPositionConstraint positionConstraint;
-            b2ContactVelocityConstraint* vc = &velocityConstraint;
-            b2ContactPositionConstraint* pc = &positionConstraint;
-#else
+#if !defined(__SSE2__)
             // The scalar passes stand in for the wide ones and read the constraints.
-            b2ContactVelocityConstraint* vc = m_VelocityConstraints + contact;
-            b2ContactPositionConstraint* pc = m_PositionConstraints + contact;
+            PrepareConstraint(contact, m_VelocityConstraints + contact, m_PositionConstraints + contact);
+            InitializeVelocityConstraint(m_VelocityConstraints + contact, m_PositionConstraints + contact);
 #endif
-            PrepareConstraint(contact, vc, pc);
-            InitializeVelocityConstraint(vc, pc);
-            const int32_t pointCount = vc->pointCount;
-            group.someOnePoint = group.someOnePoint || pointCount == 1;
-            group.someTwoPoints = group.someTwoPoints || pointCount == 2;
-            group.allOnePoint = group.allOnePoint && pointCount == 1;
-            group.allTwoPoints = group.allTwoPoints && pointCount == 2;
-            group.allPoints = group.allPoints && pointCount >= 1;
+            // Set up straight into the lane, from the same values and with the same
+            // arithmetic as the constraint arrays' set-up.
+            const b2Contact* c = contacts[contact];
+            const b2Body* bodyA = c->m_FixtureA->GetBody();
+            const b2Body* bodyB = c->m_FixtureB->GetBody();
+            const b2Manifold* manifold = c->GetManifold();
+            const int32_t manifoldPointCount = manifold->pointCount;
+            const int32_t indexA = c->m_IslandIndexA;
+            const int32_t indexB = c->m_IslandIndexB;
+
+            const b2ContactSetUpBodies bodies =
+                b2GatherContactBodies(bodyA->m_InvMass, bodyA->m_InvI, bodyB->m_InvMass, bodyB->m_InvI, positions,
+                                      velocities, indexA, indexB);
+            const b2Vec2 localCenterA = bodyA->m_Sweep.localCenter;
+            const b2Vec2 localCenterB = bodyB->m_Sweep.localCenter;
+
+            const b2Transform xfA = bodyTransforms != nullptr
+                                        ? bodyTransforms[indexA]
+                                        : b2TransformFromPosition(positions[indexA], localCenterA);
+            const b2Transform xfB = bodyTransforms != nullptr
+                                        ? bodyTransforms[indexB]
+                                        : b2TransformFromPosition(positions[indexB], localCenterB);
+            b2WorldManifold worldManifold;
+            worldManifold.Initialize(manifold, xfA, c->m_RadiusA, xfB, c->m_RadiusB);
+            const b2Vec2 normal = worldManifold.normal;
+            const b2Vec2 tangent = b2Cross(normal, 1.0f);
+
+            b2ContactPointSetUp points[b2_maxManifoldPoints];
+            for (int32_t j = 0; j < manifoldPointCount; ++j)
+                points[j] = b2SetUpContactPoint(worldManifold.points[j], normal, tangent, bodies, c->m_Restitution);
+            b2Mat22 K;
+            b2Mat22 normalMass;
+            K.SetZero();
+            normalMass.SetZero();
+            int32_t pointCount = manifoldPointCount;
+            if (pointCount == 2 && !b2SetUpContactBlock(points[0], points[1], normal, bodies, &K, &normalMass))
+                pointCount = 1;
+
+            const uint32_t lane = 1u << k;
+            onePointLanes |= pointCount == 1 ? lane : 0u;
+            twoPointLanes |= pointCount == 2 ? lane : 0u;
+            anyPointLanes |= pointCount >= 1 ? lane : 0u;
             for (int32_t j = 0; j < 2; ++j)
             {
                 b2WideContactGroup::Point& p = group.points[j];
                 if (j < pointCount)
                 {
-                    const b2VelocityConstraintPoint& vcp = vc->points[j];
-                    p.rAx[k] = vcp.rA.x;
-                    p.rAy[k] = vcp.rA.y;
-                    p.rBx[k] = vcp.rB.x;
-                    p.rBy[k] = vcp.rB.y;
-                    p.normalImpulse[k] = vcp.normalImpulse;
-                    p.tangentImpulse[k] = vcp.tangentImpulse;
-                    p.normalMass[k] = vcp.normalMass;
-                    p.tangentMass[k] = vcp.tangentMass;
-                    p.velocityBias[k] = vcp.velocityBias;
+                    const b2ManifoldPoint& cp = manifold->points[j];
+                    p.rAx[k] = points[j].rA.x;
+                    p.rAy[k] = points[j].rA.y;
+                    p.rBx[k] = points[j].rB.x;
+                    p.rBy[k] = points[j].rB.y;
+                    p.normalImpulse[k] = warmStarting ? dtRatio * cp.normalImpulse : 0.0f;
+                    p.tangentImpulse[k] = warmStarting ? dtRatio * cp.tangentImpulse : 0.0f;
+                    p.normalMass[k] = points[j].normalMass;
+                    p.tangentMass[k] = points[j].tangentMass;
+                    p.velocityBias[k] = points[j].velocityBias;
                 }
                 else
                 {
@@ -119,55 +154,68 @@ void b2ContactSolver::PrepareWideGroups(int32_t beginGroup, int32_t endGroup)
                     p.normalMass[k] = p.tangentMass[k] = p.velocityBias[k] = 0.0f;
                 }
             }
-            group.normalX[k] = vc->normal.x;
-            group.normalY[k] = vc->normal.y;
-            group.friction[k] = vc->friction;
-            group.tangentSpeed[k] = vc->tangentSpeed;
-            group.invMassA[k] = vc->invMassA;
-            group.invIA[k] = vc->invIA;
-            group.invMassB[k] = vc->invMassB;
-            group.invIB[k] = vc->invIB;
-            group.kExX[k] = vc->K.ex.x;
-            group.kExY[k] = vc->K.ex.y;
-            group.kEyX[k] = vc->K.ey.x;
-            group.kEyY[k] = vc->K.ey.y;
-            group.nExX[k] = vc->normalMass.ex.x;
-            group.nExY[k] = vc->normalMass.ex.y;
-            group.nEyX[k] = vc->normalMass.ey.x;
-            group.nEyY[k] = vc->normalMass.ey.y;
+            group.normalX[k] = normal.x;
+            group.normalY[k] = normal.y;
+            group.friction[k] = c->m_Friction;
+            group.tangentSpeed[k] = c->m_TangentSpeed;
+            group.invMassA[k] = bodies.mA;
+            group.invIA[k] = bodies.iA;
+            group.invMassB[k] = bodies.mB;
+            group.invIB[k] = bodies.iB;
+            group.kExX[k] = K.ex.x;
+            group.kExY[k] = K.ex.y;
+            group.kEyX[k] = K.ey.x;
+            group.kEyY[k] = K.ey.y;
+            group.nExX[k] = normalMass.ex.x;
+            group.nExY[k] = normalMass.ex.y;
+            group.nEyX[k] = normalMass.ey.x;
+            group.nEyY[k] = normalMass.ey.y;
             group.anyPoint[k] = pointCount >= 1 ? -1 : 0;
             group.onePoint[k] = pointCount == 1 ? -1 : 0;
             group.twoPoints[k] = pointCount == 2 ? -1 : 0;
-            group.allPositionPoints = group.allPositionPoints && pc->pointCount >= 1;
-            group.allTwoPositionPoints = group.allTwoPositionPoints && pc->pointCount == 2;
-            group.someTwoPositionPoints = group.someTwoPositionPoints || pc->pointCount == 2;
-            group.someCircles = group.someCircles || pc->type == b2Manifold::e_circles;
-            group.someFaceB = group.someFaceB || pc->type == b2Manifold::e_faceB;
-            group.allFaceB = group.allFaceB && pc->type == b2Manifold::e_faceB;
-            group.positionPoint1[k] = pc->pointCount >= 1 ? -1 : 0;
-            group.positionPoint2[k] = pc->pointCount == 2 ? -1 : 0;
-            group.circles[k] = pc->type == b2Manifold::e_circles ? -1 : 0;
-            group.faceB[k] = pc->type == b2Manifold::e_faceB ? -1 : 0;
-            group.localCenterAx[k] = pc->localCenterA.x;
-            group.localCenterAy[k] = pc->localCenterA.y;
-            group.localCenterBx[k] = pc->localCenterB.x;
-            group.localCenterBy[k] = pc->localCenterB.y;
-            group.localNormalX[k] = pc->localNormal.x;
-            group.localNormalY[k] = pc->localNormal.y;
-            group.localPointX[k] = pc->localPoint.x;
-            group.localPointY[k] = pc->localPoint.y;
+            const b2Manifold::Type type = manifold->type;
+            positionPointLanes |= manifoldPointCount >= 1 ? lane : 0u;
+            twoPositionPointLanes |= manifoldPointCount == 2 ? lane : 0u;
+            circleLanes |= type == b2Manifold::e_circles ? lane : 0u;
+            faceBLanes |= type == b2Manifold::e_faceB ? lane : 0u;
+            group.positionPoint1[k] = manifoldPointCount >= 1 ? -1 : 0;
+            group.positionPoint2[k] = manifoldPointCount == 2 ? -1 : 0;
+            group.circles[k] = type == b2Manifold::e_circles ? -1 : 0;
+            group.faceB[k] = type == b2Manifold::e_faceB ? -1 : 0;
+            group.localCenterAx[k] = localCenterA.x;
+            group.localCenterAy[k] = localCenterA.y;
+            group.localCenterBx[k] = localCenterB.x;
+            group.localCenterBy[k] = localCenterB.y;
+            group.localNormalX[k] = manifold->localNormal.x;
+            group.localNormalY[k] = manifold->localNormal.y;
+            group.localPointX[k] = manifold->localPoint.x;
+            group.localPointY[k] = manifold->localPoint.y;
             for (int32_t j = 0; j < 2; ++j)
             {
-                group.localPointsX[j][k] = j < pc->pointCount ? pc->localPoints[j].x : 0.0f;
-                group.localPointsY[j][k] = j < pc->pointCount ? pc->localPoints[j].y : 0.0f;
+                group.localPointsX[j][k] = j < manifoldPointCount ? manifold->points[j].localPoint.x : 0.0f;
+                group.localPointsY[j][k] = j < manifoldPointCount ? manifold->points[j].localPoint.y : 0.0f;
             }
-            group.radiusA[k] = pc->radiusA;
-            group.radiusB[k] = pc->radiusB;
-            group.indexA[k] = vc->indexA;
-            group.indexB[k] = vc->indexB;
-            group.storeA[k] = vc->invMassA != 0.0f || vc->invIA != 0.0f;
-            group.storeB[k] = vc->invMassB != 0.0f || vc->invIB != 0.0f;
+            group.radiusA[k] = c->m_RadiusA;
+            group.radiusB[k] = c->m_RadiusB;
+            group.indexA[k] = indexA;
+            group.indexB[k] = indexB;
+            group.storeA[k] = (bodies.mA != 0.0f) | (bodies.iA != 0.0f);
+            group.storeB[k] = (bodies.mB != 0.0f) | (bodies.iB != 0.0f);
         }
+        // "All" is over the occupied lanes only; empty lanes take part in none.
+        static_assert(b2_wideLanes < 32);
+        const uint32_t occupied = (1u << laneCount) - 1u;
+        group.someOnePoint = onePointLanes != 0;
+        group.someTwoPoints = twoPointLanes != 0;
+        group.allOnePoint = onePointLanes == occupied;
+        group.allTwoPoints = twoPointLanes == occupied;
+        group.allPoints = anyPointLanes == occupied;
+        group.allPositionPoints = positionPointLanes == occupied;
+        group.allTwoPositionPoints = twoPositionPointLanes == occupied;
+        group.someTwoPositionPoints = twoPositionPointLanes != 0;
+        group.someCircles = circleLanes != 0;
+        group.someFaceB = faceBLanes != 0;
+        group.allFaceB = faceBLanes == occupied;
     }
 }
 
