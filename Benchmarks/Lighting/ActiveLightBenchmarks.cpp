@@ -96,6 +96,42 @@ void BM_LightCullingPass(benchmark::State& state)
 }
 BENCHMARK(BM_LightCullingPass)->Arg(0)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The pass's main-thread gather on its own: the walk of the manager's list of 10,000 lights, their
+// relevance tests and the retained records. With argument 0 the list and the records stay warm in the
+// caches from round to round; with 1 a sweep of a buffer larger than the caches comes first (outside
+// the timing), as inside the pass, where the jobs' work and the entries push them out.
+void BM_LightCullingGather(benchmark::State& state)
+{
+    LightScene& scene = GetScene();
+    const bool cold = state.range(0) != 0;
+    std::vector<uint8_t> sweep(cold ? 64u << 20 : 0u);
+    dynamic_array<Light*> directional(kMemTempAlloc);
+    dynamic_array<LightCullingPass::LocalLight> local(kMemTempAlloc);
+    uint8_t stamp = 0;
+    for (auto _ : state)
+    {
+        if (cold)
+        {
+            state.PauseTiming();
+            ++stamp;
+            for (size_t i = 0; i < sweep.size(); i += 64)
+                sweep[i] = stamp;
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+        }
+        GatherLightsForCamera(scene.camera, directional, local);
+        benchmark::DoNotOptimize(local.data());
+        state.PauseTiming();
+        for (LightCullingPass::LocalLight& light : local)
+            light.record->Release();
+        local.clear();
+        directional.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLightCount);
+}
+BENCHMARK(BM_LightCullingGather)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The reference: the sphere test of every light and the projected bounds of the visible ones.
 void BM_LightCullingReferenceLoop(benchmark::State& state)
 {
