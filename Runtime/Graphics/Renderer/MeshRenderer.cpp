@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
@@ -144,7 +145,8 @@ void MeshRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
                                     const uint64_t* masks, uint32_t count)
 {
     (void)masks;
-    const ObjectTypeInfo* type = MeshRenderer::GetClassTypeRecord();
+    // Matched against the game objects' component lists, which carry each component's type index.
+    const uint32_t typeIndex = MeshRenderer::GetClassTypeRecord()->runtimeTypeIndex;
     // Finding a transform's renderer is a chain of dependent reads (hierarchy, its transform slot,
     // transform, game object, component list, renderer), each most often a miss. The loop works on
     // one link of the chain for each of six transforms at once, each further ahead than the next:
@@ -159,10 +161,14 @@ void MeshRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
         const Transform* transform = transformAt(k);
         return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
     };
-    const auto rendererAt = [&gameObjectAt, type](uint32_t k) -> MeshRenderer* {
+    const auto rendererAt = [&gameObjectAt, typeIndex](uint32_t k) -> MeshRenderer* {
         const GameObject* gameObject = gameObjectAt(k);
-        return gameObject != nullptr ? static_cast<MeshRenderer*>(gameObject->FindComponentOfExactType(type))
-                                     : nullptr;
+        if (gameObject == nullptr)
+            return nullptr;
+        for (const ComponentPair& pair : gameObject->GetComponentList())
+            if (uint32_t(pair.typeIndex) == typeIndex)
+                return static_cast<MeshRenderer*>(pair.component);
+        return nullptr;
     };
     // The renderers found, kStep ahead of the one refreshed, with their records fetched.
     constexpr uint32_t kRing = 8;
@@ -172,22 +178,37 @@ void MeshRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
         MeshRenderer* renderer = rendererAt(k);
         found[k % kRing] = renderer;
         if (renderer != nullptr)
-            for (size_t line = 0; line < sizeof(MeshRenderer); line += 64)
-                __builtin_prefetch(reinterpret_cast<const char*>(renderer) + line, 1);
+        {
+            // Only the lines the refresh reads or writes: the frame stamp with the record's
+            // placement part, and the scene handle.
+            const uintptr_t first = reinterpret_cast<uintptr_t>(&renderer->m_LastTransformUpdateFrame);
+            const uintptr_t last = reinterpret_cast<uintptr_t>(&renderer->m_Data.m_StaticBatchSubMeshCount);
+            for (uintptr_t line = first & ~uintptr_t(63); line <= last; line += 64)
+                __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+            __builtin_prefetch(&renderer->m_SceneHandle, 1);
+        }
     };
     for (uint32_t k = 0; k < kStep && k < count; ++k)
         findAhead(k);
     for (uint32_t i = 0; i < count; ++i)
     {
         if (i + 6 * kStep < count)
-            __builtin_prefetch(transforms[i + 6 * kStep].hierarchy);
+        {
+            // The array references read span more than one line of the hierarchy.
+            const TransformHierarchy* hierarchy = transforms[i + 6 * kStep].hierarchy;
+            __builtin_prefetch(&hierarchy->m_LocalTRS);
+            __builtin_prefetch(&hierarchy->m_TransformTypes);
+        }
         if (i + 5 * kStep < count)
         {
             const TransformHierarchy& hierarchy = *transforms[i + 5 * kStep].hierarchy;
             const int32_t index = transforms[i + 5 * kStep].index;
             __builtin_prefetch(&hierarchy.m_Transforms[index]);
+            // An element's record may straddle two lines.
             __builtin_prefetch(&hierarchy.m_LocalTRS[index]);
+            __builtin_prefetch(reinterpret_cast<const char*>(&hierarchy.m_LocalTRS[index + 1]) - 1);
             __builtin_prefetch(&hierarchy.m_ParentIndices[index]);
+            __builtin_prefetch(&hierarchy.m_TransformTypes[index]);
         }
         if (i + 4 * kStep < count)
         {
@@ -200,10 +221,23 @@ void MeshRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
         }
         if (i + 3 * kStep < count)
             if (const GameObject* gameObject = gameObjectAt(i + 3 * kStep))
-                __builtin_prefetch(&gameObject->GetComponentList());
+            {
+                // The list's data reference and its size, which may lie on two lines.
+                const GameObject::ComponentList* list = &gameObject->GetComponentList();
+                __builtin_prefetch(list);
+                __builtin_prefetch(reinterpret_cast<const char*>(list + 1) - 1);
+            }
         if (i + 2 * kStep < count)
             if (const GameObject* gameObject = gameObjectAt(i + 2 * kStep))
-                __builtin_prefetch(gameObject->GetComponentList().data());
+            {
+                // The list may straddle two lines: its first and its last entry.
+                const GameObject::ComponentList& list = gameObject->GetComponentList();
+                if (!list.empty())
+                {
+                    __builtin_prefetch(list.data());
+                    __builtin_prefetch(list.data() + list.size() - 1);
+                }
+            }
         if (i + kStep < count)
             findAhead(i + kStep);
         MeshRenderer* renderer = found[i % kRing];
