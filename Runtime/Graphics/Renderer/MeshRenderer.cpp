@@ -163,12 +163,8 @@ void MeshRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
     };
     const auto rendererAt = [&gameObjectAt, typeIndex](uint32_t k) -> MeshRenderer* {
         const GameObject* gameObject = gameObjectAt(k);
-        if (gameObject == nullptr)
-            return nullptr;
-        for (const ComponentPair& pair : gameObject->GetComponentList())
-            if (uint32_t(pair.typeIndex) == typeIndex)
-                return static_cast<MeshRenderer*>(pair.component);
-        return nullptr;
+        return gameObject != nullptr ? static_cast<MeshRenderer*>(gameObject->FindComponentOfExactTypeIndex(typeIndex))
+                                     : nullptr;
     };
     // The renderers found, kStep ahead of the one refreshed, with their records fetched.
     constexpr uint32_t kRing = 8;

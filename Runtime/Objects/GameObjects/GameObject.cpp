@@ -100,14 +100,7 @@ Orvix::Component* GameObject::FindComponentOfType(const ObjectTypeInfo* type) co
 
 Orvix::Component* GameObject::FindComponentOfExactType(const ObjectTypeInfo* type) const
 {
-    if (type == nullptr)
-        return nullptr;
-    for (const ComponentPair& pair : m_Component)
-    {
-        if (uint32_t(pair.typeIndex) == type->runtimeTypeIndex)
-            return pair.component;
-    }
-    return nullptr;
+    return type != nullptr ? FindComponentOfExactTypeIndex(type->runtimeTypeIndex) : nullptr;
 }
 
 Orvix::Component* GameObject::GetTransformComponent() const

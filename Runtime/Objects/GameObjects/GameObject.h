@@ -85,6 +85,14 @@ public:
     ComponentList& GetComponentListInternal() { return m_Component; }
     Orvix::Component* FindComponentOfType(const ObjectTypeInfo* type) const;
     Orvix::Component* FindComponentOfExactType(const ObjectTypeInfo* type) const;
+    // The first component of exactly the type with that index (inline, for walks over many objects).
+    Orvix::Component* FindComponentOfExactTypeIndex(uint32_t typeIndex) const
+    {
+        for (const ComponentPair& pair : m_Component)
+            if (uint32_t(pair.typeIndex) == typeIndex)
+                return pair.component;
+        return nullptr;
+    }
     bool HasComponentOfType(const ObjectTypeInfo* type) const { return FindComponentOfType(type) != nullptr; }
     // The first component deriving from the transform class; null without transform access.
     Orvix::Component* GetTransformComponent() const;
