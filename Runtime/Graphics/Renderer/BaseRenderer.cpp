@@ -351,11 +351,30 @@ BaseRenderer::CheckedNodeResult BaseRenderer::AddCheckedRenderNode(BaseRenderer&
                                                                    int32_t payloadBytes, RenderNode*& node,
                                                                    void*& payload)
 {
-    // The node is made on the stack and copied into its slot once: the slots are far apart in a
-    // large queue, and clearing a slot and then writing its fields one by one costs the misses of
-    // each of its lines twice over.
-    RenderNode made;
     PagedList& scratch = block.GetScratch();
+    // Written straight into the block's next slot: the slot is started for the fill (every field
+    // InitRenderNode leaves gets its default, so the node comes out as the copied one below would)
+    // and taken only once nothing can fail any more, so a renderer left to the main thread leaves no
+    // node behind.
+    if (void* slot = block.PeekUnfilledNode())
+    {
+        RenderNode& inSlot = *StartRenderNodeInSlot(slot);
+        payload = AddMaterialsToNodeChecked(renderer, scratch, inSlot) ? scratch.Allocate(payloadBytes) : nullptr;
+        if (payload == nullptr)
+        {
+            // InitRenderNode has not run: the property field still holds what the slot held.
+            inSlot.m_CustomProperties = nullptr;
+            DropNodeReferences(inSlot);
+            block.AddPendingItem(entry);
+            return kCheckedNodeLeftToMainThread;
+        }
+        InitRenderNode(renderer, inSlot, lodFade);
+        PrepareRenderNodeTransform(renderer, inSlot);
+        node = block.TakePeekedNode();
+        return kCheckedNodeMade;
+    }
+    // A full block, or one that streams its nodes: the node is made on the stack and copied once.
+    RenderNode made;
     payload = AddMaterialsToNodeChecked(renderer, scratch, made) ? scratch.Allocate(payloadBytes) : nullptr;
     if (payload == nullptr)
     {

@@ -57,39 +57,6 @@ bool DrawMeshDataSubMesh(const MeshDrawData& data, uint32_t channels, int32_t su
     return true;
 }
 
-// BaseRenderer::AddCheckedRenderNode written straight into the block's next slot: the node made
-// on the stack costs a clear of it and a copy into the slot, two stores of every word of the node
-// where one will do. The slot is started for the fill (every field InitRenderNode leaves gets its
-// default, so the node comes out as the copied one would) and taken only once nothing can fail any
-// more: a renderer left to the main thread leaves no node behind. A full block, or one that streams
-// its nodes, goes the copying way.
-BaseRenderer::CheckedNodeResult AddCheckedMeshNodeInPlace(BaseRenderer& renderer, RenderNodeExtractionBlock& block,
-                                                          const SceneNode& entry, float lodFade, RenderNode*& node,
-                                                          void*& payload)
-{
-    void* slot = block.PeekUnfilledNode();
-    if (slot == nullptr)
-        return BaseRenderer::AddCheckedRenderNode(renderer, block, entry, lodFade, int32_t(sizeof(MeshDrawData)), node,
-                                                  payload);
-    RenderNode& made = *BaseRenderer::StartRenderNodeInSlot(slot);
-    PagedList& scratch = block.GetScratch();
-    payload = BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, made)
-                  ? scratch.Allocate(int32_t(sizeof(MeshDrawData)))
-                  : nullptr;
-    if (payload == nullptr)
-    {
-        // InitRenderNode has not run: the property field still holds what the slot held.
-        made.m_CustomProperties = nullptr;
-        BaseRenderer::DropNodeReferences(made);
-        block.AddPendingItem(entry);
-        return BaseRenderer::kCheckedNodeLeftToMainThread;
-    }
-    BaseRenderer::InitRenderNode(renderer, made, lodFade);
-    BaseRenderer::PrepareRenderNodeTransform(renderer, made);
-    node = block.TakePeekedNode();
-    return BaseRenderer::kCheckedNodeMade;
-}
-
 // A node of the run that the device's batching draws alone (its world matrix and the run's
 // properties are set already).
 void DrawBatchedNode(const RenderNodeView& view, int subMesh, void* userData)
@@ -187,8 +154,8 @@ void MeshRenderer::PrepareRenderNodesJob(RenderNodeExtractionBlock& block, const
         }
         RenderNode* node = nullptr;
         void* memory = nullptr;
-        const CheckedNodeResult made =
-            AddCheckedMeshNodeInPlace(renderer, block, entry, source.GetLODFade(entry), node, memory);
+        const CheckedNodeResult made = AddCheckedRenderNode(renderer, block, entry, source.GetLODFade(entry),
+                                                            int32_t(sizeof(MeshDrawData)), node, memory);
         if (made == kCheckedNodeBlockFull)
             return;
         if (made != kCheckedNodeMade)
