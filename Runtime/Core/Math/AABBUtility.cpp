@@ -3,23 +3,6 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 
-void TransformAABB(const AABB& box, const Matrix4x4f& m, AABB& out)
-{
-    const Vector3f& e = box.m_Extent;
-    Vector3f extent;
-    for (int i = 0; i < 3; ++i)
-        extent[i] = std::fabs(e.x * m.Get(i, 0)) + std::fabs(e.y * m.Get(i, 1)) + std::fabs(e.z * m.Get(i, 2));
-    out.m_Center = m.MultiplyPoint3(box.m_Center);
-    out.m_Extent = extent;
-}
-
-AABB TransformAABB(const AABB& box, const Matrix4x4f& matrix)
-{
-    AABB out;
-    TransformAABB(box, matrix, out);
-    return out;
-}
-
 void GetMinMaxAABBCorners(const Vector3f& min, const Vector3f& max, Vector3f* corners)
 {
     for (int k = 0; k < 8; ++k)

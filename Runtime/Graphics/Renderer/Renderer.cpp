@@ -509,11 +509,13 @@ void Renderer::StoreTransformInfo(RendererUpdateContext& context, const Matrix4x
         m_Data.m_PreviousWorldMatrix = m_LastTransformUpdateFrame == -1 ? world : m_Data.m_WorldMatrix;
         m_LastTransformUpdateFrame = context.frameCounter;
     }
+    // The bounds stay in registers for both stores.
+    const AABBLanes worldBounds = TransformAABBLanes(localBounds, world);
     m_Data.m_WorldMatrix = world;
     m_Data.m_LocalBounds = localBounds;
-    TransformAABB(localBounds, world, m_Data.m_WorldBounds);
+    StoreAABBLanes(worldBounds, m_Data.m_WorldBounds);
     m_Data.m_TransformType = transformType;
-    context.bounds[m_SceneHandle] = m_Data.m_WorldBounds;
+    StoreAABBLanes(worldBounds, context.bounds[m_SceneHandle]);
 }
 
 template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
