@@ -88,6 +88,7 @@ FramebufferManagerGLES::FramebufferManagerGLES(GLWrapperGLES& gl, DeviceStateGLE
 
 void FramebufferManagerGLES::SetBackBufferSize(int width, int height)
 {
+    m_GL.NoteStencilMayHaveChanged();
     for (RenderSurfaceGLES* surface : {&m_BackColor, &m_BackDepth})
     {
         surface->width = width;
@@ -97,6 +98,7 @@ void FramebufferManagerGLES::SetBackBufferSize(int width, int height)
 
 void FramebufferManagerGLES::RegisterFramebuffer(const RenderTargetSetup& setup, GLContextObject framebuffer)
 {
+    m_GL.NoteStencilMayHaveChanged();
     m_Framebuffers[MakeFramebufferKey(setup)] = framebuffer;
 }
 
@@ -144,6 +146,7 @@ GLContextObject FramebufferManagerGLES::FindOrCreateFramebuffer(const RenderTarg
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     const GLenum target = caps.drawFramebufferTarget != 0 ? caps.drawFramebufferTarget : GL_FRAMEBUFFER;
     GLFunctionTable& gl = m_GL.gl;
+    m_GL.NoteStencilMayHaveChanged();
     const GLContextObject framebuffer = m_GL.GenFramebuffer();
     const GLContextObject previous = m_GL.GetFramebufferBinding(kGLDrawFramebuffer);
     m_GL.BindFramebuffer(kGLDrawFramebuffer, framebuffer);
@@ -308,7 +311,41 @@ void FramebufferManagerGLES::Clear(uint32_t clearFlags, const float color[4], fl
     if ((clearFlags & kGfxClearStencil) && HasStorage(depthSurface) &&
         (depthSurface->backBuffer || IsStencilGraphicsFormat(GraphicsFormat(depthSurface->format))))
         bits |= GL_STENCIL_BUFFER_BIT;
+    // A stencil clear without depth writes only part of a packed depth-stencil buffer, which drivers
+    // do pixel by pixel; where the stencil already holds the value everywhere it is left out. With
+    // depth it stays: the whole buffer is written then anyway.
+    if ((bits & (GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)) == GL_STENCIL_BUFFER_BIT && StencilHolds(stencil))
+        bits &= ~GLbitfield(GL_STENCIL_BUFFER_BIT);
     ClearWithForcedMasks(bits, color, depth, stencil);
+    if (bits & GL_STENCIL_BUFFER_BIT)
+        NoteStencilCleared(*depthSurface, stencil);
+}
+
+bool FramebufferManagerGLES::StencilHolds(int value) const
+{
+    const ClearedStencil& cleared = m_ClearedStencil;
+    return cleared.surface != nullptr && cleared.surface == m_Applied.depth && cleared.value == value &&
+           cleared.changeCount == m_GL.GetStencilChangeCount() &&
+           cleared.framebuffer == m_GL.GetFramebufferBinding(kGLDrawFramebuffer);
+}
+
+void FramebufferManagerGLES::NoteStencilCleared(const RenderSurfaceGLES& depth, int value)
+{
+    m_ClearedStencil = ClearedStencil();
+    // A scissored clear covers the surface only when the rectangle does; a discarding rasteriser
+    // clears nothing.
+    const bool scissored = m_GL.IsEnabledCached(kGLScissorTest);
+    const RectInt& scissor = m_GLScissor;
+    const bool whole =
+        !scissored || (m_GLScissorKnown && scissor.x <= 0 && scissor.y <= 0 &&
+                       scissor.x + scissor.width >= depth.width && scissor.y + scissor.height >= depth.height);
+    if (!whole || depth.width <= 0 || depth.height <= 0 || !m_GL.IsStencilWriteMaskFull() ||
+        m_GL.IsEnabledCached(kGLRasterizerDiscard))
+        return;
+    m_ClearedStencil.surface = &depth;
+    m_ClearedStencil.framebuffer = m_GL.GetFramebufferBinding(kGLDrawFramebuffer);
+    m_ClearedStencil.changeCount = m_GL.GetStencilChangeCount();
+    m_ClearedStencil.value = value;
 }
 
 void FramebufferManagerGLES::ClearWithForcedMasks(GLbitfield bits, const float color[4], float depth, int stencil)
@@ -328,6 +365,7 @@ bool FramebufferManagerGLES::SetupUses(const RenderTargetSetup& setup, const Ren
 
 void FramebufferManagerGLES::ForgetSurface(const RenderSurfaceGLES& surface)
 {
+    m_GL.NoteStencilMayHaveChanged();
     if (SetupUses(m_Pending, &surface))
         m_PendingValid = false;
     if (SetupUses(m_Applied, &surface))
@@ -392,6 +430,7 @@ void FramebufferManagerGLES::DeleteFramebuffersUsing(const std::vector<uint32_t>
 
 void FramebufferManagerGLES::DestroySurfaceFramebuffers(const RenderSurfaceGLES& surface)
 {
+    m_GL.NoteStencilMayHaveChanged();
     std::vector<uint32_t> textures, renderbuffers;
     if (surface.textureID != 0)
         textures.push_back(uint32_t(surface.textureID));

@@ -60,6 +60,10 @@ public:
     const RenderTargetSetup& GetPending() const { return m_Pending; }
     bool HasPendingActions() const { return m_PendingActions; }
     void SetBackBufferSize(int width, int height);
+    // Whether the applied depth surface's stencil is known to hold the value everywhere: cleared
+    // whole to it through the framebuffer bound now, and nothing may have written a stencil
+    // buffer since (the wrapper's stencil change count has not moved).
+    bool StencilHolds(int value) const;
     RenderSurfaceGLES& GetBackBufferColor() { return m_BackColor; }
     RenderSurfaceGLES& GetBackBufferDepth() { return m_BackDepth; }
     size_t GetFramebufferCount() const { return m_Framebuffers.size(); }
@@ -70,6 +74,19 @@ private:
     bool SetupUses(const RenderTargetSetup& setup, const RenderSurfaceBase* surface) const;
     void AttachTexture(GLenum attachment, GLuint texture, int mipCount, const RenderTargetSetup& setup,
                        const RenderSurfaceGLES& surface);
+    // After a clear that wrote stencil: remembers it when it covered the whole surface with every
+    // stencil bit writable.
+    void NoteStencilCleared(const RenderSurfaceGLES& depth, int value);
+
+    // The last stencil clear known to have covered its whole surface.
+    struct ClearedStencil
+    {
+        const RenderSurfaceBase* surface = nullptr;
+        GLContextObject framebuffer = kNoContextObject;
+        uint32_t changeCount = 0;
+        int value = 0;
+    };
+    ClearedStencil m_ClearedStencil;
 
     GLWrapperGLES& m_GL;
     DeviceStateGLES& m_State;

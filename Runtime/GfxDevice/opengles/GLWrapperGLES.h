@@ -132,6 +132,16 @@ public:
     void DrawArrays(int topology, int first, int count, int instances);
     void DrawElements(int topology, uintptr_t indexOffset, int count, int baseVertex, int instances);
     void Clear(GLbitfield bits, const float color[4], bool alphaOnly, float depth, int stencil);
+    // A count that moves whenever a stencil buffer may have changed: a draw with the stencil test on
+    // and a state that may write, a stencil clear, a depth or stencil blit, a copy, new storage, a
+    // framebuffer deleted, a reset, and whatever the device reports through NoteStencilMayHaveChanged
+    // (GL it made or let others make outside these calls). The same count twice means no stencil
+    // buffer changed in between.
+    uint32_t GetStencilChangeCount() const { return m_StencilChanges; }
+    void NoteStencilMayHaveChanged() { ++m_StencilChanges; }
+    // Whether a clear would write every stencil bit: the write mask of the state set (all ones after
+    // a reset, and before any state was set).
+    bool IsStencilWriteMaskFull() const { return m_StencilState == nullptr || m_StencilState->writeMask == 0xFF; }
     // Framebuffers (per-context objects).
     GLContextObject GenFramebuffer();
     void BindFramebuffer(GLFramebufferKind kind, GLContextObject framebuffer);
@@ -279,6 +289,19 @@ private:
     int m_PatchVertices = -1;
     bool m_Wireframe = false;
     uint32_t m_ClipDistances = 0;
+    uint32_t m_StencilChanges = 0;
+    // Before a draw: the stencil test is on and the state set may write (unknown counts as writing).
+    void NoteDrawStencilWrites()
+    {
+        if ((m_EnabledMask >> kGLStencilTest) & 1u)
+        {
+            const GLStencilStateDesc* state = m_StencilState;
+            if (state == nullptr ||
+                (state->writeMask != 0 && (state->frontPass | state->frontFail | state->frontDepthFail |
+                                           state->backPass | state->backFail | state->backDepthFail) != 0))
+                ++m_StencilChanges;
+        }
+    }
 };
 
 // The engine's blend description translated once into GL values when the device

@@ -83,6 +83,7 @@ void GLWrapperGLES::SetClipDistances(uint32_t mask)
 void GLWrapperGLES::DrawCapture(int topology, int vertexCount)
 {
     const GLenum mode = kTopologies[topology >= 0 && topology < 6 ? topology : 0];
+    NoteDrawStencilWrites();
     gl.glBeginTransformFeedback(mode);
     gl.glDrawArrays(m_ProgramHasTessellation ? GL_PATCHES : mode, 0, vertexCount);
     gl.glEndTransformFeedback();
@@ -91,6 +92,7 @@ void GLWrapperGLES::DrawCapture(int topology, int vertexCount)
 void GLWrapperGLES::DrawArraysIndirect(int topology, GLuint buffer, uintptr_t offset)
 {
     BindBufferTarget(buffer, kGLDrawIndirectBuffer);
+    NoteDrawStencilWrites();
     gl.glDrawArraysIndirect(m_ProgramHasTessellation ? GL_PATCHES : kTopologies[topology],
                             reinterpret_cast<const void*>(offset));
 }
@@ -98,18 +100,21 @@ void GLWrapperGLES::DrawArraysIndirect(int topology, GLuint buffer, uintptr_t of
 void GLWrapperGLES::DrawElementsIndirect(int topology, GLuint buffer, uintptr_t offset)
 {
     BindBufferTarget(buffer, kGLDrawIndirectBuffer);
+    NoteDrawStencilWrites();
     gl.glDrawElementsIndirect(m_ProgramHasTessellation ? GL_PATCHES : kTopologies[topology], GL_UNSIGNED_SHORT,
                               reinterpret_cast<const void*>(offset));
 }
 
 void GLWrapperGLES::DispatchCompute(int x, int y, int z)
 {
+    ++m_StencilChanges;
     gl.glDispatchCompute(GLuint(x), GLuint(y), GLuint(z));
 }
 
 void GLWrapperGLES::DispatchComputeIndirect(GLuint buffer, uintptr_t offset)
 {
     BindBufferTarget(buffer, kGLDispatchIndirectBuffer);
+    ++m_StencilChanges;
     gl.glDispatchComputeIndirect(GLintptr(offset));
 }
 
@@ -146,6 +151,7 @@ void GLWrapperGLES::GetFramebufferFormat(int format[10])
 GLuint GLWrapperGLES::CreateRenderbuffer(int samples, int graphicsFormat, int width, int height)
 {
     GLuint name = 0;
+    ++m_StencilChanges;
     gl.glGenRenderbuffers(1, &name);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, name);
     const GLenum internal = m_Translation.GetFormat(graphicsFormat).internalFormat;

@@ -36,6 +36,8 @@ void GLWrapperGLES::UploadTextureSubImage(GLuint name, GLenum target, int graphi
                                           int width, int height, int imageSize, const void* data)
 {
     const GLFormatDesc& format = m_Translation.GetFormat(graphicsFormat);
+    if (IsStencilGraphicsFormat(static_cast<GraphicsFormat>(graphicsFormat)))
+        ++m_StencilChanges;
     const int unit = m_ActiveUnit < 0 ? 0 : m_ActiveUnit;
     const GLuint previousName = m_TextureUnits[unit].name;
     const GLenum previousTarget = m_TextureUnits[unit].target;
@@ -57,6 +59,7 @@ void GLWrapperGLES::CopyTextureImage(GLuint source, GLenum sourceTarget, int sou
 {
     if (GetGraphicsCapsGLES().copyTextureKinds == 0)
         return;
+    ++m_StencilChanges;
     const bool source3D = sourceTarget == GL_TEXTURE_3D, destination3D = destinationTarget == GL_TEXTURE_3D;
     for (int layer = 0; layer < layers; ++layer)
         for (int mip = 0; mip < mips; ++mip)
@@ -112,6 +115,7 @@ bool GLWrapperGLES::CreateSparseTexture(GLenum target, int graphicsFormat, int m
         return false;
     }
     gl.glTexParameteri(target, GL_TEXTURE_SPARSE_ARB, 1);
+    ++m_StencilChanges;
     gl.glTexStorage2D(target, mipCount, internal, width, height);
     GLint levels = 0;
     gl.glGetTexParameteriv(target, GL_NUM_SPARSE_LEVELS_ARB, &levels);

@@ -32,6 +32,7 @@ void GLWrapperGLES::Invalidate()
     m_OwningContext = m_CurrentContext;
     m_Caching = false;
     m_EnabledMask = 0;
+    ++m_StencilChanges;
 
     gl.glDisable(GL_DEPTH_TEST);
     Disable(kGLBlend);
@@ -252,6 +253,7 @@ void GLWrapperGLES::SetCullMode(int mode)
 void GLWrapperGLES::DrawArrays(int topology, int first, int count, int instances)
 {
     const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : kTopologies[topology];
+    NoteDrawStencilWrites();
     if (instances > 1 && (GetGraphicsCaps().shaderCaps & kShaderCapsInstancing) != 0)
         gl.glDrawArraysInstanced(mode, first, count, instances);
     else
@@ -262,6 +264,7 @@ void GLWrapperGLES::DrawElements(int topology, uintptr_t indexOffset, int count,
 {
     const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : kTopologies[topology];
     const void* indices = reinterpret_cast<const void*>(indexOffset);
+    NoteDrawStencilWrites();
     const bool instancing = (GetGraphicsCaps().shaderCaps & kShaderCapsInstancing) != 0;
     if (baseVertex != 0 && GetGraphicsCapsGLES().hasDrawBaseVertex)
     {
@@ -292,7 +295,10 @@ void GLWrapperGLES::Clear(GLbitfield bits, const float color[4], bool alphaOnly,
             gl.glClearDepth(depth);
     }
     if (bits & GL_STENCIL_BUFFER_BIT)
+    {
         gl.glClearStencil(stencil);
+        ++m_StencilChanges;
+    }
     gl.glClear(bits);
     if (alphaOnly)
         gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -338,6 +344,8 @@ void GLWrapperGLES::DeleteFramebuffer(GLContextObject& framebuffer, GLContextObj
     if (m_Framebuffers[kGLReadFramebuffer] == framebuffer)
         BindFramebuffer(kGLReadFramebuffer, fallback);
     const GLuint name = framebuffer.context == m_CurrentContext ? framebuffer.name : kInvalidGLName;
+    // The name may come back with other attachments.
+    ++m_StencilChanges;
     gl.glDeleteFramebuffers(1, &name);
     framebuffer = kNoContextObject;
 }
@@ -358,6 +366,8 @@ void GLWrapperGLES::BlitFramebuffer(GLContextObject source, int readBuffer, GLCo
     if (readBuffer != 1)
         gl.glReadBuffer(ReadBufferEnum(source.name == 0 ? 2 : readBuffer));
     const GLbitfield mask = kBlitMasks[maskKind & 3];
+    if (mask & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT))
+        ++m_StencilChanges;
     const int s0 = sourceRect[0], s1 = sourceRect[1], s2 = sourceRect[0] + sourceRect[2],
               s3 = sourceRect[1] + sourceRect[3];
     const int d0 = destinationRect[0], d1 = destinationRect[1], d2 = destinationRect[0] + destinationRect[2],

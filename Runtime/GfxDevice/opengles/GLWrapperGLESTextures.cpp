@@ -87,6 +87,7 @@ int GLWrapperGLES::TextureStorage(GLuint name, GLenum target, int graphicsFormat
     const GraphicsCapsGLES& caps = GetGraphicsCapsGLES();
     const GLFormatDesc& format = m_Translation.GetFormat(graphicsFormat);
     const GraphicsFormat engineFormat = static_cast<GraphicsFormat>(graphicsFormat);
+    ++m_StencilChanges; // new storage: its contents are undefined
     const bool compressed = IsCompressedGraphicsFormat(engineFormat);
     int levels = 1;
     if (mipCount >= 2)
@@ -151,6 +152,8 @@ void GLWrapperGLES::UploadTexture(GLuint name, GLenum target, int faceOrLayer, i
 {
     const GLFormatDesc& format = m_Translation.GetFormat(graphicsFormat);
     const bool compressed = IsCompressedGraphicsFormat(static_cast<GraphicsFormat>(graphicsFormat));
+    if (IsStencilGraphicsFormat(static_cast<GraphicsFormat>(graphicsFormat)))
+        ++m_StencilChanges;
     const int unit = m_ActiveUnit < 0 ? 0 : m_ActiveUnit;
     const GLuint previousName = m_TextureUnits[unit].name;
     const GLenum previousTarget = m_TextureUnits[unit].target;

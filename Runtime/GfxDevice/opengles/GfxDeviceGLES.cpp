@@ -202,6 +202,7 @@ void GfxDeviceGLES::SetDefaultFramebuffer(void* nativeFramebuffer)
     m_GL.SetCurrentContext(current);
     const uintptr_t key = reinterpret_cast<uintptr_t>(nativeFramebuffer);
     ContextRecordGLES* previous = m_Contexts->GetActive();
+    m_GL.NoteStencilMayHaveChanged();
     ContextRecordGLES& record = m_Contexts->Acquire(key, m_GL, m_DeviceState);
     m_Contexts->SetActive(record);
     if (previous == nullptr)
@@ -218,8 +219,11 @@ void GfxDeviceGLES::SetDefaultFramebuffer(void* nativeFramebuffer)
     }
 }
 
+// The shell works on the surfaces with GL of its own between frames (resolving, discarding,
+// resizing), so what the device knew of stencil contents does not outlive a frame.
 void GfxDeviceGLES::BeginFrame()
 {
+    m_GL.NoteStencilMayHaveChanged();
     m_State.insideFrame = 1;
     m_State.stateDirty = 1;
     Framebuffers().ActivateBackBuffer(true);
@@ -230,6 +234,7 @@ void GfxDeviceGLES::EndFrame()
 {
     m_State.insideFrame = 0;
     m_State.stateDirty = 1;
+    m_GL.NoteStencilMayHaveChanged();
     // The frame's fence: buffer storage the GPU has finished reading goes back to the pool. Without it
     // every write into storage drawn from once would take fresh storage, frame after frame.
     BufferManagerGLES::Get().EndFrame();
@@ -238,6 +243,7 @@ void GfxDeviceGLES::EndFrame()
 void GfxDeviceGLES::PresentFrame()
 {
     ShellPresentGLES();
+    m_GL.NoteStencilMayHaveChanged();
 }
 int GfxDeviceGLES::ShouldPresentAtEndOfFrame()
 {
@@ -261,6 +267,7 @@ void GfxDeviceGLES::CheckPluginErrors(int line)
 
 void GfxDeviceGLES::BeforePluginRender()
 {
+    m_GL.NoteStencilMayHaveChanged();
     Framebuffers().ApplyPendingActions();
     CheckPluginErrors(368);
 }
@@ -268,6 +275,7 @@ void GfxDeviceGLES::BeforePluginRender()
 void GfxDeviceGLES::AfterPluginRender()
 {
     CheckPluginErrors(373);
+    m_GL.NoteStencilMayHaveChanged();
     InvalidateState();
 }
 

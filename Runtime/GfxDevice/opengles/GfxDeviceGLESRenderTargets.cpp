@@ -55,6 +55,7 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
+    m_GL.NoteStencilMayHaveChanged();
     const RenderSurfaceGLES& gles = *static_cast<const RenderSurfaceGLES*>(surface);
     ContextRecordGLES* active = m_Contexts->GetActive();
     m_Contexts->ForEach([&](ContextRecordGLES& record) {
@@ -93,6 +94,8 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface,
 
 void GfxDeviceGLES::AliasRenderSurfacePlatform(RenderSurfaceBase* surface, TextureID texture)
 {
-    if (surface != nullptr)
-        AliasRenderSurfaceTexture(*static_cast<RenderSurfaceGLES*>(surface), texture);
+    if (surface == nullptr)
+        return;
+    m_GL.NoteStencilMayHaveChanged();
+    AliasRenderSurfaceTexture(*static_cast<RenderSurfaceGLES*>(surface), texture);
 }

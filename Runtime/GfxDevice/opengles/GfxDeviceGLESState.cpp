@@ -174,6 +174,7 @@ void GfxDeviceGLES::SetTextures(ShaderType, int count, const GfxTextureBinding* 
 void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
+    m_GL.NoteStencilMayHaveChanged();
     m_DeviceState.objectMatricesDirty = true;
     m_RequestedRaster = nullptr;
     m_DeviceState.Reset();

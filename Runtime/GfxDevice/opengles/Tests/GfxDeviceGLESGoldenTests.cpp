@@ -124,6 +124,16 @@ protected:
         depth.depthWrite = write ? 1 : 0;
         m_Device->SetDepthState(m_Device->CreateDepthState(depth));
     }
+    // A frame on the black-cleared target (colour, depth and stencil), no culling, the colour
+    // program in use (null when it did not link).
+    GlslGpuProgramGLES* BeginClearedColorFrame()
+    {
+        m_Device->BeginFrame();
+        m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
+        m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+        SetNoCulling();
+        return UseColorProgram();
+    }
     void SetNoCulling()
     {
         GfxRasterState noCull;
@@ -624,11 +634,7 @@ TEST_F(GoldenSceneTest, DepthAndStencil)
     // Red on the left half at depth 0.75 marks stencil 1; green over everything
     // at depth 0.9 with less-or-equal stays behind the red; blue over the bottom
     // half only where the stencil holds 1.
-    m_Device->BeginFrame();
-    m_Device->SetViewport(RectInt(0, 0, kGoldenSize, kGoldenSize));
-    m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
-    SetNoCulling();
-    GlslGpuProgramGLES* program = UseColorProgram();
+    GlslGpuProgramGLES* program = BeginClearedColorFrame();
     ASSERT_NE(program, nullptr);
     const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
 
@@ -660,6 +666,45 @@ TEST_F(GoldenSceneTest, DepthAndStencil)
     ExpectPixel(pixels, 16, 16, {0, 0, 255, 255}); // bottom left: stencil 1
     ExpectPixel(pixels, 48, 48, {0, 255, 0, 255}); // right: green, stencil 0 keeps the blue out
     ExpectPixel(pixels, 48, 16, {0, 255, 0, 255});
+}
+
+TEST_F(GoldenSceneTest, AStencilOnlyClearAfterAMaskedDrawClearsTheMark)
+{
+    // Red on the left half marks stencil 1; then, with or without a stencil-only clear to 0,
+    // blue over everything where the stencil holds 0. The device leaves out stencil-only clears
+    // it knows to be redundant; after the marking draw this one is not.
+    struct Case
+    {
+        bool clear;
+        uint8_t left[4];
+    } const cases[] = {
+        {true, {0, 0, 255, 255}},
+        {false, {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        GlslGpuProgramGLES* program = BeginClearedColorFrame();
+        ASSERT_NE(program, nullptr);
+        const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+        SetDepth(8, false);
+        GfxStencilState mark;
+        mark.stencilEnable = 1;
+        mark.front[1] = mark.back[1] = 2; // replace on pass
+        m_Device->SetStencilState(m_Device->CreateStencilState(mark), 1);
+        DrawColorQuad(-1, -1, 0, 1, 0.5f, red);
+        if (c.clear)
+            m_Device->Clear(kGfxClearStencil, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+        GfxStencilState equal;
+        equal.stencilEnable = 1;
+        equal.front[0] = equal.back[0] = 3; // equal
+        m_Device->SetStencilState(m_Device->CreateStencilState(equal), 0);
+        DrawColorQuad(-1, -1, 1, 1, 0.5f, blue);
+        const std::vector<uint8_t> pixels = ReadBack();
+        m_Device->EndFrame();
+        m_Device->DestroyGpuProgram(program);
+        ExpectPixel(pixels, 16, 32, c.left);
+        ExpectPixel(pixels, 48, 32, {0, 0, 255, 255});
+    }
 }
 
 TEST_F(GoldenSceneTest, ReadbackConvertsIntoTheImagesFormat)

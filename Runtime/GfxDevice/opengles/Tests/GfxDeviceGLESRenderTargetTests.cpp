@@ -3,6 +3,8 @@
 // render surfaces (shared by aliases, comparison sampling, stencil renderbuffers).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -40,6 +42,17 @@ protected:
         RecordingDeviceTest::TearDown();
     }
     int64_t Switches() const { return m_Device->GetFrameStats().frameCounters[0]; }
+    // A depth surface over the fixture's texture.
+    static RenderSurfaceGLES TextureDepthSurface(int width, int height)
+    {
+        RenderSurfaceGLES depth{};
+        depth.textureID = kTextureID;
+        depth.width = width;
+        depth.height = height;
+        depth.samples = 1;
+        depth.dim = 2;
+        return depth;
+    }
 
     static constexpr TextureID kTextureID = 4242;
     TextureGLES m_Texture;
@@ -143,12 +156,7 @@ TEST_F(RenderTargetTest, ASurfaceUsedInASecondContextLosesItsFramebuffersThereOn
 
 TEST_F(RenderTargetTest, DepthIsResolvedByABlitOnlyWhereTheDriverBlits)
 {
-    RenderSurfaceGLES depth{};
-    depth.textureID = kTextureID;
-    depth.width = 32;
-    depth.height = 16;
-    depth.samples = 1;
-    depth.dim = 2;
+    RenderSurfaceGLES depth = TextureDepthSurface(32, 16);
     m_Device->SetRenderTargetsImpl(m_Setup);
     GetGraphicsCapsGLES().hasBlitFramebuffer = false;
     Rec().log.clear();
@@ -196,6 +204,154 @@ TEST_F(RenderTargetTest, NullSurfacesAreTheBackBuffers)
     m_Device->Clear(kGfxClearColor, ColorRGBA{0, 0, 1, 1}, 1.0f, 0);
     EXPECT_EQ(CountCalls("glClear("), 1u);
     EXPECT_EQ(Rec().LinesStartingWith("glBindFramebuffer").back(), "glBindFramebuffer(0x8CA9, 0)");
+}
+
+// A stencil-only clear is left out where the target's stencil is known to hold the value: cleared
+// whole to it, and nothing since that may have written any stencil buffer.
+class StencilClearTest : public RenderTargetTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTargetTest::SetUp();
+        m_Depth = m_Device->CreateRenderDepthSurface(0, 64, 64, 1, 1, 2, 2, 0);
+        m_Setup.depth = m_Depth;
+        m_Device->BeginFrame();
+        m_Device->SetRenderTargetsImpl(m_Setup);
+    }
+    void TearDown() override
+    {
+        m_Device->BeginFrame(); // off the surface before it goes
+        m_Device->DestroyRenderSurface(m_Depth);
+        RenderTargetTest::TearDown();
+    }
+    void SetStencil(bool enabled, uint8_t pass, uint8_t writeMask)
+    {
+        GfxStencilState state;
+        state.stencilEnable = enabled ? 1 : 0;
+        state.writeMask = writeMask;
+        state.front[1] = state.back[1] = pass;
+        m_Device->SetStencilState(m_Device->CreateStencilState(state), 1);
+    }
+    void Draw() { m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1); }
+
+    RenderSurfaceHandle m_Depth = nullptr;
+};
+
+TEST_F(StencilClearTest, AStencilOnlyClearIsLeftOutOnlyWhileTheStencilHoldsTheValue)
+{
+    enum
+    {
+        kKeep = 0,
+        kReplace = 2,
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> between;
+        uint32_t flags;    // of the second clear
+        uint32_t stencil;  // the second clear's value
+        const char* clear; // the glClear sent for it, or null
+    };
+    const Case cases[] = {
+        {"nothing in between", [] {}, kGfxClearStencil, 0, nullptr},
+        {"a draw testing stencil without writing it",
+         [this]
+         {
+             SetStencil(true, kKeep, 0xFF);
+             Draw();
+         },
+         kGfxClearStencil, 0, nullptr},
+        {"a draw that would replace stencil but has no write mask",
+         [this]
+         {
+             SetStencil(true, kReplace, 0);
+             Draw();
+         },
+         kGfxClearStencil, 0, nullptr},
+        {"a draw that would replace stencil with the stencil test off",
+         [this]
+         {
+             SetStencil(false, kReplace, 0xFF);
+             Draw();
+         },
+         kGfxClearStencil, 0, nullptr},
+        {"colour with the stencil: only the colour", [] {}, kGfxClearColor | kGfxClearStencil, 0, "glClear(0x4000)"},
+        {"a masked draw writing stencil",
+         [this]
+         {
+             SetStencil(true, kReplace, 0xFF);
+             Draw();
+         },
+         kGfxClearStencil, 0, "glClear(0x400)"},
+        {"another value", [] {}, kGfxClearStencil, 1, "glClear(0x400)"},
+        {"depth with the stencil: one whole clear", [] {}, kGfxClearDepthStencil, 0, "glClear(0x500)"},
+        {"a depth blit into another surface",
+         [this]
+         {
+             RenderSurfaceGLES depth = TextureDepthSurface(64, 64);
+             m_Device->ResolveDepthIntoTexture(&depth, nullptr);
+             m_Device->DestroyRenderSurfacePlatform(&depth);
+         },
+         kGfxClearStencil, 0, "glClear(0x400)"},
+        {"a state reset (as after a plugin's own GL)", [this] { m_Device->InvalidateState(); }, kGfxClearStencil, 0,
+         "glClear(0x400)"},
+        {"the end of the frame (the shell's GL follows)", [this] { m_Device->EndFrame(); }, kGfxClearStencil, 0,
+         "glClear(0x400)"},
+        {"another target's stencil cleared, then back",
+         [this]
+         {
+             RenderSurfaceHandle other = m_Device->CreateRenderDepthSurface(0, 64, 64, 1, 1, 2, 2, 0);
+             RenderTargetSetup setup = m_Setup;
+             setup.depth = other;
+             m_Device->SetRenderTargetsImpl(setup);
+             m_Device->Clear(kGfxClearStencil, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+             m_Device->SetRenderTargetsImpl(m_Setup);
+             m_Device->DestroyRenderSurface(other);
+         },
+         kGfxClearStencil, 0, "glClear(0x400)"},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCapsGLES().hasBlitFramebuffer = true;
+        m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+        c.between();
+        Rec().log.clear();
+        m_Device->Clear(c.flags, ColorRGBA{0, 0, 0, 1}, 1.0f, c.stencil);
+        const std::vector<std::string> expected =
+            c.clear != nullptr ? std::vector<std::string>{c.clear} : std::vector<std::string>{};
+        EXPECT_EQ(Rec().LinesStartingWith("glClear("), expected) << c.what;
+        if (c.clear == nullptr)
+        {
+            EXPECT_EQ(CountCalls("glStencil"), 0u) << c.what; // no write mask forced for nothing
+        }
+        SetStencil(false, kKeep, 0xFF);
+    }
+}
+
+TEST_F(StencilClearTest, OnlyAClearOverTheWholeTargetMakesTheStencilKnown)
+{
+    struct Case
+    {
+        RectInt scissor;
+        bool known;
+    } const cases[] = {
+        {RectInt(0, 0, 64, 64), true},
+        {RectInt(-8, -8, 100, 100), true},
+        {RectInt(0, 0, 32, 64), false},
+        {RectInt(0, 8, 64, 56), false},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device->SetScissorRect(c.scissor);
+        m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+        m_Device->DisableScissor();
+        Rec().log.clear();
+        m_Device->Clear(kGfxClearStencil, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+        EXPECT_EQ(CountCalls("glClear("), c.known ? 0u : 1u) << c.scissor.width << "x" << c.scissor.height;
+        // Unscissored, that clear made it known in turn.
+        m_Device->Clear(kGfxClearAll, ColorRGBA{0, 0, 0, 1}, 1.0f, 0);
+    }
 }
 
 class SurfaceStorageTest : public RecordingDeviceTest
