@@ -125,8 +125,9 @@ private:
     void Solve(const b2TimeStep& step);
     void BuildIslands();
     void SolveIslands(const b2TimeStep& step);
+    // Solves the islands of the range but skipIsland (-1: none).
     void SolveIslandRange(int32_t firstIsland, int32_t islandCount, const b2TimeStep& step,
-                          b2StackAllocator* allocator);
+                          b2StackAllocator* allocator, int32_t skipIsland = -1);
     static void SolveIslandBatchJob(void* userData, unsigned index);
     void SolveTOI(const b2TimeStep& step);
     // Finds the earliest time-of-impact event; null when none.

@@ -243,13 +243,16 @@ struct b2World::IslandSolveContext
     b2World* world;
     const b2TimeStep* step;
     const IslandBatch* batches;
+    int32_t callerIsland;
 };
 
 void b2World::SolveIslandRange(int32_t firstIsland, int32_t islandCount, const b2TimeStep& step,
-                               b2StackAllocator* allocator)
+                               b2StackAllocator* allocator, int32_t skipIsland)
 {
     for (int32_t k = firstIsland; k < firstIsland + islandCount; ++k)
     {
+        if (k == skipIsland)
+            continue;
         b2IslandRecord& record = m_IslandRecords[static_cast<size_t>(k)];
         b2Island island(m_IslandBodies.data() + record.firstBody, record.bodyCount,
                         m_IslandContacts.data() + record.firstContact, record.contactCount,
@@ -262,7 +265,8 @@ void b2World::SolveIslandBatchJob(void* userData, unsigned index)
 {
     const IslandSolveContext* context = static_cast<const IslandSolveContext*>(userData);
     const IslandBatch& batch = context->batches[index];
-    context->world->SolveIslandRange(batch.firstIsland, batch.islandCount, *context->step, batch.allocator);
+    context->world->SolveIslandRange(batch.firstIsland, batch.islandCount, *context->step, batch.allocator,
+                                     context->callerIsland);
 }
 
 // Islands share no body that they write (static bodies are only read), so they are
@@ -279,10 +283,29 @@ void b2World::SolveIslands(const b2TimeStep& step)
     }
 
     int64_t totalCost = 0;
-    for (const b2IslandRecord& record : m_IslandRecords)
-        totalCost += IslandCost(record);
+    int32_t largest = 0;
+    for (int32_t k = 0; k < islandCount; ++k)
+    {
+        const int64_t cost = IslandCost(m_IslandRecords[static_cast<size_t>(k)]);
+        totalCost += cost;
+        if (cost > IslandCost(m_IslandRecords[static_cast<size_t>(largest)]))
+            largest = k;
+    }
+    // An island that costs more than one thread's share cannot be evened out by batches:
+    // it is the step's longest job wherever it runs. This thread takes it as soon as the
+    // other islands have gone to the workers, instead of when a thread reaches its batch,
+    // and the workers join its constraint passes (which take helper jobs of their own) as
+    // their batches are done.
+    int32_t callerIsland = -1;
+    const int64_t largestCost = IslandCost(m_IslandRecords[static_cast<size_t>(largest)]);
+    if (largestCost * (workers + 1) > totalCost)
+    {
+        callerIsland = largest;
+        totalCost -= largestCost;
+    }
     // A few batches per thread even out islands of different sizes.
-    const int32_t wanted = b2Min(islandCount, 4 * (workers + 1));
+    const int32_t batchedIslands = callerIsland >= 0 ? islandCount - 1 : islandCount;
+    const int32_t wanted = b2Max(1, b2Min(batchedIslands, 4 * (workers + 1)));
     const int64_t target = (totalCost + wanted - 1) / wanted;
 
     IslandBatch batches[4 * (kMaxJobWorkersForIslands + 1)];
@@ -291,6 +314,13 @@ void b2World::SolveIslands(const b2TimeStep& step)
     int64_t cost = 0;
     for (int32_t k = 0; k < islandCount; ++k)
     {
+        if (k == callerIsland)
+        {
+            // Within the open batch's range, which skips it.
+            if (batchCount > 0)
+                ++batches[batchCount - 1].islandCount;
+            continue;
+        }
         if (batchCount == 0 || (cost >= target && batchCount < maxBatches))
         {
             batches[batchCount].firstIsland = k;
@@ -307,10 +337,12 @@ void b2World::SolveIslands(const b2TimeStep& step)
     for (int32_t i = 0; i < batchCount; ++i)
         batches[i].allocator = m_JobAllocators[static_cast<size_t>(i)].get();
 
-    IslandSolveContext context = {this, &step, batches};
+    IslandSolveContext context = {this, &step, batches, callerIsland};
     JobFence fence;
     ScheduleJobForEach(fence, &b2World::SolveIslandBatchJob, &context, batchCount, nullptr,
                        kJobScheduleNoDefaultDependency);
+    if (callerIsland >= 0)
+        SolveIslandRange(callerIsland, 1, step, &m_StackAllocator);
     WaitForJobFence(fence);
 }
 

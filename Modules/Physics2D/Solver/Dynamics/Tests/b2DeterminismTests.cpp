@@ -104,6 +104,22 @@ void BuildLargeIslandScene(b2World& world)
     pusher->SetLinearVelocity(b2Vec2(-2.0f, 0.0f));
 }
 
+// One island far larger than the rest, solved by the stepping thread while the small ones
+// go to the workers, with small islands before it in island order (free-falling circles,
+// the newest bodies) and after it (two-box stacks, the oldest), so that a batch of small
+// islands runs across it.
+void BuildLargeIslandAmongSmallOnes(b2World& world)
+{
+    for (int stack = 0; stack < 3; ++stack)
+    {
+        for (int level = 0; level < 2; ++level)
+            CreateBox(world, b2Vec2(20.0f + 3.0f * stack, 0.5f + 1.05f * level), 0.5f, 0.5f);
+    }
+    BuildPyramid(world, 20);
+    for (int i = 0; i < 5; ++i)
+        CreateCircle(world, b2Vec2(-30.0f + 1.5f * i, 10.0f), 0.4f);
+}
+
 // Circles (one-point manifolds) and boxes (two-point ones) in one large island: circle,
 // face-A and face-B manifolds, and point counts mixed within a group of contacts.
 void BuildMixedPile(b2World& world)
@@ -262,7 +278,8 @@ SceneRun RunScene(void (*build)(b2World&), int workers)
 
 TEST_F(SolverDeterminism, StateAndEventsAreTheSameForAnyNumberOfJobWorkers)
 {
-    for (void (*build)(b2World&) : {&BuildManyIslandScene, &BuildLargeIslandScene, &BuildJointNet})
+    for (void (*build)(b2World&) :
+         {&BuildManyIslandScene, &BuildLargeIslandScene, &BuildLargeIslandAmongSmallOnes, &BuildJointNet})
     {
         // Every run must match the run without workers at every step, event for event.
         const SceneRun reference = RunScene(build, 0);
