@@ -160,7 +160,10 @@ private:
     ContactPair* FindContactPair(b2Contact& contact, bool& fixtureAIsColliderA);
     void RememberContactPair(b2Contact& contact, ContactPair& pair);
     void ForgetContactPair(b2Contact& contact);
-    ContactPairMap::iterator ErasePair(ContactPairMap::iterator it);
+    // Erases the record from the map; the caller takes it out of m_PairOrder.
+    void ErasePair(ContactPairMap::iterator it);
+    // Puts a record just added to the map in its place in m_PairOrder.
+    void InsertPairOrder(ContactPairMap::iterator it);
     void ClearContactPairs();
     void DeliverContacts(ContactPair* entries, size_t count);
     bool IsSilentReceiver(Collider2D* collider, const MessageDescriptor& message);
@@ -171,6 +174,10 @@ private:
     // The map's nodes: pairs come and go every few steps, their memory stays.
     NodePool m_ContactPairNodes{kMemPhysics2D};
     ContactPairMap m_ContactPairs{ContactPairMap::key_compare(), ContactPairMap::allocator_type(m_ContactPairNodes)};
+    // The map's records in key order. The walks over all pairs (every delivery) go through this
+    // array, where they can ask for the records a few places ahead, instead of from node to node.
+    // Records join it when added and leave it when erased.
+    dynamic_array<ContactPairMap::iterator> m_PairOrder{kMemPhysics2D};
     // The copies a delivery sends, kept with their arrays' memory from one delivery to the next; a
     // delivery started by a message of another takes a queue of its own.
     dynamic_array<ContactPair> m_DeliveryQueue{kMemPhysics2D};
