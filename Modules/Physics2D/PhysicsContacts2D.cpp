@@ -91,25 +91,30 @@ bool PhysicsManager2D::WorldContactFilter2D::AcceptPair(b2Fixture* fixtureA, b2F
     return true;
 }
 
+namespace
+{
+const uintptr_t kKeptFixtureAIsColliderB = 1;
+static_assert(alignof(PhysicsManager2D::ContactPair) > kKeptFixtureAIsColliderB, "the bit needs a free low bit");
+} // namespace
+
+PhysicsManager2D::ContactPair* PhysicsManager2D::KeptPairOf(const b2Contact& contact)
+{
+    return reinterpret_cast<ContactPair*>(reinterpret_cast<uintptr_t>(contact.GetListenerData()) &
+                                          ~kKeptFixtureAIsColliderB);
+}
+
 PhysicsManager2D::ContactPair* PhysicsManager2D::FindContactPair(b2Contact& contact, bool& fixtureAIsColliderA)
 {
+    // A kept pointer names a live record of this contact's pair: the one the lookup would find, seen
+    // in the order its bit tells (neither the fixtures' colliders nor their IDs ever change).
+    const uintptr_t kept = reinterpret_cast<uintptr_t>(contact.GetListenerData());
+    if (kept != 0)
+    {
+        fixtureAIsColliderA = (kept & kKeptFixtureAIsColliderB) == 0;
+        return reinterpret_cast<ContactPair*>(kept & ~kKeptFixtureAIsColliderB);
+    }
     const Collider2D* first = ColliderOf(contact.GetFixtureA());
     const Collider2D* second = ColliderOf(contact.GetFixtureB());
-    // A kept pointer names a live record of this contact's pair: the one the lookup would find. The
-    // record's first collider has the smaller instance ID, which tells the order without the IDs.
-    if (ContactPair* kept = static_cast<ContactPair*>(contact.GetListenerData()))
-    {
-        if (first == kept->colliderA && second == kept->colliderB)
-        {
-            fixtureAIsColliderA = true;
-            return kept;
-        }
-        if (first == kept->colliderB && second == kept->colliderA)
-        {
-            fixtureAIsColliderA = false;
-            return kept;
-        }
-    }
     if (first == nullptr || second == nullptr)
         return nullptr;
     fixtureAIsColliderA = first->GetInstanceID() <= second->GetInstanceID();
@@ -118,20 +123,21 @@ PhysicsManager2D::ContactPair* PhysicsManager2D::FindContactPair(b2Contact& cont
     ContactPairMap::iterator found = m_ContactPairs.find(key);
     if (found == m_ContactPairs.end())
         return nullptr;
-    RememberContactPair(contact, found->second);
+    RememberContactPair(contact, found->second, fixtureAIsColliderA);
     return &found->second;
 }
 
-void PhysicsManager2D::RememberContactPair(b2Contact& contact, ContactPair& pair)
+void PhysicsManager2D::RememberContactPair(b2Contact& contact, ContactPair& pair, bool fixtureAIsColliderA)
 {
     ForgetContactPair(contact);
-    contact.SetListenerData(&pair);
+    contact.SetListenerData(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(&pair) |
+                                                    (fixtureAIsColliderA ? 0 : kKeptFixtureAIsColliderB)));
     ++pair.cachedBy;
 }
 
 void PhysicsManager2D::ForgetContactPair(b2Contact& contact)
 {
-    if (ContactPair* kept = static_cast<ContactPair*>(contact.GetListenerData()))
+    if (ContactPair* kept = KeptPairOf(contact))
     {
         --kept->cachedBy;
         contact.SetListenerData(nullptr);
@@ -159,7 +165,7 @@ void PhysicsManager2D::ErasePair(ContactPairMap::iterator it)
         {
             for (b2ContactEdge* edge = body->GetContactList(); edge != nullptr && pair.cachedBy > 0; edge = edge->next)
             {
-                if (edge->contact->GetListenerData() == &pair)
+                if (KeptPairOf(*edge->contact) == &pair)
                     ForgetContactPair(*edge->contact);
             }
         }
@@ -169,7 +175,7 @@ void PhysicsManager2D::ErasePair(ContactPairMap::iterator it)
         for (b2Contact* contact = m_World->GetContactList(); contact != nullptr && pair.cachedBy > 0;
              contact = contact->GetNext())
         {
-            if (contact->GetListenerData() == &pair)
+            if (KeptPairOf(*contact) == &pair)
                 ForgetContactPair(*contact);
         }
     }
@@ -205,7 +211,8 @@ void PhysicsManager2D::OnContactStart(b2Contact* contact)
     Collider2D* colliderB = ColliderOf(contact->GetFixtureB());
     if (colliderA == nullptr || colliderB == nullptr)
         return;
-    if (colliderA->GetInstanceID() > colliderB->GetInstanceID())
+    const bool fixtureAIsColliderA = colliderA->GetInstanceID() <= colliderB->GetInstanceID();
+    if (!fixtureAIsColliderA)
         std::swap(colliderA, colliderB);
     const uint8_t enabled = contact->IsEnabled() ? 1 : 0;
     const bool sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
@@ -214,8 +221,8 @@ void PhysicsManager2D::OnContactStart(b2Contact* contact)
     ContactPair& pair = added.first->second;
     if (added.second)
         InsertPairOrder(added.first);
-    if (contact->GetListenerData() != &pair)
-        RememberContactPair(*contact, pair);
+    if (KeptPairOf(*contact) != &pair)
+        RememberContactPair(*contact, pair, fixtureAIsColliderA);
     pair.enabled = enabled;
     if (sensor)
         pair.trigger = 1;

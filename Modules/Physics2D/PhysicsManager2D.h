@@ -91,15 +91,10 @@ public:
         kContactEnterExit = 3,
         kContactStay = 4,
     };
+    // The fields the world's reports touch during a step come first, next to each other.
     struct ContactPair
     {
         dynamic_array<ShapeContact> shapeContacts{kMemPhysics2D};
-        int32_t state = kContactNone;
-        int32_t touchingCount = 0;
-        Rigidbody2D* rigidbodyA = nullptr;
-        Rigidbody2D* rigidbodyB = nullptr;
-        Collider2D* colliderA = nullptr;
-        Collider2D* colliderB = nullptr;
         uint8_t enabled = 0;
         uint8_t trigger = 0;
         uint8_t recheck = 0;
@@ -110,8 +105,14 @@ public:
         // A shape record ended while its Enter was still undelivered (ShapeContact::removed): the
         // next delivery drops the marked records.
         uint8_t hasRemovedShapes = 0;
+        int32_t state = kContactNone;
+        int32_t touchingCount = 0;
         // How many of the world's contacts keep a pointer to this record (see FindContactPair).
         int32_t cachedBy = 0;
+        Rigidbody2D* rigidbodyA = nullptr;
+        Rigidbody2D* rigidbodyB = nullptr;
+        Collider2D* colliderA = nullptr;
+        Collider2D* colliderB = nullptr;
         // Only set on the copies that a delivery queues: the collider the message goes to.
         Collider2D* receiver = nullptr;
     };
@@ -156,9 +157,11 @@ public:
 private:
     // The pair record of a touching contact. The contact keeps a pointer to the record it was
     // matched with, so the world's reports during a step skip the lookup by key; every record
-    // erased first clears the pointers to it (ErasePair, ClearContactPairs).
+    // erased first clears the pointers to it (ErasePair, ClearContactPairs). The pointer's lowest
+    // bit is set when the contact's first fixture is the record's collider B (see KeptPairOf).
     ContactPair* FindContactPair(b2Contact& contact, bool& fixtureAIsColliderA);
-    void RememberContactPair(b2Contact& contact, ContactPair& pair);
+    void RememberContactPair(b2Contact& contact, ContactPair& pair, bool fixtureAIsColliderA);
+    static ContactPair* KeptPairOf(const b2Contact& contact);
     void ForgetContactPair(b2Contact& contact);
     // Erases the record from the map; the caller takes it out of m_PairOrder.
     void ErasePair(ContactPairMap::iterator it);

@@ -485,7 +485,9 @@ void ExpectContactRecordsConsistent(ContactWorld& w, const std::string& label)
     for (b2Contact* contact = w.Manager().GetWorld()->GetContactList(); contact != nullptr;
          contact = contact->GetNext())
     {
-        const void* kept = contact->GetListenerData();
+        // The kept pointer's lowest bit tells the contact's order of the pair's colliders.
+        const void* kept =
+            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(contact->GetListenerData()) & ~uintptr_t(1));
         EXPECT_TRUE(kept == nullptr || std::find(live.begin(), live.end(), kept) != live.end()) << label;
     }
     for (const auto& entry : w.Manager().GetContactPairs())
