@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Physics2DPrefetch.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -90,25 +91,30 @@ bool PhysicsManager2D::WorldContactFilter2D::AcceptPair(b2Fixture* fixtureA, b2F
     return true;
 }
 
+namespace
+{
+const uintptr_t kKeptFixtureAIsColliderB = 1;
+static_assert(alignof(PhysicsManager2D::ContactPair) > kKeptFixtureAIsColliderB, "the bit needs a free low bit");
+} // namespace
+
+PhysicsManager2D::ContactPair* PhysicsManager2D::KeptPairOf(const b2Contact& contact)
+{
+    return reinterpret_cast<ContactPair*>(reinterpret_cast<uintptr_t>(contact.GetListenerData()) &
+                                          ~kKeptFixtureAIsColliderB);
+}
+
 PhysicsManager2D::ContactPair* PhysicsManager2D::FindContactPair(b2Contact& contact, bool& fixtureAIsColliderA)
 {
+    // A kept pointer names a live record of this contact's pair: the one the lookup would find, seen
+    // in the order its bit tells (neither the fixtures' colliders nor their IDs ever change).
+    const uintptr_t kept = reinterpret_cast<uintptr_t>(contact.GetListenerData());
+    if (kept != 0)
+    {
+        fixtureAIsColliderA = (kept & kKeptFixtureAIsColliderB) == 0;
+        return reinterpret_cast<ContactPair*>(kept & ~kKeptFixtureAIsColliderB);
+    }
     const Collider2D* first = ColliderOf(contact.GetFixtureA());
     const Collider2D* second = ColliderOf(contact.GetFixtureB());
-    // A kept pointer names a live record of this contact's pair: the one the lookup would find. The
-    // record's first collider has the smaller instance ID, which tells the order without the IDs.
-    if (ContactPair* kept = static_cast<ContactPair*>(contact.GetListenerData()))
-    {
-        if (first == kept->colliderA && second == kept->colliderB)
-        {
-            fixtureAIsColliderA = true;
-            return kept;
-        }
-        if (first == kept->colliderB && second == kept->colliderA)
-        {
-            fixtureAIsColliderA = false;
-            return kept;
-        }
-    }
     if (first == nullptr || second == nullptr)
         return nullptr;
     fixtureAIsColliderA = first->GetInstanceID() <= second->GetInstanceID();
@@ -117,27 +123,37 @@ PhysicsManager2D::ContactPair* PhysicsManager2D::FindContactPair(b2Contact& cont
     ContactPairMap::iterator found = m_ContactPairs.find(key);
     if (found == m_ContactPairs.end())
         return nullptr;
-    RememberContactPair(contact, found->second);
+    RememberContactPair(contact, found->second, fixtureAIsColliderA);
     return &found->second;
 }
 
-void PhysicsManager2D::RememberContactPair(b2Contact& contact, ContactPair& pair)
+void PhysicsManager2D::RememberContactPair(b2Contact& contact, ContactPair& pair, bool fixtureAIsColliderA)
 {
     ForgetContactPair(contact);
-    contact.SetListenerData(&pair);
+    contact.SetListenerData(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(&pair) |
+                                                    (fixtureAIsColliderA ? 0 : kKeptFixtureAIsColliderB)));
     ++pair.cachedBy;
 }
 
 void PhysicsManager2D::ForgetContactPair(b2Contact& contact)
 {
-    if (ContactPair* kept = static_cast<ContactPair*>(contact.GetListenerData()))
+    if (ContactPair* kept = KeptPairOf(contact))
     {
         --kept->cachedBy;
         contact.SetListenerData(nullptr);
     }
 }
 
-PhysicsManager2D::ContactPairMap::iterator PhysicsManager2D::ErasePair(ContactPairMap::iterator it)
+void PhysicsManager2D::InsertPairOrder(ContactPairMap::iterator it)
+{
+    const ContactKey key = it->first;
+    ContactPairMap::iterator* place =
+        std::lower_bound(m_PairOrder.begin(), m_PairOrder.end(), key,
+                         [](ContactPairMap::iterator entry, const ContactKey& k) { return entry->first < k; });
+    m_PairOrder.insert(place, it);
+}
+
+void PhysicsManager2D::ErasePair(ContactPairMap::iterator it)
 {
     // Usually no contact still points here: touching contacts hold the pair and ending ones let go.
     // A collider forgotten while its shapes still touch leaves some, found among its body's contacts
@@ -149,7 +165,7 @@ PhysicsManager2D::ContactPairMap::iterator PhysicsManager2D::ErasePair(ContactPa
         {
             for (b2ContactEdge* edge = body->GetContactList(); edge != nullptr && pair.cachedBy > 0; edge = edge->next)
             {
-                if (edge->contact->GetListenerData() == &pair)
+                if (KeptPairOf(*edge->contact) == &pair)
                     ForgetContactPair(*edge->contact);
             }
         }
@@ -159,11 +175,11 @@ PhysicsManager2D::ContactPairMap::iterator PhysicsManager2D::ErasePair(ContactPa
         for (b2Contact* contact = m_World->GetContactList(); contact != nullptr && pair.cachedBy > 0;
              contact = contact->GetNext())
         {
-            if (contact->GetListenerData() == &pair)
+            if (KeptPairOf(*contact) == &pair)
                 ForgetContactPair(*contact);
         }
     }
-    return m_ContactPairs.erase(it);
+    m_ContactPairs.erase(it);
 }
 
 void PhysicsManager2D::ClearContactPairs()
@@ -174,6 +190,7 @@ void PhysicsManager2D::ClearContactPairs()
             contact->SetListenerData(nullptr);
     }
     m_ContactPairs.clear();
+    m_PairOrder.clear();
 }
 
 static PhysicsManager2D::ShapeContact* FindShapeContact(PhysicsManager2D::ContactPair& pair, const b2Fixture* fixtureA,
@@ -194,15 +211,18 @@ void PhysicsManager2D::OnContactStart(b2Contact* contact)
     Collider2D* colliderB = ColliderOf(contact->GetFixtureB());
     if (colliderA == nullptr || colliderB == nullptr)
         return;
-    if (colliderA->GetInstanceID() > colliderB->GetInstanceID())
+    const bool fixtureAIsColliderA = colliderA->GetInstanceID() <= colliderB->GetInstanceID();
+    if (!fixtureAIsColliderA)
         std::swap(colliderA, colliderB);
     const uint8_t enabled = contact->IsEnabled() ? 1 : 0;
     const bool sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
     const std::pair<ContactPairMap::iterator, bool> added =
         m_ContactPairs.try_emplace(ContactKey(colliderA->GetInstanceID(), colliderB->GetInstanceID()));
     ContactPair& pair = added.first->second;
-    if (contact->GetListenerData() != &pair)
-        RememberContactPair(*contact, pair);
+    if (added.second)
+        InsertPairOrder(added.first);
+    if (KeptPairOf(*contact) != &pair)
+        RememberContactPair(*contact, pair, fixtureAIsColliderA);
     pair.enabled = enabled;
     if (sensor)
         pair.trigger = 1;
@@ -345,13 +365,16 @@ void PhysicsManager2D::MarkColliderContactsEnding(Collider2D& collider)
 
 void PhysicsManager2D::RemoveColliderContacts(Collider2D& collider)
 {
-    for (ContactPairMap::iterator it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
+    size_t kept = 0;
+    for (size_t i = 0; i < m_PairOrder.size(); ++i)
     {
+        const ContactPairMap::iterator it = m_PairOrder[i];
         if (it->second.colliderA == &collider || it->second.colliderB == &collider)
-            it = ErasePair(it);
+            ErasePair(it);
         else
-            ++it;
+            m_PairOrder[kept++] = it;
     }
+    m_PairOrder.resize(kept);
 }
 
 namespace
@@ -476,6 +499,37 @@ void PhysicsManager2D::SendContactMessage(Rigidbody2D* body, const MessageDescri
     ++m_DeliveryStamp;
 }
 
+namespace
+{
+// A walk of all pairs reads each pair's record, its colliders' notes and its bodies' solver
+// bodies, all in separate places: they are asked for a few pairs ahead, each stage reading only
+// what an earlier stage asked for a few pairs before.
+void PrefetchPairsAhead(const PhysicsManager2D::ContactPairMap::iterator* order, size_t count, size_t i)
+{
+    const size_t kRecordAhead = 8, kPartsAhead = 3;
+    if (i + kRecordAhead < count)
+    {
+        const PhysicsManager2D::ContactPair& pair = order[i + kRecordAhead]->second;
+        Physics2DPrefetchLine(&pair.state);
+        Physics2DPrefetchLine(&pair.separateBodyB);
+    }
+    if (i + kPartsAhead < count)
+    {
+        const PhysicsManager2D::ContactPair& pair = order[i + kPartsAhead]->second;
+        for (const Collider2D* collider : {pair.colliderA, pair.colliderB})
+        {
+            if (collider != nullptr)
+                Physics2DPrefetchLine(&collider->m_SilentDeliveryStamp);
+        }
+        for (const Rigidbody2D* body : {pair.rigidbodyA, pair.rigidbodyB})
+        {
+            if (body != nullptr && body->GetBody() != nullptr)
+                Physics2DPrefetchLine(body->GetBody());
+        }
+    }
+}
+} // namespace
+
 void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
 {
     dynamic_array<ContactPair> ownSlots(kMemTempAlloc);
@@ -486,12 +540,18 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
     // The delivery runs no receiver's code before the first entry that has a receiver, so the pairs
     // without one ahead of it need no copy; every pair after it is queued, as that code may add one.
     bool receiverQueued = false;
-    for (ContactPairMap::iterator it = m_ContactPairs.begin(); it != m_ContactPairs.end();)
+    // No record is added during the walk; the erased ones leave the order as it goes.
+    const size_t count = m_PairOrder.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i)
     {
+        const ContactPairMap::iterator it = m_PairOrder[i];
+        if (collider == nullptr)
+            PrefetchPairsAhead(m_PairOrder.data(), count, i);
         ContactPair& pair = it->second;
         if (collider != nullptr && pair.colliderA != collider && pair.colliderB != collider)
         {
-            ++it;
+            m_PairOrder[kept++] = it;
             continue;
         }
         if (pair.recheck != 0)
@@ -522,10 +582,10 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
         {
         case kContactEnter:
             pair.state = kContactStay;
-            ++it;
+            m_PairOrder[kept++] = it;
             break;
         case kContactExit:
-            it = ErasePair(it);
+            ErasePair(it);
             break;
         case kContactEnterExit:
             if (queued != size_t(-1))
@@ -536,13 +596,14 @@ void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
                 exit.touchingCount = 0;
                 exit.shapeContacts.clear();
             }
-            it = ErasePair(it);
+            ErasePair(it);
             break;
         default:
-            ++it;
+            m_PairOrder[kept++] = it;
             break;
         }
     }
+    m_PairOrder.resize(kept);
     if (send && queue.size() != 0)
         DeliverContacts(queue.data(), queue.size());
     if (shared)

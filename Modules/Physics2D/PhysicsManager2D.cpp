@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Modules/Physics2D/Collider2D.h"
+#include "Modules/Physics2D/Physics2DPrefetch.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Physics2DTransformPose.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -74,16 +75,6 @@ Transform* LeadingTransform(const GameObject& gameObject, const ObjectTypeInfo& 
     return static_cast<Transform*>(first.component);
 }
 
-// Asks for the cache line at the address. Written out on x86: the compiler's own prefetch builtin
-// was found dropped from the write-back loop below.
-inline void PrefetchLine(const void* address)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
-#else
-    __builtin_prefetch(address);
-#endif
-}
 
 // The game object of a body the write-back will move, null for one it only passes.
 const GameObject* GameObjectIfAwake(const Rigidbody2D& body)
@@ -107,25 +98,25 @@ void PrefetchWriteBackAhead(Rigidbody2D* const* order, size_t count, size_t i, c
         const char* start = reinterpret_cast<const char*>(body);
         const char* end = reinterpret_cast<const char*>(&body->GetMotionState() + 1);
         for (const char* line = start; line < end; line += 64)
-            PrefetchLine(line);
+            Physics2DPrefetchLine(line);
     }
     if (i + kSolverAhead < count)
     {
         const Rigidbody2D* body = order[i + kSolverAhead];
         if (const b2Body* solverBody = body->GetBody())
         {
-            PrefetchLine(solverBody);
-            PrefetchLine(&solverBody->GetPosition());
+            Physics2DPrefetchLine(solverBody);
+            Physics2DPrefetchLine(&solverBody->GetPosition());
         }
         if (const GameObject* gameObject = body->GetGameObjectPtr())
-            PrefetchLine(gameObject);
+            Physics2DPrefetchLine(gameObject);
     }
     if (i + kListAhead < count)
     {
         if (const GameObject* gameObject = GameObjectIfAwake(*order[i + kListAhead]))
         {
             if (!gameObject->GetComponentList().empty())
-                PrefetchLine(gameObject->GetComponentList().data());
+                Physics2DPrefetchLine(gameObject->GetComponentList().data());
         }
     }
     if (transformType == nullptr)
@@ -135,7 +126,7 @@ void PrefetchWriteBackAhead(Rigidbody2D* const* order, size_t count, size_t i, c
         if (const GameObject* gameObject = GameObjectIfAwake(*order[i + kTransformAhead]))
         {
             if (const Transform* transform = LeadingTransform(*gameObject, *transformType))
-                PrefetchLine(transform);
+                Physics2DPrefetchLine(transform);
         }
     }
     if (i + 1 < count)
@@ -146,8 +137,8 @@ void PrefetchWriteBackAhead(Rigidbody2D* const* order, size_t count, size_t i, c
         {
             // A hierarchy is one block: its header, then its element arrays.
             for (int line = 0; line < 5; ++line)
-                PrefetchLine(reinterpret_cast<const char*>(hierarchy) + 64 * line);
-            PrefetchLine(&hierarchy->m_LocalTRS[transform->GetElementIndex()]);
+                Physics2DPrefetchLine(reinterpret_cast<const char*>(hierarchy) + 64 * line);
+            Physics2DPrefetchLine(&hierarchy->m_LocalTRS[transform->GetElementIndex()]);
         }
     }
 }

@@ -91,15 +91,10 @@ public:
         kContactEnterExit = 3,
         kContactStay = 4,
     };
+    // The fields the world's reports touch during a step come first, next to each other.
     struct ContactPair
     {
         dynamic_array<ShapeContact> shapeContacts{kMemPhysics2D};
-        int32_t state = kContactNone;
-        int32_t touchingCount = 0;
-        Rigidbody2D* rigidbodyA = nullptr;
-        Rigidbody2D* rigidbodyB = nullptr;
-        Collider2D* colliderA = nullptr;
-        Collider2D* colliderB = nullptr;
         uint8_t enabled = 0;
         uint8_t trigger = 0;
         uint8_t recheck = 0;
@@ -110,8 +105,14 @@ public:
         // A shape record ended while its Enter was still undelivered (ShapeContact::removed): the
         // next delivery drops the marked records.
         uint8_t hasRemovedShapes = 0;
+        int32_t state = kContactNone;
+        int32_t touchingCount = 0;
         // How many of the world's contacts keep a pointer to this record (see FindContactPair).
         int32_t cachedBy = 0;
+        Rigidbody2D* rigidbodyA = nullptr;
+        Rigidbody2D* rigidbodyB = nullptr;
+        Collider2D* colliderA = nullptr;
+        Collider2D* colliderB = nullptr;
         // Only set on the copies that a delivery queues: the collider the message goes to.
         Collider2D* receiver = nullptr;
     };
@@ -156,11 +157,16 @@ public:
 private:
     // The pair record of a touching contact. The contact keeps a pointer to the record it was
     // matched with, so the world's reports during a step skip the lookup by key; every record
-    // erased first clears the pointers to it (ErasePair, ClearContactPairs).
+    // erased first clears the pointers to it (ErasePair, ClearContactPairs). The pointer's lowest
+    // bit is set when the contact's first fixture is the record's collider B (see KeptPairOf).
     ContactPair* FindContactPair(b2Contact& contact, bool& fixtureAIsColliderA);
-    void RememberContactPair(b2Contact& contact, ContactPair& pair);
+    void RememberContactPair(b2Contact& contact, ContactPair& pair, bool fixtureAIsColliderA);
+    static ContactPair* KeptPairOf(const b2Contact& contact);
     void ForgetContactPair(b2Contact& contact);
-    ContactPairMap::iterator ErasePair(ContactPairMap::iterator it);
+    // Erases the record from the map; the caller takes it out of m_PairOrder.
+    void ErasePair(ContactPairMap::iterator it);
+    // Puts a record just added to the map in its place in m_PairOrder.
+    void InsertPairOrder(ContactPairMap::iterator it);
     void ClearContactPairs();
     void DeliverContacts(ContactPair* entries, size_t count);
     bool IsSilentReceiver(Collider2D* collider, const MessageDescriptor& message);
@@ -171,6 +177,10 @@ private:
     // The map's nodes: pairs come and go every few steps, their memory stays.
     NodePool m_ContactPairNodes{kMemPhysics2D};
     ContactPairMap m_ContactPairs{ContactPairMap::key_compare(), ContactPairMap::allocator_type(m_ContactPairNodes)};
+    // The map's records in key order. The walks over all pairs (every delivery) go through this
+    // array, where they can ask for the records a few places ahead, instead of from node to node.
+    // Records join it when added and leave it when erased.
+    dynamic_array<ContactPairMap::iterator> m_PairOrder{kMemPhysics2D};
     // The copies a delivery sends, kept with their arrays' memory from one delivery to the next; a
     // delivery started by a message of another takes a queue of its own.
     dynamic_array<ContactPair> m_DeliveryQueue{kMemPhysics2D};

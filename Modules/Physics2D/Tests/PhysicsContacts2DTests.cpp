@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -484,7 +485,9 @@ void ExpectContactRecordsConsistent(ContactWorld& w, const std::string& label)
     for (b2Contact* contact = w.Manager().GetWorld()->GetContactList(); contact != nullptr;
          contact = contact->GetNext())
     {
-        const void* kept = contact->GetListenerData();
+        // The kept pointer's lowest bit tells the contact's order of the pair's colliders.
+        const void* kept =
+            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(contact->GetListenerData()) & ~uintptr_t(1));
         EXPECT_TRUE(kept == nullptr || std::find(live.begin(), live.end(), kept) != live.end()) << label;
     }
     for (const auto& entry : w.Manager().GetContactPairs())
@@ -634,4 +637,63 @@ TEST(PhysicsContacts2DTest, DestroyedBodyEndsItsCollidersPairs)
     s_Events.clear();
     world.Step(2);
     EXPECT_TRUE(s_Events.empty());
+}
+
+// Boxes landing at different steps (pairs made out of key order), a box lifted away part-way
+// (pairs ending between others) and one dropped back: every delivery walks the pairs in key order,
+// smaller instance ID first, and reaches every pair with an awake body.
+TEST(PhysicsContacts2DTest, DeliveriesWalkThePairsInKeyOrderAsTheyComeAndGo)
+{
+    ContactWorld world;
+    std::map<std::string, const Collider2D*> byName;
+    byName["Ground"] = world.Ground();
+    const float heights[] = {3.0f, 1.0f, 4.5f, 1.5f, 2.5f, 1.0f};
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const std::string name = "Box" + std::to_string(i);
+        byName[name] = world.Box(name.c_str(), Vector3f(float(i) * 1.2f - 3.0f, heights[i], 0.0f));
+    }
+    typedef std::pair<int32_t, int32_t> Key;
+    auto keyOf = [&](const std::string& event)
+    {
+        // "<message> <receiver> <other> ..."
+        const size_t first = event.find(' ') + 1;
+        const size_t second = event.find(' ', first);
+        const size_t third = event.find(' ', second + 1);
+        const int32_t a = byName.at(event.substr(first, second - first))->GetInstanceID();
+        const int32_t b = byName.at(event.substr(second + 1, third - second - 1))->GetInstanceID();
+        return a < b ? Key(a, b) : Key(b, a);
+    };
+    Orvix::Component* lifted = const_cast<Collider2D*>(byName["Box1"]);
+    size_t checkedPairs = 0;
+    for (int32_t step = 0; step < 90; ++step)
+    {
+        if (step == 30)
+            MoveTo(lifted, Vector3f(20.0f, 1.0f, 0.0f));
+        if (step == 50)
+            MoveTo(lifted, Vector3f(-1.8f, 3.0f, 0.0f));
+        s_Events.clear();
+        world.Step();
+        std::vector<Key> delivered;
+        for (const std::string& event : s_Events)
+        {
+            const Key key = keyOf(event);
+            // An entry goes to both colliders, and a pair that began and ended in the step sends two.
+            if (delivered.empty() || delivered.back() != key)
+                delivered.push_back(key);
+        }
+        EXPECT_TRUE(std::is_sorted(delivered.begin(), delivered.end())) << "step " << step;
+        for (const auto& entry : world.Manager().GetContactPairs())
+        {
+            const PhysicsManager2D::ContactPair& pair = entry.second;
+            const bool awake = (pair.rigidbodyA != nullptr && !pair.rigidbodyA->IsSleeping()) ||
+                               (pair.rigidbodyB != nullptr && !pair.rigidbodyB->IsSleeping());
+            if (!awake)
+                continue;
+            ++checkedPairs;
+            EXPECT_NE(std::find(delivered.begin(), delivered.end(), entry.first), delivered.end())
+                << "step " << step << ": pair " << entry.first.first << "," << entry.first.second;
+        }
+    }
+    EXPECT_GT(checkedPairs, 0u);
 }
