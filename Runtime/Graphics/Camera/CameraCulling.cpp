@@ -118,9 +118,8 @@ void FinishCulling(CullResults& results)
     results.ScheduleVisibilityLists();
     results.CompleteSceneCulling();
 
+    results.InvokeVisibleListsCallbacks();
     GlobalCallbackRegistry& callbacks = GetGlobalCallbackRegistry();
-    callbacks.visibleLists.Invoke(results.GetVisibleIndices(0), results.GetVisibleCount(0),
-                                  results.GetVisibleIndices(1), results.GetVisibleCount(1));
     callbacks.afterCameraCulling.Invoke(results);
 
     results.CompleteVisibilityLists();

@@ -8,6 +8,9 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+
+#include <algorithm>
 
 CullResultsSharedData::CullResultsSharedData()
     : ThreadSharedObject<CullResultsSharedData>(kMemTempJobAlloc), m_NodeQueue(kMemTempJobAlloc),
@@ -22,7 +25,7 @@ CullResults::CullResults()
     : m_IsValid(false), m_RenderingPath(kRenderingPathForward), m_NeedsLighting(false), m_Stereo(false),
       m_ShadowMask(false), m_ReplacementShader(nullptr), m_ReplacementTagID(0), m_CustomCullingData(nullptr),
       m_CustomCullingValue(0), m_WillRenderList(kMemTempJobAlloc), m_VisibilityBlockCounts(), m_SharedData(nullptr),
-      m_LockedRegistry(nullptr)
+      m_LockedRegistry(nullptr), m_BlocksMarkRegistry(false), m_BlocksPickVisibility(false), m_FirstSeenCounts()
 {
     for (dynamic_array<ISceneRenderer*>& list : m_VisibleByType)
         list = dynamic_array<ISceneRenderer*>(kMemTempJobAlloc);
@@ -59,6 +62,21 @@ void CullResults::LockRegistry(RendererRegistry& registry)
 void CullResults::ScheduleSceneCulling()
 {
     CompleteSceneCulling();
+    // Each block marks the registry's nodes it found visible and picks the renderers for the visibility
+    // lists while the nodes are in its cache, in parallel with the others, instead of a main-thread pass
+    // and visibility jobs reading every visible node again afterwards.
+    const RendererRegistry* registry = m_LockedRegistry;
+    m_BlocksMarkRegistry = registry != nullptr && m_Scene.m_Lists[0].m_Nodes == registry->GetNodes() &&
+                           m_Scene.m_Lists[0].m_Count == int(registry->GetStaticCount()) &&
+                           m_Scene.m_Lists[1].m_Nodes == registry->GetDynamicNodes() &&
+                           m_Scene.m_Lists[1].m_Count == int(registry->GetDynamicCount());
+    if (m_BlocksMarkRegistry)
+        for (int32_t(&counts)[kMaxJobBlockCount] : m_FirstSeenCounts)
+            std::fill(counts, counts + kMaxJobBlockCount, 0);
+    m_BlockFilter.Setup();
+    m_BlocksPickVisibility = true;
+    m_Scene.m_BlockCulled = &FinishCullingBlock;
+    m_Scene.m_BlockCulledUserData = this;
     ScheduleRendererCulling(JobFence(), m_Scene, m_RendererCullingParameters);
 
     JobFence fences[kRendererListCount];
@@ -84,6 +102,26 @@ void CullResults::CompleteSceneCulling()
 void CullResults::CompleteVisibilityLists()
 {
     m_VisibilityFence.Complete();
+}
+
+void CullResults::InvokeVisibleListsCallbacks()
+{
+    CompleteSceneCulling();
+    const int32_t* staticIndices = GetVisibleIndices(0);
+    const int32_t* dynamicIndices = GetVisibleIndices(1);
+    if (m_BlocksMarkRegistry)
+    {
+        int32_t firstSeen = 0;
+        for (int l = 0; l < 2; ++l)
+            for (int b = 0; b < m_Scene.m_Jobs[l].m_BlockCount; ++b)
+                firstSeen += m_FirstSeenCounts[l][b];
+        m_LockedRegistry->ExpectMarkedLists(staticIndices, GetVisibleCount(0), dynamicIndices, GetVisibleCount(1),
+                                            firstSeen);
+    }
+    GetGlobalCallbackRegistry().visibleLists.Invoke(staticIndices, GetVisibleCount(0), dynamicIndices,
+                                                    GetVisibleCount(1));
+    if (m_LockedRegistry != nullptr)
+        m_LockedRegistry->ForgetMarkedLists();
 }
 
 void CopyReflectionProbes(CullResultsSharedData& shared)

@@ -66,6 +66,20 @@ public:
 
 struct VisibilityListsJobData;
 
+// Which visible renderers the visibility lists take: those that want the will-render message, and those
+// of a type with visibility callbacks.
+struct VisibilityListFilter
+{
+    bool m_TypeHasCallbacks[kVisibleRendererTypeCount] = {};
+    // Without any type's callbacks the renderer is not asked its type: that is a call per visible node.
+    bool m_AnyTypeHasCallbacks = false;
+
+    // From the callbacks registered now, on the thread that owns them.
+    void Setup();
+    bool IsWanted(const SceneNode& node) const;
+    bool operator==(const VisibilityListFilter&) const = default;
+};
+
 struct CullResults
 {
 public:
@@ -86,6 +100,10 @@ public:
     void ScheduleVisibilityLists();
     void CompleteSceneCulling();
     void CompleteVisibilityLists();
+    // Hands the visible static and dynamic lists to the visible-lists callbacks once the scene culling is
+    // completed. With the registry locked by these results, the culling blocks have marked its visible
+    // nodes themselves, and the registry is told so.
+    void InvokeVisibleListsCallbacks();
 
     // The shared render data, built (the visible renderers flattened) on the first call only.
     // The scene culling must have been completed.
@@ -135,11 +153,25 @@ public:
 private:
     friend struct VisibilityListsJobData;
 
+    // Run by each culling block on its final visible list, while the nodes are in its cache.
+    static void FinishCullingBlock(int listIndex, unsigned block, const IndexList& visible, void* userData);
+
     JobFence m_SceneCullingFence;
     JobFence m_VisibilityFence;
     int m_VisibilityBlockCounts[kRendererListCount];
     CullResultsSharedData* m_SharedData;
     RendererRegistry* m_LockedRegistry;
+    // What the culling blocks do besides culling, set when the scene culling is scheduled: mark the
+    // registry's visible nodes (the lists are the registry's own, which these results keep locked), and
+    // pick the renderers the visibility lists take by the filter.
+    bool m_BlocksMarkRegistry;
+    bool m_BlocksPickVisibility;
+    VisibilityListFilter m_BlockFilter;
+    // Per culling block of the static and the dynamic list, how many of its nodes the registry saw
+    // first; per culling block of every list, the positions in the block's own visible indices of the
+    // renderers the filter takes. Written by the block's job.
+    int32_t m_FirstSeenCounts[2][kMaxJobBlockCount];
+    dynamic_array<int32_t> m_PickedInBlock[kRendererListCount][kMaxJobBlockCount];
 };
 
 // The probe manager's culled probes into the shared data (none without a manager); main thread.

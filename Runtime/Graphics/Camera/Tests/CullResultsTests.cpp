@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -123,11 +125,11 @@ protected:
 };
 } // namespace
 
-TEST_F(CullResultsTest, VisibilityListsAreTheSameOnAnyNumberOfWorkers)
+namespace
 {
-    RegisterTypeCallbacks();
-    const TestScene scene(1000, 600);
-    // One renderer at a time, in list order: what the jobs must give.
+// One renderer at a time, in list order: what the jobs must give with callbacks for the given types.
+VisibilityLists ExpectedLists(const TestScene& scene, std::initializer_list<uint32_t> typesWithCallbacks)
+{
     VisibilityLists expected;
     for (const SceneNode& node : scene.nodes)
     {
@@ -136,11 +138,62 @@ TEST_F(CullResultsTest, VisibilityListsAreTheSameOnAnyNumberOfWorkers)
         if (node.WantsWillRenderObject())
             expected.willRender.push_back(node.m_Renderer);
         const uint32_t type = node.m_Renderer->GetRendererType();
-        if (type == 1 || type == 8)
+        if (std::find(typesWithCallbacks.begin(), typesWithCallbacks.end(), type) != typesWithCallbacks.end())
             expected.byType[type].push_back(node.m_Renderer);
     }
-    ASSERT_GT(expected.willRender.size(), 100u);
+    return expected;
+}
 
+void ExpectLists(const VisibilityLists& expected, const CullResults& results, const std::string& context)
+{
+    const VisibilityLists lists = ReadLists(results);
+    EXPECT_EQ(expected.willRender, lists.willRender) << context;
+    for (int t = 0; t < kVisibleRendererTypeCount; ++t)
+        EXPECT_EQ(expected.byType[t], lists.byType[t]) << "type " << t << ", " << context;
+}
+} // namespace
+
+// The larger scene has many culling blocks per list and several visibility blocks, whose edges do not
+// meet.
+TEST_F(CullResultsTest, VisibilityListsAreTheSameOnAnyNumberOfWorkers)
+{
+    RegisterTypeCallbacks();
+    struct Case
+    {
+        int count;
+        int firstListCount;
+    };
+    for (const Case& c : {Case{1000, 600}, Case{12000, 7000}})
+    {
+        const TestScene scene(c.count, c.firstListCount);
+        const VisibilityLists expected = ExpectedLists(scene, {1, 8});
+        ASSERT_GT(expected.willRender.size(), 100u);
+
+        for (int workers : kWorkerCounts)
+        {
+            RunWithJobWorkers(workers,
+                              [&]
+                              {
+                                  CullResults results;
+                                  scene.Fill(results);
+                                  CullAndList(results);
+                                  ExpectLists(expected, results,
+                                              std::to_string(c.count) + " renderers, " + std::to_string(workers) +
+                                                  " workers");
+                                  if (c.count > 10000 && workers == 4)
+                                      EXPECT_GT(results.GetVisibilityBlockCount(0), 2);
+                              });
+        }
+    }
+}
+
+// The culling blocks pick the renderers by the callbacks registered when the culling was scheduled; a
+// type's callback registered before the visibility lists are scheduled still gets its renderers.
+TEST_F(CullResultsTest, TypeCallbackRegisteredAfterTheCullingStillGetsItsRenderers)
+{
+    RegisterTypeCallbacks();
+    const TestScene scene(3000, 2000);
+    const VisibilityLists expected = ExpectedLists(scene, {1, 3, 8});
     for (int workers : kWorkerCounts)
     {
         RunWithJobWorkers(workers,
@@ -148,13 +201,80 @@ TEST_F(CullResultsTest, VisibilityListsAreTheSameOnAnyNumberOfWorkers)
                           {
                               CullResults results;
                               scene.Fill(results);
-                              CullAndList(results);
-                              const VisibilityLists lists = ReadLists(results);
-                              EXPECT_EQ(expected.willRender, lists.willRender) << workers << " workers";
-                              for (int t = 0; t < kVisibleRendererTypeCount; ++t)
-                                  EXPECT_EQ(expected.byType[t], lists.byType[t])
-                                      << "type " << t << ", " << workers << " workers";
+                              results.ScheduleSceneCulling();
+                              GetGlobalCallbackRegistry().rendererVisibility[3].Register(&NoVisibilityCallback);
+                              results.ScheduleVisibilityLists();
+                              results.CompleteVisibilityLists();
+                              GetGlobalCallbackRegistry().rendererVisibility[3].Unregister(&NoVisibilityCallback);
+                              ExpectLists(expected, results, std::to_string(workers) + " workers");
                           });
+    }
+}
+
+namespace
+{
+// Records the order in which the registry tells the renderers they came into view.
+class ToldRenderer : public SilentSceneRenderer
+{
+public:
+    ToldRenderer(std::vector<int>& told, int index) : m_Told(told), m_Index(index) {}
+    void RendererBecameVisible() override { m_Told.push_back(m_Index); }
+
+    std::vector<int>& m_Told;
+    int m_Index;
+};
+} // namespace
+
+// Results that cull the registry's own lists: the blocks mark its nodes, and the visible-lists call tells
+// each renderer that came into view once, in node order, on any number of workers; another camera of the
+// frame, and the next frame, tell nobody again.
+TEST_F(CullResultsTest, RegistryRenderersComingIntoViewAreToldOnceInNodeOrder)
+{
+    constexpr int kCount = 20000;
+    std::vector<int> told;
+    std::vector<std::unique_ptr<ToldRenderer>> renderers;
+    std::vector<int> expected;
+    for (int i = 0; i < kCount; ++i)
+    {
+        renderers.push_back(std::make_unique<ToldRenderer>(told, i));
+        if (i % 7 != 0)
+            expected.push_back(i);
+    }
+    for (int workers : kWorkerCounts)
+    {
+        CreateRendererRegistry();
+        RendererRegistry& registry = *GetRendererRegistry();
+        for (int i = 0; i < kCount; ++i)
+            registry.AddRenderer(renderers[i].get(), i % 7 == 0 ? kCulledLayer : 0);
+        told.clear();
+        RunWithJobWorkers(workers,
+                          [&]
+                          {
+                              const auto cull = [&registry]
+                              {
+                                  CullResults results;
+                                  results.m_RendererCullingParameters.m_LayerCullingMask = ~(1u << kCulledLayer);
+                                  results.m_RendererCullingParameters.m_SceneCullingMask = kSceneNodeDefaultSceneMask;
+                                  results.LockRegistry(registry);
+                                  results.m_Scene.m_Lists[0] = RendererCullingList{
+                                      registry.GetNodes(), registry.GetBounds(), int(registry.GetStaticCount())};
+                                  results.m_Scene.m_Lists[1] =
+                                      RendererCullingList{registry.GetDynamicNodes(), registry.GetDynamicBounds(),
+                                                          int(registry.GetDynamicCount())};
+                                  results.ScheduleSceneCulling();
+                                  results.InvokeVisibleListsCallbacks();
+                                  return results.GetVisibleCount(1);
+                              };
+                              EXPECT_EQ(int(expected.size()), cull()) << workers << " workers";
+                              EXPECT_EQ(expected, told) << workers << " workers";
+                              told.clear();
+                              cull();
+                              EXPECT_TRUE(told.empty()) << "a second camera, " << workers << " workers";
+                              registry.EndFrame();
+                              cull();
+                              EXPECT_TRUE(told.empty()) << "the next frame, " << workers << " workers";
+                          });
+        DestroyRendererRegistry();
     }
 }
 

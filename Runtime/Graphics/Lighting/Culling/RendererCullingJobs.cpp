@@ -142,6 +142,8 @@ void CullRendererBlock(void* userData, unsigned block)
                                         visible.m_Indices);
     if (results.m_CustomCulling != nullptr)
         results.m_CustomCulling(list, visible, results.m_CustomCullingUserData);
+    if (results.m_BlockCulled != nullptr)
+        results.m_BlockCulled(jobs.m_ListIndex, block, visible, results.m_BlockCulledUserData);
     jobs.m_VisibleCounts[block] = visible.m_Count;
     FinishBlock(jobs, block);
 }

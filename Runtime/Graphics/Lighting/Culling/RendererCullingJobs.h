@@ -29,6 +29,9 @@ struct RendererCullingList
 
 // Runs in the block job after the filters; it may shorten the block's visible list.
 typedef void CustomRendererCullingFunc(const RendererCullingList& list, IndexList& visible, void* userData);
+// Runs in the block job once the block's visible list is final, before the block's indices are moved; the
+// blocks of a list hold disjoint ranges of its nodes, ascending with the block number.
+typedef void RendererCullingBlockFunc(int listIndex, unsigned block, const IndexList& visible, void* userData);
 
 // The state of one list's job set; kept by the cull results until the fence is done.
 struct CullingJobSet
@@ -70,6 +73,8 @@ struct RendererCullResults
     int m_VisibleCount[kRendererListCount] = {};
     CustomRendererCullingFunc* m_CustomCulling = nullptr;
     void* m_CustomCullingUserData = nullptr;
+    RendererCullingBlockFunc* m_BlockCulled = nullptr;
+    void* m_BlockCulledUserData = nullptr;
 
     // Filled by ScheduleRendererCulling for its jobs.
     const RendererCullingParameters* m_Parameters = nullptr;

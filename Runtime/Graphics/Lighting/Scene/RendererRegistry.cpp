@@ -137,8 +137,17 @@ void RendererRegistry::Lock(bool on)
 void RendererRegistry::MarkVisible(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices,
                                    int32_t dynamicCount)
 {
+    const MarkedLists marked = m_MarkedLists;
+    m_MarkedLists = MarkedLists();
+    if (marked.m_FirstSeenCount == 0 && marked.m_StaticIndices == staticIndices &&
+        marked.m_StaticCount == staticCount && marked.m_DynamicIndices == dynamicIndices &&
+        marked.m_DynamicCount == dynamicCount)
+        return;
+
     // Every camera of the frame marks; only the first sight of a node this frame is news. Only the
     // nodes marked here can be news: every other node that is visible was told so by an earlier call.
+    // Nodes a job marked for this call are still news: a node is visible and not yet told only between
+    // its first marking of the frame and its notice.
     dynamic_array<int32_t> firstSeen(kMemTempAlloc);
     const auto mark = [&](size_t index)
     {
@@ -174,6 +183,35 @@ void RendererRegistry::MarkVisible(const int32_t* staticIndices, int32_t staticC
             renderer->RendererBecameVisible();
     }
     Lock(false);
+}
+
+int32_t RendererRegistry::MarkVisibleFromJob(const int32_t* indices, int32_t count, bool dynamicIndices)
+{
+    // The same bounds as MarkVisible's, the dynamic part's counted from its own start.
+    const size_t first = dynamicIndices ? m_StaticCount : 0;
+    const size_t limit = dynamicIndices ? m_Nodes.size() - m_StaticCount : m_StaticCount;
+    uint8_t* states = m_States.data() + first;
+    int32_t firstSeen = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const size_t index = size_t(uint32_t(indices[i]));
+        if (index >= limit)
+            continue;
+        // Written only when it changes: a node seen by an earlier camera of the frame leaves its line
+        // shared, wherever the job that marked it before ran.
+        const uint8_t state = states[index];
+        if ((state & kSceneNodeVisible) != 0)
+            continue;
+        states[index] = uint8_t(state | kSceneNodeVisible);
+        firstSeen += state == 0 ? 1 : 0;
+    }
+    return firstSeen;
+}
+
+void RendererRegistry::ExpectMarkedLists(const int32_t* staticIndices, int32_t staticCount,
+                                         const int32_t* dynamicIndices, int32_t dynamicCount, int32_t firstSeenCount)
+{
+    m_MarkedLists = MarkedLists{staticIndices, staticCount, dynamicIndices, dynamicCount, firstSeenCount};
 }
 
 void RendererRegistry::EndFrame()

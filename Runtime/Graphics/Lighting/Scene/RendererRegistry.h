@@ -36,6 +36,16 @@ public:
     // any order. The renderers of nodes first seen this frame are told, in node order.
     void MarkVisible(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices,
                      int32_t dynamicCount);
+    // The marking of MarkVisible without the notices, for one part's indices, from a culling job while
+    // the registry is locked: jobs may mark at the same time when they list different nodes. Returns how
+    // many of the nodes are seen for the first time this frame.
+    int32_t MarkVisibleFromJob(const int32_t* indices, int32_t count, bool dynamicIndices);
+    // The next MarkVisible call with exactly these lists finds every listed node marked by
+    // MarkVisibleFromJob already, `firstSeenCount` of them seen for the first time: with none, no
+    // renderer has news and the call has nothing left to do. Any other call forgets this.
+    void ExpectMarkedLists(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices,
+                           int32_t dynamicCount, int32_t firstSeenCount);
+    void ForgetMarkedLists() { m_MarkedLists = MarkedLists(); }
     void EndFrame();
     void FlushPending();
     void PrepareForCulling();
@@ -65,12 +75,22 @@ private:
         bool m_ReAdd;
     };
 
+    struct MarkedLists
+    {
+        const int32_t* m_StaticIndices = nullptr;
+        int32_t m_StaticCount = -1;
+        const int32_t* m_DynamicIndices = nullptr;
+        int32_t m_DynamicCount = -1;
+        int32_t m_FirstSeenCount = 0;
+    };
+
     static void AddPendingRenderers(const dynamic_array<PendingAddition>& additions, bool reAdd);
     void RemoveNow(int32_t handle);
     void MoveNode(size_t from, size_t to);
     void RebuildStaticSplit();
 
     CameraData m_IntermediateRenderers;
+    MarkedLists m_MarkedLists;
     dynamic_array<PendingAddition> m_PendingAdditions;
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -287,6 +288,84 @@ TEST_F(RendererRegistryTest, FirstSightNoticesComeInNodeOrderWhateverTheListOrde
     EXPECT_EQ(told, (std::vector<int32_t>{3}));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(m_Renderers[i]->m_BecameVisible, 1) << i;
+}
+
+// Culling jobs mark their nodes ahead of the visible-lists call; the call then only tells the nodes that
+// are news, once and in node order, and with no news it does nothing.
+TEST_F(RendererRegistryTest, NodesMarkedByJobsAreToldByTheCallForTheirLists)
+{
+    struct Case
+    {
+        const char* name;
+        // Node 1 was seen in the last frame, node 2 by an earlier camera of this frame.
+        std::vector<int32_t> jobIndices;
+        int32_t jobFirstSeen;
+        // The call names other lists than the ones the jobs marked.
+        bool otherLists;
+        std::vector<int32_t> told;
+    };
+    const Case cases[] = {
+        {"news among old sights", {0, 1, 2, 3}, 2, false, {0, 3}},
+        {"only old sights", {1, 2}, 0, false, {}},
+        {"indices out of range are skipped", {-1, 3, 9}, 1, false, {3}},
+        {"other lists are marked in full", {1}, 0, true, {0, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        RendererRegistry registry;
+        std::vector<std::unique_ptr<FakeRenderer>> renderers;
+        std::vector<int32_t> told;
+        for (int i = 0; i < 4; ++i)
+        {
+            renderers.push_back(std::make_unique<FakeRenderer>(registry));
+            FakeRenderer& renderer = *renderers.back();
+            renderer.AddToRendererRegistry();
+            renderer.m_OnVisible = [&told, &renderer] { told.push_back(renderer.m_Handle); };
+        }
+        const int32_t lastFrame[] = {1};
+        registry.MarkVisible(nullptr, 0, lastFrame, 1);
+        registry.EndFrame();
+        const int32_t earlierCamera[] = {2};
+        registry.MarkVisible(nullptr, 0, earlierCamera, 1);
+        told.clear();
+
+        registry.Lock(true);
+        EXPECT_EQ(c.jobFirstSeen, registry.MarkVisibleFromJob(c.jobIndices.data(), int32_t(c.jobIndices.size()), true))
+            << c.name;
+        EXPECT_TRUE(told.empty()) << c.name << ": the jobs tell nobody";
+        registry.Lock(false);
+        const int32_t others[] = {0, 3};
+        const int32_t* called = c.otherLists ? others : c.jobIndices.data();
+        const int32_t calledCount = c.otherLists ? 2 : int32_t(c.jobIndices.size());
+        registry.ExpectMarkedLists(nullptr, 0, c.jobIndices.data(), int32_t(c.jobIndices.size()), c.jobFirstSeen);
+        registry.MarkVisible(nullptr, 0, called, calledCount);
+        EXPECT_EQ(c.told, told) << c.name;
+
+        // What the call leaves is what marking the same lists in full leaves.
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            const bool visible = i == 2 || std::count(called, called + calledCount, int32_t(i)) > 0 ||
+                                 std::count(c.jobIndices.begin(), c.jobIndices.end(), int32_t(i)) > 0;
+            const int lastFrameBit = i == 1 ? kSceneNodeVisibleLastFrame : 0;
+            const int notifiedBit = (i == 2 || std::count(c.told.begin(), c.told.end(), int32_t(i)) > 0)
+                                        ? kSceneNodeVisibleNotified
+                                        : 0;
+            EXPECT_EQ(registry.GetStates()[i], (visible ? kSceneNodeVisible : 0) | lastFrameBit | notifiedBit)
+                << c.name << ", node " << i;
+        }
+        // The expectation is used once: unseen for a frame, the listed nodes are news again.
+        registry.EndFrame();
+        registry.EndFrame();
+        told.clear();
+        registry.MarkVisible(nullptr, 0, c.jobIndices.data(), int32_t(c.jobIndices.size()));
+        std::vector<int32_t> listed;
+        for (int32_t index : c.jobIndices)
+            if (index >= 0 && index < 4)
+                listed.push_back(index);
+        EXPECT_EQ(listed, told) << c.name;
+        for (std::unique_ptr<FakeRenderer>& renderer : renderers)
+            renderer->RemoveFromRegistry();
+    }
 }
 
 TEST_F(RendererRegistryTest, NoticesDeferChangesTheyMake)
