@@ -382,22 +382,26 @@ void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light
     // Brings every listed light up to date at once, as the first light with a pending change would;
     // after it no light has one, and the jobs need not look.
     manager->ProcessTransformChanges();
-    // The records lie apart from their lights and from one another: the walk asks for the record of a
-    // light some steps ahead, so that its memory is on the way by the time the light's turn comes.
-    constexpr int kPrefetchDistance = 8;
-    LightListNode* ahead = manager->First();
-    for (int i = 0; i < kPrefetchDistance && ahead != manager->End(); ++i)
-        ahead = ahead->GetNext();
-    for (LightListNode* node = manager->First(); node != manager->End(); node = node->GetNext())
+    // The lights and their records lie apart from one another: the walk over the manager's array asks
+    // for a light's record pointer some steps ahead and, once that has come in, for its record, so that
+    // both are on the way by the time the light's turn comes.
+    constexpr size_t kLightDistance = 16;
+    constexpr size_t kRecordDistance = 8;
+    const dynamic_array<Light*>& lights = manager->GetLights();
+    Light* const* all = lights.data();
+    const size_t count = lights.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        if (ahead != manager->End())
+        if (i + kLightDistance < count)
+            __builtin_prefetch(&all[i + kLightDistance]->GetListNode());
+        if (i + kRecordDistance < count)
         {
-            const SharedLightData* upcoming = ahead->GetOwner()->GetSharedLightDataPtr();
-            __builtin_prefetch(&upcoming->m_Type);
+            const SharedLightData* upcoming = all[i + kRecordDistance]->GetSharedLightDataPtr();
+            // The first line also holds the count the gather raises.
+            __builtin_prefetch(&upcoming->m_Type, 1);
             __builtin_prefetch(&upcoming->m_LocalToWorld);
-            ahead = ahead->GetNext();
         }
-        Light& light = *node->GetOwner();
+        Light& light = *all[i];
         if ((objectSceneMask & camera.sceneMask) == 0)
             continue;
         const SharedLightData& record = light.GetSharedLightData();
