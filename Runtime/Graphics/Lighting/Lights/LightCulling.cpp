@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -586,16 +587,28 @@ void LightCullingPass::PlaceEntries(void* userData)
     output.callbackPointCount = pass.m_CallbackCounts[1];
     output.offScreenSpotCount = totals[kOffScreenSpot] + totals[kEmptyHullSpot];
     output.offScreenPointCount = totals[kOffScreenPoint] + totals[kEmptyHullPoint];
-    // Within the room reserved before the jobs: nothing moves. The blocks' places are left empty for
-    // MakeEntries; the callbacks' entries move into theirs here, each with its reference.
+    // Within the room reserved before the jobs nothing moves, and growing cannot fail. The blocks'
+    // places are left unconstructed for MakeEntries, which builds each entry there once; the callbacks'
+    // entries move into theirs here, each with its reference.
+    if (output.lights.capacity() < size_t(next))
+        output.lights.reserve(size_t(next));
+    pass.m_EntriesPlaced = output.lights.capacity() >= size_t(next);
+    if (!pass.m_EntriesPlaced)
+    {
+        // No room for the list (out of memory): it keeps the directional lights only.
+        output.visibleSpotCount = output.visiblePointCount = 0;
+        output.callbackSpotCount = output.callbackPointCount = 0;
+        output.offScreenSpotCount = output.offScreenPointCount = 0;
+        return;
+    }
     for (int t = 0; t < 2; ++t)
     {
-        output.lights.resize(size_t(firstCallbackEntry[t]));
+        output.lights.resize_for_overwrite(size_t(firstCallbackEntry[t]));
         const int32_t first = t == 0 ? 0 : pass.m_CallbackCounts[0];
         for (int32_t k = first; k < first + pass.m_CallbackCounts[t]; ++k)
             output.lights.emplace_back(std::move(pass.m_CallbackEntries[size_t(k)]));
     }
-    output.lights.resize(size_t(next));
+    output.lights.resize_for_overwrite(size_t(next));
 }
 
 void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
@@ -608,11 +621,17 @@ void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
     for (int kind = 0; kind < kEntryKindCount; ++kind)
         next[kind] = block.firstEntry[kind];
     block.localMaskBit = 0;
+    if (!pass.m_EntriesPlaced)
+    {
+        block.visible.clear();
+        block.offScreen.clear();
+    }
     // The pass's reference on the record moves into the entry: the light is not released at the end.
+    // The entry's place is unconstructed until here.
     const auto make = [&](int32_t index, int kind, bool visible, float fade)
     {
         LocalLight& local = pass.m_Lights[size_t(index)];
-        ActiveLight& entry = entries[next[kind]++];
+        ActiveLight& entry = *::new (static_cast<void*>(&entries[next[kind]++])) ActiveLight;
         MakeLocalActiveLight(camera, local, &pass.m_Rects[size_t(index) * kMaxLightCullingEyes], visible, fade, entry);
         entry.light = local.record;
         local.record = nullptr;

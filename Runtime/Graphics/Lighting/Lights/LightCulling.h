@@ -187,6 +187,8 @@ private:
     BlockRange m_Ranges[kMaxJobBlockCount];
     Block m_Blocks[kMaxJobBlockCount];
     int m_BlockCount = 0;
+    // Whether the list had room for every entry; the blocks make none when it had not.
+    bool m_EntriesPlaced = false;
     JobFence m_CullFence;
     JobFence m_Fence;
 };
