@@ -107,6 +107,25 @@ void SetShadowVisibility(const LightCullingCamera& camera, ActiveLight& entry, f
     }
 }
 
+// How many lights ahead a job asks for the record it will read.
+constexpr size_t kRecordPrefetchDistance = 4;
+
+// The lines of a record the screen rectangles read: type and range, and the matrix.
+void PrefetchRecordForRects(const SharedLightData& record)
+{
+    __builtin_prefetch(&record.m_Type);
+    __builtin_prefetch(&record.m_LocalToWorld);
+    __builtin_prefetch(reinterpret_cast<const char*>(&record.m_LocalToWorld) + sizeof(Matrix4x4f) - 1);
+}
+
+// The lines of a record an entry copies: the rectangles' lines, the baking output and the cookie.
+void PrefetchRecordForEntry(const SharedLightData& record)
+{
+    PrefetchRecordForRects(record);
+    __builtin_prefetch(&record.m_BakingOutput);
+    __builtin_prefetch(reinterpret_cast<const char*>(&record.m_CookieInfo) + sizeof(LightCookieTexture) - 1);
+}
+
 // Every value of a local light's entry; the reference is the caller's to give.
 void MakeLocalActiveLight(const LightCullingCamera& camera, const LightCullingPass::LocalLight& local,
                           const Rectf* rects, bool visible, float fade, ActiveLight& entry)
@@ -289,6 +308,21 @@ ActiveLight::~ActiveLight()
 
 void ActiveLights::Clear()
 {
+    // The records lie apart from one another: each is asked for, to be written, some entries before its
+    // release, so that the releases do not wait for their records one after the other.
+    constexpr size_t kReleaseDistance = 8;
+    ActiveLight* entries = lights.data();
+    const size_t count = lights.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kReleaseDistance < count && entries[i + kReleaseDistance].light != nullptr)
+            __builtin_prefetch(entries[i + kReleaseDistance].light, 1);
+        if (entries[i].light != nullptr)
+        {
+            entries[i].light->Release();
+            entries[i].light = nullptr;
+        }
+    }
     lights.clear();
     hasMainLight = 0;
     directionalCount = 0;
@@ -423,8 +457,9 @@ void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light
             // The jobs keep the record alive on their own reference; they never look at the light.
             light.GetSharedLightDataPtr()->Retain();
             const uint8_t shadows = record.m_Shadows.m_Type != 0 && record.m_Shadows.m_Strength >= 1.0f ? 1 : 0;
-            local.push_back(LightCullingPass::LocalLight{
-                light.GetSharedLightDataPtr(), Vector4f(position.x, position.y, position.z, radius), shadows});
+            local.push_back(LightCullingPass::LocalLight{light.GetSharedLightDataPtr(),
+                                                         Vector4f(position.x, position.y, position.z, radius), shadows,
+                                                         uint8_t(record.m_Type == kLightSpot ? 1 : 0)});
             break;
         }
         default:
@@ -527,31 +562,42 @@ void LightCullingPass::CullBlock(void* userData, unsigned blockIndex)
     for (int32_t& count : block.counts)
         count = 0;
     const LightCullingCamera& camera = pass.m_Camera;
+    // First the sphere test of every light of the block, which reads only the pass's own inputs; then
+    // the screen rectangles of the lights that passed, whose records lie apart from one another and are
+    // asked for a few lights ahead.
     for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
     {
         const LocalLight& local = pass.m_Lights[size_t(i)];
-        const bool spot = local.record->m_Type == kLightSpot;
         const Vector3f centre(local.sphere.x, local.sphere.y, local.sphere.z);
         const float radius = local.sphere.w;
         const float outside = DistanceOutsidePlanes(centre, camera.cullingPlanes, camera.cullingPlaneCount);
         if (radius > outside)
         {
             block.visible.push_back(int32_t(i));
-            // The gather brought the record up to date; the job reads only that snapshot.
-            const uint8_t eyes = uint8_t(
-                ComputeLightScreenRects(camera, *local.record, &pass.m_Rects[size_t(i) * kMaxLightCullingEyes]));
-            pass.m_EyeMasks[size_t(i)] = eyes;
-            if (eyes != 0)
-                ++block.counts[spot ? kVisibleSpot : kVisiblePoint];
-            else
-                ++block.counts[spot ? kEmptyHullSpot : kEmptyHullPoint];
         }
         else if (outside < 2.0f * radius)
         {
             block.offScreen.push_back(int32_t(i));
             pass.m_Fades[size_t(i)] = 1.0f - (outside - radius) / radius;
-            ++block.counts[spot ? kOffScreenSpot : kOffScreenPoint];
+            ++block.counts[local.spot ? kOffScreenSpot : kOffScreenPoint];
         }
+    }
+    const int32_t* visible = block.visible.data();
+    const size_t visibleCount = block.visible.size();
+    for (size_t k = 0; k < visibleCount; ++k)
+    {
+        if (k + kRecordPrefetchDistance < visibleCount)
+            PrefetchRecordForRects(*pass.m_Lights[size_t(visible[k + kRecordPrefetchDistance])].record);
+        const size_t i = size_t(visible[k]);
+        const LocalLight& local = pass.m_Lights[i];
+        // The gather brought the record up to date; the job reads only that snapshot.
+        const uint8_t eyes =
+            uint8_t(ComputeLightScreenRects(camera, *local.record, &pass.m_Rects[i * kMaxLightCullingEyes]));
+        pass.m_EyeMasks[i] = eyes;
+        if (eyes != 0)
+            ++block.counts[local.spot ? kVisibleSpot : kVisiblePoint];
+        else
+            ++block.counts[local.spot ? kEmptyHullSpot : kEmptyHullPoint];
     }
 }
 
@@ -637,9 +683,16 @@ void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
         local.record = nullptr;
         return &entry;
     };
-    for (int32_t index : block.visible)
+    const auto prefetch = [&](const dynamic_array<int32_t>& indices, size_t k)
     {
-        const bool spot = pass.m_Lights[size_t(index)].record->m_Type == kLightSpot;
+        if (k + kRecordPrefetchDistance < indices.size())
+            PrefetchRecordForEntry(*pass.m_Lights[size_t(indices[k + kRecordPrefetchDistance])].record);
+    };
+    for (size_t k = 0; k < block.visible.size(); ++k)
+    {
+        prefetch(block.visible, k);
+        const int32_t index = block.visible[k];
+        const bool spot = pass.m_Lights[size_t(index)].spot != 0;
         if (pass.m_EyeMasks[size_t(index)] == 0)
         {
             // A hull that projects to nothing makes an off-screen entry at full fade.
@@ -650,9 +703,11 @@ void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
         if (entry->bakingOutput.m_LightmappingMask & kShadowMaskBit)
             block.localMaskBit = 1;
     }
-    for (int32_t index : block.offScreen)
+    for (size_t k = 0; k < block.offScreen.size(); ++k)
     {
-        const bool spot = pass.m_Lights[size_t(index)].record->m_Type == kLightSpot;
+        prefetch(block.offScreen, k);
+        const int32_t index = block.offScreen[k];
+        const bool spot = pass.m_Lights[size_t(index)].spot != 0;
         make(index, spot ? kOffScreenSpot : kOffScreenPoint, false, pass.m_Fades[size_t(index)]);
     }
     // The block's lights that made no entry drop the pass's reference here, in parallel, rather than
