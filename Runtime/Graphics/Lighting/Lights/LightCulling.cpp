@@ -110,20 +110,37 @@ void SetShadowVisibility(const LightCullingCamera& camera, ActiveLight& entry, f
 // How many lights ahead a job asks for the record it will read.
 constexpr size_t kRecordPrefetchDistance = 4;
 
+template <class T> const char* LastByte(const T& value)
+{
+    return reinterpret_cast<const char*>(&value) + sizeof(T) - 1;
+}
+
+// The lines of a record the gather reads: the tested values with the count it raises, the position
+// and the shadow settings.
+void PrefetchRecordForGather(const SharedLightData& record)
+{
+    __builtin_prefetch(&record.m_Type, 1);
+    __builtin_prefetch(LastByte(record.m_LocalToWorld));
+    __builtin_prefetch(LastByte(record.m_Shadows));
+}
+
 // The lines of a record the screen rectangles read: type and range, and the matrix.
 void PrefetchRecordForRects(const SharedLightData& record)
 {
     __builtin_prefetch(&record.m_Type);
     __builtin_prefetch(&record.m_LocalToWorld);
-    __builtin_prefetch(reinterpret_cast<const char*>(&record.m_LocalToWorld) + sizeof(Matrix4x4f) - 1);
+    __builtin_prefetch(LastByte(record.m_LocalToWorld));
 }
 
-// The lines of a record an entry copies: the rectangles' lines, the baking output and the cookie.
+// The lines of a record an entry copies: the rectangles' lines, the baking output, the colour and
+// the cookie.
 void PrefetchRecordForEntry(const SharedLightData& record)
 {
     PrefetchRecordForRects(record);
-    __builtin_prefetch(&record.m_BakingOutput);
-    __builtin_prefetch(reinterpret_cast<const char*>(&record.m_CookieInfo) + sizeof(LightCookieTexture) - 1);
+    __builtin_prefetch(LastByte(record.m_BakingOutput));
+    __builtin_prefetch(&record.m_Color);
+    __builtin_prefetch(&record.m_CookieInfo);
+    __builtin_prefetch(LastByte(record.m_CookieInfo));
 }
 
 // Every value of a local light's entry; the reference is the caller's to give.
@@ -430,12 +447,7 @@ void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light
         if (i + kLightDistance < count)
             __builtin_prefetch(&all[i + kLightDistance]->GetListNode());
         if (i + kRecordDistance < count)
-        {
-            const SharedLightData* upcoming = all[i + kRecordDistance]->GetSharedLightDataPtr();
-            // The first line also holds the count the gather raises.
-            __builtin_prefetch(&upcoming->m_Type, 1);
-            __builtin_prefetch(&upcoming->m_LocalToWorld);
-        }
+            PrefetchRecordForGather(*all[i + kRecordDistance]->GetSharedLightDataPtr());
         Light& light = *all[i];
         if ((objectSceneMask & camera.sceneMask) == 0)
             continue;
