@@ -205,6 +205,20 @@ public:
         m_size = n;
     }
 
+    // Grows to n leaving the new elements unconstructed, for a caller that constructs every one of them
+    // in place (placement new) before the array is read, copied, grown or destroyed: work spread over
+    // threads then builds each element once, where resize would construct it first. Shrinking destroys
+    // as resize does. False, and nothing changed, when the room cannot be had.
+    bool resize_for_overwrite(size_t n)
+    {
+        if (n > capacity() && !Reserve(GrowthCapacity(n, false)))
+            return false;
+        if (n < m_size)
+            Destroy(data() + n, data() + m_size);
+        m_size = n;
+        return true;
+    }
+
     void resize_initialized(size_t n, const T& value, bool exact = false)
     {
         if (n > capacity())

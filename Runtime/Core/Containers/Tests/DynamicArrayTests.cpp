@@ -236,6 +236,38 @@ TEST(DynamicArray, ElementsAreConstructedAndDestroyedExactlyOnce)
     EXPECT_EQ(Tracked::s_Live, 0);
 }
 
+TEST(DynamicArray, ResizeForOverwriteConstructsNothingAndDestroysWhatItDrops)
+{
+    Tracked::s_Live = 0;
+    {
+        dynamic_array<Tracked> a;
+        a.emplace_back(1);
+        a.emplace_back(2);
+        // Growing past the capacity moves the kept elements and leaves the new ones to the caller.
+        ASSERT_TRUE(a.resize_for_overwrite(5));
+        EXPECT_EQ(a.size(), 5u);
+        EXPECT_GE(a.capacity(), 5u);
+        EXPECT_EQ(Tracked::s_Live, 2);
+        for (int i = 2; i < 5; ++i)
+            ::new (static_cast<void*>(&a[size_t(i)])) Tracked(i + 1);
+        EXPECT_EQ(Tracked::s_Live, 5);
+        EXPECT_EQ(Values(a), (std::vector<int>{1, 2, 3, 4, 5}));
+
+        // Shrinking destroys exactly the dropped elements.
+        ASSERT_TRUE(a.resize_for_overwrite(3));
+        EXPECT_EQ(Tracked::s_Live, 3);
+        EXPECT_EQ(Values(a), (std::vector<int>{1, 2, 3}));
+
+        // Within the capacity nothing moves.
+        const Tracked* before = a.data();
+        ASSERT_TRUE(a.resize_for_overwrite(4));
+        EXPECT_EQ(a.data(), before);
+        ::new (static_cast<void*>(&a[3])) Tracked(9);
+        EXPECT_EQ(Values(a), (std::vector<int>{1, 2, 3, 9}));
+    }
+    EXPECT_EQ(Tracked::s_Live, 0);
+}
+
 TEST(DynamicArray, InsertAndEraseOfPlainElements)
 {
     dynamic_array<int> a{1, 2, 3};

@@ -102,6 +102,9 @@ Light::Light(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode
 
 Light::~Light()
 {
+    if (m_ManagerSlot >= 0)
+        if (LightManager* manager = GetLightManager())
+            manager->ForgetDestroyedLight(*this);
     // A light destroyed without the clean-up (a failed load) still owns its record.
     if (m_Data != nullptr)
         m_Data->Release();

@@ -106,7 +106,11 @@ protected:
     void UnregisterFromManager() override;
 
 private:
+    friend class LightManager;
+
     LightListNode m_ListNode;
+    // Where the manager keeps the light in its array of listed lights; -1 while not listed.
+    int32_t m_ManagerSlot = -1;
     SharedLightData* m_Data;
     int32_t m_FlareInstanceID = 0;
     int32_t m_HaloHandle = kNoHalo;

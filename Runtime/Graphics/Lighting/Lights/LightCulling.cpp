@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -104,6 +105,42 @@ void SetShadowVisibility(const LightCullingCamera& camera, ActiveLight& entry, f
         if (Magnitude(between) > s.w + b.w)
             entry.shadowVisible = 0;
     }
+}
+
+// How many lights ahead a job asks for the record it will read.
+constexpr size_t kRecordPrefetchDistance = 4;
+
+template <class T> const char* LastByte(const T& value)
+{
+    return reinterpret_cast<const char*>(&value) + sizeof(T) - 1;
+}
+
+// The lines of a record the gather reads: the tested values with the count it raises, the position
+// and the shadow settings.
+void PrefetchRecordForGather(const SharedLightData& record)
+{
+    __builtin_prefetch(&record.m_Type, 1);
+    __builtin_prefetch(LastByte(record.m_LocalToWorld));
+    __builtin_prefetch(LastByte(record.m_Shadows));
+}
+
+// The lines of a record the screen rectangles read: type and range, and the matrix.
+void PrefetchRecordForRects(const SharedLightData& record)
+{
+    __builtin_prefetch(&record.m_Type);
+    __builtin_prefetch(&record.m_LocalToWorld);
+    __builtin_prefetch(LastByte(record.m_LocalToWorld));
+}
+
+// The lines of a record an entry copies: the rectangles' lines, the baking output, the colour and
+// the cookie.
+void PrefetchRecordForEntry(const SharedLightData& record)
+{
+    PrefetchRecordForRects(record);
+    __builtin_prefetch(LastByte(record.m_BakingOutput));
+    __builtin_prefetch(&record.m_Color);
+    __builtin_prefetch(&record.m_CookieInfo);
+    __builtin_prefetch(LastByte(record.m_CookieInfo));
 }
 
 // Every value of a local light's entry; the reference is the caller's to give.
@@ -288,6 +325,21 @@ ActiveLight::~ActiveLight()
 
 void ActiveLights::Clear()
 {
+    // The records lie apart from one another: each is asked for, to be written, some entries before its
+    // release, so that the releases do not wait for their records one after the other.
+    constexpr size_t kReleaseDistance = 8;
+    ActiveLight* entries = lights.data();
+    const size_t count = lights.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kReleaseDistance < count && entries[i + kReleaseDistance].light != nullptr)
+            __builtin_prefetch(entries[i + kReleaseDistance].light, 1);
+        if (entries[i].light != nullptr)
+        {
+            entries[i].light->Release();
+            entries[i].light = nullptr;
+        }
+    }
     lights.clear();
     hasMainLight = 0;
     directionalCount = 0;
@@ -382,22 +434,21 @@ void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light
     // Brings every listed light up to date at once, as the first light with a pending change would;
     // after it no light has one, and the jobs need not look.
     manager->ProcessTransformChanges();
-    // The records lie apart from their lights and from one another: the walk asks for the record of a
-    // light some steps ahead, so that its memory is on the way by the time the light's turn comes.
-    constexpr int kPrefetchDistance = 8;
-    LightListNode* ahead = manager->First();
-    for (int i = 0; i < kPrefetchDistance && ahead != manager->End(); ++i)
-        ahead = ahead->GetNext();
-    for (LightListNode* node = manager->First(); node != manager->End(); node = node->GetNext())
+    // The lights and their records lie apart from one another: the walk over the manager's array asks
+    // for a light's record pointer some steps ahead and, once that has come in, for its record, so that
+    // both are on the way by the time the light's turn comes.
+    constexpr size_t kLightDistance = 16;
+    constexpr size_t kRecordDistance = 8;
+    const dynamic_array<Light*>& lights = manager->GetLights();
+    Light* const* all = lights.data();
+    const size_t count = lights.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        if (ahead != manager->End())
-        {
-            const SharedLightData* upcoming = ahead->GetOwner()->GetSharedLightDataPtr();
-            __builtin_prefetch(&upcoming->m_Type);
-            __builtin_prefetch(&upcoming->m_LocalToWorld);
-            ahead = ahead->GetNext();
-        }
-        Light& light = *node->GetOwner();
+        if (i + kLightDistance < count)
+            __builtin_prefetch(&all[i + kLightDistance]->GetListNode());
+        if (i + kRecordDistance < count)
+            PrefetchRecordForGather(*all[i + kRecordDistance]->GetSharedLightDataPtr());
+        Light& light = *all[i];
         if ((objectSceneMask & camera.sceneMask) == 0)
             continue;
         const SharedLightData& record = light.GetSharedLightData();
@@ -418,8 +469,9 @@ void GatherLightsForCamera(const LightCullingCamera& camera, dynamic_array<Light
             // The jobs keep the record alive on their own reference; they never look at the light.
             light.GetSharedLightDataPtr()->Retain();
             const uint8_t shadows = record.m_Shadows.m_Type != 0 && record.m_Shadows.m_Strength >= 1.0f ? 1 : 0;
-            local.push_back(LightCullingPass::LocalLight{
-                light.GetSharedLightDataPtr(), Vector4f(position.x, position.y, position.z, radius), shadows});
+            local.push_back(LightCullingPass::LocalLight{light.GetSharedLightDataPtr(),
+                                                         Vector4f(position.x, position.y, position.z, radius), shadows,
+                                                         uint8_t(record.m_Type == kLightSpot ? 1 : 0)});
             break;
         }
         default:
@@ -522,31 +574,42 @@ void LightCullingPass::CullBlock(void* userData, unsigned blockIndex)
     for (int32_t& count : block.counts)
         count = 0;
     const LightCullingCamera& camera = pass.m_Camera;
+    // First the sphere test of every light of the block, which reads only the pass's own inputs; then
+    // the screen rectangles of the lights that passed, whose records lie apart from one another and are
+    // asked for a few lights ahead.
     for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
     {
         const LocalLight& local = pass.m_Lights[size_t(i)];
-        const bool spot = local.record->m_Type == kLightSpot;
         const Vector3f centre(local.sphere.x, local.sphere.y, local.sphere.z);
         const float radius = local.sphere.w;
         const float outside = DistanceOutsidePlanes(centre, camera.cullingPlanes, camera.cullingPlaneCount);
         if (radius > outside)
         {
             block.visible.push_back(int32_t(i));
-            // The gather brought the record up to date; the job reads only that snapshot.
-            const uint8_t eyes = uint8_t(
-                ComputeLightScreenRects(camera, *local.record, &pass.m_Rects[size_t(i) * kMaxLightCullingEyes]));
-            pass.m_EyeMasks[size_t(i)] = eyes;
-            if (eyes != 0)
-                ++block.counts[spot ? kVisibleSpot : kVisiblePoint];
-            else
-                ++block.counts[spot ? kEmptyHullSpot : kEmptyHullPoint];
         }
         else if (outside < 2.0f * radius)
         {
             block.offScreen.push_back(int32_t(i));
             pass.m_Fades[size_t(i)] = 1.0f - (outside - radius) / radius;
-            ++block.counts[spot ? kOffScreenSpot : kOffScreenPoint];
+            ++block.counts[local.spot ? kOffScreenSpot : kOffScreenPoint];
         }
+    }
+    const int32_t* visible = block.visible.data();
+    const size_t visibleCount = block.visible.size();
+    for (size_t k = 0; k < visibleCount; ++k)
+    {
+        if (k + kRecordPrefetchDistance < visibleCount)
+            PrefetchRecordForRects(*pass.m_Lights[size_t(visible[k + kRecordPrefetchDistance])].record);
+        const size_t i = size_t(visible[k]);
+        const LocalLight& local = pass.m_Lights[i];
+        // The gather brought the record up to date; the job reads only that snapshot.
+        const uint8_t eyes =
+            uint8_t(ComputeLightScreenRects(camera, *local.record, &pass.m_Rects[i * kMaxLightCullingEyes]));
+        pass.m_EyeMasks[i] = eyes;
+        if (eyes != 0)
+            ++block.counts[local.spot ? kVisibleSpot : kVisiblePoint];
+        else
+            ++block.counts[local.spot ? kEmptyHullSpot : kEmptyHullPoint];
     }
 }
 
@@ -582,16 +645,28 @@ void LightCullingPass::PlaceEntries(void* userData)
     output.callbackPointCount = pass.m_CallbackCounts[1];
     output.offScreenSpotCount = totals[kOffScreenSpot] + totals[kEmptyHullSpot];
     output.offScreenPointCount = totals[kOffScreenPoint] + totals[kEmptyHullPoint];
-    // Within the room reserved before the jobs: nothing moves. The blocks' places are left empty for
-    // MakeEntries; the callbacks' entries move into theirs here, each with its reference.
+    // Within the room reserved before the jobs nothing moves, and growing cannot fail. The blocks'
+    // places are left unconstructed for MakeEntries, which builds each entry there once; the callbacks'
+    // entries move into theirs here, each with its reference.
+    if (output.lights.capacity() < size_t(next))
+        output.lights.reserve(size_t(next));
+    pass.m_EntriesPlaced = output.lights.capacity() >= size_t(next);
+    if (!pass.m_EntriesPlaced)
+    {
+        // No room for the list (out of memory): it keeps the directional lights only.
+        output.visibleSpotCount = output.visiblePointCount = 0;
+        output.callbackSpotCount = output.callbackPointCount = 0;
+        output.offScreenSpotCount = output.offScreenPointCount = 0;
+        return;
+    }
     for (int t = 0; t < 2; ++t)
     {
-        output.lights.resize(size_t(firstCallbackEntry[t]));
+        output.lights.resize_for_overwrite(size_t(firstCallbackEntry[t]));
         const int32_t first = t == 0 ? 0 : pass.m_CallbackCounts[0];
         for (int32_t k = first; k < first + pass.m_CallbackCounts[t]; ++k)
             output.lights.emplace_back(std::move(pass.m_CallbackEntries[size_t(k)]));
     }
-    output.lights.resize(size_t(next));
+    output.lights.resize_for_overwrite(size_t(next));
 }
 
 void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
@@ -604,19 +679,32 @@ void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
     for (int kind = 0; kind < kEntryKindCount; ++kind)
         next[kind] = block.firstEntry[kind];
     block.localMaskBit = 0;
+    if (!pass.m_EntriesPlaced)
+    {
+        block.visible.clear();
+        block.offScreen.clear();
+    }
     // The pass's reference on the record moves into the entry: the light is not released at the end.
+    // The entry's place is unconstructed until here.
     const auto make = [&](int32_t index, int kind, bool visible, float fade)
     {
         LocalLight& local = pass.m_Lights[size_t(index)];
-        ActiveLight& entry = entries[next[kind]++];
+        ActiveLight& entry = *::new (static_cast<void*>(&entries[next[kind]++])) ActiveLight;
         MakeLocalActiveLight(camera, local, &pass.m_Rects[size_t(index) * kMaxLightCullingEyes], visible, fade, entry);
         entry.light = local.record;
         local.record = nullptr;
         return &entry;
     };
-    for (int32_t index : block.visible)
+    const auto prefetch = [&](const dynamic_array<int32_t>& indices, size_t k)
     {
-        const bool spot = pass.m_Lights[size_t(index)].record->m_Type == kLightSpot;
+        if (k + kRecordPrefetchDistance < indices.size())
+            PrefetchRecordForEntry(*pass.m_Lights[size_t(indices[k + kRecordPrefetchDistance])].record);
+    };
+    for (size_t k = 0; k < block.visible.size(); ++k)
+    {
+        prefetch(block.visible, k);
+        const int32_t index = block.visible[k];
+        const bool spot = pass.m_Lights[size_t(index)].spot != 0;
         if (pass.m_EyeMasks[size_t(index)] == 0)
         {
             // A hull that projects to nothing makes an off-screen entry at full fade.
@@ -627,9 +715,11 @@ void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
         if (entry->bakingOutput.m_LightmappingMask & kShadowMaskBit)
             block.localMaskBit = 1;
     }
-    for (int32_t index : block.offScreen)
+    for (size_t k = 0; k < block.offScreen.size(); ++k)
     {
-        const bool spot = pass.m_Lights[size_t(index)].record->m_Type == kLightSpot;
+        prefetch(block.offScreen, k);
+        const int32_t index = block.offScreen[k];
+        const bool spot = pass.m_Lights[size_t(index)].spot != 0;
         make(index, spot ? kOffScreenSpot : kOffScreenPoint, false, pass.m_Fades[size_t(index)]);
     }
     // The block's lights that made no entry drop the pass's reference here, in parallel, rather than

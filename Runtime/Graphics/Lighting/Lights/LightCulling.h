@@ -136,6 +136,8 @@ public:
         SharedLightData* record;
         Vector4f sphere;
         uint8_t castsShadows;
+        // A spot light (else a point light): the sphere test needs nothing of the record.
+        uint8_t spot;
     };
     // Where a light's entry goes in the list: visible spots, visible points, off-screen spots (those
     // culled off-screen, then visible ones whose hull projects to nothing), off-screen points alike.
@@ -187,6 +189,8 @@ private:
     BlockRange m_Ranges[kMaxJobBlockCount];
     Block m_Blocks[kMaxJobBlockCount];
     int m_BlockCount = 0;
+    // Whether the list had room for every entry; the blocks make none when it had not.
+    bool m_EntriesPlaced = false;
     JobFence m_CullFence;
     JobFence m_Fence;
 };

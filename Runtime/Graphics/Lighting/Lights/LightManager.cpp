@@ -63,6 +63,10 @@ LightManager::~LightManager()
         if (m_TransformSystem >= 0)
             dispatch->UnregisterSystem(&m_TransformSystem);
     m_TransformSystem = -1;
+    for (Light* light : m_Dense)
+        if (light != nullptr)
+            light->m_ManagerSlot = -1;
+    m_Dense.clear_dealloc();
     m_Lights.DetachAll();
 }
 
@@ -76,8 +80,17 @@ size_t LightManager::Count() const
 
 void LightManager::AddLight(Light& light)
 {
+    if (light.m_ManagerSlot >= 0)
+    {
+        m_Dense[size_t(light.m_ManagerSlot)] = nullptr;
+        ++m_GapCount;
+    }
     light.GetListNode().RemoveFromList();
     light.GetListNode().InsertBefore(&m_Lights);
+    light.m_ManagerSlot = int32_t(m_Dense.size());
+    m_Dense.push_back(&light);
+    if (m_GapCount * 2 > m_Dense.size())
+        CompactLights();
     SetInterest(light, m_TransformSystem, true);
 }
 
@@ -86,7 +99,43 @@ void LightManager::RemoveLight(Light& light)
     if (!light.GetListNode().IsInList())
         return;
     light.GetListNode().RemoveFromList();
+    if (light.m_ManagerSlot >= 0)
+    {
+        m_Dense[size_t(light.m_ManagerSlot)] = nullptr;
+        light.m_ManagerSlot = -1;
+        ++m_GapCount;
+    }
     SetInterest(light, m_TransformSystem, false);
+}
+
+void LightManager::ForgetDestroyedLight(Light& light)
+{
+    if (light.m_ManagerSlot < 0)
+        return;
+    m_Dense[size_t(light.m_ManagerSlot)] = nullptr;
+    light.m_ManagerSlot = -1;
+    ++m_GapCount;
+}
+
+const dynamic_array<Light*>& LightManager::GetLights()
+{
+    if (m_GapCount != 0)
+        CompactLights();
+    return m_Dense;
+}
+
+void LightManager::CompactLights()
+{
+    size_t kept = 0;
+    for (Light* light : m_Dense)
+    {
+        if (light == nullptr)
+            continue;
+        light->m_ManagerSlot = int32_t(kept);
+        m_Dense[kept++] = light;
+    }
+    m_Dense.resize(kept);
+    m_GapCount = 0;
 }
 
 void LightManager::ProcessTransformChanges()

@@ -3,6 +3,7 @@
 // and the transform-change system that keeps their records in step with their transforms.
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Lighting/Lights/Light.h"
 
 class LightManager
@@ -16,6 +17,8 @@ public:
     // Appends the light (moving it to the end when already listed) and follows its transform.
     void AddLight(Light& light);
     void RemoveLight(Light& light);
+    // A light destroyed while still listed (no clean-up ran) leaves the array; its node unlinks itself.
+    void ForgetDestroyedLight(Light& light);
 
     // Every light whose transform changed since the last call takes its new matrices.
     void ProcessTransformChanges();
@@ -31,8 +34,19 @@ public:
     bool IsEmpty() const { return m_Lights.IsEmptyHead(); }
     size_t Count() const;
 
+    // The listed lights in list order, side by side in memory: a walk over them reads one array instead
+    // of chasing the list through every light. Valid until the next add or remove.
+    const dynamic_array<Light*>& GetLights();
+
 private:
+    // Closes the gaps removals left in the array, keeping the order.
+    void CompactLights();
+
     LightListNode m_Lights;
+    // Every listed light at its slot (Light::m_ManagerSlot) in list order; a removed light leaves a null
+    // gap until the next read or until gaps make up half the array.
+    dynamic_array<Light*> m_Dense;
+    size_t m_GapCount = 0;
     int32_t m_TransformSystem = -1;
 };
 

@@ -86,17 +86,17 @@ constexpr int kRealtimeGILightSize = 52;
 
 // Every plain value of the record, so that a copy is one assignment. The initialisers are the
 // defaults, except for the values only loading and binding give (see SetDefaultValues).
+// The order is the one light culling reads them in: the values it tests and copies come first,
+// behind the count, with the matrix, the colour and the shadow settings next, so that culling a light
+// reads the record's first lines only (records lie apart, and a line is a wait).
 struct LightDataValues
 {
     int32_t m_LightInstanceID = 0;
-    ColorRGBA m_Color{1.0f, 1.0f, 1.0f, 1.0f};
     uint32_t m_CullingMask = 0xFFFFFFFFu;
     int32_t m_Type = kLightPoint;
     float m_Intensity = 1.0f;
     float m_Range = 10.0f;
-    Vector2f m_AreaSize{1.0f, 1.0f};
     float m_SpotAngle = 30.0f;
-    float m_CookieSize = 10.0f;
     // cot and 1 / cos of 15 degrees, the default spot angle's half.
     float m_SpotCotangent = 3.7320508f;
     float m_SpotInverseCosine = 1.0352762f;
@@ -105,16 +105,19 @@ struct LightDataValues
     int32_t m_LightmapBakeType = kLightBakeRealtimeBit;
     uint8_t m_HasCookie = 0;
     uint8_t m_DrawHalo = 0;
-    PPtr<Texture> m_Cookie;
-    LightCookieTexture m_CookieInfo;
-    float m_ColorTemperature = 6570.0f;
-    uint8_t m_UseColorTemperature = 0;
+    Matrix4x4f m_LocalToWorld = Matrix4x4f::identity;
+    ColorRGBA m_Color{1.0f, 1.0f, 1.0f, 1.0f};
     LightShadowSettings m_Shadows;
-    LightRenderData m_RenderData;
-    ColorRGBA m_FinalColor{1.0f, 1.0f, 1.0f, 1.0f};
     // The reach of an area light at unit intensity and a 1 x 1 area.
     float m_AreaRange = 7.0533681f;
-    Matrix4x4f m_LocalToWorld = Matrix4x4f::identity;
+    LightCookieTexture m_CookieInfo;
+    Vector2f m_AreaSize{1.0f, 1.0f};
+    float m_CookieSize = 10.0f;
+    PPtr<Texture> m_Cookie;
+    float m_ColorTemperature = 6570.0f;
+    uint8_t m_UseColorTemperature = 0;
+    LightRenderData m_RenderData;
+    ColorRGBA m_FinalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Matrix4x4f m_WorldToLocal = Matrix4x4f::identity;
     float m_BounceIntensity = 1.0f;
     // Owned by the realtime GI manager; the record only keeps and copies it.

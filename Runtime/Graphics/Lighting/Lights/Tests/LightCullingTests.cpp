@@ -468,6 +468,45 @@ TEST_F(LightCullingJobsTest, SameActiveListOnAnyNumberOfWorkers)
     EXPECT_TRUE(lists[0] == lists[2]);
 }
 
+// The gather reads the manager's array of lights: after lights left, came back and were added again,
+// the entries still come in the order of the manager's list, however many workers make them.
+TEST_F(LightCullingJobsTest, EntriesFollowTheListOrderAfterLightsComeAndGo)
+{
+    std::vector<Light*> lights;
+    for (int i = 0; i < 120; ++i)
+    {
+        Light* light = NewLight(kLightPoint, Vector3f(float(i % 12) - 6.0f, float(i / 12) - 5.0f, 30.0f));
+        light->SetRange(2.0f);
+        lights.push_back(light);
+    }
+    for (int i = 0; i < 120; i += 3)
+        lights[size_t(i)]->SetEnabled(false);
+    for (int i = 0; i < 120; i += 6)
+        lights[size_t(i)]->SetEnabled(true);
+    for (int i = 2; i < 120; i += 10)
+        GetLightManager()->AddLight(*lights[size_t(i)]);
+    std::vector<const SharedLightData*> expected;
+    LightManager& manager = *GetLightManager();
+    for (LightListNode* node = manager.First(); node != manager.End(); node = node->GetNext())
+        expected.push_back(node->GetOwner()->GetSharedLightDataPtr());
+    ASSERT_EQ(expected.size(), 100u);
+    for (int workers : {0, 1, 4})
+    {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        RunWithWorkers(workers,
+                       [&]
+                       {
+                           CullResult result;
+                           result.Run(MakeCamera());
+                           ASSERT_EQ(result.lights.visiblePointCount, 100);
+                           std::vector<const SharedLightData*> order;
+                           for (const ActiveLight& entry : result.lights.lights)
+                               order.push_back(entry.light);
+                           EXPECT_EQ(order, expected);
+                       });
+    }
+}
+
 // Lights changed on the main thread while the culling jobs run: each light's record is then copied,
 // and the culled snapshot lives on in the entry alone. The entries take over the references the pass
 // took for its jobs: once the pass is done, every snapshot is held once, by its entry, and clearing

@@ -1,8 +1,29 @@
 // The light manager: which lights count for realtime culling, which directional light is the sun,
-// and lights following their transforms.
+// lights following their transforms, and its array of lights in list order.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "Runtime/Graphics/Lighting/Lights/Tests/LightTestSupport.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+
+namespace
+{
+std::vector<Light*> ListOrder(LightManager& manager)
+{
+    std::vector<Light*> lights;
+    for (LightListNode* node = manager.First(); node != manager.End(); node = node->GetNext())
+        lights.push_back(node->GetOwner());
+    return lights;
+}
+
+std::vector<Light*> ArrayOrder(LightManager& manager)
+{
+    const dynamic_array<Light*>& lights = manager.GetLights();
+    return std::vector<Light*>(lights.begin(), lights.end());
+}
+} // namespace
 
 TEST_F(LightTest, RelevanceForRealtimeCulling)
 {
@@ -125,4 +146,82 @@ TEST_F(LightTest, ManagerFollowsTheTransformDispatchWithAllThreeKinds)
     EXPECT_EQ(dispatch.GetInterestMask(kTransformChangeParentBit) & bit, 0u);
     CleanupLightManager();
     EXPECT_EQ(dispatch.GetRegisteredSystems() & bit, 0u);
+}
+
+// The array of listed lights walks like the list: registration order, a light added again at the end,
+// leavers gone, through enough removals that the gaps are closed while lights are still added.
+TEST_F(LightTest, ArrayOfLightsKeepsTheListOrder)
+{
+    LightManager& manager = *GetLightManager();
+    std::vector<Light*> l;
+    for (int i = 0; i < 6; ++i)
+        l.push_back(NewLight(kLightPoint));
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        std::vector<int> order; // indices into l
+    };
+    const Step steps[] = {
+        {"registered", [] {}, {0, 1, 2, 3, 4, 5}},
+        {"disabled", [&] { l[1]->SetEnabled(false); }, {0, 2, 3, 4, 5}},
+        {"enabled again: at the end", [&] { l[1]->SetEnabled(true); }, {0, 2, 3, 4, 5, 1}},
+        {"added again: moved to the end", [&] { manager.AddLight(*l[0]); }, {2, 3, 4, 5, 1, 0}},
+        {"removed twice",
+         [&]
+         {
+             manager.RemoveLight(*l[4]);
+             manager.RemoveLight(*l[4]);
+         },
+         {2, 3, 5, 1, 0}},
+        {"game object deactivated", [&] { l[3]->GetGameObject().Deactivate(0); }, {2, 5, 1, 0}},
+        {"destroyed",
+         [&]
+         {
+             DestroyAndFreeObject(l[5]);
+             l[5] = nullptr;
+         },
+         {2, 1, 0}},
+        {"most leave, then one comes",
+         [&]
+         {
+             l[2]->SetEnabled(false);
+             l[1]->SetEnabled(false);
+             manager.AddLight(*l[4]);
+         },
+         {0, 4}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change();
+        std::vector<Light*> expected;
+        for (int i : step.order)
+            expected.push_back(l[size_t(i)]);
+        EXPECT_EQ(ListOrder(manager), expected);
+        EXPECT_EQ(ArrayOrder(manager), expected);
+        EXPECT_EQ(manager.Count(), expected.size());
+    }
+
+    // Many leave without a read in between: the gaps close as lights come, and the order holds.
+    std::vector<Light*> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(NewLight(kLightSpot));
+    for (int i = 0; i < 40; ++i)
+        if (i % 4 != 0)
+            many[size_t(i)]->SetEnabled(false);
+    Light* last = NewLight(kLightPoint);
+    std::vector<Light*> expected = {l[0], l[4]};
+    for (int i = 0; i < 40; i += 4)
+        expected.push_back(many[size_t(i)]);
+    expected.push_back(last);
+    EXPECT_EQ(ListOrder(manager), expected);
+    EXPECT_EQ(ArrayOrder(manager), expected);
+
+    // A new manager starts empty, and the lights of the old one may join it.
+    CleanupLightManager();
+    InitializeLightManager();
+    EXPECT_TRUE(ArrayOrder(*GetLightManager()).empty());
+    GetLightManager()->AddLight(*last);
+    EXPECT_EQ(ArrayOrder(*GetLightManager()), std::vector<Light*>{last});
 }
