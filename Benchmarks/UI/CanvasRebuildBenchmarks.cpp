@@ -1,6 +1,6 @@
 // A canvas of 5,000 quads (2 materials x 4 textures, every tenth overlapping): the geometry job
-// (and the one-pass write in draw order) and the whole rebuild (gather, sort, batches, write) on 1
-// and 2 workers, beside a plain loop that transforms the same 20,000 vertices and writes 30,000
+// (and the one-pass write in draw order) and the whole rebuild (gather, sort, batches, write) on
+// none, 1 and 2 workers, beside a plain loop that transforms the same 20,000 vertices and writes 30,000
 // indices; and an unchanged frame of a real canvas beside that canvas's rebuild.
 #include <benchmark/benchmark.h>
 
@@ -171,7 +171,8 @@ void BM_CanvasGeometryWriteDrawOrder(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasGeometryWriteDrawOrder)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The whole rebuild on 1 or 2 workers.
+// The whole rebuild on 1 or 2 workers, and without a job system (0: every step on this thread, the
+// work the worker runs share out).
 void BM_CanvasRebuild(benchmark::State& state)
 {
     PropertyNameRegistryTestScope names;
@@ -185,7 +186,7 @@ void BM_CanvasRebuild(benchmark::State& state)
     }
     UI::SetCanvasMaterialLiveFunction(previous);
 }
-BENCHMARK(BM_CanvasRebuild)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CanvasRebuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 Vector2f Screen()
 {
