@@ -141,6 +141,7 @@ void PhysicsManager2D::ForgetContactPair(b2Contact& contact)
     {
         --kept->cachedBy;
         contact.SetListenerData(nullptr);
+        contact.SetListenerPrefetch(nullptr);
     }
 }
 
@@ -265,6 +266,8 @@ void PhysicsManager2D::OnContactBeforeSolve(b2Contact* contact, const b2Manifold
         pair->shapeContacts.push_back(added);
         record = &pair->shapeContacts.back();
     }
+    // The after-solve report and the next step's update look for this record again.
+    contact->SetListenerPrefetch(record);
     const uint8_t enabled = contact->IsEnabled() ? 1 : 0;
     pair->enabled = enabled;
     record->enabled = enabled;

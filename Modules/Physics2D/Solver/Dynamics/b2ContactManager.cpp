@@ -134,9 +134,13 @@ void b2ContactManager::UpdateContacts()
 
     // Events in the order of the set, on this thread.
     for (int32_t i = 0; i < count; ++i)
+    {
+        if (m_ContactListener != nullptr)
+            b2Contact::PrefetchListenerAhead(m_Updates.data(), count, i);
         m_Updates[static_cast<size_t>(i)]->FinishUpdate(m_UpdateOldManifolds[static_cast<size_t>(i)],
                                                         m_UpdateTouching[static_cast<size_t>(i)] != 0,
                                                         m_ContactListener);
+    }
 }
 
 void b2ContactManager::Collide()
