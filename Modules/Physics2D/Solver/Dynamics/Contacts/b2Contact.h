@@ -141,6 +141,24 @@ protected:
     bool EvaluateUpdate(b2Manifold* oldManifold);
     void FinishUpdate(const b2Manifold& oldManifold, bool touching, b2ContactListener* listener);
 
+    // The contact manager's passes over the awake contacts each read a few lines of every contact,
+    // lines that the rest of a step (and of a frame) has mostly pushed out of the cache by then;
+    // each pass asks for them a few contacts ahead. The collide pass and the events read the flags,
+    // the fixtures and their child indices; the manifold update the fixtures, manifold and radii.
+    void PrefetchForCollide() const
+    {
+        b2PrefetchLine(&m_Flags);
+        b2PrefetchLine(&m_FixtureA);
+        b2PrefetchLine(&m_IndexB);
+    }
+    void PrefetchForUpdate() const
+    {
+        b2PrefetchLine(&m_FixtureA);
+        b2PrefetchLine(&m_Manifold);
+        b2PrefetchLine(&m_Manifold.pointCount);
+        b2PrefetchLine(&m_RadiusB);
+    }
+
     uint32_t m_Flags;
 
     b2Contact* m_Prev;
