@@ -1,12 +1,9 @@
 #pragma once
-// Asks for the cache line at the address. Written out on x86: the compiler's own prefetch builtin
-// was found dropped from the rigidbodies' write-back loop.
+// Asks for the cache line at the address: the solver's own request, for the module's loops that
+// walk components, game objects and transforms a few entries ahead.
+#include "Modules/Physics2D/Solver/Common/b2Prefetch.h"
 
 inline void Physics2DPrefetchLine(const void* address)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
-#else
-    __builtin_prefetch(address);
-#endif
+    b2PrefetchLine(address);
 }

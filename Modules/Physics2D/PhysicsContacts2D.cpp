@@ -141,6 +141,7 @@ void PhysicsManager2D::ForgetContactPair(b2Contact& contact)
     {
         --kept->cachedBy;
         contact.SetListenerData(nullptr);
+        contact.SetListenerPrefetch(nullptr);
     }
 }
 
@@ -265,6 +266,8 @@ void PhysicsManager2D::OnContactBeforeSolve(b2Contact* contact, const b2Manifold
         pair->shapeContacts.push_back(added);
         record = &pair->shapeContacts.back();
     }
+    // The after-solve report and the next step's update look for this record again.
+    contact->SetListenerPrefetch(record);
     const uint8_t enabled = contact->IsEnabled() ? 1 : 0;
     pair->enabled = enabled;
     record->enabled = enabled;
@@ -463,24 +466,22 @@ bool PhysicsManager2D::IsSilentReceiver(Collider2D* collider, const MessageDescr
 }
 
 // No receiver for any message the pair would be delivered as (an Enter and an Exit for a pair
-// that began and ended in the step).
+// that began and ended in the step, one message otherwise). Every awake pair asks this at every
+// delivery, nearly all of them Stay pairs of silent colliders.
 bool PhysicsManager2D::IsSilentPair(const ContactPair& pair)
 {
     if (pair.state == kContactNone)
         return true;
-    const Rigidbody2D* bodyA = pair.separateBodyA != 0 ? pair.rigidbodyA : nullptr;
-    const Rigidbody2D* bodyB = pair.separateBodyB != 0 ? pair.rigidbodyB : nullptr;
-    const bool enterExit = pair.state == kContactEnterExit;
-    const int32_t states[2] = {enterExit ? int32_t(kContactEnter) : pair.state,
-                               enterExit ? int32_t(kContactExit) : pair.state};
-    for (int32_t state : states)
+    const auto silentFor = [this, &pair](const MessageDescriptor& message)
     {
-        const MessageDescriptor& message = ContactMessage(pair.trigger != 0, state);
-        if (!IsSilentReceiver(pair.colliderA, message) || !IsSilentReceiver(pair.colliderB, message) ||
-            !IsSilentBody(bodyA, message) || !IsSilentBody(bodyB, message))
-            return false;
-    }
-    return true;
+        return IsSilentReceiver(pair.colliderA, message) && IsSilentReceiver(pair.colliderB, message) &&
+               (pair.separateBodyA == 0 || IsSilentBody(pair.rigidbodyA, message)) &&
+               (pair.separateBodyB == 0 || IsSilentBody(pair.rigidbodyB, message));
+    };
+    const bool trigger = pair.trigger != 0;
+    if (pair.state != kContactEnterExit)
+        return silentFor(ContactMessage(trigger, pair.state));
+    return silentFor(ContactMessage(trigger, kContactEnter)) && silentFor(ContactMessage(trigger, kContactExit));
 }
 
 void PhysicsManager2D::SendContactMessage(Collider2D* collider, const MessageDescriptor& message, MessageData& data)

@@ -61,6 +61,9 @@ void b2ContactManager::DestroyAllContacts()
         Destroy(m_ContactList);
 }
 
+// How far ahead the passes over the awake contacts ask for a contact's memory.
+constexpr size_t kContactsAhead = 8;
+
 // A body takes part in the collide pass while it is awake and not static.
 static bool IsActiveForCollide(const b2Body* body)
 {
@@ -108,7 +111,11 @@ void b2ContactManager::EvaluateBlock(void* context, const b2SolverStage&, int32_
 {
     const UpdateContext& update = *static_cast<const UpdateContext*>(context);
     for (int32_t i = begin; i < end; ++i)
+    {
+        if (i + int32_t(kContactsAhead) < end)
+            update.contacts[size_t(i) + kContactsAhead]->PrefetchForUpdate();
         update.touching[i] = update.contacts[i]->EvaluateUpdate(&update.oldManifolds[i]) ? 1 : 0;
+    }
 }
 
 void b2ContactManager::UpdateContacts()
@@ -134,9 +141,15 @@ void b2ContactManager::UpdateContacts()
 
     // Events in the order of the set, on this thread.
     for (int32_t i = 0; i < count; ++i)
+    {
+        if (i + int32_t(kContactsAhead) < count)
+            m_Updates[size_t(i) + kContactsAhead]->PrefetchForCollide();
+        if (m_ContactListener != nullptr)
+            b2Contact::PrefetchListenerAhead(m_Updates.data(), count, i);
         m_Updates[static_cast<size_t>(i)]->FinishUpdate(m_UpdateOldManifolds[static_cast<size_t>(i)],
                                                         m_UpdateTouching[static_cast<size_t>(i)] != 0,
                                                         m_ContactListener);
+    }
 }
 
 void b2ContactManager::Collide()
@@ -151,6 +164,8 @@ void b2ContactManager::Collide()
         m_Updates.clear();
         while (slot < m_AwakeContacts.size())
         {
+            if (slot + kContactsAhead < m_AwakeContacts.size())
+                m_AwakeContacts[slot + kContactsAhead]->PrefetchForCollide();
             b2Contact* c = m_AwakeContacts[slot];
             b2Fixture* fixtureA = c->GetFixtureA();
             b2Fixture* fixtureB = c->GetFixtureB();

@@ -371,6 +371,7 @@ void b2Island::ReportSolved(b2Contact* const* contacts, int32_t count, b2Contact
     // The solve stored the final impulses into the manifolds: they are the constraints' own.
     for (int32_t i = 0; i < count; ++i)
     {
+        b2Contact::PrefetchListenerAhead(contacts, count, i);
         b2Contact* c = contacts[i];
         const b2Manifold* manifold = c->GetManifold();
 
@@ -392,6 +393,7 @@ void b2Island::Report(const b2ContactVelocityConstraint* constraints)
 
     for (int32_t i = 0; i < m_ContactCount; ++i)
     {
+        b2Contact::PrefetchListenerAhead(m_Contacts, m_ContactCount, i);
         b2Contact* c = m_Contacts[i];
         const b2ContactVelocityConstraint* vc = constraints + i;
 

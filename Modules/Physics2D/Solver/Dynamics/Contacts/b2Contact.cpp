@@ -132,6 +132,7 @@ b2Contact::b2Contact(b2Fixture* fixtureA, int32_t indexA, b2Fixture* fixtureB, i
     m_AwakeIndex = -1;
     m_Serial = 0;
     m_ListenerData = nullptr;
+    m_ListenerPrefetch = nullptr;
 
     m_Friction = b2MixFriction(fixtureA->m_Friction, fixtureB->m_Friction);
     m_Restitution = b2MixRestitution(fixtureA->m_Restitution, fixtureB->m_Restitution);

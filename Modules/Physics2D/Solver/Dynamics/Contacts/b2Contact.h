@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Modules/Physics2D/Solver/Collision/b2Manifold.h"
+#include "Modules/Physics2D/Solver/Common/b2Prefetch.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 
 class b2Body;
@@ -82,6 +83,27 @@ public:
     // read or written by the solver afterwards.
     void* GetListenerData() const { return m_ListenerData; }
     void SetListenerData(void* data) { m_ListenerData = data; }
+    // Where the listener's handlers of this contact's events read besides the listener data (its
+    // record of the contact, say). While the listener data is set, the world asks for the memory
+    // at both a few contacts ahead of the events in its runs of contact updates and solve reports,
+    // where the handlers would otherwise wait on that memory one contact after another. Only asked
+    // for, never read through, so it may be out of date; null when the contact is made.
+    const void* GetListenerPrefetch() const { return m_ListenerPrefetch; }
+    void SetListenerPrefetch(const void* address) { m_ListenerPrefetch = address; }
+    // Before the events of contacts[i] in a run of count: the listener's memory of the contact a few
+    // places ahead.
+    static void PrefetchListenerAhead(b2Contact* const* contacts, int32_t count, int32_t i)
+    {
+        const int32_t kAhead = 6;
+        if (i + kAhead >= count)
+            return;
+        const b2Contact* ahead = contacts[i + kAhead];
+        if (ahead->m_ListenerData == nullptr)
+            return;
+        b2PrefetchLine(ahead->m_ListenerData);
+        if (ahead->m_ListenerPrefetch != nullptr)
+            b2PrefetchLine(ahead->m_ListenerPrefetch);
+    }
 
     float GetRadiusA() const { return m_RadiusA; }
     float GetRadiusB() const { return m_RadiusB; }
@@ -119,6 +141,24 @@ protected:
     bool EvaluateUpdate(b2Manifold* oldManifold);
     void FinishUpdate(const b2Manifold& oldManifold, bool touching, b2ContactListener* listener);
 
+    // The contact manager's passes over the awake contacts each read a few lines of every contact,
+    // lines that the rest of a step (and of a frame) has mostly pushed out of the cache by then;
+    // each pass asks for them a few contacts ahead. The collide pass and the events read the flags,
+    // the fixtures and their child indices; the manifold update the fixtures, manifold and radii.
+    void PrefetchForCollide() const
+    {
+        b2PrefetchLine(&m_Flags);
+        b2PrefetchLine(&m_FixtureA);
+        b2PrefetchLine(&m_IndexB);
+    }
+    void PrefetchForUpdate() const
+    {
+        b2PrefetchLine(&m_FixtureA);
+        b2PrefetchLine(&m_Manifold);
+        b2PrefetchLine(&m_Manifold.pointCount);
+        b2PrefetchLine(&m_RadiusB);
+    }
+
     uint32_t m_Flags;
 
     b2Contact* m_Prev;
@@ -151,4 +191,5 @@ protected:
     float m_TangentSpeed;
 
     void* m_ListenerData;
+    const void* m_ListenerPrefetch;
 };
