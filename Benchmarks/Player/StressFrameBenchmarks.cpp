@@ -41,6 +41,7 @@
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2PolygonShape.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2DistanceJoint.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2BodyOwner.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Config/CommandLine.h"
@@ -501,6 +502,26 @@ private:
         }
     }
 
+    // A rigid body's default mass settings: a mass of 1 whatever its fixtures' area, their inertia
+    // scaled to it.
+    class UnitMass final : public b2BodyOwner
+    {
+    public:
+        bool UsesAutoMass() const override { return false; }
+        float GetMass() const override { return 1.0f; }
+        void SetAutoMass(float) override {}
+        bool GetCustomCenterOfMass(b2Vec2*) const override { return false; }
+        bool GetCustomInertia(float*) const override { return false; }
+        void ApplyConstraints() override {}
+    };
+
+    void GiveUnitMass(b2Body* body)
+    {
+        static UnitMass unitMass;
+        body->SetOwner(&unitMass);
+        body->ResetMassData();
+    }
+
     void AddBox(b2Body* body, float hx, float hy, const b2Vec2& centre)
     {
         b2PolygonShape box;
@@ -532,6 +553,7 @@ private:
             b2BodyDef def;
             def.type = b2_dynamicBody;
             def.position.Set(-8.55f + (row % 2) * 0.35f + 0.7f * float(column), -1.0f + 0.7f * float(row));
+            def.angularDamping = 0.05f; // a rigid body's default angular drag
             b2Body* body = m_World.CreateBody(&def);
             b2FixtureDef fixture;
             fixture.density = 1.0f;
@@ -560,11 +582,21 @@ private:
             }
             else
             {
-                // The notched square as its three convex parts: the band below the notch and the towers.
-                AddBox(body, h, h - t, b2Vec2(0.0f, -t));
-                AddBox(body, 0.5f * (h - t), t, b2Vec2(-0.5f * (h + t), h - t));
-                AddBox(body, 0.5f * (h - t), t, b2Vec2(0.5f * (h + t), h - t));
+                // The notched square as the three convex parts its polygon collider cuts it into: the
+                // trapezoid below the notch and the two towers, each reaching down to a bottom corner.
+                const float n = h - 2.0f * t;
+                const b2Vec2 parts[3][4] = {{{-t, n}, {-t, h}, {-h, h}, {-h, -h}},
+                                            {{h, -h}, {t, n}, {-t, n}, {-h, -h}},
+                                            {{h, -h}, {h, h}, {t, h}, {t, n}}};
+                for (const b2Vec2(&corners)[4] : parts)
+                {
+                    b2PolygonShape part;
+                    part.Set(corners, 4);
+                    fixture.shape = &part;
+                    body->CreateFixture(&fixture);
+                }
             }
+            GiveUnitMass(body);
             m_Pieces.push_back(body);
             m_PieceSprites.push_back(Sprite{0, 0, h, 0.5f * float(shape % 2), 0.5f * float(shape / 2), colors[shape]});
         }
@@ -593,6 +625,7 @@ private:
                 fixture.density = 1.0f;
                 fixture.friction = 0.4f;
                 body->CreateFixture(&fixture);
+                GiveUnitMass(body);
                 b2DistanceJointDef spring;
                 spring.Initialize(previous, body, previousAnchor, def.position);
                 spring.frequencyHz = 3.0f + 0.05f * float(rope);
