@@ -435,10 +435,13 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
     // Only with probe values to give: a loop without them leaves the probe values as they are.
     std::optional<ReflectionProbeState> reflection;
     ReflectionProbeBlend defaultBlend;
+    // The values of the default blend, which every node that blends no probe takes: made once.
+    ReflectionProbePair defaultPair;
     if (loop.reflectionProbes != nullptr)
     {
         reflection.emplace(batcher, builtins);
         defaultBlend = loop.reflectionProbes->defaultBlend;
+        defaultPair = ToReflectionProbePair(defaultBlend);
     }
 
     ForwardDrawState previous;
@@ -559,11 +562,19 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
             sh.Set(coefficients);
         if (reflection.has_value())
         {
-            ReflectionProbeBlend blend;
-            ReflectionProbeManager::GetRendererBlend(*loop.reflectionProbes, node, defaultBlend, blend);
-            const ReflectionProbePair pair = ToReflectionProbePair(blend);
-            if (pair != reflection->GetLast())
-                reflection->Set(pair);
+            if (ReflectionProbeManager::GivesDefaultBlend(*loop.reflectionProbes, node))
+            {
+                if (defaultPair != reflection->GetLast())
+                    reflection->Set(defaultPair);
+            }
+            else
+            {
+                ReflectionProbeBlend blend;
+                ReflectionProbeManager::GetRendererBlend(*loop.reflectionProbes, node, defaultBlend, blend);
+                const ReflectionProbePair pair = ToReflectionProbePair(blend);
+                if (pair != reflection->GetLast())
+                    reflection->Set(pair);
+            }
         }
 
         Shader* shader = object.shader;
