@@ -437,6 +437,11 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
     ReflectionProbeBlend defaultBlend;
     // The values of the default blend, which every node that blends no probe takes: made once.
     ReflectionProbePair defaultPair;
+    // The per-object values last compared equal to what their states hold, compared no further while
+    // the states keep them: the coefficients' source (the loop's ambient or a lights block, none of
+    // which change during the walk) and whether the default pair is the probe state's.
+    const SphericalHarmonicsL2* settledCoefficients = nullptr;
+    bool defaultPairSettled = false;
     if (loop.reflectionProbes != nullptr)
     {
         reflection.emplace(batcher, builtins);
@@ -558,14 +563,27 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
         lodFade.Set(node.m_LODFade);
         const SphericalHarmonicsL2& coefficients =
             lightMode == kPassLightModeForwardBase && block != nullptr ? block->sh : loop.environment.ambient;
-        if (coefficients != sh.GetLastCoefficients())
-            sh.Set(coefficients);
+        if (&coefficients != settledCoefficients)
+        {
+            if (coefficients != sh.GetLastCoefficients())
+            {
+                sh.Set(coefficients);
+                settledCoefficients = nullptr;
+            }
+            else
+                settledCoefficients = &coefficients;
+        }
         if (reflection.has_value())
         {
             if (ReflectionProbeManager::GivesDefaultBlend(*loop.reflectionProbes, node))
             {
-                if (defaultPair != reflection->GetLast())
-                    reflection->Set(defaultPair);
+                if (!defaultPairSettled)
+                {
+                    if (defaultPair != reflection->GetLast())
+                        reflection->Set(defaultPair);
+                    else
+                        defaultPairSettled = true;
+                }
             }
             else
             {
@@ -573,14 +591,18 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
                 ReflectionProbeManager::GetRendererBlend(*loop.reflectionProbes, node, defaultBlend, blend);
                 const ReflectionProbePair pair = ToReflectionProbePair(blend);
                 if (pair != reflection->GetLast())
+                {
                     reflection->Set(pair);
+                    defaultPairSettled = false;
+                }
             }
         }
 
         Shader* shader = object.shader;
-        RenderNodePassSelection selection = MakeRenderNodePassSelection(current.material, shader, item.pass, nullptr);
         if (isAdd)
         {
+            const RenderNodePassSelection selection =
+                MakeRenderNodePassSelection(current.material, shader, item.pass, nullptr);
             const int32_t addCount = block != nullptr ? block->addLightCount : 0;
             for (int32_t light = 0; light < addCount; ++light)
             {
@@ -622,6 +644,9 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
             default:
                 break;
             }
+            // Only a pass applied again needs its selection: a node that joins the run draws with the last one.
+            const RenderNodePassSelection selection =
+                MakeRenderNodePassSelection(current.material, shader, item.pass, nullptr);
             batcher.ApplyShaderPass(context, selection, int(item.GetPassIndex()), batchingKey,
                                     (item.flags & kForwardItemMultiPass) != 0);
         }

@@ -334,6 +334,49 @@ int32_t CallbackNodeQueue(const RenderNodeQueue&, uint32_t node)
     return node < s_CallbackQueues.size() ? s_CallbackQueues[node] : 0;
 }
 
+// Probe lighting in queue order: the first and the last object take the loop's ambient (their passes
+// read no lights block), the one between its own block's coefficients. Each is drawn alone, with its
+// own values: the ambient set again after the middle object's, though the first object found it
+// already in place.
+SphericalHarmonicsL2 s_MiddleCoefficients;
+std::vector<Vector4f> s_FirstSHVectors;
+
+void AssignMiddleCoefficients(const ForwardLightAssignment& input, ForwardLightData& lightData)
+{
+    AppendForwardLightsBlock(lightData, input.objectIndex == 1 ? s_MiddleCoefficients : input.environment->ambient,
+                             nullptr, 0, 0);
+}
+
+TEST_F(ForwardShaderRenderLoopTest, ProbeLightingFollowsEachObjectInTurn)
+{
+    s_MiddleCoefficients.SetZero();
+    s_MiddleCoefficients.GetCoefficient(0, 0) = 0.5f;
+    s_MiddleCoefficients.GetCoefficient(1, 3) = 0.25f;
+    s_FirstSHVectors.clear();
+    ForwardLightHooks hooks;
+    hooks.assignLights = &AssignMiddleCoefficients;
+    SetForwardLightHooks(hooks);
+    Material* unlit = MakeMaterial(MakeShader({"Always"}));
+    Material* lit = MakeMaterial(MakeShader({"ForwardBase"}));
+    AddObject(unlit, 1, -1.0f, 2000);
+    AddObject(lit, 2, -1.0f, 2001);
+    AddObject(unlit, 1, -1.0f, 2002);
+    for (int i = 0; i < 3; ++i)
+    {
+        RenderNode& node = m_Queue.GetNode(i);
+        node.m_BatchingKey[0] = 0; // drawn alone: the draw sees the values set for it
+        node.m_DrawCallback = [](const RenderNodeQueue&, uint32_t, int, int32_t)
+        { s_FirstSHVectors.push_back(GetGfxDevice().GetBuiltinState().vectors[kBuiltinVecSHAr]); };
+    }
+    Render(true);
+    Vector4f middle[SphericalHarmonicsL2::kShaderConstantCount];
+    s_MiddleCoefficients.GetShaderConstants(middle);
+    ASSERT_EQ(s_FirstSHVectors.size(), 3u);
+    EXPECT_EQ(s_FirstSHVectors[1], middle[0]);
+    EXPECT_NE(s_FirstSHVectors[0], middle[0]);
+    EXPECT_EQ(s_FirstSHVectors[2], s_FirstSHVectors[0]);
+}
+
 class ForwardLoopQueueCallbackTest : public ForwardShaderRenderLoopTest
 {
 protected:
@@ -531,6 +574,27 @@ TEST_F(ForwardLoopReflectionProbeTest, EachObjectDrawsWithItsOwnProbes)
     Render(true);
     // Different probe values break the batch: each node drawn alone with its probe.
     EXPECT_EQ(std::vector<int32_t>({100, 101}), s_Cubemaps);
+}
+
+// The default blend twice (the second object finds it in place), a probe's, then the default again:
+// each object draws with its own, the default set again after the probe's.
+TEST_F(ForwardLoopReflectionProbeTest, TheDefaultBlendReturnsAfterAProbesBlend)
+{
+    static std::vector<int32_t> s_Cubemaps;
+    s_Cubemaps.clear();
+    Material* material = MakeMaterial(MakeShader({"ForwardBase"}));
+    for (int i = 0; i < 4; ++i)
+    {
+        AddObject(material, 1, -1.0f - float(i));
+        RenderNode& node = m_Queue.GetNode(i);
+        node.m_WorldBounds = AABB(Vector3f(5.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        node.m_RendererFlags = (i == 2 ? kReflectionProbeUsageBlendProbes : kReflectionProbeUsageOff) << 14;
+        node.m_BatchingKey[0] = 0; // drawn alone: the draw sees the values set for it
+        node.m_DrawCallback = [](const RenderNodeQueue&, uint32_t, int, int32_t)
+        { s_Cubemaps.push_back(GetGfxDevice().GetBuiltinState().textures[kBuiltinTexSpecCube0].texture); };
+    }
+    Render(true);
+    EXPECT_EQ(std::vector<int32_t>({7, 7, 101, 7}), s_Cubemaps);
 }
 
 class ForwardPassFilterTest : public ::testing::Test
