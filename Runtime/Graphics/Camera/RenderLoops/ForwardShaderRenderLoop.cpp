@@ -87,10 +87,43 @@ int ChooseSubShader(const RuntimeShader& shader, int16_t chosen, bool lightmappe
     return index;
 }
 
+// The draw items an object's passes gave, kept for the next object: objects in a row mostly share
+// their sub-shader, material and lighting, and then get the same items but for the object's index.
+struct LastDrawItems
+{
+    const RuntimeSubShader* subShader = nullptr;
+    const SharedMaterialData* material = nullptr;
+    uint32_t lightingFlags = 0;
+    bool additionalLights = false;
+    size_t first = 0;
+    size_t count = 0;
+};
+
 void AppendDrawItems(ForwardShaderRenderLoop& loop, uint32_t objectIndex, const RuntimeSubShader& subShader,
                      const SharedMaterialData* material, uint32_t lightingFlags, bool additionalLights,
-                     bool softVegetation)
+                     bool softVegetation, LastDrawItems& last)
 {
+    // Which passes are usable depends on nothing but these (the loop's soft-vegetation setting is
+    // the same for all its objects).
+    if (last.subShader == &subShader && last.material == material && last.lightingFlags == lightingFlags &&
+        last.additionalLights == additionalLights)
+    {
+        const size_t first = loop.items.size();
+        for (size_t k = 0; k < last.count; ++k)
+        {
+            ForwardDrawItem item = loop.items[last.first + k];
+            item.objectIndex = objectIndex;
+            loop.items.push_back(item);
+        }
+        last.first = first;
+        last.count = loop.items.size() - first; // short only when the array could not grow
+        return;
+    }
+    last.subShader = &subShader;
+    last.material = material;
+    last.lightingFlags = lightingFlags;
+    last.additionalLights = additionalLights;
+    last.first = loop.items.size();
     const bool lightmapped = (lightingFlags & kForwardObjectLightmapped) != 0;
     const bool vertexLit = (lightingFlags & kForwardObjectVertexLit) != 0;
     const bool rgbm = false; // the device capabilities carry no RGBM lightmap encoding
@@ -121,6 +154,7 @@ void AppendDrawItems(ForwardShaderRenderLoop& loop, uint32_t objectIndex, const 
         first = false;
         loop.items.push_back(item);
     }
+    last.count = loop.items.size() - last.first;
 }
 
 bool CastsShadows(const ActiveLight* light)
@@ -281,6 +315,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         loop->reflectionProbes = &context.m_SharedData->m_ReflectionProbes;
     // Arrays that could not be had leave the objects past them undrawn.
     const size_t prepared = std::min(loop->objects.size(), loop->lightOffsets.size());
+    LastDrawItems lastItems;
     if (prepared < count)
         ErrorString("Forward rendering: out of memory for the render objects; some objects are not drawn");
     for (size_t i = 0; i < prepared; ++i)
@@ -333,7 +368,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
             CollectForwardShadowReceivers(*loop, node, *loop->GetLightsBlock(uint32_t(i)),
                                           shadowQuality.shadowDistance);
         AppendDrawItems(*loop, uint32_t(i), subShader, MaterialOf(node, object.materialIndex), lightingFlags,
-                        additionalLights, quality.softVegetation);
+                        additionalLights, quality.softVegetation, lastItems);
     }
     if (shadowsOn)
         loop->mainShadowLight = PrepareShadowedLights(loop->shadows, context);

@@ -3,6 +3,7 @@
 // and the same draws whether the device splits the items into one job or several.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,41 @@ TEST_F(ForwardShaderRenderLoopTest, AddPassesOnlyForObjectsWithAdditionalLights)
     EXPECT_EQ(&s_LightRecords[0], s_LightsSet[0].first);
     EXPECT_FLOAT_EQ(1.0f, s_LightsSet[0].second);
     EXPECT_FLOAT_EQ(0.5f, s_LightsSet[1].second);
+}
+
+// Neighbours of one material get the passes their own lighting allows: in a vertex-lit loop an
+// object without a lightmap takes the Vertex pass and a lightmapped one the VertexLM pass (both
+// besides Always), in turn along the list.
+TEST_F(ForwardShaderRenderLoopTest, NeighboursOfAMaterialGetThePassesOfTheirOwnLighting)
+{
+    m_Results.m_NeedsLighting = false; // vertex-lit
+    Material* material = MakeMaterial(MakeShader({"Always", "Vertex", "VertexLM"}));
+    for (int i = 0; i < 4; ++i)
+    {
+        AddObject(material, 1, -float(i));
+        m_Queue.GetNode(i).m_LightmapIndices = i % 2 == 1 ? 0u : 0xFFFFu;
+    }
+    JobFence fence;
+    ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(m_Context, m_Objects, &m_Results, true, fence);
+    ASSERT_NE(nullptr, loop);
+    WaitForJobFence(fence);
+    // Object, pass index and flags; in object order (the sort has put them in draw order).
+    std::vector<std::pair<uint32_t, uint32_t>> items;
+    for (const ForwardDrawItem& item : loop->items)
+        items.push_back({item.objectIndex, item.flags});
+    std::sort(items.begin(), items.end());
+    const uint32_t always = uint32_t(kPassLightModeAlways) << kForwardItemLightModeShift;
+    const uint32_t vertex = uint32_t(kPassLightModeVertex) << kForwardItemLightModeShift | 1u;
+    const uint32_t lightmap = uint32_t(kPassLightModeVertexLM) << kForwardItemLightModeShift | 2u;
+    const uint32_t both = kForwardItemMultiPass, baked = kForwardItemBakedLit;
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {0, vertex | both},           {0, always | kForwardItemFirstPass | both},
+        {1, lightmap | both | baked}, {1, always | kForwardItemFirstPass | both | baked},
+        {2, vertex | both},           {2, always | kForwardItemFirstPass | both},
+        {3, lightmap | both | baked}, {3, always | kForwardItemFirstPass | both | baked},
+    };
+    EXPECT_EQ(expected, items);
+    RenderForwardObjects(*loop, fence, true, false, false, 0);
 }
 
 // A transparent list goes back to front, and an object's add pass follows its base pass at once;
