@@ -1,7 +1,8 @@
 // One camera's scene render loop over 10,000 visible nodes of 100 materials on the null device (the
 // lists, the forward loop for the opaque and the transparent ones, the fixed tail), with no job
-// workers and on 4 workers (main-thread time), beside a plain loop of the same device calls: the
-// camera's clear, each material's pass once, each node's world matrix and its draw.
+// workers and on 4 workers (main-thread time), and with reflection probes on but none culled (as the
+// player's cameras have them); beside a plain loop of the same device calls: the camera's clear, each
+// material's pass once, each node's world matrix and its draw.
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -47,7 +48,8 @@ void DrawNodeOnce(const RenderNodeQueue&, uint32_t, int, int32_t)
 class SceneLoopWorld
 {
 public:
-    SceneLoopWorld() : m_Statics(), m_Scope(&RegisterComponentClass, &RegisterBehaviourClass, &RegisterCameraClass)
+    explicit SceneLoopWorld(bool reflectionProbes = false)
+        : m_Statics(), m_Scope(&RegisterComponentClass, &RegisterBehaviourClass, &RegisterCameraClass)
     {
         SetGfxDevice(&m_Device);
         InitializeGlobalPassState();
@@ -66,6 +68,8 @@ public:
         }
         m_Shared = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
         FillNodeGrid(m_Shared->m_NodeQueue, m_Entries, m_Materials, kNodeCount, 100, &DrawNodeOnce);
+        // As a player's cameras have it: a probe manager whose copy of the culled probes is empty.
+        m_Shared->m_HasReflectionProbes = reflectionProbes;
     }
     ~SceneLoopWorld()
     {
@@ -126,10 +130,10 @@ private:
     CullResults m_Results;
 };
 
-void RunSceneLoop(benchmark::State& state, int workers)
+void RunSceneLoop(benchmark::State& state, int workers, bool reflectionProbes = false)
 {
     JobWorkersTestScope jobs(workers);
-    SceneLoopWorld world;
+    SceneLoopWorld world(reflectionProbes);
     size_t objects = 0;
     for (auto _ : state)
     {
@@ -146,6 +150,13 @@ void BM_SceneRenderLoop_OneJob(benchmark::State& state)
     RunSceneLoop(state, 0);
 }
 BENCHMARK(BM_SceneRenderLoop_OneJob)->Unit(benchmark::kMicrosecond);
+
+// The same with reflection probes on and none culled: every node takes the default blend.
+void BM_SceneRenderLoop_OneJob_NoProbeCulled(benchmark::State& state)
+{
+    RunSceneLoop(state, 0, true);
+}
+BENCHMARK(BM_SceneRenderLoop_OneJob_NoProbeCulled)->Unit(benchmark::kMicrosecond);
 
 // CPU time here is the main thread's alone.
 void BM_SceneRenderLoop_FourWorkers_MainThread(benchmark::State& state)

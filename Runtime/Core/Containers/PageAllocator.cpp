@@ -7,8 +7,11 @@
 #include "Runtime/Core/Strings/StringFormat.h"
 
 PageAllocator::PageAllocator(MemoryLabel label, const char* name)
-    : m_Label(label), m_Name(name ? name : ""), m_Pages(), m_PageCount(0)
+    : m_Label(label), m_Name(name ? name : ""), m_PageCount(0)
 {
+    // The page table is left unfilled: a slot is written when its page is handed out, and only the
+    // slots below the count are read. Clearing all of it (64 KiB) cost every render node queue, a
+    // few of them each frame, more than their pages do.
 }
 
 void* PageAllocator::AllocatePage(size_t size)

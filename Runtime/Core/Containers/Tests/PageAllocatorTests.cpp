@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "Runtime/Core/Containers/PageAllocator.h"
@@ -34,6 +36,24 @@ TEST(PageAllocator, PagesAreAlignedTo64)
     PageAllocator pages(kMemTempJobAlloc, "Aligned");
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(pages.AllocatePage(100)) % 64, 0u);
+}
+
+// The page table is not cleared when an allocator is made: release reads only the slots of pages
+// handed out. Made over stale bytes, an allocator frees its two pages and nothing else (a slot past
+// them read as a page would be a wild free), and then hands out pages again.
+TEST(PageAllocator, ReleaseReadsOnlyTheSlotsOfPagesHandedOut)
+{
+    alignas(PageAllocator) static unsigned char storage[sizeof(PageAllocator)];
+    std::memset(storage, 0xA5, sizeof(storage));
+    PageAllocator* pages = new (storage) PageAllocator(kMemTempJobAlloc, "Stale");
+    EXPECT_EQ(pages->GetPageCount(), 0);
+    ASSERT_NE(pages->AllocatePage(64), nullptr);
+    ASSERT_NE(pages->AllocatePage(64), nullptr);
+    pages->ReleaseAll();
+    EXPECT_EQ(pages->GetPageCount(), 0);
+    EXPECT_NE(pages->AllocatePage(64), nullptr);
+    EXPECT_EQ(pages->GetPageCount(), 1);
+    pages->~PageAllocator();
 }
 
 TEST(PagedList, FillsPagesAndStartsNewOnesWhenFull)

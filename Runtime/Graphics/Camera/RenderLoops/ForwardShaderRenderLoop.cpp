@@ -87,10 +87,43 @@ int ChooseSubShader(const RuntimeShader& shader, int16_t chosen, bool lightmappe
     return index;
 }
 
+// The draw items an object's passes gave, kept for the next object: objects in a row mostly share
+// their sub-shader, material and lighting, and then get the same items but for the object's index.
+struct LastDrawItems
+{
+    const RuntimeSubShader* subShader = nullptr;
+    const SharedMaterialData* material = nullptr;
+    uint32_t lightingFlags = 0;
+    bool additionalLights = false;
+    size_t first = 0;
+    size_t count = 0;
+};
+
 void AppendDrawItems(ForwardShaderRenderLoop& loop, uint32_t objectIndex, const RuntimeSubShader& subShader,
                      const SharedMaterialData* material, uint32_t lightingFlags, bool additionalLights,
-                     bool softVegetation)
+                     bool softVegetation, LastDrawItems& last)
 {
+    // Which passes are usable depends on nothing but these (the loop's soft-vegetation setting is
+    // the same for all its objects).
+    if (last.subShader == &subShader && last.material == material && last.lightingFlags == lightingFlags &&
+        last.additionalLights == additionalLights)
+    {
+        const size_t first = loop.items.size();
+        for (size_t k = 0; k < last.count; ++k)
+        {
+            ForwardDrawItem item = loop.items[last.first + k];
+            item.objectIndex = objectIndex;
+            loop.items.push_back(item);
+        }
+        last.first = first;
+        last.count = loop.items.size() - first; // short only when the array could not grow
+        return;
+    }
+    last.subShader = &subShader;
+    last.material = material;
+    last.lightingFlags = lightingFlags;
+    last.additionalLights = additionalLights;
+    last.first = loop.items.size();
     const bool lightmapped = (lightingFlags & kForwardObjectLightmapped) != 0;
     const bool vertexLit = (lightingFlags & kForwardObjectVertexLit) != 0;
     const bool rgbm = false; // the device capabilities carry no RGBM lightmap encoding
@@ -121,6 +154,7 @@ void AppendDrawItems(ForwardShaderRenderLoop& loop, uint32_t objectIndex, const 
         first = false;
         loop.items.push_back(item);
     }
+    last.count = loop.items.size() - last.first;
 }
 
 bool CastsShadows(const ActiveLight* light)
@@ -281,6 +315,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         loop->reflectionProbes = &context.m_SharedData->m_ReflectionProbes;
     // Arrays that could not be had leave the objects past them undrawn.
     const size_t prepared = std::min(loop->objects.size(), loop->lightOffsets.size());
+    LastDrawItems lastItems;
     if (prepared < count)
         ErrorString("Forward rendering: out of memory for the render objects; some objects are not drawn");
     for (size_t i = 0; i < prepared; ++i)
@@ -333,7 +368,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
             CollectForwardShadowReceivers(*loop, node, *loop->GetLightsBlock(uint32_t(i)),
                                           shadowQuality.shadowDistance);
         AppendDrawItems(*loop, uint32_t(i), subShader, MaterialOf(node, object.materialIndex), lightingFlags,
-                        additionalLights, quality.softVegetation);
+                        additionalLights, quality.softVegetation, lastItems);
     }
     if (shadowsOn)
         loop->mainShadowLight = PrepareShadowedLights(loop->shadows, context);
@@ -435,10 +470,18 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
     // Only with probe values to give: a loop without them leaves the probe values as they are.
     std::optional<ReflectionProbeState> reflection;
     ReflectionProbeBlend defaultBlend;
+    // The values of the default blend, which every node that blends no probe takes: made once.
+    ReflectionProbePair defaultPair;
+    // The per-object values last compared equal to what their states hold, compared no further while
+    // the states keep them: the coefficients' source (the loop's ambient or a lights block, none of
+    // which change during the walk) and whether the default pair is the probe state's.
+    const SphericalHarmonicsL2* settledCoefficients = nullptr;
+    bool defaultPairSettled = false;
     if (loop.reflectionProbes != nullptr)
     {
         reflection.emplace(batcher, builtins);
         defaultBlend = loop.reflectionProbes->defaultBlend;
+        defaultPair = ToReflectionProbePair(defaultBlend);
     }
 
     ForwardDrawState previous;
@@ -555,21 +598,46 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
         lodFade.Set(node.m_LODFade);
         const SphericalHarmonicsL2& coefficients =
             lightMode == kPassLightModeForwardBase && block != nullptr ? block->sh : loop.environment.ambient;
-        if (coefficients != sh.GetLastCoefficients())
-            sh.Set(coefficients);
+        if (&coefficients != settledCoefficients)
+        {
+            if (coefficients != sh.GetLastCoefficients())
+            {
+                sh.Set(coefficients);
+                settledCoefficients = nullptr;
+            }
+            else
+                settledCoefficients = &coefficients;
+        }
         if (reflection.has_value())
         {
-            ReflectionProbeBlend blend;
-            ReflectionProbeManager::GetRendererBlend(*loop.reflectionProbes, node, defaultBlend, blend);
-            const ReflectionProbePair pair = ToReflectionProbePair(blend);
-            if (pair != reflection->GetLast())
-                reflection->Set(pair);
+            if (ReflectionProbeManager::GivesDefaultBlend(*loop.reflectionProbes, node))
+            {
+                if (!defaultPairSettled)
+                {
+                    if (defaultPair != reflection->GetLast())
+                        reflection->Set(defaultPair);
+                    else
+                        defaultPairSettled = true;
+                }
+            }
+            else
+            {
+                ReflectionProbeBlend blend;
+                ReflectionProbeManager::GetRendererBlend(*loop.reflectionProbes, node, defaultBlend, blend);
+                const ReflectionProbePair pair = ToReflectionProbePair(blend);
+                if (pair != reflection->GetLast())
+                {
+                    reflection->Set(pair);
+                    defaultPairSettled = false;
+                }
+            }
         }
 
         Shader* shader = object.shader;
-        RenderNodePassSelection selection = MakeRenderNodePassSelection(current.material, shader, item.pass, nullptr);
         if (isAdd)
         {
+            const RenderNodePassSelection selection =
+                MakeRenderNodePassSelection(current.material, shader, item.pass, nullptr);
             const int32_t addCount = block != nullptr ? block->addLightCount : 0;
             for (int32_t light = 0; light < addCount; ++light)
             {
@@ -611,6 +679,9 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
             default:
                 break;
             }
+            // Only a pass applied again needs its selection: a node that joins the run draws with the last one.
+            const RenderNodePassSelection selection =
+                MakeRenderNodePassSelection(current.material, shader, item.pass, nullptr);
             batcher.ApplyShaderPass(context, selection, int(item.GetPassIndex()), batchingKey,
                                     (item.flags & kForwardItemMultiPass) != 0);
         }

@@ -386,6 +386,12 @@ void ReflectionProbeManager::GetRendererBlend(const ReflectionProbeCullResults& 
     ComputeBlend(snapshot, node.m_WorldBounds, anchor, importance, usage, out);
 }
 
+bool ReflectionProbeManager::GivesDefaultBlend(const ReflectionProbeCullResults& snapshot, const RenderNode& node)
+{
+    return ((node.m_RendererFlags >> 14) & 3u) == kReflectionProbeUsageOff ||
+           std::min(snapshot.bounds.size(), snapshot.data.size()) == 0;
+}
+
 bool ReflectionProbeManager::GetAnchorOverride(const Transform* anchor, const AABB& bounds, AABB& outBounds,
                                                int32_t& outIndex, int32_t& outImportance) const
 {

@@ -144,6 +144,9 @@ public:
                              int32_t anchorIndex, int32_t anchorImportance, uint32_t usage, ReflectionProbeBlend& out);
     static void GetRendererBlend(const ReflectionProbeCullResults& snapshot, const RenderNode& node,
                                  const ReflectionProbeBlend& defaultBlend, ReflectionProbeBlend& out);
+    // True when GetRendererBlend gives the node a default blend whatever its bounds and anchor: the
+    // node uses no probes (the default given) or none was culled (the snapshot's own default).
+    static bool GivesDefaultBlend(const ReflectionProbeCullResults& snapshot, const RenderNode& node);
     // Index and importance start at -1; true when a probe or the render module gave them.
     bool GetAnchorOverride(const Transform* anchor, const AABB& bounds, AABB& outBounds, int32_t& outIndex,
                            int32_t& outImportance) const;

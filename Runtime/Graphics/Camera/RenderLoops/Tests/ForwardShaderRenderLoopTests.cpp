@@ -3,6 +3,7 @@
 // and the same draws whether the device splits the items into one job or several.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,41 @@ TEST_F(ForwardShaderRenderLoopTest, AddPassesOnlyForObjectsWithAdditionalLights)
     EXPECT_FLOAT_EQ(0.5f, s_LightsSet[1].second);
 }
 
+// Neighbours of one material get the passes their own lighting allows: in a vertex-lit loop an
+// object without a lightmap takes the Vertex pass and a lightmapped one the VertexLM pass (both
+// besides Always), in turn along the list.
+TEST_F(ForwardShaderRenderLoopTest, NeighboursOfAMaterialGetThePassesOfTheirOwnLighting)
+{
+    m_Results.m_NeedsLighting = false; // vertex-lit
+    Material* material = MakeMaterial(MakeShader({"Always", "Vertex", "VertexLM"}));
+    for (int i = 0; i < 4; ++i)
+    {
+        AddObject(material, 1, -float(i));
+        m_Queue.GetNode(i).m_LightmapIndices = i % 2 == 1 ? 0u : 0xFFFFu;
+    }
+    JobFence fence;
+    ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(m_Context, m_Objects, &m_Results, true, fence);
+    ASSERT_NE(nullptr, loop);
+    WaitForJobFence(fence);
+    // Object, pass index and flags; in object order (the sort has put them in draw order).
+    std::vector<std::pair<uint32_t, uint32_t>> items;
+    for (const ForwardDrawItem& item : loop->items)
+        items.push_back({item.objectIndex, item.flags});
+    std::sort(items.begin(), items.end());
+    const uint32_t always = uint32_t(kPassLightModeAlways) << kForwardItemLightModeShift;
+    const uint32_t vertex = uint32_t(kPassLightModeVertex) << kForwardItemLightModeShift | 1u;
+    const uint32_t lightmap = uint32_t(kPassLightModeVertexLM) << kForwardItemLightModeShift | 2u;
+    const uint32_t both = kForwardItemMultiPass, baked = kForwardItemBakedLit;
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {0, vertex | both},           {0, always | kForwardItemFirstPass | both},
+        {1, lightmap | both | baked}, {1, always | kForwardItemFirstPass | both | baked},
+        {2, vertex | both},           {2, always | kForwardItemFirstPass | both},
+        {3, lightmap | both | baked}, {3, always | kForwardItemFirstPass | both | baked},
+    };
+    EXPECT_EQ(expected, items);
+    RenderForwardObjects(*loop, fence, true, false, false, 0);
+}
+
 // A transparent list goes back to front, and an object's add pass follows its base pass at once;
 // the add draws are the same as in an opaque list.
 TEST_F(ForwardShaderRenderLoopTest, TransparentObjectsGetTheirAddPassesBackToFront)
@@ -332,6 +368,49 @@ void DrawCallbackNode(const RenderNodeQueue&, uint32_t node, void* context)
 int32_t CallbackNodeQueue(const RenderNodeQueue&, uint32_t node)
 {
     return node < s_CallbackQueues.size() ? s_CallbackQueues[node] : 0;
+}
+
+// Probe lighting in queue order: the first and the last object take the loop's ambient (their passes
+// read no lights block), the one between its own block's coefficients. Each is drawn alone, with its
+// own values: the ambient set again after the middle object's, though the first object found it
+// already in place.
+SphericalHarmonicsL2 s_MiddleCoefficients;
+std::vector<Vector4f> s_FirstSHVectors;
+
+void AssignMiddleCoefficients(const ForwardLightAssignment& input, ForwardLightData& lightData)
+{
+    AppendForwardLightsBlock(lightData, input.objectIndex == 1 ? s_MiddleCoefficients : input.environment->ambient,
+                             nullptr, 0, 0);
+}
+
+TEST_F(ForwardShaderRenderLoopTest, ProbeLightingFollowsEachObjectInTurn)
+{
+    s_MiddleCoefficients.SetZero();
+    s_MiddleCoefficients.GetCoefficient(0, 0) = 0.5f;
+    s_MiddleCoefficients.GetCoefficient(1, 3) = 0.25f;
+    s_FirstSHVectors.clear();
+    ForwardLightHooks hooks;
+    hooks.assignLights = &AssignMiddleCoefficients;
+    SetForwardLightHooks(hooks);
+    Material* unlit = MakeMaterial(MakeShader({"Always"}));
+    Material* lit = MakeMaterial(MakeShader({"ForwardBase"}));
+    AddObject(unlit, 1, -1.0f, 2000);
+    AddObject(lit, 2, -1.0f, 2001);
+    AddObject(unlit, 1, -1.0f, 2002);
+    for (int i = 0; i < 3; ++i)
+    {
+        RenderNode& node = m_Queue.GetNode(i);
+        node.m_BatchingKey[0] = 0; // drawn alone: the draw sees the values set for it
+        node.m_DrawCallback = [](const RenderNodeQueue&, uint32_t, int, int32_t)
+        { s_FirstSHVectors.push_back(GetGfxDevice().GetBuiltinState().vectors[kBuiltinVecSHAr]); };
+    }
+    Render(true);
+    Vector4f middle[SphericalHarmonicsL2::kShaderConstantCount];
+    s_MiddleCoefficients.GetShaderConstants(middle);
+    ASSERT_EQ(s_FirstSHVectors.size(), 3u);
+    EXPECT_EQ(s_FirstSHVectors[1], middle[0]);
+    EXPECT_NE(s_FirstSHVectors[0], middle[0]);
+    EXPECT_EQ(s_FirstSHVectors[2], s_FirstSHVectors[0]);
 }
 
 class ForwardLoopQueueCallbackTest : public ForwardShaderRenderLoopTest
@@ -531,6 +610,27 @@ TEST_F(ForwardLoopReflectionProbeTest, EachObjectDrawsWithItsOwnProbes)
     Render(true);
     // Different probe values break the batch: each node drawn alone with its probe.
     EXPECT_EQ(std::vector<int32_t>({100, 101}), s_Cubemaps);
+}
+
+// The default blend twice (the second object finds it in place), a probe's, then the default again:
+// each object draws with its own, the default set again after the probe's.
+TEST_F(ForwardLoopReflectionProbeTest, TheDefaultBlendReturnsAfterAProbesBlend)
+{
+    static std::vector<int32_t> s_Cubemaps;
+    s_Cubemaps.clear();
+    Material* material = MakeMaterial(MakeShader({"ForwardBase"}));
+    for (int i = 0; i < 4; ++i)
+    {
+        AddObject(material, 1, -1.0f - float(i));
+        RenderNode& node = m_Queue.GetNode(i);
+        node.m_WorldBounds = AABB(Vector3f(5.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        node.m_RendererFlags = (i == 2 ? kReflectionProbeUsageBlendProbes : kReflectionProbeUsageOff) << 14;
+        node.m_BatchingKey[0] = 0; // drawn alone: the draw sees the values set for it
+        node.m_DrawCallback = [](const RenderNodeQueue&, uint32_t, int, int32_t)
+        { s_Cubemaps.push_back(GetGfxDevice().GetBuiltinState().textures[kBuiltinTexSpecCube0].texture); };
+    }
+    Render(true);
+    EXPECT_EQ(std::vector<int32_t>({7, 7, 101, 7}), s_Cubemaps);
 }
 
 class ForwardPassFilterTest : public ::testing::Test

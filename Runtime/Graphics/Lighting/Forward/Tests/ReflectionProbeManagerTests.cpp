@@ -396,6 +396,47 @@ TEST_F(ReflectionProbeManagerTest, RendererBlendReadsTheNodesUsageAndAnchor)
     EXPECT_EQ(blend.weight, 1.0f);
 }
 
+// The loops skip the blend for a node that GivesDefaultBlend names: that is every node without
+// probe usage and every node of a snapshot without culled probes, and each of them blends exactly
+// the default (as the loops pass it, the snapshot's own). Nodes that may blend a probe are not named,
+// even when their bounds miss every probe.
+TEST_F(ReflectionProbeManagerTest, DefaultBlendNodesAreNamedAndBlendTheDefault)
+{
+    const ReflectionProbeCullResults none = MakeSnapshot({});
+    const ReflectionProbeCullResults near = MakeSnapshot({{Vector3f::zero, Vector3f(9.0f, 9.0f, 9.0f), 1, true}});
+    const ReflectionProbeCullResults far =
+        MakeSnapshot({{Vector3f(50.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), 1, false}});
+    struct Case
+    {
+        const ReflectionProbeCullResults* snapshot;
+        uint32_t usage;
+        uint16_t anchor;
+        bool named;
+    };
+    const Case cases[] = {
+        {&none, 0, 0xFFFF, true}, {&none, 1, 0xFFFF, true}, {&none, 3, 0, true},
+        {&near, 0, 0xFFFF, true}, {&near, 0, 0, true},      {&near, 1, 0xFFFF, false},
+        {&near, 2, 0, false},     {&far, 3, 0xFFFF, false}, {&far, 1, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "usage " << c.usage << ", anchor " << c.anchor << ", probes "
+                                        << c.snapshot->bounds.size());
+        RenderNode node;
+        node.m_WorldBounds = AABB(Vector3f::zero, Vector3f(1.0f, 1.0f, 1.0f));
+        node.m_RendererFlags = c.usage << 14;
+        node.m_ReflectionProbeIndex = c.anchor;
+        EXPECT_EQ(ReflectionProbeManager::GivesDefaultBlend(*c.snapshot, node), c.named);
+        if (!c.named)
+            continue;
+        ReflectionProbeBlend blend;
+        ReflectionProbeManager::GetRendererBlend(*c.snapshot, node, c.snapshot->defaultBlend, blend);
+        // As the loop's values: the pair it would have made from the blend.
+        EXPECT_TRUE(ToReflectionProbePair(blend) == ToReflectionProbePair(c.snapshot->defaultBlend));
+        EXPECT_EQ(blend.entries[0].textureID, 7);
+    }
+}
+
 // A renderer's probe anchor names a probe when the anchor's game object carries a culled cube
 // probe: the node then holds that probe's culled index. A card probe, or no probe, names none.
 TEST_F(ReflectionProbeManagerTest, AnAnchorCarryingACubeProbeNamesItsCulledIndex)
