@@ -13,7 +13,7 @@ namespace
 BufferManagerGLES* s_Pool = nullptr;
 
 const GLenum kUsageHints[kDataBufferUsageCount] = {
-    GL_STATIC_DRAW, GL_DYNAMIC_DRAW, GL_STREAM_DRAW, GL_STATIC_COPY, GL_STATIC_DRAW, GL_DYNAMIC_DRAW,
+    GL_STATIC_DRAW, GL_DYNAMIC_DRAW, GL_STREAM_DRAW,  GL_STATIC_COPY,  GL_STATIC_DRAW,  GL_DYNAMIC_DRAW,
     GL_STREAM_DRAW, GL_STATIC_DRAW,  GL_DYNAMIC_DRAW, GL_DYNAMIC_DRAW, GL_DYNAMIC_DRAW,
 };
 
@@ -27,6 +27,7 @@ DataBufferGLES::DataBufferGLES(BufferManagerGLES& pool, uint64_t size, uint32_t 
     : m_Pool(pool), m_Name(0), m_Size(size), m_Usage(usage), m_Hint(GL_DYNAMIC_DRAW), m_Allocated(false),
       m_MappedForReading(false), m_AllocationFrame(0), m_LastWrite(0), m_LastUse(0)
 {
+    pool.NoteBufferMade();
     if (usage < kDataBufferUsageCount)
         m_Hint = kUsageHints[usage];
     else
@@ -46,6 +47,7 @@ DataBufferGLES::~DataBufferGLES()
 {
     if (m_Name != 0)
         Wrapper().DeleteBuffer(m_Name);
+    m_Pool.NoteBufferDeleted();
 }
 
 int DataBufferGLES::BindingTarget() const
@@ -93,7 +95,8 @@ void DataBufferGLES::Upload(uint64_t offset, uint64_t size, const void* data)
         Allocate(m_Size, nullptr);
     }
     if (data != nullptr)
-        Wrapper().BufferSubData(m_Name, static_cast<GLBufferTarget>(BindingTarget()), size_t(offset), size_t(size), data);
+        Wrapper().BufferSubData(m_Name, static_cast<GLBufferTarget>(BindingTarget()), size_t(offset), size_t(size),
+                                data);
     m_LastWrite = m_Pool.GetCurrentFrame();
 }
 
@@ -234,6 +237,19 @@ void BufferManagerGLES::Release(DataBufferGLES* buffer)
         AddFree(buffer);
     else
         delete buffer; // no kind to pool it under
+}
+
+void BufferManagerGLES::NoteBufferMade()
+{
+    // Any buffer may come to be in flight, and each one taken from a free list leaves its map node
+    // spare (there are never more nodes than buffers have been at once). With room for all of them
+    // from the moment there are that many, frames that pass buffers round the pool never grow these
+    // lists: how many are out at a time follows how far the GPU lags, which varies from run to run.
+    ++m_LiveBuffers;
+    if (m_InFlight.capacity() < m_LiveBuffers)
+        m_InFlight.reserve(2 * m_LiveBuffers);
+    if (m_SpareNodes.capacity() < m_LiveBuffers)
+        m_SpareNodes.reserve(2 * m_LiveBuffers);
 }
 
 void BufferManagerGLES::AddFree(DataBufferGLES* buffer)

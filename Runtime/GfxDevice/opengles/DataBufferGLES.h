@@ -91,10 +91,14 @@ public:
     size_t GetInFlightCount() const { return m_InFlight.size(); }
 
 private:
+    friend class DataBufferGLES;
+
     BufferManagerGLES() = default;
     ~BufferManagerGLES();
     void DeleteAll(bool withGLObjects);
     void AddFree(DataBufferGLES* buffer);
+    void NoteBufferMade();
+    void NoteBufferDeleted() { --m_LiveBuffers; }
 
     typedef std::multimap<uint64_t, DataBufferGLES*> FreeMap;
 
@@ -112,4 +116,6 @@ private:
     };
     // The frames still on the GPU, oldest first; a few at a time, in storage kept between frames.
     std::vector<Fence> m_Fences;
+    // Buffers of this pool in existence.
+    size_t m_LiveBuffers = 0;
 };
