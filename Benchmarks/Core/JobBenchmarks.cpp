@@ -75,6 +75,23 @@ static void SetCallerShare(benchmark::State& state, int64_t itemsPerIteration)
                                      static_cast<double>(std::max<int64_t>(1, state.iterations() * itemsPerIteration));
 }
 
+// A bit per thread that ran a piece of work (32 threads at most tell apart).
+static std::atomic<uint32_t> s_NextThreadBit{0};
+static thread_local uint32_t t_ThreadBit;
+
+static uint32_t ThreadBit()
+{
+    if (t_ThreadBit == 0)
+        t_ThreadBit = 1u << (s_NextThreadBit.fetch_add(1) % 32);
+    return t_ThreadBit;
+}
+
+static int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 static void TinyJob(void* slot)
 {
     ++*static_cast<int*>(slot);
@@ -423,6 +440,9 @@ struct ParallelForContext
 {
     float* data;
     BlockRange ranges[kMaxJobBlockCount];
+    // When each block ended, and the bit of the thread that ran it.
+    int64_t blockEnds[kMaxJobBlockCount];
+    uint32_t blockThreads[kMaxJobBlockCount];
 };
 
 static void ParallelForBlock(void* userData, unsigned index)
@@ -430,7 +450,57 @@ static void ParallelForBlock(void* userData, unsigned index)
     ParallelForContext* context = static_cast<ParallelForContext*>(userData);
     const BlockRange& range = context->ranges[index];
     KernelRange(context->data, range.startIndex, range.startIndex + range.rangeSize);
+    context->blockEnds[index] = SteadyNanoseconds();
+    context->blockThreads[index] = ThreadBit();
 }
+
+// How the blocks of one run fell on the threads: the tail is the time from the
+// first thread running out of blocks to the last block's end, when the threads
+// that are done wait for the slowest one.
+struct BlockTail
+{
+    double tailNanoseconds = 0;
+    double threads = 0;
+    double mostBlocks = 0;
+
+    void Add(const ParallelForContext& context, int blocks)
+    {
+        int64_t lastEnd = 0;
+        uint32_t seen = 0;
+        for (int i = 0; i < blocks; ++i)
+        {
+            lastEnd = std::max(lastEnd, context.blockEnds[i]);
+            seen |= context.blockThreads[i];
+        }
+        int64_t firstDone = lastEnd;
+        int most = 0;
+        for (uint32_t bits = seen; bits != 0; bits &= bits - 1)
+        {
+            const uint32_t thread = bits & (~bits + 1);
+            int64_t end = 0;
+            int count = 0;
+            for (int i = 0; i < blocks; ++i)
+                if (context.blockThreads[i] == thread)
+                {
+                    end = std::max(end, context.blockEnds[i]);
+                    ++count;
+                }
+            firstDone = std::min(firstDone, end);
+            most = std::max(most, count);
+        }
+        tailNanoseconds += static_cast<double>(lastEnd - firstDone);
+        threads += __builtin_popcount(seen);
+        mostBlocks += most;
+    }
+
+    void SetCounters(benchmark::State& state) const
+    {
+        const double runs = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+        state.counters["tail_ms"] = tailNanoseconds / 1e6 / runs;
+        state.counters["threads"] = threads / runs;
+        state.counters["most_blocks"] = mostBlocks / runs;
+    }
+};
 
 static void BM_ParallelFor_Jobs(benchmark::State& state, BackgroundLoadKind load)
 {
@@ -439,6 +509,7 @@ static void BM_ParallelFor_Jobs(benchmark::State& state, BackgroundLoadKind load
     std::vector<float> data = MakeFloats(kFloatCount);
     ParallelForContext context;
     context.data = data.data();
+    BlockTail tail;
     for (auto _ : state)
     {
         int blocks = SplitIntoJobBlocks(context.ranges, kFloatCount, 4096);
@@ -446,7 +517,9 @@ static void BM_ParallelFor_Jobs(benchmark::State& state, BackgroundLoadKind load
         ScheduleJobForEach(fence, &ParallelForBlock, &context, blocks, nullptr, kJobScheduleStartNow);
         fence.Complete();
         benchmark::DoNotOptimize(data.data());
+        tail.Add(context, blocks);
     }
+    tail.SetCounters(state);
     state.SetItemsProcessed(state.iterations() * kFloatCount);
     state.counters["workers"] = GetProcessorCount() - 1;
 }
@@ -498,6 +571,63 @@ static void BM_ParallelFor_TBB(benchmark::State& state, BackgroundLoadKind load)
 }
 JOB_BENCHMARK_LOADS(BM_ParallelFor_TBB, benchmark::kMillisecond);
 
+// ---- How late a waiting thread sees a worker's job end ----
+
+// One job of the given length (µs) on a worker, waited for by the benchmark's
+// thread from the moment it starts, with nothing else to run. "late_us" is the
+// time from the job's end to the wait's return, on average: what the waiter's
+// sleep and wake-up add to the end of a frame stage whose last job ran
+// elsewhere. A job longer than the waiter's watch shows the cost of the sleep.
+struct TimedJob
+{
+    std::atomic<bool> started{false};
+    std::atomic<int64_t> endNanoseconds{0};
+    int64_t lengthNanoseconds = 0;
+};
+
+static void RunTimedJob(void* userData)
+{
+    TimedJob* job = static_cast<TimedJob*>(userData);
+    job->started.store(true, std::memory_order_release);
+    const int64_t end = SteadyNanoseconds() + job->lengthNanoseconds;
+    int64_t now = SteadyNanoseconds();
+    while (now < end)
+        now = SteadyNanoseconds();
+    job->endNanoseconds.store(now, std::memory_order_release);
+}
+
+static void BM_Jobs_WaitAfterWorkerJob(benchmark::State& state, BackgroundLoadKind load)
+{
+    BackgroundLoad background(load);
+    JobSystemScope jobs;
+    TimedJob job;
+    job.lengthNanoseconds = state.range(0) * 1000;
+    double late = 0;
+    for (auto _ : state)
+    {
+        job.started.store(false, std::memory_order_relaxed);
+        JobFence fence;
+        ScheduleJob(fence, &RunTimedJob, &job, kJobScheduleOnWorker);
+        // Waiting before the start would let this thread take the job itself.
+        while (!job.started.load(std::memory_order_acquire))
+            benchmark::DoNotOptimize(job);
+        fence.Complete();
+        late += static_cast<double>(SteadyNanoseconds() - job.endNanoseconds.load(std::memory_order_acquire));
+    }
+    state.counters["late_us"] = late / 1000.0 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+#define WAIT_AFTER_WORKER_JOB(name, load)                                                                              \
+    BENCHMARK_CAPTURE(BM_Jobs_WaitAfterWorkerJob, name, load)                                                          \
+        ->ArgName("job_us")                                                                                            \
+        ->Arg(2)                                                                                                       \
+        ->Arg(30)                                                                                                      \
+        ->Arg(200)                                                                                                     \
+        ->UseRealTime()                                                                                                \
+        ->Unit(benchmark::kMicrosecond)
+WAIT_AFTER_WORKER_JOB(quiet, kLoadQuiet);
+WAIT_AFTER_WORKER_JOB(nice0, kLoadNice0);
+WAIT_AFTER_WORKER_JOB(nice19, kLoadNice19);
+
 // ---- A short block loop while one worker watches and the others sleep ----
 
 // The shape of a frame's stages: the workers slept through the rest of the
@@ -515,16 +645,6 @@ struct ShortLoopContext
     // A bit per thread that ran a block in this run.
     std::atomic<uint32_t> threadBits{0};
 };
-
-static std::atomic<uint32_t> s_NextThreadBit{0};
-static thread_local uint32_t t_ThreadBit;
-
-static uint32_t ThreadBit()
-{
-    if (t_ThreadBit == 0)
-        t_ThreadBit = 1u << (s_NextThreadBit.fetch_add(1) % 32);
-    return t_ThreadBit;
-}
 
 static void ShortLoopBlock(void* userData, unsigned index)
 {
