@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "Modules/Physics2D/Collider2D.h"
-#include "Modules/Physics2D/Physics2DPrefetch.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Collision/b2Manifold.h"
+#include "Modules/Physics2D/Solver/Common/b2Prefetch.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
@@ -511,8 +511,8 @@ void PrefetchPairsAhead(const PhysicsManager2D::ContactPairMap::iterator* order,
     if (i + kRecordAhead < count)
     {
         const PhysicsManager2D::ContactPair& pair = order[i + kRecordAhead]->second;
-        Physics2DPrefetchLine(&pair.state);
-        Physics2DPrefetchLine(&pair.separateBodyB);
+        b2PrefetchLine(&pair.state);
+        b2PrefetchLine(&pair.separateBodyB);
     }
     if (i + kPartsAhead < count)
     {
@@ -520,12 +520,12 @@ void PrefetchPairsAhead(const PhysicsManager2D::ContactPairMap::iterator* order,
         for (const Collider2D* collider : {pair.colliderA, pair.colliderB})
         {
             if (collider != nullptr)
-                Physics2DPrefetchLine(&collider->m_SilentDeliveryStamp);
+                b2PrefetchLine(&collider->m_SilentDeliveryStamp);
         }
         for (const Rigidbody2D* body : {pair.rigidbodyA, pair.rigidbodyB})
         {
             if (body != nullptr && body->GetBody() != nullptr)
-                Physics2DPrefetchLine(body->GetBody());
+                b2PrefetchLine(body->GetBody());
         }
     }
 }

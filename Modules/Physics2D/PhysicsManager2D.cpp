@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "Modules/Physics2D/Collider2D.h"
-#include "Modules/Physics2D/Physics2DPrefetch.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Physics2DTransformPose.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Modules/Physics2D/Solver/Common/b2Prefetch.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
@@ -20,10 +20,10 @@
 #include "Runtime/Objects/Behaviours/FrameClock.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/TransformAccess.h"
-#include "Runtime/Objects/Types/ObjectTypeInfo.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Objects/Types/ObjectTypeInfo.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 #include "Runtime/Player/Platform/PlayerPlatformQueries.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -75,7 +75,6 @@ Transform* LeadingTransform(const GameObject& gameObject, const ObjectTypeInfo& 
     return static_cast<Transform*>(first.component);
 }
 
-
 // The game object of a body the write-back will move, null for one it only passes.
 const GameObject* GameObjectIfAwake(const Rigidbody2D& body)
 {
@@ -98,25 +97,25 @@ void PrefetchWriteBackAhead(Rigidbody2D* const* order, size_t count, size_t i, c
         const char* start = reinterpret_cast<const char*>(body);
         const char* end = reinterpret_cast<const char*>(&body->GetMotionState() + 1);
         for (const char* line = start; line < end; line += 64)
-            Physics2DPrefetchLine(line);
+            b2PrefetchLine(line);
     }
     if (i + kSolverAhead < count)
     {
         const Rigidbody2D* body = order[i + kSolverAhead];
         if (const b2Body* solverBody = body->GetBody())
         {
-            Physics2DPrefetchLine(solverBody);
-            Physics2DPrefetchLine(&solverBody->GetPosition());
+            b2PrefetchLine(solverBody);
+            b2PrefetchLine(&solverBody->GetPosition());
         }
         if (const GameObject* gameObject = body->GetGameObjectPtr())
-            Physics2DPrefetchLine(gameObject);
+            b2PrefetchLine(gameObject);
     }
     if (i + kListAhead < count)
     {
         if (const GameObject* gameObject = GameObjectIfAwake(*order[i + kListAhead]))
         {
             if (!gameObject->GetComponentList().empty())
-                Physics2DPrefetchLine(gameObject->GetComponentList().data());
+                b2PrefetchLine(gameObject->GetComponentList().data());
         }
     }
     if (transformType == nullptr)
@@ -126,7 +125,7 @@ void PrefetchWriteBackAhead(Rigidbody2D* const* order, size_t count, size_t i, c
         if (const GameObject* gameObject = GameObjectIfAwake(*order[i + kTransformAhead]))
         {
             if (const Transform* transform = LeadingTransform(*gameObject, *transformType))
-                Physics2DPrefetchLine(transform);
+                b2PrefetchLine(transform);
         }
     }
     if (i + 1 < count)
@@ -137,8 +136,8 @@ void PrefetchWriteBackAhead(Rigidbody2D* const* order, size_t count, size_t i, c
         {
             // A hierarchy is one block: its header, then its element arrays.
             for (int line = 0; line < 5; ++line)
-                Physics2DPrefetchLine(reinterpret_cast<const char*>(hierarchy) + 64 * line);
-            Physics2DPrefetchLine(&hierarchy->m_LocalTRS[transform->GetElementIndex()]);
+                b2PrefetchLine(reinterpret_cast<const char*>(hierarchy) + 64 * line);
+            b2PrefetchLine(&hierarchy->m_LocalTRS[transform->GetElementIndex()]);
         }
     }
 }

@@ -284,12 +284,16 @@ void b2World::SolveIslands(const b2TimeStep& step)
 
     int64_t totalCost = 0;
     int32_t largest = 0;
+    int64_t largestCost = -1;
     for (int32_t k = 0; k < islandCount; ++k)
     {
         const int64_t cost = IslandCost(m_IslandRecords[static_cast<size_t>(k)]);
         totalCost += cost;
-        if (cost > IslandCost(m_IslandRecords[static_cast<size_t>(largest)]))
+        if (cost > largestCost)
+        {
             largest = k;
+            largestCost = cost;
+        }
     }
     // An island that costs more than one thread's share cannot be evened out by batches:
     // it is the step's longest job wherever it runs. This thread takes it as soon as the
@@ -297,7 +301,6 @@ void b2World::SolveIslands(const b2TimeStep& step)
     // and the workers join its constraint passes (which take helper jobs of their own) as
     // their batches are done.
     int32_t callerIsland = -1;
-    const int64_t largestCost = IslandCost(m_IslandRecords[static_cast<size_t>(largest)]);
     if (largestCost * (workers + 1) > totalCost)
     {
         callerIsland = largest;

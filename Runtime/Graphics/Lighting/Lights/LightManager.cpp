@@ -80,11 +80,7 @@ size_t LightManager::Count() const
 
 void LightManager::AddLight(Light& light)
 {
-    if (light.m_ManagerSlot >= 0)
-    {
-        m_Dense[size_t(light.m_ManagerSlot)] = nullptr;
-        ++m_GapCount;
-    }
+    LeaveArray(light);
     light.GetListNode().RemoveFromList();
     light.GetListNode().InsertBefore(&m_Lights);
     light.m_ManagerSlot = int32_t(m_Dense.size());
@@ -99,16 +95,16 @@ void LightManager::RemoveLight(Light& light)
     if (!light.GetListNode().IsInList())
         return;
     light.GetListNode().RemoveFromList();
-    if (light.m_ManagerSlot >= 0)
-    {
-        m_Dense[size_t(light.m_ManagerSlot)] = nullptr;
-        light.m_ManagerSlot = -1;
-        ++m_GapCount;
-    }
+    LeaveArray(light);
     SetInterest(light, m_TransformSystem, false);
 }
 
 void LightManager::ForgetDestroyedLight(Light& light)
+{
+    LeaveArray(light);
+}
+
+void LightManager::LeaveArray(Light& light)
 {
     if (light.m_ManagerSlot < 0)
         return;

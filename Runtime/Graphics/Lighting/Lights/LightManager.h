@@ -41,6 +41,8 @@ public:
 private:
     // Closes the gaps removals left in the array, keeping the order.
     void CompactLights();
+    // Leaves a null gap at the light's slot, if it has one.
+    void LeaveArray(Light& light);
 
     LightListNode m_Lights;
     // Every listed light at its slot (Light::m_ManagerSlot) in list order; a removed light leaves a null
