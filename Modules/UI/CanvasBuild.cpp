@@ -322,10 +322,7 @@ void ScheduleCanvasBatchJobs(CanvasDrawData& data, const CanvasRenderRecord* rec
         EngineDelete(c, kMemTempJobAlloc);
         return;
     }
-    // Blocks of a few hundred records, up to the most a for-each takes, whatever the worker count:
-    // a worker that starts late still finds blocks left, and four large blocks over three threads
-    // would leave one of them two.
-    c->blockCount = SplitIntoJobBlocksOfAtLeast(c->blocks, int(count), 256, kMaxJobBlockCount);
+    c->blockCount = SplitIntoJobBlocksOfAtLeast(c->blocks, int(count), 1024);
     data.pending = c;
     // The thread that ends the last gather block goes straight on with the sort: a job of its own
     // would only wait to be handed over.
@@ -358,9 +355,8 @@ int32_t WriteCanvasDrawDataGeometry(CanvasDrawData& data, void* vertices, size_t
                                                  c->placements.data(), dropped);
         c->vertices = vertices;
         c->indices = indices;
-        // Ranges of a few hundred items, up to the most a for-each takes (as the gather's blocks).
-        const int blocks =
-            ConfigureBlockRanges(c->writeBlocks, int(n), CalculateJobBlockCount(int(n), 256, kMaxJobBlockCount));
+        // Ranges of a few hundred items, about two per thread, so that every thread gets work.
+        const int blocks = SplitIntoJobBlocks(c->writeBlocks, int(n), 256);
         JobFence fence;
         ScheduleJobForEach(fence, &WriteBlock, c, blocks);
         WaitForJobFence(fence);
