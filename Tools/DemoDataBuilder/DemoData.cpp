@@ -1055,8 +1055,7 @@ void AddFirstSceneSprites(DemoFile& file)
     }
     Material* material = Material::CreateMaterial(shader, 0);
     material->SetName("Sprites");
-    // The renderers' own property blocks name their sprites' texture too, but the OpenGL ES device
-    // takes no per-draw property blocks yet: what it draws is the material's texture.
+    // The renderers' own property blocks name their sprites' texture too, the same one.
     FastPropertyName mainTex;
     mainTex.Init("_MainTex");
     material->SetTexture(mainTex, texture);

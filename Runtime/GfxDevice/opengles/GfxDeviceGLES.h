@@ -132,8 +132,9 @@ public:
                               const uint8_t* const* values) override;
     void OnDeviceCreated(bool) override {}
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
-    // Writes the sheet's values for the current program's parameters (nothing
-    // without a sheet or a current program).
+    // Writes the values and textures of the current program's parameters that the
+    // sheet has, over what the pass gave the others (nothing without a sheet or a
+    // current program).
     void UpdateShaderParameters(const GpuProgramPropertySource* sheet);
     // The channel mask a draw with this declaration binds (see DrawBuffers).
     uint32_t NeededChannelMask(const VertexDeclaration* declaration) const;
@@ -219,7 +220,6 @@ private:
     VertexDeclarationCacheGLES m_VertexDeclarations;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
     const GpuProgramParameters* m_CurrentParameters = nullptr;
-    dynamic_array<uint8_t> m_ScratchParameters;
     BuiltinMatrixBindingGLES m_BuiltinMatrices[kBuiltinInstanceMatrixCount];
     StereoConstants m_StereoConstants;
     int m_StereoEyeIndex = 2;

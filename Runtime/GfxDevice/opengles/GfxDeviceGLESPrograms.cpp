@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -53,9 +54,14 @@ void GfxDeviceGLES::UpdateShaderParameters(const GpuProgramPropertySource* sheet
 {
     if (sheet == nullptr || m_CurrentProgram == nullptr || m_CurrentParameters == nullptr)
         return;
-    m_ScratchParameters.clear();
-    m_CurrentParameters->PrepareValuesFromSheet(*sheet, m_ScratchParameters);
-    m_CurrentProgram->ApplyParameters(*this, m_DeviceState, *m_CurrentParameters, m_ScratchParameters.data());
+    m_CurrentProgram->ApplySourceValues(*this, m_DeviceState, *m_CurrentParameters, *sheet);
+}
+
+// A renderer's own property block, handed over after its pass was applied.
+void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (!properties.IsEmpty())
+        UpdateShaderParameters(&properties);
 }
 
 void GfxDeviceGLES::TakeBuiltinMatrixBindings(const GpuProgramParameters* layout)

@@ -1,5 +1,5 @@
-// Operations of command groups this device does not carry yet (shader
-// properties and sub-programs, contents discards, resource reloads). Each
+// Operations of command groups this device does not carry yet (main-thread
+// shader set-up and sub-programs, contents discards, resource reloads). Each
 // refuses, says so once per device, and reports failure where it can.
 #include <cstring>
 
@@ -18,10 +18,6 @@ void GfxDeviceGLES::ReportUnavailable(const char* operation)
     ErrorString(message.c_str());
 }
 
-void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&)
-{
-    ReportUnavailable("SetShaderPropertiesCopied");
-}
 void GfxDeviceGLES::SetShadersMainThread(RuntimeSubProgram* const*, const ShaderPropertySheet*,
                                          const ShaderPropertySheet*)
 {

@@ -16,7 +16,10 @@ class DeviceStateGLES;
 class GfxDevice;
 class GLWrapperGLES;
 
-enum { kGpuProgramKindGLSL = 6 };
+enum
+{
+    kGpuProgramKindGLSL = 6
+};
 
 class GlslGpuProgramGLES : public GpuProgram
 {
@@ -51,6 +54,11 @@ public:
     // null when the values do not follow the layout.
     const uint8_t* ApplyParameters(GfxDevice& device, DeviceStateGLES& state, const GpuProgramParameters& layout,
                                    const uint8_t* values);
+    // Makes the program current and writes the values and textures of layout that the source
+    // has; the others keep what the program was last given (a renderer's own properties over
+    // its material's).
+    void ApplySourceValues(GfxDevice& device, DeviceStateGLES& state, const GpuProgramParameters& layout,
+                           const GpuProgramPropertySource& source);
 
 private:
     bool CompileAndLink(const core::string& source, uint32_t& channelMask);

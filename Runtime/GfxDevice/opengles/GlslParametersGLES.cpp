@@ -251,3 +251,55 @@ const uint8_t* GlslGpuProgramGLES::ApplyParameters(GfxDevice& device, DeviceStat
     at += size_t(samplers) * sizeof(uint64_t);
     return at;
 }
+
+void GlslGpuProgramGLES::ApplySourceValues(GfxDevice& device, DeviceStateGLES& state,
+                                           const GpuProgramParameters& layout, const GpuProgramPropertySource& source)
+{
+    if (m_Program == 0)
+        return;
+    state.SetProgram(m_Program, HasTessellation(), m_PatchVertices, m_ClipDistanceMask);
+    ConstantBuffersGLES& buffers = state.ConstantBuffers();
+    const bool ownLayout = &layout == &m_Parameters || layout.GetLayoutStamp() == m_Parameters.GetLayoutStamp();
+    // The value cache is indexed as ApplyParameters walks the layout, so the same values later
+    // still make no GL call.
+    int cacheIndex = 0;
+    auto applyList = [&](const dynamic_array<GpuProgramParameters::ValueParameter>& list, int entry)
+    {
+        for (const GpuProgramParameters::ValueParameter& parameter : list)
+        {
+            const int offset =
+                ownLayout && size_t(cacheIndex) < m_ValueOffsets.size() ? m_ValueOffsets[cacheIndex] : -1;
+            ++cacheIndex;
+            const int count = parameter.ElementCount();
+            ScratchBytes payload(size_t(count) * PreparedElementSize(parameter));
+            const int found =
+                std::min(source.GetValues(parameter.nameID, parameter.GetKind(), payload.Data(), count), count);
+            if (found <= 0)
+                continue;
+            if (entry < 0)
+                SetUniformValues(parameter, offset, found, payload.Data());
+            else
+                SetBufferValues(state, entry, parameter, found, payload.Data());
+        }
+    };
+    applyList(layout.GetValueParams(), -1);
+    for (const GpuProgramParameters::ConstantBuffer& buffer : layout.GetConstantBuffers())
+    {
+        const int entry = buffers.SetBinding(buffer.nameID, buffer.bindIndex, buffer.size);
+        // The per-draw buffer is the device's own: a values block leaves it alone too.
+        if (buffer.kind == 2)
+            cacheIndex += int(buffer.values.size());
+        else
+            applyList(buffer.values, entry);
+    }
+
+    dynamic_array<GfxTextureBinding> textures(kMemTempAlloc);
+    for (const GpuProgramParameters::TextureParameter& texture : layout.GetTextureParams())
+    {
+        GfxTextureBinding binding;
+        if (source.GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding))
+            textures.push_back(binding);
+    }
+    if (!textures.empty())
+        device.SetTextures(kShaderVertex, int(textures.size()), textures.data());
+}

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/ShaderPropertyNamesGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaDeviceGLES.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -85,6 +86,16 @@ protected:
             EXPECT_EQ(output.pointer, &glsl->GetParameters());
         }
         return glsl;
+    }
+    // The parameter program, made current without values.
+    GlslGpuProgramGLES* BuildCurrent()
+    {
+        GlslGpuProgramGLES* program = Build(kParameterSource);
+        if (program == nullptr || !program->IsSupported())
+            return nullptr;
+        GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
+        m_Device->SetShadersThreadable(stages, nullptr, nullptr);
+        return program;
     }
     const GpuProgramParameters::ValueParameter* Find(const dynamic_array<GpuProgramParameters::ValueParameter>& list,
                                                      const char* name)
@@ -168,10 +179,8 @@ TEST_F(GlslParameterTest, ReflectionRecordsBlocksValuesMatricesAndSamplers)
 
 TEST_F(GlslParameterTest, ValuesReachUniformsAndBlocksAndUnchangedUniformsAreSkipped)
 {
-    GlslGpuProgramGLES* program = Build(kParameterSource);
-    ASSERT_TRUE(program != nullptr && program->IsSupported());
-    GpuProgram* stages[6] = {nullptr, program, nullptr, nullptr, nullptr, nullptr};
-    m_Device->SetShadersThreadable(stages, nullptr, nullptr);
+    GlslGpuProgramGLES* program = BuildCurrent();
+    ASSERT_NE(program, nullptr);
 
     TestSheet sheet;
     sheet.Set("tint", {1, 2, 3, 4});
@@ -210,6 +219,68 @@ TEST_F(GlslParameterTest, ValuesReachUniformsAndBlocksAndUnchangedUniformsAreSki
 
     // No sheet: nothing happens.
     m_Device->UpdateShaderParameters(nullptr);
+    EXPECT_TRUE(gl.CheckErrors("GlslParameters", "", 0));
+    m_Device->DestroyGpuProgram(program);
+}
+
+// A renderer's own property block comes after its pass: what the block has replaces the pass's
+// values, everything else keeps what the pass gave it (not zeros), and an empty block does nothing.
+TEST_F(GlslParameterTest, APropertyBlockReplacesOnlyTheValuesAndTexturesItHas)
+{
+    GlslGpuProgramGLES* program = BuildCurrent();
+    ASSERT_NE(program, nullptr);
+    TestSheet material;
+    material.Set("tint", {1, 2, 3, 4});
+    material.Set("scales", {5, 6, 7});
+    material.Set("counts", {3, 4, 0, 0});
+    m_Device->UpdateShaderParameters(&material);
+
+    GLWrapperGLES& gl = m_Device->GetGLWrapper();
+    const GLint countsLocation = gl.gl.glGetUniformLocation(program->GetProgram(), "counts");
+    const GpuProgramParameters& layout = program->GetParameters();
+    const GpuProgramParameters::TextureParameter* albedo = nullptr;
+    for (const GpuProgramParameters::TextureParameter& texture : layout.GetTextureParams())
+        if (texture.nameID == GetShaderPropertyIDGLES("albedo"))
+            albedo = &texture;
+    ASSERT_NE(albedo, nullptr);
+    DeviceStateGLES& state = m_Device->GetDeviceState();
+    const GpuProgramParameters::ConstantBuffer& globals = layout.GetConstantBuffers()[0];
+    const int entry = state.ConstantBuffers().Find(globals.nameID, 128);
+    ASSERT_GE(entry, 0);
+
+    struct Case
+    {
+        const char* what;
+        bool tint, counts, texture;
+    };
+    for (const Case& c : {Case{"empty block", false, false, false}, Case{"tint only", true, false, false},
+                          Case{"counts and albedo", false, true, true}})
+    {
+        SCOPED_TRACE(c.what);
+        // The pass's values, and a texture name on albedo's unit that only a block replaces.
+        m_Device->UpdateShaderParameters(&material);
+        state.BindTexture(5, GL_TEXTURE_2D, albedo->index, -1);
+        ShaderPropertySheet block;
+        if (c.tint)
+            block.SetVector(GetShaderPropertyIDGLES("tint"), Vector4f(8, 8, 8, 8), 0);
+        if (c.counts)
+            block.SetVector(GetShaderPropertyIDGLES("counts"), Vector4f(-6, 9, 0, 0), 0);
+        if (c.texture)
+            block.SetTextureByID(GetShaderPropertyIDGLES("albedo"), 12345, 2, 0); // a texture ID the device lacks
+        m_Device->SetShaderPropertiesCopied(block);
+
+        float values[16];
+        std::memcpy(values, state.ConstantBuffers().GetData(entry), sizeof(values));
+        const std::vector<float> tint = c.tint ? std::vector<float>{8, 8, 8, 8} : std::vector<float>{1, 2, 3, 4};
+        EXPECT_EQ(std::vector<float>(values, values + 4), tint);
+        EXPECT_EQ(std::vector<float>({values[4], values[8], values[12]}), std::vector<float>({5, 6, 7}));
+        GLint counts[2] = {};
+        gl.gl.glGetUniformiv(program->GetProgram(), countsLocation, counts);
+        EXPECT_EQ(counts[0], c.counts ? -6 : 3);
+        EXPECT_EQ(counts[1], c.counts ? 9 : 4);
+        // An unknown texture leaves no texture on its unit.
+        EXPECT_EQ(state.GetUnit(albedo->index).name, c.texture ? 0u : 5u);
+    }
     EXPECT_TRUE(gl.CheckErrors("GlslParameters", "", 0));
     m_Device->DestroyGpuProgram(program);
 }

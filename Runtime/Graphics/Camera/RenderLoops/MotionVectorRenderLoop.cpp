@@ -136,8 +136,8 @@ void RenderJob(GfxDeviceAsyncCommandScratch* baseScratch, const GfxDeviceAsyncCo
         SetWorldTransformSign(device, (node.m_TransformType & kOddNegativeScaleTransform) != 0);
         const bool lastPosition = (node.m_RendererFlags & kMotionVectorHasLastPosition) != 0;
         // The values go in the per-draw block, and in the job's own pass context as well: the pass
-        // is applied again for every record, and a device that takes no per-draw values (the
-        // OpenGL ES one) reads them from there. Single-pass stereo would set the two per-eye
+        // is applied again for every record and writes every value of its programs from what it
+        // finds, the block's coming only after it. Single-pass stereo would set the two per-eye
         // arrays instead of the matrices; no device here renders it.
         const float forceNoMotion = MotionMode(node) == kMotionVectorForceNoMotion ? 1.0f : 0.0f;
         ShaderPropertySheet* sheets[] = {&batcher.GetPerDrawBlock(), &context.GetProperties()};
