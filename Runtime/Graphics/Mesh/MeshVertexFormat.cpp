@@ -14,9 +14,15 @@ namespace
 {
 const uint32_t kTexCoordChannels = 0x78;
 
-bool KeyLess(const std::pair<uint64_t, VertexDeclaration*>& entry, uint64_t key) { return entry.first < key; }
+bool KeyLess(const std::pair<uint64_t, VertexDeclaration*>& entry, uint64_t key)
+{
+    return entry.first < key;
+}
 
-bool IsNormalOrTangent(int channel) { return channel == kShaderChannelNormal || channel == kShaderChannelTangent; }
+bool IsNormalOrTangent(int channel)
+{
+    return channel == kShaderChannelNormal || channel == kShaderChannelTangent;
+}
 
 // Record of a channel bound to one of the device's default-value streams.
 VertexChannel DefaultStreamChannel(int channel, uint8_t stream, bool floatDefaults)
@@ -46,8 +52,14 @@ VertexChannel DefaultStreamChannel(int channel, uint8_t stream, bool floatDefaul
 
 MeshVertexFormatManager* g_Manager = nullptr;
 
-void InitializeManagerCallback(void*) { InitializeMeshVertexFormatManager(); }
-void CleanupManagerCallback(void*) { CleanupMeshVertexFormatManager(); }
+void InitializeManagerCallback(void*)
+{
+    InitializeMeshVertexFormatManager();
+}
+void CleanupManagerCallback(void*)
+{
+    CleanupMeshVertexFormatManager();
+}
 RegisterRuntimeInitializeAndCleanup s_ManagerRegistration(InitializeManagerCallback, CleanupManagerCallback, 0);
 } // namespace
 
@@ -120,14 +132,15 @@ ChannelLayout MeshVertexFormat::BuildDeclarationLayout(uint32_t mask, const Mesh
 VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t requestedChannels, const MeshVertexFormat* extra,
                                                           uint32_t flags)
 {
-    const uint32_t mask =
-        requestedChannels & (m_AvailableChannels | GetMeshDrawCaps().defaultChannelMask | kTexCoordChannels);
+    // A channel only the second mesh stores is drawn from its stream.
+    const uint32_t stored = m_AvailableChannels | (extra ? extra->GetAvailableChannels() : 0u);
+    const uint32_t mask = requestedChannels & (stored | GetMeshDrawCaps().defaultChannelMask | kTexCoordChannels);
     const uint64_t key = uint64_t(mask) | (uint64_t(flags) << 24) | (extra ? uint64_t(extra->GetId()) << 32 : 0);
-    auto find = [key](const SortedCache* cache) -> VertexDeclaration* const* {
+    auto find = [key](const SortedCache* cache) -> VertexDeclaration* const*
+    {
         if (!cache)
             return nullptr;
-        auto it = std::lower_bound(cache->begin(), cache->end(), key,
-                                   KeyLess);
+        auto it = std::lower_bound(cache->begin(), cache->end(), key, KeyLess);
         return it != cache->end() && it->first == key ? &it->second : nullptr;
     };
     if (VertexDeclaration* const* hit = find(m_Published.load(std::memory_order_acquire)))
@@ -146,8 +159,7 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t requestedChan
     }
     VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
     std::unique_ptr<SortedCache> next(current ? new SortedCache(*current) : new SortedCache());
-    auto at = std::lower_bound(next->begin(), next->end(), key,
-                               KeyLess);
+    auto at = std::lower_bound(next->begin(), next->end(), key, KeyLess);
     next->insert(at, {key, declaration});
     m_Published.store(next.get(), std::memory_order_release);
     m_CacheVersions.push_back(std::move(next));

@@ -120,6 +120,23 @@ TEST_F(MeshVertexFormatTest, ExtraFormatStreamsFollowAndOverrideChannels)
     EXPECT_EQ(2, decl.channels[kShaderChannelColor].stream); // after both formats' streams
 }
 
+// A second mesh's channels count as stored: a colour only it has is declared from its stream,
+// not dropped from the mask as a channel no mesh has.
+TEST_F(MeshVertexFormatTest, AChannelOnlyTheExtraFormatHasIsDeclared)
+{
+    ChannelLayout colors{};
+    colors.channels[kShaderChannelColor] = {0, 0, kVertexFormatUNorm8, 4};
+    MeshVertexFormat* base = GetMeshVertexFormatManager().GetVertexFormat(MakeSingleStreamLayout(kPos));
+    MeshVertexFormat* extra = GetMeshVertexFormatManager().GetVertexFormat(colors);
+    GetMeshDrawCaps().defaultChannelMask = 0;
+    const ChannelLayout expected = BuildMeshDeclarationLayout(*base, kPos | kColor, extra, false);
+    ASSERT_EQ(1, expected.channels[kShaderChannelColor].stream);
+    EXPECT_EQ(Device().GetVertexDeclaration(expected), base->GetVertexDeclaration(kPos | kColor, extra));
+    // Without the second mesh nothing stores a colour.
+    EXPECT_EQ(Device().GetVertexDeclaration(BuildMeshDeclarationLayout(*base, kPos, nullptr, false)),
+              base->GetVertexDeclaration(kPos | kColor));
+}
+
 TEST_F(MeshVertexFormatTest, EachKeyCreatesOneDeviceDeclaration)
 {
     Device().SetTraceEnabled(true);
