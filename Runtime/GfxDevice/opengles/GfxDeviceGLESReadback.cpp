@@ -76,8 +76,6 @@ bool GfxDeviceGLES::ReadbackImage(int left, int bottom, int width, int height, I
     const GraphicsFormat imageFormat = GetGraphicsFormat(image.format, false);
     const bool fourChannels =
         GetGraphicsFormatColorComponents(imageFormat) + GetGraphicsFormatAlphaComponents(imageFormat) == 4;
-    const bool floatFromHalf = IsFloat32GraphicsFormat(imageFormat) && fourChannels &&
-                               IsHalfGraphicsFormat(GraphicsFormat(surfaceFormat));
     const size_t rowBytes = size_t(image.rowBytes);
     // Otherwise GL reads fixed-point targets as 8-bit RGBA and float ones as float RGBA.
     const bool floatTarget = IsIEEEFloatGraphicsFormat(GraphicsFormat(surfaceFormat));
@@ -89,8 +87,6 @@ bool GfxDeviceGLES::ReadbackImage(int left, int bottom, int width, int height, I
         const GLFormatDesc& gl = m_GL.GetTranslation().GetFormat(surfaceFormat);
         ReadRows(m_GL.gl, left, bottom, width, height, gl.format, gl.type, imageRowBytes, image.data, rowBytes);
     }
-    else if (floatFromHalf)
-        ReadRows(m_GL.gl, left, bottom, width, height, GL_RGBA, GL_FLOAT, imageRowBytes, image.data, rowBytes);
     else if (image.format == readFormat)
     {
         // The image holds what GL reads (an sRGB target reads as its stored bytes): no staging copy.

@@ -754,6 +754,10 @@ TEST_F(GoldenSceneTest, ReadbackConvertsIntoTheImagesFormat)
     floatImage.data = reinterpret_cast<uint8_t*>(floats);
     EXPECT_TRUE(m_Device->ReadbackImage(2, 2, 1, 1, floatImage));
     EXPECT_EQ(std::vector<float>(floats, floats + 4), (std::vector<float>{0.25f, 0.5f, 1.0f, 1.0f}));
+    // Float ARGB keeps its own order: alpha first.
+    floatImage.format = kTexFormatARGBFloat;
+    EXPECT_TRUE(m_Device->ReadbackImage(2, 2, 1, 1, floatImage));
+    EXPECT_EQ(std::vector<float>(floats, floats + 4), (std::vector<float>{1.0f, 0.25f, 0.5f, 1.0f}));
     uint8_t bytes[4] = {};
     ImageReference byteImage;
     byteImage.width = byteImage.height = 1;
