@@ -8,6 +8,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Graphics/Renderer/LODSelection.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 
 #include <algorithm>
@@ -132,6 +133,21 @@ void CopyReflectionProbes(CullResultsSharedData& shared)
         manager->CopyCullResults(shared.m_ReflectionProbes);
 }
 
+namespace
+{
+// A node's LOD fade from the camera's copies of its LOD manager's masks and fades; an entry the
+// copies do not hold fades nothing.
+float CameraLODFade(const SceneNode& node, const void* data)
+{
+    const CullResults::LODData& lod = *static_cast<const CullResults::LODData*>(data);
+    const size_t manager = node.m_LODGroupIndex;
+    const uint32_t entry = node.GetLODEntry();
+    if (manager >= lod.counts.size() || int64_t(entry) >= lod.counts[manager] || lod.fades[manager] == nullptr)
+        return 0.0f;
+    return CalculateLODFade(node.m_LODMask, lod.masks[manager][entry], lod.fades[manager][entry]);
+}
+} // namespace
+
 CullResultsSharedData* CullResults::BuildRenderNodeQueue()
 {
     if (m_SharedData != nullptr)
@@ -140,6 +156,8 @@ CullResultsSharedData* CullResults::BuildRenderNodeQueue()
 
     m_SharedData = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
     RenderNodeExtractionSource source;
+    source.lodFade = &CameraLODFade;
+    source.lodData = &m_LOD;
     for (int l = 0; l < kRendererListCount; ++l)
     {
         source.lists[l].indices = m_Scene.m_Visible[l].data();

@@ -7,8 +7,8 @@
 #include "Runtime/Graphics/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Camera/CameraRenderHooks.h"
 #include "Runtime/Graphics/Camera/CameraRenderState.h"
-#include "Runtime/Graphics/Camera/IntermediateRenderer.h"
 #include "Runtime/Graphics/Camera/CullResults.h"
+#include "Runtime/Graphics/Camera/IntermediateRenderer.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
@@ -20,6 +20,7 @@
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,6 +73,13 @@ class VisibleRenderer : public SilentSceneRenderer
 {
 public:
     void WillRenderObject() override { s_Heard.push_back("OnWillRenderObject"); }
+    // Makes no node; keeps the LOD fade extraction hands it.
+    int32_t FlattenToRenderNode(RenderNodeQueue&, float lodFade) override
+    {
+        m_LastLODFade = lodFade;
+        return -1;
+    }
+    float m_LastLODFade = -2.0f;
 };
 
 class ObjectListener : public RenderObjectListener
@@ -239,29 +247,61 @@ TEST_F(CameraCullRenderTest, CulledResultsHoldTheVisibleRendererAndItsNode)
     EXPECT_EQ(0, away.GetVisibleCount(1));
 }
 
-// The fixture's renderer (10 in front of the origin) as the only renderer of LOD 1 of a group there:
-// size 4, LOD 0 down to half the screen, LOD 1 down to a tenth. At 60 degrees the distance value is
+// A LOD group 10 in front of the origin (size 4, LOD 0 down to half the screen, LOD 1 down to a
+// tenth) in the LOD manager, made for the test when none exists, with the fixture's renderer in
+// it; the renderer leaves the group and the group the manager at the end.
+class FixtureLODGroup
+{
+public:
+    FixtureLODGroup(SceneNode& node, int32_t fadeMode, float lod0FadeWidth) : m_Node(node)
+    {
+        m_OwnManager = GetLODSelectionManager() == nullptr;
+        if (m_OwnManager)
+            CreateLODSelectionManager();
+        m_Group.instanceID = 4321;
+        m_Group.localReferencePoint = Vector3f(0, 0, 10);
+        m_Group.size = 4.0f;
+        m_Group.lodCount = 2;
+        m_Group.fadeMode = fadeMode;
+        m_Group.lods[0].screenRelativeHeight = 0.5f;
+        m_Group.lods[0].fadeTransitionWidth = lod0FadeWidth;
+        m_Group.lods[1].screenRelativeHeight = 0.1f;
+        m_Entry = Manager().AddGroup(m_Group);
+        m_Node.m_LODGroupIndex = uint16_t(Manager().GetIndex());
+    }
+    ~FixtureLODGroup()
+    {
+        m_Node.m_Flags &= ~kSceneNodeLODEntryMask;
+        m_Node.m_LODMask = 0;
+        m_Node.m_LODGroupIndex = 0;
+        Manager().RemoveGroup(m_Group);
+        if (m_OwnManager)
+            DestroyLODSelectionManager();
+    }
+    LODSelectionManager& Manager() { return *GetLODSelectionManager(); }
+    // The renderer's entry in the group (or 0 for none) and its LOD mask.
+    void SetRendererLODs(bool inGroup, uint32_t lodMask)
+    {
+        m_Node.m_Flags = (m_Node.m_Flags & ~kSceneNodeLODEntryMask) | (inGroup ? uint32_t(m_Entry) : 0u);
+        m_Node.m_LODMask = lodMask;
+    }
+
+private:
+    SceneNode& m_Node;
+    LODGroupDescription m_Group;
+    int32_t m_Entry = 0;
+    bool m_OwnManager = false;
+};
+
+// The fixture's renderer as the only renderer of LOD 1 of the group. At 60 degrees the distance value is
 // 2 tan 30° × distance, so LOD 0 draws nearer than 6.93, LOD 1 nearer than 34.6, nothing beyond.
 // Each position gets a camera of its own (a camera's masks are recomputed at most once a
 // millisecond); a destroyed camera's LOD state goes with it.
 TEST_F(CameraCullRenderTest, RenderersOfALODGroupAreCulledByTheCamerasLevel)
 {
-    const bool ownManager = GetLODSelectionManager() == nullptr;
-    if (ownManager)
-        CreateLODSelectionManager();
-    LODSelectionManager& manager = *GetLODSelectionManager();
-    LODGroupDescription group;
-    group.instanceID = 4321;
-    group.localReferencePoint = Vector3f(0, 0, 10);
-    group.size = 4.0f;
-    group.lodCount = 2;
-    group.lods[0].screenRelativeHeight = 0.5f;
-    group.lods[1].screenRelativeHeight = 0.1f;
-    const int32_t entry = manager.AddGroup(group);
-    SceneNode& node = GetRendererRegistry()->GetNodes()[0];
-    node.m_LODGroupIndex = uint16_t(manager.GetIndex());
-    node.m_Flags |= uint32_t(entry);
-    node.m_LODMask = 2;
+    FixtureLODGroup group(GetRendererRegistry()->GetNodes()[0], kLODFadeModeNone, 0.0f);
+    group.SetRendererLODs(true, 2);
+    LODSelectionManager& manager = group.Manager();
 
     struct Case
     {
@@ -283,13 +323,37 @@ TEST_F(CameraCullRenderTest, RenderersOfALODGroupAreCulledByTheCamerasLevel)
         Destroy(&camera->GetGameObject());
         EXPECT_EQ(manager.FindCameraState(id), nullptr);
     }
+}
 
-    node.m_Flags &= ~uint32_t(entry);
-    node.m_LODMask = 0;
-    node.m_LODGroupIndex = 0;
-    manager.RemoveGroup(group);
-    if (ownManager)
-        DestroyLODSelectionManager();
+// The group cross-fading over a zone before each switch (width 0.2 of LOD 0: the zone is
+// 8 - 4 / (0.5 + 0.2 x 0.5) = 1.333 of the distance value 1.1547 d). A camera 6.062 from the group
+// sees the value 7: both levels drawn, the group's fade (8 - 7) / 1.333 = 0.75. Extraction hands a
+// renderer of LOD 1 the other half of the cross-fade, 0.25, and one of LOD 0 the group's 0.75; a
+// renderer in no group gets 0.
+TEST_F(CameraCullRenderTest, ExtractionHandsARendererItsLODCrossFade)
+{
+    FixtureLODGroup group(GetRendererRegistry()->GetNodes()[0], kLODFadeModeCrossFade, 0.2f);
+    struct Case
+    {
+        bool inGroup;
+        uint32_t lodMask;
+        float fade;
+    } cases[] = {{true, 2, 0.25f}, {true, 1, 0.75f}, {false, 0, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lodMask);
+        group.SetRendererLODs(c.inGroup, c.lodMask);
+        Camera* camera = NewCameraOnGameObject(Vector3f(0, 0, 10.0f - 7.0f / (2.0f * std::tan(kPI / 6.0f))));
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_TRUE(results.m_IsValid);
+        ASSERT_EQ(1, results.GetVisibleCount(1));
+        m_Renderer.m_LastLODFade = -2.0f;
+        results.BuildRenderNodeQueue();
+        EXPECT_NEAR(m_Renderer.m_LastLODFade, c.fade, 1e-4f);
+        results.Cleanup();
+        Destroy(&camera->GetGameObject());
+    }
 }
 
 namespace

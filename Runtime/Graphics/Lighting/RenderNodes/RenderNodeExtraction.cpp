@@ -38,7 +38,9 @@ int32_t RenderNodeExtractionSource::GetTotalCount() const
 
 float RenderNodeExtractionSource::GetLODFade(const SceneNode& node) const
 {
-    return lodFade != nullptr && node.m_LODGroupIndex != 0 ? lodFade(node, lodData) : 0.0f;
+    // The entry says whether the node belongs to a LOD group (as culling reads it); the group index
+    // names the LOD manager, the first of which is 0.
+    return lodFade != nullptr && node.GetLODEntry() != 0 ? lodFade(node, lodData) : 0.0f;
 }
 
 RenderNodeExtractionBlock::RenderNodeExtractionBlock()

@@ -321,19 +321,25 @@ float FadeFromLODMask(const SceneNode& node, const void* lodData)
 TEST_F(RenderNodeExtractionTest, OnlyRenderersInALODGroupGetAFade)
 {
     StartJobSystem(kNoJobSystem);
-    TestScene scene({kDefaultType, kDefaultType});
+    // A node is in a LOD group when it has an entry there; its group index names the LOD manager,
+    // and the first manager is 0.
+    TestScene scene({kDefaultType, kDefaultType, kDefaultType});
     scene.nodes[0].m_LODGroupIndex = 3;
+    scene.nodes[0].m_Flags |= 1;
     scene.nodes[0].m_LODMask = 2;
-    scene.nodes[1].m_LODMask = 2; // no group: the mask is not read
+    scene.nodes[1].m_Flags |= 2;
+    scene.nodes[1].m_LODMask = 2;
+    scene.nodes[2].m_LODMask = 2; // no group: the mask is not read
     const float scale = 0.25f;
     AllVisible visible(scene);
     visible.source.lodFade = &FadeFromLODMask;
     visible.source.lodData = &scale;
     RenderNodeQueue queue(kMemRenderer);
     ExtractRenderNodes(visible.source, 0, queue);
-    ASSERT_EQ(queue.GetNodeCount(), 2);
+    ASSERT_EQ(queue.GetNodeCount(), 3);
     EXPECT_EQ(queue.GetNode(0).m_LODFade, 0.5f);
-    EXPECT_EQ(queue.GetNode(1).m_LODFade, 0.0f);
+    EXPECT_EQ(queue.GetNode(1).m_LODFade, 0.5f);
+    EXPECT_EQ(queue.GetNode(2).m_LODFade, 0.0f);
 
     // Without a fade source every renderer gets 0.
     visible.source.lodFade = nullptr;
