@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/metal/TextureMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/Graphics/Shaders/BuiltinConstantBufferNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "StandIns/Metal/MTLDevice.h"
 
@@ -296,15 +297,20 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     GfxDevice::DestroyGpuProgram(program);
 }
 
-// Programs come prepared through SetShadersThreadable: the main-thread path and
-// copied property sheets are refused or ignored, sub-programs own nothing here.
+// Programs come prepared through SetShadersThreadable: the main-thread path is
+// refused, sub-programs own nothing here.
 void GfxDeviceMetal::SetShadersMainThread(RuntimeSubProgram* const*, const ShaderPropertySheet*,
                                           const ShaderPropertySheet*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
 
-void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
+// A renderer's own property block, handed over after its pass was applied.
+void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (!properties.IsEmpty())
+        UpdateShaderParameters(properties);
+}
 void GfxDeviceMetal::DestroySubProgram(RuntimeSubProgram*) {}
 
 void GfxDeviceMetal::BeginFrame()

@@ -313,7 +313,8 @@ private:
 
     // Draw-time constants, indirect draws and dispatches, compute resources and single-pass stereo.
 public:
-    // Writes the properties' values for every bound program into the current constant block.
+    // Writes the values and textures of every bound program that the properties have into the
+    // current constant block; the others keep what the pass gave them.
     void UpdateShaderParameters(const GpuProgramPropertySource& properties);
     // Binds a compute buffer for stage 0 (compute), 1 (vertex) or 2 (fragment); a writable
     // binding makes later CPU access wait for this command buffer.

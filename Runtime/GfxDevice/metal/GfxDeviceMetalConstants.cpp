@@ -3,6 +3,7 @@
 // binds the block and writes on into a copy.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -196,15 +197,42 @@ void GfxDeviceMetal::ApplyConstantValues(int stage, const GpuProgramParameters& 
 void GfxDeviceMetal::UpdateShaderParameters(const GpuProgramPropertySource& properties)
 {
     // No pass is opened here: a clear before the first draw must stay the pass's load action.
-    dynamic_array<uint8_t> prepared;
     m_Constants->EnsureStorage(); // a commit since the block began let go of its chunk
+    std::vector<uint8_t> payload;
+    dynamic_array<GfxTextureBinding> textures(kMemTempAlloc);
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
         if (!m_Programs[stage] || !m_Layouts[stage])
             continue;
-        prepared.clear();
-        m_Layouts[stage]->PrepareValues(&properties, nullptr, prepared);
-        ApplyConstantValues(stage, *m_Layouts[stage], prepared.data());
+        const GpuProgramParameters& layout = *m_Layouts[stage];
+        const dynamic_array<GpuProgramParameters::ConstantBuffer>& buffers = layout.GetConstantBuffers();
+        for (size_t cb = 0; cb < buffers.size(); ++cb)
+        {
+            const GpuProgramParameters::ConstantBuffer& buffer = buffers[cb];
+            uint8_t* target = buffer.kind == 0 ? m_Constants->BufferAddress(stage, buffer.bindIndex) : nullptr;
+            if (!target)
+                continue;
+            const uint32_t size = ConstantBufferSize(layout, cb);
+            for (const GpuProgramParameters::ValueParameter& value : buffer.values)
+            {
+                const int count = value.ElementCount();
+                payload.resize(size_t(count) * kMetalValueElementSize[value.GetKind()]);
+                const int found =
+                    std::min(properties.GetValues(value.nameID, value.GetKind(), payload.data(), count), count);
+                const uint32_t bytes = found > 0 ? uint32_t(found) * kMetalValueElementSize[value.GetKind()] : 0;
+                if (bytes != 0 && uint32_t(value.index) + bytes <= size)
+                    std::memcpy(target + value.index, payload.data(), bytes);
+            }
+        }
+        textures.clear();
+        for (const GpuProgramParameters::TextureParameter& texture : layout.GetTextureParams())
+        {
+            GfxTextureBinding binding;
+            if (properties.GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding))
+                textures.push_back(binding);
+        }
+        if (!textures.empty())
+            SetTextures(ShaderType(stage), int(textures.size()), textures.data());
     }
 }
 

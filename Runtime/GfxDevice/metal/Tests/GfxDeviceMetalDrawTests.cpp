@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDrawTestSupport.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -99,6 +100,52 @@ TEST_F(GfxDeviceMetalDrawTest, EachDrawReadsItsOwnConstantBlock)
     }
     EXPECT_NE(records[0].vertexBuffers[2].offset, records[1].vertexBuffers[2].offset);
     EXPECT_NE(records[1].vertexBuffers[2].offset, records[2].vertexBuffers[2].offset);
+}
+
+// A renderer's own property block after its pass: what the block has replaces the pass's values,
+// the rest keep them (not zeros), and an empty block changes nothing.
+TEST_F(GfxDeviceMetalDrawTest, APropertyBlockReplacesOnlyTheValuesItHas)
+{
+    const int kTint = 9001, kOffset = 9002;
+    GpuProgramParameters layout;
+    const int cb = layout.AddConstantBuffer(500, 2, 0);
+    layout.AddVectorParam("_Offset", kOffset, 0, 0, 4, cb);
+    layout.AddVectorParam("_Tint", kTint, 16, 0, 4, cb);
+    layout.FinishLayout();
+    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
+    GpuProgram* programs[kShaderStageCount] = {};
+    programs[kShaderVertex] = vertex.get();
+    programs[kShaderFragment] = fragment.get();
+    const GpuProgramParameters* layouts[kShaderStageCount] = {};
+    layouts[kShaderVertex] = &layout;
+
+    ShaderPropertySheet material;
+    material.SetVector(kOffset, Vector4f(1, 2, 3, 4), 0);
+    material.SetVector(kTint, Vector4f(5, 6, 7, 8), 0);
+    dynamic_array<uint8_t> prepared;
+    layout.PrepareValues(&material, nullptr, prepared);
+    const uint8_t* values[kShaderStageCount] = {};
+    values[kShaderVertex] = prepared.data();
+    device->SetShadersThreadable(programs, layouts, values);
+    ShaderPropertySheet block;
+    block.SetVector(kTint, Vector4f(9, 10, 11, 12), 0);
+    device->SetShaderPropertiesCopied(block);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    device->SetShaderPropertiesCopied(ShaderPropertySheet());
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    Finish();
+
+    const std::vector<MTLDrawRecord> records = Mtl().GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    const float expected[8] = {1, 2, 3, 4, 9, 10, 11, 12};
+    for (const MTLDrawRecord& record : records)
+    {
+        const uint8_t* bytes = MetalDrawBindingBytes(record.vertexBuffers[2]);
+        ASSERT_NE(bytes, nullptr);
+        float read[8];
+        std::memcpy(read, bytes, sizeof(read));
+        EXPECT_EQ(std::vector<float>(read, read + 8), std::vector<float>(expected, expected + 8));
+    }
 }
 
 TEST_F(GfxDeviceMetalDrawTest, ABlockThatDoesNotFitMovesToANewChunkAndOldBindingsKeepTheirBytes)
