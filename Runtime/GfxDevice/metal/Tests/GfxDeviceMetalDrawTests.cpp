@@ -2,6 +2,7 @@
 // then copies forward, built-in matrices, chunk changes, indirect draws, and compute
 // programs, resources and dispatches.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/ComputeTypes.h"
@@ -39,13 +40,32 @@ private:
 
 const uint8_t* MetalDrawBindingBytes(const MTLBufferBinding& binding)
 {
-    return binding.buffer ? static_cast<const uint8_t*>(const_cast<MTLBuffer*>(binding.buffer)->contents()) +
-                                binding.offset
-                          : nullptr;
+    return binding.buffer
+               ? static_cast<const uint8_t*>(const_cast<MTLBuffer*>(binding.buffer)->contents()) + binding.offset
+               : nullptr;
 }
 } // namespace
 
 using GfxDeviceMetalDrawTest = MetalDeviceTest;
+
+namespace
+{
+// A vertex and a fragment program, the vertex stage reading the given layout.
+struct DrawPrograms
+{
+    DrawPrograms(std::unique_ptr<GpuProgramMetal> vertexProgram, std::unique_ptr<GpuProgramMetal> fragmentProgram,
+                 const GpuProgramParameters& layout)
+        : vertex(std::move(vertexProgram)), fragment(std::move(fragmentProgram))
+    {
+        programs[kShaderVertex] = vertex.get();
+        programs[kShaderFragment] = fragment.get();
+        layouts[kShaderVertex] = &layout;
+    }
+    std::unique_ptr<GpuProgramMetal> vertex, fragment;
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParameters* layouts[kShaderStageCount] = {};
+};
+} // namespace
 
 TEST_F(GfxDeviceMetalDrawTest, EachDrawReadsItsOwnConstantBlock)
 {
@@ -55,12 +75,9 @@ TEST_F(GfxDeviceMetalDrawTest, EachDrawReadsItsOwnConstantBlock)
     const int cb = layout.AddConstantBuffer(500, 2, 0);
     layout.AddVectorParam("_Tint", kTint, 16, 0, 4, cb);
     layout.FinishLayout();
-    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
-    GpuProgram* programs[kShaderStageCount] = {};
-    programs[kShaderVertex] = vertex.get();
-    programs[kShaderFragment] = fragment.get();
-    const GpuProgramParameters* layouts[kShaderStageCount] = {};
-    layouts[kShaderVertex] = &layout;
+    const DrawPrograms bound(MakeProgram("vertex"), MakeProgram("fragment"), layout);
+    GpuProgram* const* programs = bound.programs;
+    const GpuProgramParameters* const* layouts = bound.layouts;
 
     const float first[4] = {1, 2, 3, 4}, second[4] = {5, 6, 7, 8};
     for (const float* tint : {first, second})
@@ -112,12 +129,9 @@ TEST_F(GfxDeviceMetalDrawTest, APropertyBlockReplacesOnlyTheValuesItHas)
     layout.AddVectorParam("_Offset", kOffset, 0, 0, 4, cb);
     layout.AddVectorParam("_Tint", kTint, 16, 0, 4, cb);
     layout.FinishLayout();
-    std::unique_ptr<GpuProgramMetal> vertex = MakeProgram("vertex"), fragment = MakeProgram("fragment");
-    GpuProgram* programs[kShaderStageCount] = {};
-    programs[kShaderVertex] = vertex.get();
-    programs[kShaderFragment] = fragment.get();
-    const GpuProgramParameters* layouts[kShaderStageCount] = {};
-    layouts[kShaderVertex] = &layout;
+    const DrawPrograms bound(MakeProgram("vertex"), MakeProgram("fragment"), layout);
+    GpuProgram* const* programs = bound.programs;
+    const GpuProgramParameters* const* layouts = bound.layouts;
 
     ShaderPropertySheet material;
     material.SetVector(kOffset, Vector4f(1, 2, 3, 4), 0);
@@ -167,7 +181,8 @@ TEST_F(GfxDeviceMetalDrawTest, ABlockThatDoesNotFitMovesToANewChunkAndOldBinding
     EXPECT_EQ(after[0], 0xA1); // the copy carries the values forward
     EXPECT_EQ(after[149999], 0xA1);
     std::memset(after, 0xB2, 150000);
-    const bool moved = constants.GetChunkBuffer() != oldBuffer || constants.BindingOffset(kShaderVertex, 0) != oldOffset;
+    const bool moved =
+        constants.GetChunkBuffer() != oldBuffer || constants.BindingOffset(kShaderVertex, 0) != oldOffset;
     EXPECT_TRUE(moved);
     const uint8_t* old = static_cast<const uint8_t*>(oldBuffer->contents()) + oldOffset;
     EXPECT_EQ(old[0], 0xA1);
@@ -198,7 +213,8 @@ TEST_F(GfxDeviceMetalDrawTest, KernelsNeedTheirEntryPointAndAThreadGroupTheDevic
         {kMetalTestKernel, {8, 8, 1}, ""},
         {"kernel void otherMain() {}\n", {8, 8, 1}, "Metal: Failed to get shader entry point\n"},
         // The stand-in allows 512 threads in a group.
-        {kMetalTestKernel, {16, 16, 4},
+        {kMetalTestKernel,
+         {16, 16, 4},
          "Metal: Compute shader has 1024 threads in a threadgroup which is more than the supported max of 512 in "
          "this device\n"},
         // Multiplied in 32 bits these would wrap to 0 and pass.
@@ -376,7 +392,8 @@ TEST_F(GfxDeviceMetalDrawTest, DynamicChunksInOnePageDrawTheirOwnVertices)
     ASSERT_NE(vertices, nullptr);
     EXPECT_EQ(vertices[0], 100);
     EXPECT_EQ(vertices[47], 147);
-    const uint8_t* indexPage = static_cast<const uint8_t*>(const_cast<MTLBuffer*>(records[1].vertexBuffers[0].buffer)->contents());
+    const uint8_t* indexPage =
+        static_cast<const uint8_t*>(const_cast<MTLBuffer*>(records[1].vertexBuffers[0].buffer)->contents());
     EXPECT_EQ(std::memcmp(indexPage + records[1].start * 2, quad, sizeof(quad)), 0);
     EXPECT_EQ(records[1].count, 6u);
 }
