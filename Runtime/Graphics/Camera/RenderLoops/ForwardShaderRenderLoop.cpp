@@ -87,42 +87,96 @@ int ChooseSubShader(const RuntimeShader& shader, int16_t chosen, bool lightmappe
     return index;
 }
 
-// The draw items an object's passes gave, kept for the next object: objects in a row mostly share
-// their sub-shader, material and lighting, and then get the same items but for the object's index.
-struct LastDrawItems
+// The draw items the objects' passes gave, by what decides them: the sub-shader, the material and
+// the lighting. Objects mostly share these with one drawn a little earlier (a run of sprites, or a
+// few materials in turn), and then get the same items but for the object's index. Open addressing
+// over a fixed table, which takes keys up to half its size and then no more: a loop of more kinds
+// works them out per object as before.
+struct DrawItemsKey
 {
     const RuntimeSubShader* subShader = nullptr;
     const SharedMaterialData* material = nullptr;
     uint32_t lightingFlags = 0;
     bool additionalLights = false;
+
+    bool operator==(const DrawItemsKey&) const = default;
+};
+
+struct DrawItemsEntry
+{
+    DrawItemsKey key;
     size_t first = 0;
     size_t count = 0;
 };
 
+class DrawItemsCache
+{
+public:
+    enum
+    {
+        kSlotBits = 8,
+        kSlots = 1 << kSlotBits,
+        kMaxKeys = kSlots / 2,
+    };
+    // The key's entry, a free slot for it (key still empty), or null when the table takes no more.
+    DrawItemsEntry* Find(const DrawItemsKey& key)
+    {
+        const uint64_t mixed = (reinterpret_cast<uintptr_t>(key.subShader) ^ reinterpret_cast<uintptr_t>(key.material) ^
+                                (uint64_t(key.lightingFlags) << 1 | (key.additionalLights ? 1u : 0u))) *
+                               0x9E3779B97F4A7C15ull;
+        for (size_t slot = size_t(mixed >> (64 - kSlotBits));; slot = (slot + 1) % kSlots)
+        {
+            DrawItemsEntry& entry = m_Entries[slot];
+            if (entry.key.subShader == nullptr)
+            {
+                if (m_Keys == kMaxKeys)
+                    return nullptr;
+                return &entry;
+            }
+            if (entry.key == key)
+                return &entry;
+        }
+    }
+    void Claim(DrawItemsEntry& entry, const DrawItemsKey& key)
+    {
+        entry.key = key;
+        ++m_Keys;
+    }
+
+private:
+    DrawItemsEntry m_Entries[kSlots];
+    int m_Keys = 0;
+};
+
 void AppendDrawItems(ForwardShaderRenderLoop& loop, uint32_t objectIndex, const RuntimeSubShader& subShader,
                      const SharedMaterialData* material, uint32_t lightingFlags, bool additionalLights,
-                     bool softVegetation, LastDrawItems& last)
+                     bool softVegetation, DrawItemsCache& cache)
 {
     // Which passes are usable depends on nothing but these (the loop's soft-vegetation setting is
     // the same for all its objects).
-    if (last.subShader == &subShader && last.material == material && last.lightingFlags == lightingFlags &&
-        last.additionalLights == additionalLights)
+    DrawItemsKey key;
+    key.subShader = &subShader;
+    key.material = material;
+    key.lightingFlags = lightingFlags;
+    key.additionalLights = additionalLights;
+    DrawItemsEntry* known = cache.Find(key);
+    if (known != nullptr && known->key == key)
     {
         const size_t first = loop.items.size();
-        for (size_t k = 0; k < last.count; ++k)
+        for (size_t k = 0; k < known->count; ++k)
         {
-            ForwardDrawItem item = loop.items[last.first + k];
+            ForwardDrawItem item = loop.items[known->first + k];
             item.objectIndex = objectIndex;
             loop.items.push_back(item);
         }
-        last.first = first;
-        last.count = loop.items.size() - first; // short only when the array could not grow
+        known->first = first;
+        known->count = loop.items.size() - first; // short only when the array could not grow
         return;
     }
-    last.subShader = &subShader;
-    last.material = material;
-    last.lightingFlags = lightingFlags;
-    last.additionalLights = additionalLights;
+    DrawItemsEntry scratch;
+    DrawItemsEntry& last = known != nullptr ? *known : scratch;
+    if (known != nullptr)
+        cache.Claim(*known, key);
     last.first = loop.items.size();
     const bool lightmapped = (lightingFlags & kForwardObjectLightmapped) != 0;
     const bool vertexLit = (lightingFlags & kForwardObjectVertexLit) != 0;
@@ -315,7 +369,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         loop->reflectionProbes = &context.m_SharedData->m_ReflectionProbes;
     // Arrays that could not be had leave the objects past them undrawn.
     const size_t prepared = std::min(loop->objects.size(), loop->lightOffsets.size());
-    LastDrawItems lastItems;
+    DrawItemsCache drawItems;
     if (prepared < count)
         ErrorString("Forward rendering: out of memory for the render objects; some objects are not drawn");
     for (size_t i = 0; i < prepared; ++i)
@@ -368,7 +422,7 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
             CollectForwardShadowReceivers(*loop, node, *loop->GetLightsBlock(uint32_t(i)),
                                           shadowQuality.shadowDistance);
         AppendDrawItems(*loop, uint32_t(i), subShader, MaterialOf(node, object.materialIndex), lightingFlags,
-                        additionalLights, quality.softVegetation, lastItems);
+                        additionalLights, quality.softVegetation, drawItems);
     }
     if (shadowsOn)
         loop->mainShadowLight = PrepareShadowedLights(loop->shadows, context);

@@ -51,7 +51,7 @@ LODFadeState::LODFadeState(PerObjectValueBatcher& batcher, GfxDeviceState& block
     WriteBlockVector(m_Block, kBuiltinVecLODFade, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
-void LODFadeState::Set(float fade)
+void LODFadeState::Apply(float fade)
 {
     if (m_Batcher.IsInstancing())
     {

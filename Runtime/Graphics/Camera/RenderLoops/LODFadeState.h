@@ -12,10 +12,18 @@ public:
     // Starts the block at (0, 0, 0, 0).
     LODFadeState(PerObjectValueBatcher& batcher, GfxDeviceState& block);
 
-    void Set(float fade);
+    void Set(float fade)
+    {
+        // The fade last set is what the shader sees already; most objects do not fade at all.
+        if (fade == m_LastFade && !m_Batcher.IsInstancing())
+            return;
+        Apply(fade);
+    }
     float GetLastFade() const { return m_LastFade; }
 
 private:
+    void Apply(float fade);
+
     PerObjectValueBatcher& m_Batcher;
     GfxDeviceState& m_Block;
     float m_LastFade = 0.0f;

@@ -177,6 +177,13 @@ void RenderNodeBatcher::DrawAndClearPending()
     m_Pending.clear();
 }
 
+inline void RenderNodeBatcher::DrawAlone(const RenderNode& node, uint32_t nodeIndex, int32_t subMesh, int channels)
+{
+    m_Scope.GetDevice()->SetWorldMatrixAndType(node.m_WorldMatrix, node.m_TransformType);
+    if (node.m_DrawCallback != nullptr)
+        node.m_DrawCallback(*m_Queue, nodeIndex, channels, subMesh);
+}
+
 void RenderNodeBatcher::Add(uint32_t nodeIndex, int32_t subMesh)
 {
     if (m_CurrentPass == -1)
@@ -208,7 +215,7 @@ void RenderNodeBatcher::Add(uint32_t nodeIndex, int32_t subMesh)
         if (alone)
         {
             DrawAndClearPending();
-            DrawPending(&item, 1, m_CurrentPass);
+            DrawAlone(node, nodeIndex, subMesh, m_CurrentPass);
             m_CustomPropertiesHash = node.m_CustomPropertiesHash;
             return;
         }
@@ -274,9 +281,7 @@ void RenderNodeBatcher::DrawPending(const RenderNodeRunItem* items, int count, i
     const RenderNode& node = m_Queue->GetNode(int32_t(first));
     if (count == 1 && !HasInstancingState())
     {
-        m_Scope.GetDevice()->SetWorldMatrixAndType(node.m_WorldMatrix, node.m_TransformType);
-        if (node.m_DrawCallback != nullptr)
-            node.m_DrawCallback(*m_Queue, first, channels, items[0].subMesh);
+        DrawAlone(node, first, items[0].subMesh, channels);
         return;
     }
     const bool batchingAllowed = (m_PassFlags & kRenderNodePassOneOfSeveral) == 0;

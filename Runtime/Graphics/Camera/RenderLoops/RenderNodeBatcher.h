@@ -174,6 +174,8 @@ public:
 private:
     void DrawAndClearPending();
     void HandOnPerDrawValues();
+    // One node without an instancing state, through its draw method.
+    void DrawAlone(const RenderNode& node, uint32_t nodeIndex, int32_t subMesh, int channels);
 
     GfxDeviceState* m_Builtins;
     DevicePropertyScope m_Scope;

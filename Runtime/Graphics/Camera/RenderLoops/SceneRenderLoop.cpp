@@ -169,7 +169,10 @@ void SetupTransparencySort(RenderLoopContext& context, uint8_t options, bool has
     context.m_TransparencySortAxis = axis;
 }
 
-void ComputeTransparencySortDistance(const RenderLoopContext& context, const Vector3f& center, float sortingOffset,
+namespace
+{
+// Inlined into the list building, which calls it for every node.
+inline void TransparencySortDistance(const RenderLoopContext& context, const Vector3f& center, float sortingOffset,
                                      float& distance, float& viewZ)
 {
     const Matrix4x4f& m = context.m_WorldToCamera;
@@ -210,6 +213,13 @@ void ComputeTransparencySortDistance(const RenderLoopContext& context, const Vec
         break;
     }
 }
+} // namespace
+
+void ComputeTransparencySortDistance(const RenderLoopContext& context, const Vector3f& center, float sortingOffset,
+                                     float& distance, float& viewZ)
+{
+    TransparencySortDistance(context, center, sortingOffset, distance, viewZ);
+}
 
 namespace
 {
@@ -243,7 +253,7 @@ void AppendRenderObjects(const RenderLoopContext& context, int32_t first, int32_
             sortingKey = (*groups)[groupID].sortingKey;
         }
         float distance = 0.0f, viewZ = 0.0f;
-        ComputeTransparencySortDistance(context, center, node.m_CustomSortValue, distance, viewZ);
+        TransparencySortDistance(context, center, node.m_CustomSortValue, distance, viewZ);
 
         for (int32_t materialIndex = 0; materialIndex < node.m_MaterialCount; ++materialIndex)
         {

@@ -189,6 +189,23 @@ protected:
         s_AddLights = std::move(addLights);
     }
     void Render(bool opaque) { DoForwardShaderRenderLoop(m_Context, m_Objects, m_Results, opaque, false, false, 0); }
+    // The opaque loop's draw items as (object, flags), in object order (the sort has put them in
+    // draw order); the loop is rendered after, which releases it.
+    std::vector<std::pair<uint32_t, uint32_t>> PrepareOpaqueItems()
+    {
+        JobFence fence;
+        ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(m_Context, m_Objects, &m_Results, true, fence);
+        std::vector<std::pair<uint32_t, uint32_t>> items;
+        EXPECT_NE(nullptr, loop);
+        if (loop == nullptr)
+            return items;
+        WaitForJobFence(fence);
+        for (const ForwardDrawItem& item : loop->items)
+            items.push_back({item.objectIndex, item.flags});
+        std::sort(items.begin(), items.end());
+        RenderForwardObjects(*loop, fence, true, false, false, 0);
+        return items;
+    }
 
     ForwardLoopDevice m_Device;
     ShaderRegistriesTestScope m_Registries;
@@ -306,15 +323,7 @@ TEST_F(ForwardShaderRenderLoopTest, NeighboursOfAMaterialGetThePassesOfTheirOwnL
         AddObject(material, 1, -float(i));
         m_Queue.GetNode(i).m_LightmapIndices = i % 2 == 1 ? 0u : 0xFFFFu;
     }
-    JobFence fence;
-    ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(m_Context, m_Objects, &m_Results, true, fence);
-    ASSERT_NE(nullptr, loop);
-    WaitForJobFence(fence);
-    // Object, pass index and flags; in object order (the sort has put them in draw order).
-    std::vector<std::pair<uint32_t, uint32_t>> items;
-    for (const ForwardDrawItem& item : loop->items)
-        items.push_back({item.objectIndex, item.flags});
-    std::sort(items.begin(), items.end());
+    const std::vector<std::pair<uint32_t, uint32_t>> items = PrepareOpaqueItems();
     const uint32_t always = uint32_t(kPassLightModeAlways) << kForwardItemLightModeShift;
     const uint32_t vertex = uint32_t(kPassLightModeVertex) << kForwardItemLightModeShift | 1u;
     const uint32_t lightmap = uint32_t(kPassLightModeVertexLM) << kForwardItemLightModeShift | 2u;
@@ -326,7 +335,47 @@ TEST_F(ForwardShaderRenderLoopTest, NeighboursOfAMaterialGetThePassesOfTheirOwnL
         {3, lightmap | both | baked}, {3, always | kForwardItemFirstPass | both | baked},
     };
     EXPECT_EQ(expected, items);
-    RenderForwardObjects(*loop, fence, true, false, false, 0);
+}
+
+// Objects whose materials take turns get the passes of their own material, however many materials
+// there are: in a vertex-lit loop the materials of odd index have their Vertex pass turned off, so
+// their objects draw the Always pass alone where the others draw both. Two materials in turn, and
+// more materials than the loop keeps the passes of; two rounds over the materials each time.
+TEST_F(ForwardShaderRenderLoopTest, ObjectsOfMaterialsInTurnGetThePassesOfTheirOwnMaterial)
+{
+    const uint32_t always = uint32_t(kPassLightModeAlways) << kForwardItemLightModeShift;
+    const uint32_t vertex = uint32_t(kPassLightModeVertex) << kForwardItemLightModeShift | 1u;
+    for (const int materialCount : {2, 300})
+    {
+        SCOPED_TRACE(materialCount);
+        m_Results.m_NeedsLighting = false; // vertex-lit
+        Shader* shader = MakeShader({"Always", "Vertex"});
+        std::vector<Material*> materials;
+        for (int m = 0; m < materialCount; ++m)
+        {
+            materials.push_back(MakeMaterial(shader));
+            if (m % 2 == 1)
+                materials.back()->SetShaderPassEnabled("Vertex", false);
+        }
+        m_Objects.clear();
+        for (int round = 0; round < 2; ++round)
+            for (int m = 0; m < materialCount; ++m)
+                AddObject(materials[size_t(m)], uint32_t(m + 1), -1.0f);
+        const std::vector<std::pair<uint32_t, uint32_t>> items = PrepareOpaqueItems();
+        std::vector<std::pair<uint32_t, uint32_t>> expected;
+        for (uint32_t object = 0; object < uint32_t(2 * materialCount); ++object)
+        {
+            if (object % 2 == 1)
+            {
+                expected.push_back({object, always | kForwardItemFirstPass});
+                continue;
+            }
+            expected.push_back({object, vertex | kForwardItemMultiPass});
+            expected.push_back({object, always | kForwardItemFirstPass | kForwardItemMultiPass});
+        }
+        EXPECT_EQ(expected, items);
+        m_Queue.Cleanup();
+    }
 }
 
 // A transparent list goes back to front, and an object's add pass follows its base pass at once;
