@@ -183,7 +183,7 @@ SpriteVertexKernel KernelFor(uint32_t requested)
 
 // A node's indices offset by its first vertex in the chunk, four at a time. From four on, the last
 // four are written from the end, over some already written (with the same values): a quad's six
-// take two writes and no loop. Fewer than four go two, then one.
+// take two writes (tested first, as most sprites are quads). Fewer than four go two, then one.
 __attribute__((always_inline)) inline void WriteOffsetIndices(const uint8_t* source, uint32_t count, uint32_t base,
                                                               uint16_t* out)
 {
@@ -193,6 +193,12 @@ __attribute__((always_inline)) inline void WriteOffsetIndices(const uint8_t* sou
         const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + size_t(at) * 2));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_add_epi16(four, offset));
     };
+    if (count == 6)
+    {
+        writeFour(0);
+        writeFour(2);
+        return;
+    }
     if (count >= 4)
     {
         // The loop leaves four to seven, which the two writes after it cover.
@@ -441,6 +447,9 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
     uint32_t vertices = 0, indices = 0;
     const RenderNodeRunItem* item = items + first;
     const RenderNodeRunItem* const end = items + count;
+    // Items before this one have an item kPrefetchVerticesAhead on to load.
+    const RenderNodeRunItem* const prefetchEnd =
+        count - first > kPrefetchVerticesAhead ? end - kPrefetchVerticesAhead : item;
     // The key of the last node that passed the rule, whose tint is then the one remembered; at first
     // one that no node has (every bit of the head's flipped), so that the head is tested in full.
     SpriteNodeKey key = SpriteNodeKey::Of(*RecordOf(nodes, items[first])).Flipped();
@@ -457,20 +466,23 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
         Stop stop = kStopEnd;
         for (; item != end; ++item)
         {
-            if (end - item > kPrefetchVerticesAhead)
+            if (item < prefetchEnd)
                 PrefetchSpriteRecord(RecordOf(nodes, item[kPrefetchVerticesAhead]));
             const RenderNode& node = nodes[item->node];
             const SpriteRenderNodeData* data = static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
             if (data == nullptr)
                 break;
             const SpriteNodeKey nodeKey = SpriteNodeKey::Of(*data);
-            bool otherTint = false;
             if (!nodeKey.Equals(key))
             {
                 if (!rule.AllowsNode(CandidateOf(*data)))
                     break;
                 key = nodeKey;
-                otherTint = !tints.Matches(data->color);
+                if (!tints.Matches(data->color))
+                {
+                    stop = kStopOtherTint;
+                    break;
+                }
             }
             else if (data->spriteLayout == 0)
                 break;
@@ -484,7 +496,7 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
                     stop = kStopNoRoom;
                 break;
             }
-            if (otherTint || (data->flipX | data->flipY))
+            if (data->flipX | data->flipY)
             {
                 stop = kStopOtherTint;
                 break;
@@ -497,9 +509,16 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
             return {-1, vertices, indices};
         if (stop == kStopEnd)
             break;
-        // The node that stopped the loop joins and fits: with its tint packed and its matrix flipped.
+        // The node that stopped the loop joins: if it fits (a new tint stops it before the test),
+        // with its tint packed and its matrix flipped.
         const RenderNode& node = nodes[item->node];
         const SpriteRenderNodeData& data = *static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+        if (vertices + data.vertexCount > vertexRoom || indices + data.indexBytes / 2 > indexRoom)
+        {
+            if (SpriteJoinRule::TotalsAllow(vertices + data.vertexCount, indices + data.indexBytes / 2))
+                return {-1, vertices, indices};
+            break;
+        }
         const uint32_t color = tints.Pack(data.color);
         WriteSpriteBatchNode<kLayout>(data, FlippedMatrix(node.m_WorldMatrix, data), color, target, vertices, indices);
         vertices += data.vertexCount;
