@@ -411,22 +411,27 @@ struct SpriteNodeKey
     }
 };
 
-// One node's vertices and indices at the batch's totals so far.
+// One node's vertices and indices at the batch's totals so far. What is read of the record is
+// read before anything is written (the written bytes may alias it, so later reads would be made
+// again).
 template <SpriteVertexLayout kLayout>
 __attribute__((always_inline)) inline void
 WriteSpriteBatchNode(const SpriteRenderNodeData& data, const Matrix4x4f& matrix, uint32_t color,
                      const SpriteBatchTarget& target, uint32_t vertices, uint32_t indices)
 {
     const uint8_t* source = data.vertices;
+    const uint8_t* sourceIndices = data.indices;
+    const uint32_t vertexCount = data.vertexCount;
+    const uint32_t indexCount = data.indexBytes / 2;
     uint8_t* out = target.vertices + size_t(vertices) * DrawStrideOf(kLayout);
     // The kernel inlined: a call per node costs about as much as a quad's four vertices. A quad's
     // count is known here, so its four are written without a loop.
-    if (data.vertexCount == 4)
+    if (vertexCount == 4)
         TransformSpriteVerticesInline<kLayout>(source, source + 4 * kSpriteVertexStride, matrix, out, color);
     else
-        TransformSpriteVerticesInline<kLayout>(source, source + size_t(data.vertexCount) * kSpriteVertexStride, matrix,
-                                               out, color);
-    WriteOffsetIndices(data.indices, data.indexBytes / 2, vertices, target.indices + indices);
+        TransformSpriteVerticesInline<kLayout>(source, source + size_t(vertexCount) * kSpriteVertexStride, matrix, out,
+                                               color);
+    WriteOffsetIndices(sourceIndices, indexCount, vertices, target.indices + indices);
 }
 
 // Writes the batch whose head is the item first into the target: the head and the items after it
