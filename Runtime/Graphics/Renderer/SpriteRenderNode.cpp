@@ -1,6 +1,7 @@
 // Sprite render nodes: preparation, drawing alone and in dynamic batches, clean-up.
 #include "Runtime/Graphics/Renderer/SpriteRenderNode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <emmintrin.h>
@@ -107,8 +108,6 @@ SpriteBatchCandidate CandidateOf(const SpriteRenderNodeData& data)
     return {data.vertexCount, data.indexBytes, data.presentChannels, data.maskInteraction, data.spriteLayout != 0};
 }
 
-// Whether a node extends the batch of the head with the totals so far. A node that could not start
-// a batch could not join one either (a 301-vertex sprite is always drawn alone).
 // CanStartSpriteBatch with the number of requested channels counted once for a list.
 inline bool CanStartSpriteBatchWith(const SpriteBatchCandidate& node, uint32_t requestedChannelCount)
 {
@@ -122,14 +121,50 @@ inline uint32_t CountChannels(uint32_t channels)
     return uint32_t(__builtin_popcount(channels));
 }
 
-inline bool CanJoinSpriteBatch(const SpriteBatchCandidate& head, const SpriteBatchCandidate& node, uint32_t vertices,
-                               uint32_t indices, uint32_t requested, uint32_t requestedChannelCount)
+// Whether nodes join the batch of a head, with what depends on the head and the requested channels
+// worked out once per batch. A node that could not start a batch cannot join one either (a
+// 301-vertex sprite is always drawn alone); the channel product folds into the node's vertex limit
+// (for whole numbers, vertexCount * channels <= 900 exactly when vertexCount <= 900 / channels).
+class SpriteJoinRule
 {
-    return CanStartSpriteBatchWith(node, requestedChannelCount) && node.maskInteraction == head.maskInteraction &&
-           vertices + node.vertexCount < kSpriteBatchVertexLimit &&
-           indices + node.indexBytes / 2 <= kSpriteBatchMaxIndices &&
-           (node.presentChannels & requested) == (head.presentChannels & requested);
-}
+public:
+    SpriteJoinRule(const SpriteBatchCandidate& head, uint32_t requested)
+        : m_MaxNodeVertices(NodeVertexLimit(CountChannels(requested))), m_Requested(requested),
+          m_Present(head.presentChannels & requested), m_MaskInteraction(head.maskInteraction)
+    {
+    }
+    // The node with the batch's totals so far.
+    __attribute__((always_inline)) bool Allows(const SpriteBatchCandidate& node, uint32_t vertices,
+                                               uint32_t indices) const
+    {
+        return AllowsNode(node) && TotalsAllow(vertices + node.vertexCount, indices + node.indexBytes / 2);
+    }
+    // The node itself, whatever the totals.
+    __attribute__((always_inline)) bool AllowsNode(const SpriteBatchCandidate& node) const
+    {
+        return node.batchableLayout && node.vertexCount <= m_MaxNodeVertices && node.indexBytes != 0 &&
+               node.indexBytes < kSpriteBatchMaxNodeIndexBytes && node.maskInteraction == m_MaskInteraction &&
+               (node.presentChannels & m_Requested) == m_Present;
+    }
+    // The totals with the node in.
+    static bool TotalsAllow(uint32_t vertices, uint32_t indices)
+    {
+        return vertices < kSpriteBatchVertexLimit && indices <= kSpriteBatchMaxIndices;
+    }
+
+private:
+    static uint32_t NodeVertexLimit(uint32_t channelCount)
+    {
+        const uint32_t byProduct = channelCount != 0 ? kSpriteBatchMaxVertexChannelProduct / channelCount
+                                                     : uint32_t(kSpriteBatchMaxNodeVertices);
+        return byProduct < kSpriteBatchMaxNodeVertices ? byProduct : uint32_t(kSpriteBatchMaxNodeVertices);
+    }
+
+    uint32_t m_MaxNodeVertices;
+    uint32_t m_Requested;
+    uint32_t m_Present;
+    int32_t m_MaskInteraction;
+};
 
 bool IsLinearColorSpace()
 {
@@ -146,24 +181,42 @@ SpriteVertexKernel KernelFor(uint32_t requested)
     return (mask & kNormalBit) ? &TransformSpriteVerticesNormal : &TransformSpriteVertices;
 }
 
-// A node's indices offset by its first vertex in the chunk, four at a time, then two, then one.
+// A node's indices offset by its first vertex in the chunk, four at a time. From four on, the last
+// four are written from the end, over some already written (with the same values): a quad's six
+// take two writes (tested first, as most sprites are quads). Fewer than four go two, then one.
 __attribute__((always_inline)) inline void WriteOffsetIndices(const uint8_t* source, uint32_t count, uint32_t base,
                                                               uint16_t* out)
 {
     const __m128i offset = _mm_set1_epi16(int16_t(base));
-    uint32_t i = 0;
-    for (; i + 4 <= count; i += 4)
+    auto writeFour = [&](uint32_t at) __attribute__((always_inline))
     {
-        const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + size_t(i) * 2));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(four, offset));
+        const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + size_t(at) * 2));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_add_epi16(four, offset));
+    };
+    if (count == 6)
+    {
+        writeFour(0);
+        writeFour(2);
+        return;
     }
-    if (i + 2 <= count)
+    if (count >= 4)
+    {
+        // The loop leaves four to seven, which the two writes after it cover.
+        uint32_t i = 0;
+        for (; i + 8 <= count; i += 4)
+            writeFour(i);
+        writeFour(i);
+        writeFour(count - 4);
+        return;
+    }
+    uint32_t i = 0;
+    if (count >= 2)
     {
         int32_t two;
-        std::memcpy(&two, source + size_t(i) * 2, 4);
+        std::memcpy(&two, source, 4);
         two = _mm_cvtsi128_si32(_mm_add_epi16(_mm_cvtsi32_si128(two), offset));
-        std::memcpy(out + i, &two, 4);
-        i += 2;
+        std::memcpy(out, &two, 4);
+        i = 2;
     }
     if (i < count)
     {
@@ -184,27 +237,44 @@ void WriteSpriteGeometry(const SharedGeometry& geometry, const Matrix4x4f& matri
     WriteOffsetIndices(geometry.m_IndexBuffer.data(), uint32_t(geometry.m_IndexBuffer.size() / 2), baseVertex, indices);
 }
 
-// Tints packed with the last one remembered: the sprites of a run mostly share one.
+// Tints packed with the last one remembered: the sprites of a run mostly share one. It starts from
+// white already packed, so that no tint is ever "not remembered yet" (one test less per node).
 class TintPacker
 {
 public:
-    explicit TintPacker(bool linear) : m_Linear(linear) {}
-    uint32_t Pack(const ColorRGBA& color)
+    explicit TintPacker(bool linear)
+        : m_Linear(linear), m_Packed(SpriteColorToVertexColor(ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), linear))
     {
-        if (!m_Valid || std::memcmp(&color, &m_Last, sizeof(color)) != 0)
+        const ColorRGBA white(1.0f, 1.0f, 1.0f, 1.0f);
+        m_Last = BitsOf(white);
+    }
+    __attribute__((always_inline)) uint32_t Pack(const ColorRGBA& color)
+    {
+        if (!Matches(color))
         {
-            m_Last = color;
+            m_Last = BitsOf(color);
             m_Packed = SpriteColorToVertexColor(color, m_Linear);
-            m_Valid = true;
         }
         return m_Packed;
     }
+    // Whether the tint is the one remembered, compared bit for bit (the packing depends on nothing
+    // else); its packing is then Packed().
+    __attribute__((always_inline)) bool Matches(const ColorRGBA& color) const
+    {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(BitsOf(color), m_Last)) == 0xFFFF;
+    }
+    uint32_t Packed() const { return m_Packed; }
 
 private:
+    static __m128i BitsOf(const ColorRGBA& color)
+    {
+        static_assert(sizeof(ColorRGBA) == 16, "a tint is four floats");
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&color));
+    }
+
     bool m_Linear;
-    bool m_Valid = false;
-    ColorRGBA m_Last;
-    uint32_t m_Packed = 0;
+    uint32_t m_Packed;
+    __m128i m_Last;
 };
 
 __attribute__((always_inline)) inline void Prefetch(const void* address)
@@ -219,14 +289,14 @@ __attribute__((always_inline)) inline int ScanSpriteBatch(CandidateAt candidateA
                                                           uint32_t requested, uint32_t& vertices, uint32_t& indices)
 {
     const SpriteBatchCandidate head = candidateAt(first);
-    const uint32_t channelCount = CountChannels(requested);
+    const SpriteJoinRule rule(head, requested);
     vertices = head.vertexCount;
     indices = head.indexBytes / 2;
     int end = first + 1;
     for (; end < count; ++end)
     {
         const SpriteBatchCandidate node = candidateAt(end);
-        if (!CanJoinSpriteBatch(head, node, vertices, indices, requested, channelCount))
+        if (!rule.Allows(node, vertices, indices))
             break;
         vertices += node.vertexCount;
         indices += node.indexBytes / 2;
@@ -241,26 +311,27 @@ enum
     kPrefetchVerticesAhead = 4,
 };
 
-// The sprite record of the run's item i; null for a node without sprite data.
+// The sprite record of a run's item; null for a node without sprite data.
+__attribute__((always_inline)) inline const SpriteRenderNodeData* RecordOf(const RenderNode* nodes,
+                                                                           const RenderNodeRunItem& item)
+{
+    return static_cast<const SpriteRenderNodeData*>(nodes[item.node].m_CustomData);
+}
+
 __attribute__((always_inline)) inline const SpriteRenderNodeData* RecordAt(const RenderNode* nodes,
                                                                            const RenderNodeRunItem* items, int i)
 {
-    return static_cast<const SpriteRenderNodeData*>(nodes[items[i].node].m_CustomData);
+    return RecordOf(nodes, items[i]);
 }
 
 // Always inlined: as a call of its own the compiler finds it has no effect and drops it.
-__attribute__((always_inline)) inline void PrefetchSpriteNode(const RenderNode* nodes, const RenderNodeRunItem* items,
-                                                              int i, int count)
+__attribute__((always_inline)) inline void PrefetchSpriteRecord(const SpriteRenderNodeData* record)
 {
-    if (i + kPrefetchVerticesAhead < count)
+    if (record != nullptr)
     {
-        const SpriteRenderNodeData* record = RecordAt(nodes, items, i + kPrefetchVerticesAhead);
-        if (record != nullptr)
-        {
-            Prefetch(record->vertices);
-            Prefetch(record->vertices + size_t(record->vertexCount) * kSpriteVertexStride - 1);
-            Prefetch(record->indices);
-        }
+        Prefetch(record->vertices);
+        Prefetch(record->vertices + size_t(record->vertexCount) * kSpriteVertexStride - 1);
+        Prefetch(record->indices);
     }
 }
 
@@ -294,65 +365,189 @@ struct SpriteBatchWritten
     uint32_t indices;
 };
 
+// The bytes of a drawn vertex in each layout.
+constexpr uint32_t DrawStrideOf(SpriteVertexLayout layout)
+{
+    return layout == kSpriteVertexNormalTangent ? 52 : layout == kSpriteVertexNormal ? 36 : 24;
+}
+
+SpriteVertexLayout DrawLayoutOf(uint32_t requested)
+{
+    const uint32_t mask = DrawLayoutMask(requested);
+    if (mask & kTangentBit)
+        return kSpriteVertexNormalTangent;
+    return (mask & kNormalBit) ? kSpriteVertexNormal : kSpriteVertexPosition;
+}
+
+// What decides a node's place in a batch and its tint, as bits: its tint, vertex and index counts,
+// channels and mask interaction (the 32 bytes from the tint on). A node whose key equals that of a
+// node that passed the join rule passes it too if it has a sprite's layout (not part of the key).
+struct SpriteNodeKey
+{
+    __m128i tint;
+    __m128i counts;
+
+    __attribute__((always_inline)) static SpriteNodeKey Of(const SpriteRenderNodeData& data)
+    {
+        static_assert(offsetof(SpriteRenderNodeData, vertexCount) == offsetof(SpriteRenderNodeData, color) + 16 &&
+                          offsetof(SpriteRenderNodeData, indexBytes) == offsetof(SpriteRenderNodeData, color) + 20 &&
+                          offsetof(SpriteRenderNodeData, presentChannels) ==
+                              offsetof(SpriteRenderNodeData, color) + 24 &&
+                          offsetof(SpriteRenderNodeData, maskInteraction) == offsetof(SpriteRenderNodeData, color) + 28,
+                      "the key's fields follow the tint without a gap");
+        const uint8_t* at = reinterpret_cast<const uint8_t*>(&data.color);
+        return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16))};
+    }
+    __attribute__((always_inline)) bool Equals(const SpriteNodeKey& other) const
+    {
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(tint, other.tint), _mm_cmpeq_epi32(counts, other.counts));
+        return _mm_movemask_epi8(same) == 0xFFFF;
+    }
+    SpriteNodeKey Flipped() const
+    {
+        const __m128i ones = _mm_set1_epi32(-1);
+        return {_mm_xor_si128(tint, ones), _mm_xor_si128(counts, ones)};
+    }
+};
+
+// One node's vertices and indices at the batch's totals so far. What is read of the record is
+// read before anything is written (the written bytes may alias it, so later reads would be made
+// again).
+template <SpriteVertexLayout kLayout>
+__attribute__((always_inline)) inline void
+WriteSpriteBatchNode(const SpriteRenderNodeData& data, const Matrix4x4f& matrix, uint32_t color,
+                     const SpriteBatchTarget& target, uint32_t vertices, uint32_t indices)
+{
+    const uint8_t* source = data.vertices;
+    const uint8_t* sourceIndices = data.indices;
+    const uint32_t vertexCount = data.vertexCount;
+    const uint32_t indexCount = data.indexBytes / 2;
+    uint8_t* out = target.vertices + size_t(vertices) * DrawStrideOf(kLayout);
+    // The kernel inlined: a call per node costs about as much as a quad's four vertices. A quad's
+    // count is known here, so its four are written without a loop.
+    if (vertexCount == 4)
+        TransformSpriteVerticesInline<kLayout>(source, source + 4 * kSpriteVertexStride, matrix, out, color);
+    else
+        TransformSpriteVerticesInline<kLayout>(source, source + size_t(vertexCount) * kSpriteVertexStride, matrix, out,
+                                               color);
+    WriteOffsetIndices(sourceIndices, indexCount, vertices, target.indices + indices);
+}
+
 // Writes the batch whose head is the item first into the target: the head and the items after it
 // that join it, straight from their nodes and sprite records. What the loop keeps is all local (the
 // written bytes may alias anything reached through a pointer or a reference).
 template <SpriteVertexLayout kLayout>
 SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRunItem* items, int first, int count,
-                                    const SpriteBatchCandidate head, uint32_t requested, uint32_t stride,
-                                    TintPacker& tintsOfRun, const SpriteBatchTarget target)
+                                    const SpriteBatchCandidate head, uint32_t requested, TintPacker& tintsOfRun,
+                                    const SpriteBatchTarget target)
 {
-    const uint32_t channelCount = CountChannels(requested);
+    // The head passes the rule itself (it can start a batch, and alone it is within the totals), so
+    // it goes through the loop as the others do.
+    const SpriteJoinRule rule(head, requested);
+    const uint32_t vertexRoom = std::min(uint32_t(kSpriteBatchVertexLimit - 1), target.maxVertices);
+    const uint32_t indexRoom = std::min(uint32_t(kSpriteBatchMaxIndices), target.maxIndices);
     TintPacker tints = tintsOfRun;
-    uint8_t* outVertices = target.vertices;
-    uint16_t* outIndices = target.indices;
+    // The write positions follow from the totals: fewer values for the loop to carry.
     uint32_t vertices = 0, indices = 0;
-    int i = first;
-    for (; i < count; ++i)
+    const RenderNodeRunItem* item = items + first;
+    const RenderNodeRunItem* const end = items + count;
+    // Items before this one have an item kPrefetchVerticesAhead on to load.
+    const RenderNodeRunItem* const prefetchEnd =
+        count - first > kPrefetchVerticesAhead ? end - kPrefetchVerticesAhead : item;
+    // The key of the last node that passed the rule, whose tint is then the one remembered; at first
+    // one that no node has (every bit of the head's flipped), so that the head is tested in full.
+    SpriteNodeKey key = SpriteNodeKey::Of(*RecordOf(nodes, items[first])).Flipped();
+    enum Stop
     {
-        PrefetchSpriteNode(nodes, items, i, count);
-        const RenderNode& node = nodes[items[i].node];
-        const SpriteRenderNodeData* data = static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
-        const SpriteBatchCandidate candidate = data != nullptr ? CandidateOf(*data) : SpriteBatchCandidate{};
-        if (i != first && !CanJoinSpriteBatch(head, candidate, vertices, indices, requested, channelCount))
-            break;
-        const uint32_t vertexCount = candidate.vertexCount;
-        const uint32_t indexCount = candidate.indexBytes / 2;
-        if (vertices + vertexCount > target.maxVertices || indices + indexCount > target.maxIndices)
-            return {-1, vertices, indices};
-        const uint32_t color = tints.Pack(data->color);
-        const uint8_t* source = data->vertices;
-        const uint8_t* sourceEnd = source + size_t(vertexCount) * kSpriteVertexStride;
-        // The node's own matrix unless flipped (not copied: most sprites are not).
-        Matrix4x4f flipped;
-        const Matrix4x4f* matrix = &node.m_WorldMatrix;
-        if (data->flipX | data->flipY)
+        kStopEnd,       // the run's end, or a node that does not join
+        kStopNoRoom,    // a joining node past the target
+        kStopOtherTint, // a node to write with a new tint or flipped
+    };
+    for (;;)
+    {
+        // Nodes with the tint remembered and no flips: the loop makes no call, so what it keeps
+        // stays in registers (a call would take every vector register and most others).
+        Stop stop = kStopEnd;
+        for (; item != end; ++item)
         {
-            flipped = FlippedMatrix(node.m_WorldMatrix, *data);
-            matrix = &flipped;
+            if (item < prefetchEnd)
+                PrefetchSpriteRecord(RecordOf(nodes, item[kPrefetchVerticesAhead]));
+            const RenderNode& node = nodes[item->node];
+            const SpriteRenderNodeData* data = static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+            if (data == nullptr)
+                break;
+            const SpriteNodeKey nodeKey = SpriteNodeKey::Of(*data);
+            if (!nodeKey.Equals(key))
+            {
+                if (!rule.AllowsNode(CandidateOf(*data)))
+                    break;
+                key = nodeKey;
+                if (!tints.Matches(data->color))
+                {
+                    stop = kStopOtherTint;
+                    break;
+                }
+            }
+            else if (data->spriteLayout == 0)
+                break;
+            // Within both rooms a node fits the batch and the target; past either, which one was
+            // passed decides between ending the batch and abandoning the target.
+            const uint32_t vertexCount = data->vertexCount;
+            const uint32_t indexCount = data->indexBytes / 2;
+            if (vertices + vertexCount > vertexRoom || indices + indexCount > indexRoom)
+            {
+                if (SpriteJoinRule::TotalsAllow(vertices + vertexCount, indices + indexCount))
+                    stop = kStopNoRoom;
+                break;
+            }
+            if (data->flipX | data->flipY)
+            {
+                stop = kStopOtherTint;
+                break;
+            }
+            WriteSpriteBatchNode<kLayout>(*data, node.m_WorldMatrix, tints.Packed(), target, vertices, indices);
+            vertices += vertexCount;
+            indices += indexCount;
         }
-        // The kernel inlined: a call per node costs about as much as a quad's four vertices.
-        TransformSpriteVerticesInline<kLayout>(source, sourceEnd, *matrix, outVertices, color);
-        WriteOffsetIndices(data->indices, indexCount, vertices, outIndices);
-        outVertices += size_t(vertexCount) * stride;
-        outIndices += indexCount;
-        vertices += vertexCount;
-        indices += indexCount;
+        if (stop == kStopNoRoom)
+            return {-1, vertices, indices};
+        if (stop == kStopEnd)
+            break;
+        // The node that stopped the loop joins: if it fits (a new tint stops it before the test),
+        // with its tint packed and its matrix flipped.
+        const RenderNode& node = nodes[item->node];
+        const SpriteRenderNodeData& data = *static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+        if (vertices + data.vertexCount > vertexRoom || indices + data.indexBytes / 2 > indexRoom)
+        {
+            if (SpriteJoinRule::TotalsAllow(vertices + data.vertexCount, indices + data.indexBytes / 2))
+                return {-1, vertices, indices};
+            break;
+        }
+        const uint32_t color = tints.Pack(data.color);
+        WriteSpriteBatchNode<kLayout>(data, FlippedMatrix(node.m_WorldMatrix, data), color, target, vertices, indices);
+        vertices += data.vertexCount;
+        indices += data.indexBytes / 2;
+        ++item;
     }
     tintsOfRun = tints;
-    return {i, vertices, indices};
+    return {int(item - items), vertices, indices};
 }
 
 typedef SpriteBatchWritten (*SpriteBatchWriter)(const RenderNode* nodes, const RenderNodeRunItem* items, int first,
-                                                 int count, const SpriteBatchCandidate head, uint32_t requested,
-                                                 uint32_t stride, TintPacker& tintsOfRun,
-                                                 const SpriteBatchTarget target);
+                                                int count, const SpriteBatchCandidate head, uint32_t requested,
+                                                TintPacker& tintsOfRun, const SpriteBatchTarget target);
 SpriteBatchWriter BatchWriterFor(uint32_t requested)
 {
-    const uint32_t mask = DrawLayoutMask(requested);
-    if (mask & kTangentBit)
+    switch (DrawLayoutOf(requested))
+    {
+    case kSpriteVertexNormalTangent:
         return &WriteSpriteBatch<kSpriteVertexNormalTangent>;
-    return (mask & kNormalBit) ? &WriteSpriteBatch<kSpriteVertexNormal> : &WriteSpriteBatch<kSpriteVertexPosition>;
+    case kSpriteVertexNormal:
+        return &WriteSpriteBatch<kSpriteVertexNormal>;
+    default:
+        return &WriteSpriteBatch<kSpriteVertexPosition>;
+    }
 }
 
 // Batches of up to this many items are measured before their chunk is taken.
@@ -691,10 +886,7 @@ uint32_t SpriteColorToVertexColor(const ColorRGBA& color, bool linear)
 
 uint32_t GetSpriteDrawStride(uint32_t requestedChannels)
 {
-    const uint32_t mask = DrawLayoutMask(requestedChannels);
-    if (mask & kTangentBit)
-        return 52;
-    return (mask & kNormalBit) ? 36 : 24;
+    return DrawStrideOf(DrawLayoutOf(requestedChannels));
 }
 
 bool WriteSpriteNodeVertices(const SpriteRenderNodeData& data, const Matrix4x4f& matrix, uint32_t requestedChannels,
@@ -821,8 +1013,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
             if (vbo.GetChunk(stride, reservedVertices, reservedIndices, kPrimitiveTriangles, chunk))
             {
                 const SpriteBatchTarget target{chunk.vertices, chunk.indices, reservedVertices, reservedIndices};
-                const SpriteBatchWritten written =
-                    writeBatch(nodes, items, i, count, head, requested, stride, tints, target);
+                const SpriteBatchWritten written = writeBatch(nodes, items, i, count, head, requested, tints, target);
                 end = written.end;
                 vertices = written.vertices;
                 indices = written.indices;
@@ -845,7 +1036,7 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const RenderNodeRun& ru
                 continue;
             }
             const SpriteBatchTarget target{chunk.vertices, chunk.indices, vertices, indices};
-            writeBatch(nodes, items, i, count, head, requested, stride, tints, target);
+            writeBatch(nodes, items, i, count, head, requested, tints, target);
         }
         vbo.ReleaseChunk(chunk, vertices, indices);
         device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Runtime/Core/Math/Quaternion.h"
@@ -61,6 +62,14 @@ TEST(SpriteRenderNodeTest, BatchRunsFollowTheVertexIndexAndMaskLimits)
         {"65536 vertices", many, twoChannels, 218},
         // 10 * 3000 = 30000; the eleventh would pass 32000.
         {"past 32000 indices", manyIndices, twoChannels, 10},
+        // A joining node's vertices times the requested channels, at most 900, at the bound.
+        {"180 vertices, 5 channels join: 900", {Candidate(4, 12), Candidate(180, 12)}, fiveChannels, 2},
+        {"181 vertices, 5 channels do not: 905", {Candidate(4, 12), Candidate(181, 12)}, fiveChannels, 1},
+        {"128 vertices, 7 channels join: 896", {Candidate(4, 12), Candidate(128, 12)}, 0x7F, 2},
+        {"129 vertices, 7 channels do not: 903", {Candidate(4, 12), Candidate(129, 12)}, 0x7F, 1},
+        {"300 vertices, 3 channels join: 900", {Candidate(4, 12), Candidate(300, 12)}, 0x7, 2},
+        {"no channel requested: 300 vertices join", {Candidate(4, 12), Candidate(300, 12)}, 0, 2},
+        {"no channel requested: 301 vertices do not", {Candidate(4, 12), Candidate(301, 12)}, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -158,8 +167,9 @@ TEST(SpriteRenderNodeTest, WrittenVerticesCarryTheTintTheFlipsAndOffsetIndices)
     data.geometry->Release();
 }
 
-// Indices are written in groups of four, two and one: every count from 1 to 9 passes through each
-// mix of them, and each index comes out as its source plus the base vertex, nothing written past.
+// Indices are written four at a time with the last four written again from the end, fewer than four
+// two and one: every count from 1 to 9 passes through each of these, and each index comes out as its
+// source plus the base vertex, nothing written past.
 TEST(SpriteRenderNodeTest, IndicesOfEveryCountAreOffsetByTheBaseVertex)
 {
     for (uint32_t count = 1; count <= 9; ++count)
@@ -289,37 +299,88 @@ TEST(SpriteRenderNodeDrawTest, ARunDrawsOneChunkPerMaskInteractionWithTheTintInT
     queue.Cleanup();
     SetGfxDevice(nullptr);
 }
-// Tints are packed once per change along a batch: each sprite still carries its own.
+// Tints are packed once per change along a batch: each sprite still carries its own, white (the
+// tint remembered before any node) among them.
 TEST(SpriteRenderNodeDrawTest, EachSpriteOfABatchKeepsItsOwnTint)
+{
+    const ColorRGBA white(1, 1, 1, 1), red(1, 0, 0, 1), blue(0, 0, 1, 0.5f);
+    const std::vector<ColorRGBA> cases[] = {
+        {red, red, blue},
+        {white, red, white},
+        {red, white, white, blue},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        SCOPED_TRACE(c);
+        const std::vector<ColorRGBA>& tints = cases[c];
+        GfxDeviceNull device;
+        SetGfxDevice(&device);
+        std::vector<FakeSpriteRenderer> renderers(tints.size());
+        RenderNodeQueue queue(kMemRenderer);
+        std::vector<RenderNodeRunItem> items;
+        for (size_t i = 0; i < tints.size(); ++i)
+        {
+            SpriteRenderData& data = renderers[i].renderData;
+            const int32_t index = queue.AddNode();
+            ASSERT_TRUE(FillSpriteRenderNode(renderers[i], data, data.AcquireGeometry(), queue.GetMainThreadScratch(),
+                                             queue.GetNode(index), 0.0f, false));
+            static_cast<SpriteRenderNodeData*>(queue.GetNode(index).m_CustomData)->color = tints[i];
+            items.push_back({index, 0});
+        }
+        RenderNodeRun run;
+        run.items = items.data();
+        run.count = int(items.size());
+        DrawSpriteRenderNodes(queue, run, int(kSpriteMask));
+        const auto& drawn = static_cast<DynamicVBOMemory&>(device.GetDynamicVBO()).GetDrawnChunks();
+        ASSERT_EQ(drawn.size(), 1u);
+        ASSERT_EQ(drawn[0].vertexCount, 4 * tints.size());
+        for (size_t v = 0; v < 4 * tints.size(); ++v)
+        {
+            // Bytes r, g, b, a of the tint.
+            uint8_t color[4];
+            std::memcpy(color, drawn[0].vertices.data() + v * 24 + 12, 4);
+            const ColorRGBA& tint = tints[v / 4];
+            EXPECT_EQ(color[0], uint8_t(tint.r * 255)) << v;
+            EXPECT_EQ(color[1], uint8_t(tint.g * 255)) << v;
+            EXPECT_EQ(color[2], uint8_t(tint.b * 255)) << v;
+            EXPECT_EQ(color[3], tint.a == 1 ? 255 : 128) << v;
+        }
+        queue.Cleanup();
+        SetGfxDevice(nullptr);
+    }
+}
+
+// Nodes alike in every value batching reads but the layout: the one whose layout the device cannot
+// batch is drawn alone, between two batches. The first batch is long enough to be written before it
+// is measured (its end is found while writing).
+TEST(SpriteRenderNodeDrawTest, ANodeWithoutASpriteLayoutIsDrawnAloneAmongNodesAlikeOtherwise)
 {
     GfxDeviceNull device;
     SetGfxDevice(&device);
-    FakeSpriteRenderer renderers[3];
+    FakeSpriteRenderer renderer;
     RenderNodeQueue queue(kMemRenderer);
     std::vector<RenderNodeRunItem> items;
-    const ColorRGBA tints[3] = {ColorRGBA(1, 0, 0, 1), ColorRGBA(1, 0, 0, 1), ColorRGBA(0, 0, 1, 0.5f)};
-    for (int i = 0; i < 3; ++i)
+    const int nodes = 100, unbatchable = 70;
+    for (int i = 0; i < nodes; ++i)
     {
-        SpriteRenderData& data = renderers[i].renderData;
+        SpriteRenderData& data = renderer.renderData;
         const int32_t index = queue.AddNode();
-        ASSERT_TRUE(FillSpriteRenderNode(renderers[i], data, data.AcquireGeometry(), queue.GetMainThreadScratch(),
+        ASSERT_TRUE(FillSpriteRenderNode(renderer, data, data.AcquireGeometry(), queue.GetMainThreadScratch(),
                                          queue.GetNode(index), 0.0f, false));
-        static_cast<SpriteRenderNodeData*>(queue.GetNode(index).m_CustomData)->color = tints[i];
         items.push_back({index, 0});
     }
+    static_cast<SpriteRenderNodeData*>(queue.GetNode(unbatchable).m_CustomData)->spriteLayout = 0;
     RenderNodeRun run;
     run.items = items.data();
-    run.count = 3;
+    run.count = nodes;
+    run.dynamicBatchingAllowed = true;
+    run.sharedBuffersAllowed = true;
     DrawSpriteRenderNodes(queue, run, int(kSpriteMask));
     const auto& drawn = static_cast<DynamicVBOMemory&>(device.GetDynamicVBO()).GetDrawnChunks();
-    ASSERT_EQ(drawn.size(), 1u);
-    ASSERT_EQ(drawn[0].vertexCount, 12u);
-    for (int v = 0; v < 12; ++v)
-    {
-        uint32_t color;
-        std::memcpy(&color, drawn[0].vertices.data() + size_t(v) * 24 + 12, 4);
-        EXPECT_EQ(color, SpriteColorToVertexColor(tints[v / 4], false)) << v;
-    }
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].vertexCount, 4u * unbatchable);
+    EXPECT_EQ(drawn[1].vertexCount, 4u);
+    EXPECT_EQ(drawn[2].vertexCount, 4u * (nodes - unbatchable - 1));
     queue.Cleanup();
     SetGfxDevice(nullptr);
 }
@@ -410,6 +471,8 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
     const uint32_t withNormals = kSpriteMask | (1u << kShaderChannelNormal);
     // A tangent brings the normal with it: the 52-byte layout.
     const uint32_t withTangents = kSpriteMask | (1u << kShaderChannelTangent);
+    const uint32_t fiveChannels =
+        kSpriteMask | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord1) | (1u << kShaderChannelTexCoord2);
     struct Case
     {
         const char* name;
@@ -430,6 +493,8 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
         {"room for the batches only", kSpriteMask, true, 64u << 10, 200, 0},
         // Batches with more vertices than indices (vertices no index uses), past 65536 vertices.
         {"more vertices than indices", kSpriteMask, true, 16u << 20, 2, 300},
+        // 5 channels: the 200-vertex sprite (1000 > 900) is drawn alone, the quads still batch.
+        {"five channels requested", fiveChannels, true, 16u << 20, 40, 0},
     };
     for (const Case& c : cases)
     {
