@@ -397,6 +397,13 @@ void GpuProgramParameters::FinishLayout()
     m_PlannedBuffers.clear();
     PlanRecorder plan(*this);
     PrepareValuesOneByOne(nullptr, nullptr, m_Blank, &plan);
+    // In runs of one kind, as the values of each buffer are: each run fills without a test of the
+    // kind. The lookups only read the sources, so their order across buffers does not matter.
+    std::stable_sort(m_PlannedValues.begin(), m_PlannedValues.end(),
+                     [](const PlannedValue& a, const PlannedValue& b) { return a.kind < b.kind; });
+    m_PlannedCounts[0] = m_PlannedCounts[1] = m_PlannedCounts[2] = 0;
+    for (const PlannedValue& value : m_PlannedValues)
+        ++m_PlannedCounts[value.kind];
     // Positions are kept in 32 bits; a layout past that prepares its values one by one.
     if (m_Blank.size() > UINT32_MAX)
         m_Finished = false;
@@ -410,6 +417,15 @@ size_t GpuProgramParameters::ComputePreparedSize() const
     return size + 12 * m_Textures.size() + 8 * m_BackendEntries.size() + 20 * m_Buffers.size() + 12;
 }
 
+template <GpuValueKind Kind>
+[[gnu::always_inline]] inline void
+GpuProgramParameters::FillPlannedRun(uint8_t* base, const PlannedValue* value, const PlannedValue* end,
+                                     const GpuProgramPropertySource* first, const GpuProgramPropertySource* second)
+{
+    for (; value != end; ++value)
+        FillPlannedValue<Kind>(base + value->position, value->nameID, value->count, first, second);
+}
+
 [[gnu::always_inline]] inline void GpuProgramParameters::PrepareValuesFromPlan(const GpuProgramPropertySource* globals,
                                                                                const GpuProgramPropertySource* locals,
                                                                                dynamic_array<uint8_t>& out) const
@@ -420,22 +436,12 @@ size_t GpuProgramParameters::ComputePreparedSize() const
         return;
     uint8_t* base = out.data() + start;
     std::memcpy(base, m_Blank.data(), m_Blank.size());
-    for (const PlannedValue& value : m_PlannedValues)
-    {
-        uint8_t* payload = base + value.position;
-        switch (value.kind)
-        {
-        case kGpuValueFloat:
-            FillPlannedValue<kGpuValueFloat>(payload, value.nameID, value.count, locals, globals);
-            break;
-        case kGpuValueVector:
-            FillPlannedValue<kGpuValueVector>(payload, value.nameID, value.count, locals, globals);
-            break;
-        default:
-            FillPlannedValue<kGpuValueMatrix>(payload, value.nameID, value.count, locals, globals);
-            break;
-        }
-    }
+    const PlannedValue* floats = m_PlannedValues.data();
+    const PlannedValue* vectors = floats + m_PlannedCounts[kGpuValueFloat];
+    const PlannedValue* matrices = vectors + m_PlannedCounts[kGpuValueVector];
+    FillPlannedRun<kGpuValueFloat>(base, floats, vectors, locals, globals);
+    FillPlannedRun<kGpuValueVector>(base, vectors, matrices, locals, globals);
+    FillPlannedRun<kGpuValueMatrix>(base, matrices, floats + m_PlannedValues.size(), locals, globals);
     // What no source has keeps the blank's default binding.
     for (const PlannedBinding& texture : m_PlannedTextures)
     {

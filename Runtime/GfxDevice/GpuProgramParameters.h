@@ -198,10 +198,14 @@ private:
         int32_t samplerIndex;
     };
     class PlanRecorder;
+    template <GpuValueKind Kind>
+    static void FillPlannedRun(uint8_t* base, const PlannedValue* value, const PlannedValue* end,
+                               const GpuProgramPropertySource* first, const GpuProgramPropertySource* second);
     void PrepareValuesFromPlan(const GpuProgramPropertySource* globals, const GpuProgramPropertySource* locals,
                                dynamic_array<uint8_t>& out) const;
     dynamic_array<uint8_t> m_Blank;
-    dynamic_array<PlannedValue> m_PlannedValues;
+    dynamic_array<PlannedValue> m_PlannedValues; // floats, then vectors, then matrices
+    int m_PlannedCounts[3] = {0, 0, 0};
     dynamic_array<PlannedBinding> m_PlannedTextures;
     dynamic_array<PlannedBinding> m_PlannedBuffers;
     dynamic_array<ValueParameter> m_Values;
