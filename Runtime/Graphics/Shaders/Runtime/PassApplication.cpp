@@ -76,12 +76,22 @@ struct RememberedChoice
     uint64_t generation;
     uint64_t words[ShaderKeywordSet::kWordCount];
     RuntimeSubProgram* results[kStageSlotCount];
+    uint64_t chosen; // bit per stage with a result
     uint64_t confirmed;
 };
 
 // A few passes per thread, so that passes drawn in turn keep theirs.
 constexpr unsigned kRememberedChoices = 8;
 thread_local RememberedChoice t_Choices[kRememberedChoices];
+
+// A bit per stage that has a variant.
+unsigned ChosenStages(RuntimeSubProgram* const* results)
+{
+    unsigned chosen = 0;
+    for (int stage = 0; stage < kStageSlotCount; ++stage)
+        chosen |= unsigned(results[stage] != nullptr) << stage;
+    return chosen;
+}
 
 RememberedChoice& ChoiceSlot(const RuntimePassState* state)
 {
@@ -322,13 +332,15 @@ namespace
     for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
         remembered.words[i] = requested.GetWord(i);
     std::memcpy(remembered.results, results, sizeof(remembered.results));
+    remembered.chosen = ChosenStages(results);
     remembered.confirmed = repeated ? 1 : 0;
 }
 
 // The steps of a pass application, inline in each public step and in the whole application: a draw
 // of a pass is a few hundred instructions, of which each call between the steps would take tens.
-[[gnu::always_inline]] inline void ChooseStagePrograms(RuntimePassState& state, void* shader,
-                                                       const PassContext& context, RuntimeSubProgram** results)
+// Returns the stages with a variant, a bit each.
+[[gnu::always_inline]] inline unsigned ChooseStagePrograms(RuntimePassState& state, void* shader,
+                                                           const PassContext& context, RuntimeSubProgram** results)
 {
     const uint64_t generation = GetVariantChoiceGeneration();
     const bool mayRemember = MayRememberChoices();
@@ -337,36 +349,41 @@ namespace
     if (repeated && remembered.confirmed != 0)
     {
         std::memcpy(results, remembered.results, sizeof(remembered.results));
-        return;
+        return unsigned(remembered.chosen);
     }
     SelectStageProgramsByCaches(state, shader, context, results, generation, mayRemember, remembered, repeated);
+    return ChosenStages(results);
 }
 
+// chosen: the stages with a variant, a bit each.
 [[gnu::always_inline]] inline void BuildBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** programs,
                                                const GpuProgramParameters** parameters, const uint8_t** values,
-                                               RuntimeSubProgram* const* stages, const ShaderPropertySheet* material,
-                                               const PassContext& context)
+                                               RuntimeSubProgram* const* stages, unsigned chosen,
+                                               const ShaderPropertySheet* material, const PassContext& context)
 {
     const GlobalValueSource globals(GetGfxDevicePointer(), context.GetProperties());
     const MaterialValueSource locals(material);
-    // Most passes have two stages of six: the stages with programs are found first, in a loop
-    // without calls, and only they are visited after.
-    unsigned present = 0;
     for (int stage = 0; stage < kStageSlotCount; ++stage)
     {
-        RuntimeSubProgram* variant = stages[stage];
-        GpuProgram* program = variant != nullptr ? variant->GetGpuProgram() : nullptr;
-        programs[stage] = program;
-        parameters[stage] = program != nullptr ? &variant->GetParams() : nullptr;
+        programs[stage] = nullptr;
+        parameters[stage] = nullptr;
         values[stage] = nullptr;
-        present |= unsigned(program != nullptr) << stage;
     }
+    // Most passes have two stages of six: only the chosen ones are visited.
+    unsigned present = 0;
     size_t offsets[kStageSlotCount];
-    for (unsigned rest = present; rest != 0; rest &= rest - 1)
+    for (unsigned rest = chosen; rest != 0; rest &= rest - 1)
     {
         const int stage = std::countr_zero(rest);
+        RuntimeSubProgram* variant = stages[stage];
+        GpuProgram* program = variant->GetGpuProgram();
+        if (program == nullptr)
+            continue;
+        programs[stage] = program;
+        parameters[stage] = &variant->GetParams();
+        present |= 1u << stage;
         offsets[stage] = buffer.size();
-        parameters[stage]->PrepareValues(&globals, material != nullptr ? &locals : nullptr, buffer);
+        variant->GetParams().PrepareValues(&globals, material != nullptr ? &locals : nullptr, buffer);
     }
     // Pointers only now: the buffer may have moved while it grew.
     for (unsigned rest = present; rest != 0; rest &= rest - 1)
@@ -382,7 +399,7 @@ namespace
                                              const RenderStateOverride* stateOverride)
 {
     RuntimeSubProgram* stages[kStageSlotCount];
-    ChooseStagePrograms(state, shader, context, stages);
+    const unsigned chosen = ChooseStagePrograms(state, shader, context, stages);
     if (resultsOut != nullptr)
         std::memcpy(resultsOut, stages, sizeof(stages));
 
@@ -400,7 +417,7 @@ namespace
         GpuProgram* programs[kStageSlotCount];
         const GpuProgramParameters* parameters[kStageSlotCount];
         const uint8_t* values[kStageSlotCount];
-        BuildBlocks(buffer, programs, parameters, values, stages, material, context);
+        BuildBlocks(buffer, programs, parameters, values, stages, chosen, material, context);
         threadable.SetShadersThreadable(programs, parameters, values);
     }
     else
@@ -449,7 +466,7 @@ void BuildStageParameterBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** prog
                                RuntimeSubProgram* const* stages, const ShaderPropertySheet* material,
                                const PassContext& context)
 {
-    BuildBlocks(buffer, programs, parameters, values, stages, material, context);
+    BuildBlocks(buffer, programs, parameters, values, stages, ChosenStages(stages), material, context);
 }
 
 int ApplyPassState(GfxDevice& device, RuntimePassState& state, int stateKey, const ShaderPropertySheet* material,
