@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -71,33 +72,60 @@ constexpr size_t ElementSizeOf(GpuValueKind kind)
     return kind == kGpuValueFloat ? 4 : (kind == kGpuValueVector ? 16 : 64);
 }
 
-// A single value without a recorder, the common case: its header word, then what the first source
-// has, else the second's, else zeros. Returns the position after the payload. Kept inline in the
-// loops over values: as a call of its own it costs as much as the copy.
+// The payload of a single value: what the first source has, else the second's, else zeros. Kept
+// inline in the loops over values: as a call of its own it costs as much as the copy.
+template <GpuValueKind Kind>
+[[gnu::always_inline]] inline void FillSinglePayload(uint8_t* payload, int nameID,
+                                                     const GpuProgramPropertySource* first,
+                                                     const GpuProgramPropertySource* second)
+{
+    if ((first == nullptr || first->GetValues(nameID, Kind, payload, 1) <= 0) &&
+        (second == nullptr || second->GetValues(nameID, Kind, payload, 1) <= 0))
+        std::memset(payload, 0, ElementSizeOf(Kind));
+}
+
+// The payload of count elements: what the first source has, else the second's; elements no source
+// had are zeroed. The element size is a constant of each instance, so the zeroing needs no library
+// call. True when the second source gave the values.
+template <GpuValueKind Kind>
+bool FillPayload(uint8_t* payload, int nameID, int count, const GpuProgramPropertySource* first,
+                 const GpuProgramPropertySource* second)
+{
+    constexpr size_t kSize = ElementSizeOf(Kind);
+    int found = first ? first->GetValues(nameID, Kind, payload, count) : 0;
+    bool fromSecond = false;
+    if (found <= 0 && second)
+    {
+        found = second->GetValues(nameID, Kind, payload, count);
+        fromSecond = found > 0;
+    }
+    // Only what no sheet had is zeroed.
+    found = found < 0 ? 0 : (found > count ? count : found);
+    for (int i = found; i < count; ++i)
+        std::memset(payload + size_t(i) * kSize, 0, kSize);
+    return fromSecond;
+}
+
+// A single value without a recorder, the common case: its header word, then its payload. Returns
+// the position after the payload.
 template <GpuValueKind Kind>
 [[gnu::always_inline]] inline uint8_t* WriteSingleValue(uint8_t* at, const GpuProgramParameters::ValueParameter& value,
                                                         const GpuProgramPropertySource* first,
                                                         const GpuProgramPropertySource* second)
 {
-    constexpr size_t kSize = ElementSizeOf(Kind);
     const uint32_t header = (uint32_t(1) << 16) | (uint32_t(value.index) & 0xFFFFu);
     std::memcpy(at, &header, sizeof(header));
     uint8_t* payload = at + sizeof(header);
-    if ((first == nullptr || first->GetValues(value.nameID, Kind, payload, 1) <= 0) &&
-        (second == nullptr || second->GetValues(value.nameID, Kind, payload, 1) <= 0))
-        std::memset(payload, 0, kSize);
-    return payload + kSize;
+    FillSinglePayload<Kind>(payload, value.nameID, first, second);
+    return payload + ElementSizeOf(Kind);
 }
 
-// One value: its header word, then what the first source has, else the second's; elements no
-// source had are zeroed. The element size is a constant of each instance, so the copies and
-// zeroing of single values need no library call. Returns the position after the payload.
+// One value: its header word, then its payload. Returns the position after the payload.
 template <GpuValueKind Kind>
 uint8_t* WriteValue(uint8_t* at, const GpuProgramParameters::ValueParameter& value,
                     const GpuProgramPropertySource* first, const GpuProgramPropertySource* second,
                     GpuProgramValueRecorder* recorder, const uint8_t* base)
 {
-    constexpr size_t kSize = ElementSizeOf(Kind);
     // Most values are single ones read without a recorder.
     if (value.arraySize <= 0 && recorder == nullptr)
         return WriteSingleValue<Kind>(at, value, first, second);
@@ -105,20 +133,23 @@ uint8_t* WriteValue(uint8_t* at, const GpuProgramParameters::ValueParameter& val
     const uint32_t header = (uint32_t(count) << 16) | (uint32_t(value.index) & 0xFFFFu);
     std::memcpy(at, &header, sizeof(header));
     uint8_t* payload = at + sizeof(header);
-    int found = first ? first->GetValues(value.nameID, Kind, payload, count) : 0;
-    bool fromSecond = false;
-    if (found <= 0 && second)
-    {
-        found = second->GetValues(value.nameID, Kind, payload, count);
-        fromSecond = found > 0;
-    }
+    const bool fromSecond = FillPayload<Kind>(payload, value.nameID, count, first, second);
     if (recorder && !fromSecond)
         recorder->RecordValue(Kind, size_t(payload - base), value.nameID, count);
-    // Only what no sheet had is zeroed.
-    found = found < 0 ? 0 : (found > count ? count : found);
-    for (int i = found; i < count; ++i)
-        std::memset(payload + size_t(i) * kSize, 0, kSize);
-    return payload + size_t(count) * kSize;
+    return payload + size_t(count) * ElementSizeOf(Kind);
+}
+
+// A payload at a position the plan noted: one element as a single value (the same lookups and the
+// same zeros as an array of one), more as an array.
+template <GpuValueKind Kind>
+[[gnu::always_inline]] inline void FillPlannedValue(uint8_t* payload, int nameID, int count,
+                                                    const GpuProgramPropertySource* first,
+                                                    const GpuProgramPropertySource* second)
+{
+    if (count == 1)
+        FillSinglePayload<Kind>(payload, nameID, first, second);
+    else
+        FillPayload<Kind>(payload, nameID, count, first, second);
 }
 
 // Values the first source has win over the second's; missing elements stay zero.
@@ -148,35 +179,6 @@ void WriteValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameter
     writer.SetCursor(at + sizeof(end));
 }
 
-// A run of values of one kind, without a recorder.
-template <GpuValueKind Kind>
-uint8_t* WriteRun(uint8_t* at, const GpuProgramParameters::ValueParameter* value,
-                  const GpuProgramParameters::ValueParameter* end, const GpuProgramPropertySource* first,
-                  const GpuProgramPropertySource* second)
-{
-    for (; value != end; ++value)
-        at = value->arraySize <= 0 ? WriteSingleValue<Kind>(at, *value, first, second)
-                                   : WriteValue<Kind>(at, *value, first, second, nullptr, nullptr);
-    return at;
-}
-
-// The values of a finished layout, which sorting left in runs of floats, vectors and matrices.
-void WriteSortedValues(PreparedWriter& writer, const dynamic_array<GpuProgramParameters::ValueParameter>& values,
-                       const int counts[3], const GpuProgramPropertySource* first,
-                       const GpuProgramPropertySource* second)
-{
-    const GpuProgramParameters::ValueParameter* floats = values.data();
-    const GpuProgramParameters::ValueParameter* vectors = floats + counts[kGpuValueFloat];
-    const GpuProgramParameters::ValueParameter* matrices = vectors + counts[kGpuValueVector];
-    uint8_t* at = writer.Cursor();
-    at = WriteRun<kGpuValueFloat>(at, floats, vectors, first, second);
-    at = WriteRun<kGpuValueVector>(at, vectors, matrices, first, second);
-    at = WriteRun<kGpuValueMatrix>(at, matrices, values.data() + values.size(), first, second);
-    const uint32_t endWord = GpuProgramParameters::kEndOfValues;
-    std::memcpy(at, &endWord, sizeof(endWord));
-    writer.SetCursor(at + sizeof(endWord));
-}
-
 size_t PreparedSizeOf(const dynamic_array<GpuProgramParameters::ValueParameter>& values)
 {
     size_t size = 4; // end word
@@ -196,12 +198,18 @@ void SortAndCount(dynamic_array<GpuProgramParameters::ValueParameter>& values, i
 }
 
 // Lookups in two sources: 0 when neither has the property, else 1 or 2 for the one that had it.
+int LookupTexture(const GpuProgramPropertySource* first, const GpuProgramPropertySource* second, int nameID, int index,
+                  int samplerIndex, GfxTextureBinding& binding)
+{
+    if (first && first->GetTexture(nameID, index, samplerIndex, binding))
+        return 1;
+    return second && second->GetTexture(nameID, index, samplerIndex, binding) ? 2 : 0;
+}
+
 int LookupTexture(const GpuProgramPropertySource* first, const GpuProgramPropertySource* second,
                   const GpuProgramParameters::TextureParameter& texture, GfxTextureBinding& binding)
 {
-    if (first && first->GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding))
-        return 1;
-    return second && second->GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding) ? 2 : 0;
+    return LookupTexture(first, second, texture.nameID, texture.index, texture.samplerIndex, binding);
 }
 
 int LookupBuffer(const GpuProgramPropertySource* first, const GpuProgramPropertySource* second, int nameID,
@@ -250,6 +258,29 @@ void WriteBindings(PreparedWriter& writer, const dynamic_array<GpuProgramParamet
         writer.Bytes(entries.data(), entries.size() * sizeof(uint64_t));
 }
 } // namespace
+
+// Hears, while the blank values are made, where every value, texture binding and buffer lies.
+class GpuProgramParameters::PlanRecorder : public GpuProgramValueRecorder
+{
+public:
+    explicit PlanRecorder(GpuProgramParameters& layout) : m_Layout(layout) {}
+
+    void RecordValue(GpuValueKind kind, size_t position, int nameID, int count) override
+    {
+        m_Layout.m_PlannedValues.push_back({uint32_t(position), nameID, count, int32_t(kind)});
+    }
+    void RecordTexture(size_t position, int nameID, int index, int samplerIndex) override
+    {
+        m_Layout.m_PlannedTextures.push_back({uint32_t(position), nameID, index, samplerIndex});
+    }
+    void RecordBuffer(size_t position, int nameID) override
+    {
+        m_Layout.m_PlannedBuffers.push_back({uint32_t(position), nameID, 0, 0});
+    }
+
+private:
+    GpuProgramParameters& m_Layout;
+};
 
 GpuProgramParameters::GpuProgramParameters()
     : m_Counts{0, 0, 0}, m_ValuesSize(0), m_Finished(false), m_LayoutStamp(NewLayoutStamp())
@@ -361,7 +392,21 @@ void GpuProgramParameters::FinishLayout()
     m_LayoutStamp = NewLayoutStamp();
     m_Finished = true;
     m_Blank.clear();
-    PrepareValuesOneByOne(nullptr, nullptr, m_Blank, nullptr);
+    m_PlannedValues.clear();
+    m_PlannedTextures.clear();
+    m_PlannedBuffers.clear();
+    PlanRecorder plan(*this);
+    PrepareValuesOneByOne(nullptr, nullptr, m_Blank, &plan);
+    // In runs of one kind, as the values of each buffer are: each run fills without a test of the
+    // kind. The lookups only read the sources, so their order across buffers does not matter.
+    std::stable_sort(m_PlannedValues.begin(), m_PlannedValues.end(),
+                     [](const PlannedValue& a, const PlannedValue& b) { return a.kind < b.kind; });
+    m_PlannedCounts[0] = m_PlannedCounts[1] = m_PlannedCounts[2] = 0;
+    for (const PlannedValue& value : m_PlannedValues)
+        ++m_PlannedCounts[value.kind];
+    // Positions are kept in 32 bits; a layout past that prepares its values one by one.
+    if (m_Blank.size() > UINT32_MAX)
+        m_Finished = false;
 }
 
 size_t GpuProgramParameters::ComputePreparedSize() const
@@ -370,6 +415,46 @@ size_t GpuProgramParameters::ComputePreparedSize() const
     for (const ConstantBuffer& buffer : m_ConstantBuffers)
         size += PreparedSizeOf(buffer.values);
     return size + 12 * m_Textures.size() + 8 * m_BackendEntries.size() + 20 * m_Buffers.size() + 12;
+}
+
+template <GpuValueKind Kind>
+[[gnu::always_inline]] inline void
+GpuProgramParameters::FillPlannedRun(uint8_t* base, const PlannedValue* value, const PlannedValue* end,
+                                     const GpuProgramPropertySource* first, const GpuProgramPropertySource* second)
+{
+    for (; value != end; ++value)
+        FillPlannedValue<Kind>(base + value->position, value->nameID, value->count, first, second);
+}
+
+[[gnu::always_inline]] inline void GpuProgramParameters::PrepareValuesFromPlan(const GpuProgramPropertySource* globals,
+                                                                               const GpuProgramPropertySource* locals,
+                                                                               dynamic_array<uint8_t>& out) const
+{
+    const size_t start = out.size();
+    // Without room nothing is added, and there is nothing to fill in.
+    if (!out.resize_for_overwrite(start + m_Blank.size()))
+        return;
+    uint8_t* base = out.data() + start;
+    std::memcpy(base, m_Blank.data(), m_Blank.size());
+    const PlannedValue* floats = m_PlannedValues.data();
+    const PlannedValue* vectors = floats + m_PlannedCounts[kGpuValueFloat];
+    const PlannedValue* matrices = vectors + m_PlannedCounts[kGpuValueVector];
+    FillPlannedRun<kGpuValueFloat>(base, floats, vectors, locals, globals);
+    FillPlannedRun<kGpuValueVector>(base, vectors, matrices, locals, globals);
+    FillPlannedRun<kGpuValueMatrix>(base, matrices, floats + m_PlannedValues.size(), locals, globals);
+    // What no source has keeps the blank's default binding.
+    for (const PlannedBinding& texture : m_PlannedTextures)
+    {
+        GfxTextureBinding binding;
+        if (LookupTexture(locals, globals, texture.nameID, texture.index, texture.samplerIndex, binding) != 0)
+            std::memcpy(base + texture.position, &binding, sizeof(binding));
+    }
+    for (const PlannedBinding& buffer : m_PlannedBuffers)
+    {
+        uint32_t id = 0;
+        LookupBuffer(locals, globals, buffer.nameID, id);
+        std::memcpy(base + buffer.position, &id, sizeof(id));
+    }
 }
 
 void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals,
@@ -383,16 +468,7 @@ void GpuProgramParameters::PrepareValues(const GpuProgramPropertySource* globals
         out.insert(out.end(), m_Blank.begin(), m_Blank.end());
         return;
     }
-    PreparedWriter writer(out, m_ValuesSize);
-    WriteSortedValues(writer, m_Values, m_Counts, locals, globals);
-    for (const ConstantBuffer& buffer : m_ConstantBuffers)
-    {
-        if (buffer.kind != 0)
-            writer.Word(kEndOfValues);
-        else
-            WriteSortedValues(writer, buffer.values, buffer.counts, locals, globals);
-    }
-    WriteBindings(writer, m_Textures, m_Buffers, m_BackendEntries, globals, locals, nullptr);
+    PrepareValuesFromPlan(globals, locals, out);
 }
 
 void GpuProgramParameters::PrepareValuesOneByOne(const GpuProgramPropertySource* globals,

@@ -180,8 +180,34 @@ private:
     uint64_t m_LayoutStamp;
     // What a finished layout prepares when no sheet has any of its values: zeros under every
     // header, the default texture bindings, empty buffers and the backend entries. Draws without
-    // values copy it in one go.
+    // values copy it in one go; draws with values copy it too and then fill in, at the positions
+    // noted when it was made, only what the sheets have: the headers, end words and counts of a
+    // layout never depend on the sheets.
+    struct PlannedValue
+    {
+        uint32_t position; // of the payload, from the start of the prepared values
+        int32_t nameID;
+        int32_t count;
+        int32_t kind;
+    };
+    struct PlannedBinding
+    {
+        uint32_t position;
+        int32_t nameID;
+        int32_t index;
+        int32_t samplerIndex;
+    };
+    class PlanRecorder;
+    template <GpuValueKind Kind>
+    static void FillPlannedRun(uint8_t* base, const PlannedValue* value, const PlannedValue* end,
+                               const GpuProgramPropertySource* first, const GpuProgramPropertySource* second);
+    void PrepareValuesFromPlan(const GpuProgramPropertySource* globals, const GpuProgramPropertySource* locals,
+                               dynamic_array<uint8_t>& out) const;
     dynamic_array<uint8_t> m_Blank;
+    dynamic_array<PlannedValue> m_PlannedValues; // floats, then vectors, then matrices
+    int m_PlannedCounts[3] = {0, 0, 0};
+    dynamic_array<PlannedBinding> m_PlannedTextures;
+    dynamic_array<PlannedBinding> m_PlannedBuffers;
     dynamic_array<ValueParameter> m_Values;
     dynamic_array<ConstantBuffer> m_ConstantBuffers;
     dynamic_array<TextureParameter> m_Textures;

@@ -215,6 +215,91 @@ TEST(GpuProgramParameters, PreparedBytesAfterEarlierContent)
     }
 }
 
+// One layout prepares draw after draw from sheets of different contents, as a pass does for each
+// material: every draw holds what its own sheets have, and zeros, default bindings and empty buffers
+// where they have nothing, whatever the draw before held.
+TEST(GpuProgramParameters, EachPreparationHoldsOnlyItsOwnSheetsValues)
+{
+    GpuProgramParameters layout;
+    const int cb = layout.AddConstantBuffer(200, 1, 0);
+    layout.AddVectorParam("_Weights", 12, 2, 3, 1, -1); // an array of three floats
+    layout.AddVectorParam("_CB", 13, 16, 0, 1, cb);
+    layout.AddTextureParam("_MainTex", 20, 0, 1, 2);
+    layout.AddBufferParam("_Data", 30, 0, 0, 0);
+    layout.FinishLayout();
+
+    FakeSheet full;
+    full.floats[12] = {1.0f, 2.0f, 3.0f};
+    full.floats[13] = {8.0f};
+    full.textures[20] = 77;
+    full.buffers[30] = 5;
+    FakeSheet partial; // one weight of three, nothing else
+    partial.floats[12] = {6.0f};
+    FakeSheet globals; // what neither material has comes from here
+    globals.floats[13] = {9.0f};
+    globals.textures[20] = 78;
+    FakeSheet none;
+
+    const std::vector<uint32_t> ofFull = {(3u << 16) | 2u,
+                                          FloatBits(1.0f),
+                                          FloatBits(2.0f),
+                                          FloatBits(3.0f),
+                                          0xFFFF,
+                                          (1u << 16) | 16u,
+                                          FloatBits(8.0f),
+                                          0xFFFF,
+                                          1,
+                                          77,
+                                          2,
+                                          0 | (1u << 16),
+                                          0,
+                                          5,
+                                          0xFFFFFFFF,
+                                          0};
+    const std::vector<uint32_t> ofPartial = {(3u << 16) | 2u,
+                                             FloatBits(6.0f),
+                                             0,
+                                             0,
+                                             0xFFFF,
+                                             (1u << 16) | 16u,
+                                             0,
+                                             0xFFFF,
+                                             1,
+                                             0,
+                                             2,
+                                             0 | (1u << 16),
+                                             0,
+                                             0,
+                                             0xFFFFFFFF,
+                                             0};
+    std::vector<uint32_t> ofPartialAndGlobals = ofPartial;
+    ofPartialAndGlobals[6] = FloatBits(9.0f);
+    ofPartialAndGlobals[9] = 78;
+    struct Draw
+    {
+        const FakeSheet* globals;
+        const FakeSheet* locals;
+        const std::vector<uint32_t>* expected;
+    };
+    const Draw draws[] = {
+        {nullptr, &full, &ofFull},
+        {nullptr, &partial, &ofPartial},
+        {nullptr, &full, &ofFull},
+        {&none, &partial, &ofPartial},
+        {&globals, &partial, &ofPartialAndGlobals},
+        {&globals, &full, &ofFull},
+    };
+    // One array for every draw, as a pass application reuses its room: each draw writes over the
+    // bytes of the one before.
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    for (size_t i = 0; i < sizeof(draws) / sizeof(draws[0]); ++i)
+    {
+        out.clear();
+        layout.PrepareValues(draws[i].globals, draws[i].locals, out);
+        EXPECT_EQ(Words(out), *draws[i].expected) << "draw " << i;
+    }
+}
+
 TEST(GpuProgramParameters, LayoutBuildChecks)
 {
     GfxLogCapture log;

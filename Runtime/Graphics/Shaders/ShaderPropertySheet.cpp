@@ -395,7 +395,14 @@ int ShaderPropertySheet::GetValues(int nameID, GpuValueKind kind, void* out, int
     if (index < 0 || maxCount <= 0)
         return 0;
     const int count = std::min(int(DescriptorCount(m_Descriptors[index])), maxCount);
-    std::memcpy(out, ValueAt(index), size_t(count) * ElementSize(kind));
+    const size_t bytes = size_t(count) * ElementSize(kind);
+    // Draws mostly read one vector or one matrix: copies of a constant size need no library call.
+    if (bytes == 16)
+        std::memcpy(out, ValueAt(index), 16);
+    else if (bytes == 64)
+        std::memcpy(out, ValueAt(index), 64);
+    else
+        std::memcpy(out, ValueAt(index), bytes);
     return count;
 }
 

@@ -1,6 +1,7 @@
 // One draw of a normal pass: the variant of every stage (with the retreat to the error shader when
 // the device cannot run one), the programs with their values, and the fixed-function state.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -75,12 +76,22 @@ struct RememberedChoice
     uint64_t generation;
     uint64_t words[ShaderKeywordSet::kWordCount];
     RuntimeSubProgram* results[kStageSlotCount];
+    uint64_t chosen; // bit per stage with a result
     uint64_t confirmed;
 };
 
 // A few passes per thread, so that passes drawn in turn keep theirs.
 constexpr unsigned kRememberedChoices = 8;
 thread_local RememberedChoice t_Choices[kRememberedChoices];
+
+// A bit per stage that has a variant.
+unsigned ChosenStages(RuntimeSubProgram* const* results)
+{
+    unsigned chosen = 0;
+    for (int stage = 0; stage < kStageSlotCount; ++stage)
+        chosen |= unsigned(results[stage] != nullptr) << stage;
+    return chosen;
+}
 
 RememberedChoice& ChoiceSlot(const RuntimePassState* state)
 {
@@ -168,6 +179,12 @@ private:
         if (ElementSize > slotSize)
             return 0;
         const int count = std::min(maxCount, available);
+        // Draws mostly read one matrix or vector.
+        if (count == 1)
+        {
+            std::memcpy(out, first, ElementSize);
+            return 1;
+        }
         for (int i = 0; i < count; ++i)
             std::memcpy(static_cast<uint8_t*>(out) + i * ElementSize, static_cast<const uint8_t*>(first) + i * slotSize,
                         ElementSize);
@@ -225,20 +242,16 @@ const StageProgramHooks& GetStageProgramHooks()
     return s_Hooks;
 }
 
-void SelectStagePrograms(RuntimePassState& state, void* shader, const ShaderPropertySheet* material,
-                         const PassContext& context, RuntimeSubProgram** results)
+namespace
 {
-    (void)material;
+// The choice by the variant caches, for a draw whose keywords the remembered choice does not answer
+// (repeated: it holds them, not yet confirmed). Kept apart from the answered draws, which then
+// need none of its registers.
+[[gnu::noinline]] void SelectStageProgramsByCaches(RuntimePassState& state, void* shader, const PassContext& context,
+                                                   RuntimeSubProgram** results, uint64_t generation, bool mayRemember,
+                                                   RememberedChoice& remembered, bool repeated)
+{
     const ShaderKeywordSet& requested = context.keywords;
-    const uint64_t generation = GetVariantChoiceGeneration();
-    const bool mayRemember = MayRememberChoices();
-    RememberedChoice& remembered = ChoiceSlot(&state);
-    const bool repeated = mayRemember && IsChoiceFor(remembered, &state, generation, requested);
-    if (repeated && remembered.confirmed != 0)
-    {
-        std::memcpy(results, remembered.results, sizeof(remembered.results));
-        return;
-    }
     int retries = 0;
     bool unsupportedSeen = false;
     bool forced = false;
@@ -319,38 +332,74 @@ void SelectStagePrograms(RuntimePassState& state, void* shader, const ShaderProp
     for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
         remembered.words[i] = requested.GetWord(i);
     std::memcpy(remembered.results, results, sizeof(remembered.results));
+    remembered.chosen = ChosenStages(results);
     remembered.confirmed = repeated ? 1 : 0;
 }
 
-void BuildStageParameterBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** programs,
-                               const GpuProgramParameters** parameters, const uint8_t** values,
-                               RuntimeSubProgram* const* stages, const ShaderPropertySheet* material,
-                               const PassContext& context)
+// The steps of a pass application, inline in each public step and in the whole application: a draw
+// of a pass is a few hundred instructions, of which each call between the steps would take tens.
+// Returns the stages with a variant, a bit each.
+[[gnu::always_inline]] inline unsigned ChooseStagePrograms(RuntimePassState& state, void* shader,
+                                                           const PassContext& context, RuntimeSubProgram** results)
+{
+    const uint64_t generation = GetVariantChoiceGeneration();
+    const bool mayRemember = MayRememberChoices();
+    RememberedChoice& remembered = ChoiceSlot(&state);
+    const bool repeated = mayRemember && IsChoiceFor(remembered, &state, generation, context.keywords);
+    if (repeated && remembered.confirmed != 0)
+    {
+        std::memcpy(results, remembered.results, sizeof(remembered.results));
+        return unsigned(remembered.chosen);
+    }
+    SelectStageProgramsByCaches(state, shader, context, results, generation, mayRemember, remembered, repeated);
+    return ChosenStages(results);
+}
+
+// chosen: the stages with a variant, a bit each.
+[[gnu::always_inline]] inline void BuildBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** programs,
+                                               const GpuProgramParameters** parameters, const uint8_t** values,
+                                               RuntimeSubProgram* const* stages, unsigned chosen,
+                                               const ShaderPropertySheet* material, const PassContext& context)
 {
     const GlobalValueSource globals(GetGfxDevicePointer(), context.GetProperties());
     const MaterialValueSource locals(material);
-    size_t offsets[kStageSlotCount];
     for (int stage = 0; stage < kStageSlotCount; ++stage)
     {
+        programs[stage] = nullptr;
+        parameters[stage] = nullptr;
+        values[stage] = nullptr;
+    }
+    // Most passes have two stages of six: only the chosen ones are visited.
+    unsigned present = 0;
+    size_t offsets[kStageSlotCount];
+    for (unsigned rest = chosen; rest != 0; rest &= rest - 1)
+    {
+        const int stage = std::countr_zero(rest);
         RuntimeSubProgram* variant = stages[stage];
-        GpuProgram* program = variant != nullptr ? variant->GetGpuProgram() : nullptr;
+        GpuProgram* program = variant->GetGpuProgram();
+        if (program == nullptr)
+            continue;
         programs[stage] = program;
-        parameters[stage] = program != nullptr ? &variant->GetParams() : nullptr;
+        parameters[stage] = &variant->GetParams();
+        present |= 1u << stage;
         offsets[stage] = buffer.size();
-        if (program != nullptr)
-            variant->GetParams().PrepareValues(&globals, material != nullptr ? &locals : nullptr, buffer);
+        variant->GetParams().PrepareValues(&globals, material != nullptr ? &locals : nullptr, buffer);
     }
     // Pointers only now: the buffer may have moved while it grew.
-    for (int stage = 0; stage < kStageSlotCount; ++stage)
-        values[stage] = programs[stage] != nullptr ? buffer.data() + offsets[stage] : nullptr;
+    for (unsigned rest = present; rest != 0; rest &= rest - 1)
+    {
+        const int stage = std::countr_zero(rest);
+        values[stage] = buffer.data() + offsets[stage];
+    }
 }
 
-int ApplyPassState(GfxDevice& device, RuntimePassState& state, int stateKey, const ShaderPropertySheet* material,
-                   const PassContext& context, void* shader, RuntimeSubProgram** resultsOut,
-                   const RenderStateOverride* stateOverride)
+[[gnu::always_inline]] inline int ApplyState(GfxDevice& device, RuntimePassState& state, int stateKey,
+                                             const ShaderPropertySheet* material, const PassContext& context,
+                                             void* shader, RuntimeSubProgram** resultsOut,
+                                             const RenderStateOverride* stateOverride)
 {
     RuntimeSubProgram* stages[kStageSlotCount];
-    SelectStagePrograms(state, shader, material, context, stages);
+    const unsigned chosen = ChooseStagePrograms(state, shader, context, stages);
     if (resultsOut != nullptr)
         std::memcpy(resultsOut, stages, sizeof(stages));
 
@@ -368,7 +417,7 @@ int ApplyPassState(GfxDevice& device, RuntimePassState& state, int stateKey, con
         GpuProgram* programs[kStageSlotCount];
         const GpuProgramParameters* parameters[kStageSlotCount];
         const uint8_t* values[kStageSlotCount];
-        BuildStageParameterBlocks(buffer, programs, parameters, values, stages, material, context);
+        BuildBlocks(buffer, programs, parameters, values, stages, chosen, material, context);
         threadable.SetShadersThreadable(programs, parameters, values);
     }
     else
@@ -403,6 +452,29 @@ int ApplyPassState(GfxDevice& device, RuntimePassState& state, int stateKey, con
         device.SetStencilRef(stencilRef);
     return channels;
 }
+} // namespace
+
+void SelectStagePrograms(RuntimePassState& state, void* shader, const ShaderPropertySheet* material,
+                         const PassContext& context, RuntimeSubProgram** results)
+{
+    (void)material;
+    ChooseStagePrograms(state, shader, context, results);
+}
+
+void BuildStageParameterBlocks(dynamic_array<uint8_t>& buffer, GpuProgram** programs,
+                               const GpuProgramParameters** parameters, const uint8_t** values,
+                               RuntimeSubProgram* const* stages, const ShaderPropertySheet* material,
+                               const PassContext& context)
+{
+    BuildBlocks(buffer, programs, parameters, values, stages, ChosenStages(stages), material, context);
+}
+
+int ApplyPassState(GfxDevice& device, RuntimePassState& state, int stateKey, const ShaderPropertySheet* material,
+                   const PassContext& context, void* shader, RuntimeSubProgram** resultsOut,
+                   const RenderStateOverride* stateOverride)
+{
+    return ApplyState(device, state, stateKey, material, context, shader, resultsOut, stateOverride);
+}
 
 void SetGrabPassFunction(GrabPassFunction function)
 {
@@ -422,5 +494,5 @@ int ApplyShaderPass(GfxDevice& device, const ShaderPassView& pass, int stateKey,
             ClearResults(resultsOut);
         return -1;
     }
-    return ApplyPassState(device, *pass.state, stateKey, material, context, shader, resultsOut, stateOverride);
+    return ApplyState(device, *pass.state, stateKey, material, context, shader, resultsOut, stateOverride);
 }

@@ -324,6 +324,88 @@ TEST_F(PassStateTest, ApplyingSetsProgramsStatesAndTheStencilReferenceByTheConte
     }
 }
 
+// Draws of one pass with a material each, as a render loop sends them: every draw hands the device
+// the values of its own material, then of the global sheet, and the built-ins of the device's
+// slots, for each stage with a program (the other stages get no values). The expected words follow
+// the prepared format: per value a header (count << 16 | index) and its payload, sorted floats,
+// vectors, matrices; the end word 0xFFFF; no textures, the buffer end 0xFFFFFFFF, no entries.
+TEST_F(PassStateTest, EachDrawHandsTheDeviceItsOwnMaterialsValues)
+{
+    const int viewProjection = kPropertyNameBuiltinMatrix | int(kBuiltinMatViewProjection);
+    RuntimeSubProgram* vertexVariant =
+        EngineNew<RuntimeSubProgram>(kMemShader, EngineNew<GpuProgram>(kMemGfxDevice), kGpuProgramGLESFirst);
+    vertexVariant->GetParams().AddValueParam("orvix_MatrixVP", viewProjection, 0, 0, 4, 4, 1, -1);
+    vertexVariant->GetParams().AddVectorParam("_TestValue", m_Value, 64, 0, 4, -1);
+    vertexVariant->GetParams().FinishLayout();
+    RuntimeSubProgram* fragmentVariant =
+        EngineNew<RuntimeSubProgram>(kMemShader, EngineNew<GpuProgram>(kMemGfxDevice), kGpuProgramGLESFirst);
+    fragmentVariant->GetParams().AddVectorParam("_TestOther", m_Other, 3, 0, 1, -1);
+    fragmentVariant->GetParams().FinishLayout();
+    RuntimeProgram* vertex = RuntimeProgram::Create(kStageVertex, 0);
+    vertex->AddVariant(vertexVariant);
+    RuntimeProgram* fragment = RuntimeProgram::Create(kStageFragment, 0);
+    fragment->AddVariant(fragmentVariant);
+    RuntimePassState state;
+    state.InstallProgram(kStageVertex, vertex);
+    state.InstallProgram(kStageFragment, fragment);
+    vertex->Release();
+    fragment->Release();
+    state.GetStateBlock(*m_Device, 0, nullptr, nullptr);
+
+    Matrix4x4f slot = Matrix4x4f::identity;
+    slot[12] = 0.25f;
+    m_Device->GetBuiltinState().matrices[kBuiltinMatViewProjection] = slot;
+    PassContext context;
+    context.GetProperties().SetFloat(m_Other, 0, 11.0f);
+    ShaderPropertySheet first{kMemShader};
+    first.SetVector(m_Value, Vector4f(1, 2, 3, 4), 0);
+    first.SetFloat(m_Other, 0, 5.0f);
+    ShaderPropertySheet second{kMemShader}; // no _TestOther: the global sheet's
+    second.SetVector(m_Value, Vector4f(6, 7, 8, 9), 0);
+
+    auto bits = [](float f)
+    {
+        uint32_t word;
+        std::memcpy(&word, &f, sizeof(word));
+        return word;
+    };
+    auto vertexWords = [&](const Vector4f& value)
+    {
+        std::vector<uint32_t> words = {(1u << 16) | 64u, bits(value.x), bits(value.y),
+                                       bits(value.z),    bits(value.w), (1u << 16) | 0u};
+        for (int i = 0; i < 16; ++i)
+            words.push_back(bits(slot.m_Data[i]));
+        words.insert(words.end(), {0xFFFFu, 0u, 0xFFFFFFFFu, 0u});
+        return words;
+    };
+    auto fragmentWords = [&](float other)
+    { return std::vector<uint32_t>{(1u << 16) | 3u, bits(other), 0xFFFFu, 0u, 0xFFFFFFFFu, 0u}; };
+    struct Draw
+    {
+        const ShaderPropertySheet* material;
+        std::vector<uint32_t> vertex;
+        std::vector<uint32_t> fragment;
+    };
+    const Draw draws[] = {
+        {&first, vertexWords(Vector4f(1, 2, 3, 4)), fragmentWords(5.0f)},
+        {&second, vertexWords(Vector4f(6, 7, 8, 9)), fragmentWords(11.0f)},
+        {&first, vertexWords(Vector4f(1, 2, 3, 4)), fragmentWords(5.0f)},
+        {&second, vertexWords(Vector4f(6, 7, 8, 9)), fragmentWords(11.0f)},
+    };
+    for (size_t i = 0; i < sizeof(draws) / sizeof(draws[0]); ++i)
+    {
+        const ShaderPassView pass{0, &state, -1};
+        ApplyShaderPass(*m_Device, pass, 0, draws[i].material, context, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(draws[i].vertex, m_Device->setValues[kShaderVertex]) << "draw " << i;
+        EXPECT_EQ(draws[i].fragment, m_Device->setValues[kShaderFragment]) << "draw " << i;
+        for (int stage : {int(kShaderNone), int(kShaderGeometry), int(kShaderHull), int(kShaderDomain)})
+        {
+            EXPECT_TRUE(m_Device->setValues[stage].empty()) << "draw " << i << ", stage " << stage;
+            EXPECT_EQ(nullptr, m_Device->setPrograms[stage]) << "draw " << i << ", stage " << stage;
+        }
+    }
+}
+
 TEST_F(PassStateTest, AStateOverrideReplacesOnlyTheFlaggedStates)
 {
     RuntimePassState state;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeProgram.h"
 #include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
 #include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
@@ -81,10 +82,18 @@ public:
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* layouts,
                               const uint8_t* const* values) override
     {
-        (void)layouts;
-        (void)values;
         for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
             setPrograms[stage] = programs[stage];
+            // A finished layout's size bound is what it prepares when it has no buffers, as the
+            // tests' layouts do; empty for a stage without values or an unfinished layout.
+            setValues[stage].clear();
+            if (values[stage] != nullptr && layouts[stage] != nullptr && layouts[stage]->GetValuesSize() >= 4)
+            {
+                setValues[stage].resize(layouts[stage]->GetValuesSize() / 4);
+                std::memcpy(setValues[stage].data(), values[stage], setValues[stage].size() * 4);
+            }
+        }
         ++setShaderCalls;
     }
     void AddSetPassCall() override { ++passCalls; }
@@ -96,6 +105,7 @@ public:
     int stencilRef = -1;
     int stencilStateCalls = 0;
     GpuProgram* setPrograms[kShaderStageCount] = {};
+    std::vector<uint32_t> setValues[kShaderStageCount];
     int setShaderCalls = 0;
     int passCalls = 0;
 };
