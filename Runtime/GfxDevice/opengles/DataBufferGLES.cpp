@@ -267,6 +267,33 @@ void BufferManagerGLES::AddFree(DataBufferGLES* buffer)
     free.insert(std::move(node));
 }
 
+void BufferManagerGLES::WaitForOldFrames(GLWrapperGLES& gl)
+{
+    // A GPU that keeps falling behind would otherwise keep more frames' buffers in flight than ever
+    // before, and the pool would make buffers at every new high (and its lists grow with them). So the
+    // frame that would hold a fifth frame's buffers waits for the oldest frame instead, as a driver's
+    // frame pacing would: with fences, as without them, a buffer used in a frame is free again by
+    // the fourth frame end after it.
+    // A GPU that does not finish a frame within a second may never do so (a lost context, a driver
+    // without its threads in a forked process): that frame is then left to the poll, and the pool grows
+    // rather than the player stopping.
+    const uint64_t kWaitNanoseconds = 1000000000;
+    while (!m_Fences.empty() && m_CurrentFrame - m_Fences.front().frame >= kHeldFrames - 1 &&
+           m_Fences.front().frame != m_FrameNotWaitedFor)
+    {
+        const Fence& oldest = m_Fences.front();
+        const GLenum result = gl.gl.glClientWaitSync(oldest.sync, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNanoseconds);
+        if (result != GL_ALREADY_SIGNALED && result != GL_CONDITION_SATISFIED)
+        {
+            m_FrameNotWaitedFor = oldest.frame;
+            return;
+        }
+        m_CompletedFrame = oldest.frame;
+        gl.gl.glDeleteSync(oldest.sync);
+        m_Fences.erase(m_Fences.begin());
+    }
+}
+
 void BufferManagerGLES::EndFrame()
 {
     GLWrapperGLES* gl = GetCurrentGLWrapper();
@@ -282,6 +309,7 @@ void BufferManagerGLES::EndFrame()
             gl->gl.glDeleteSync(fence.sync);
         }
         m_Fences.erase(m_Fences.begin(), m_Fences.begin() + ptrdiff_t(signaled));
+        WaitForOldFrames(*gl);
         m_Fences.push_back({gl->gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), m_CurrentFrame});
     }
     else

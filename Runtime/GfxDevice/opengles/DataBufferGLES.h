@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GLIncludes.h"
 
 class BufferManagerGLES;
+class GLWrapperGLES;
 
 enum DataBufferUsageGLES : uint32_t
 {
@@ -98,9 +99,14 @@ private:
     void DeleteAll(bool withGLObjects);
     void AddFree(DataBufferGLES* buffer);
     void NoteBufferMade();
+    void WaitForOldFrames(GLWrapperGLES& gl);
     void NoteBufferDeleted() { --m_LiveBuffers; }
 
     typedef std::multimap<uint64_t, DataBufferGLES*> FreeMap;
+
+    // Frames whose buffers may be in flight at once, the current one included: without fences the
+    // completed frame trails this far behind, and with them the GPU is not let fall further behind.
+    static const uint32_t kHeldFrames = 4;
 
     uint32_t m_CurrentFrame = 4;
     uint32_t m_CompletedFrame = 0;
@@ -116,6 +122,9 @@ private:
     };
     // The frames still on the GPU, oldest first; a few at a time, in storage kept between frames.
     std::vector<Fence> m_Fences;
+    // The frame whose fence a wait gave up on; it is left to the poll from then on (0: none, as frame
+    // numbers start at 4).
+    uint32_t m_FrameNotWaitedFor = 0;
     // Buffers of this pool in existence.
     size_t m_LiveBuffers = 0;
 };

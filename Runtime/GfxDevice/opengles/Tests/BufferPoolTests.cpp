@@ -1,6 +1,10 @@
 // The GL buffer pool and the constant buffers on it, against the recording driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
@@ -114,6 +118,134 @@ TEST_F(BufferPoolTest, FencesAdvanceTheCompletedFrame)
     EXPECT_EQ(Pool().GetCompletedFrame(), 4u);
     EXPECT_EQ(Pool().GetInFlightCount(), 0u);
     EXPECT_EQ(RecordingGL::Get().LinesStartingWith("glDeleteSync").size(), 1u);
+}
+
+namespace
+{
+// A GPU whose fence of frame f reads as signalled to the pool's poll once the current frame is at
+// least f + lag (never with lag 0), and that finishes any frame it is waited for. Counts the waits,
+// that is the sync calls with the flush bit and a time-out.
+struct LaggingGPU
+{
+    explicit LaggingGPU(uint32_t lag) : lag(lag)
+    {
+        GetGraphicsCapsGLES().hasFenceSync = true;
+        RecordingGL::Get().hook = [this](const RecordingGL::Call& call, uint64_t& result)
+        {
+            const std::string name = call.name;
+            if (name == "glFenceSync")
+            {
+                fenceFrames.push_back(BufferManagerGLES::Get().GetCurrentFrame());
+                result = fenceFrames.size(); // sync k is the k-th fence
+                return true;
+            }
+            if (name != "glClientWaitSync")
+                return false;
+            if ((call.args[1] & GL_SYNC_FLUSH_COMMANDS_BIT) != 0 && call.args[2] > 0)
+            {
+                ++waits;
+                result = waitResults.empty() ? GL_CONDITION_SATISFIED : waitResults.front();
+                if (!waitResults.empty())
+                    waitResults.erase(waitResults.begin());
+                return true;
+            }
+            const uint32_t frame = fenceFrames[size_t(call.args[0]) - 1];
+            const bool done = this->lag != 0 && BufferManagerGLES::Get().GetCurrentFrame() >= frame + this->lag;
+            result = done ? GL_ALREADY_SIGNALED : GL_TIMEOUT_EXPIRED;
+            return true;
+        };
+    }
+    ~LaggingGPU() { RecordingGL::Get().hook = nullptr; }
+    uint32_t lag;
+    std::vector<uint32_t> fenceFrames;
+    std::vector<GLenum> waitResults; // what the next waits return, then GL_CONDITION_SATISFIED
+    int waits = 0;
+};
+} // namespace
+
+TEST_F(BufferPoolTest, AGPUFallingBehindHoldsAtMostFourFramesOfBuffers)
+{
+    // A stream buffer taken, drawn from and given back every frame. Without fences a buffer stays in
+    // flight for four frame ends, so four buffers serve every frame; with fences the pool holds no
+    // more than that however far the GPU would fall behind: beyond it a frame waits for the oldest.
+    // (No reference gives a bound for the fenced case: four frames, as the unfenced trail, is this
+    // pool's choice.) A GPU that keeps up needs no waiting and fewer buffers.
+    struct Case
+    {
+        uint32_t lag; // 0: the GPU finishes a frame only when waited for
+        size_t buffers;
+        int waits; // frames 4 to 43 are run; from frame 7 on, a lag past three frames waits once a frame
+    };
+    const Case cases[] = {{1, 2, 0}, {2, 3, 0}, {3, 4, 0}, {4, 4, 37}, {0, 4, 37}};
+    for (const Case& c : cases)
+    {
+        LaggingGPU gpu(c.lag);
+        std::vector<DataBufferGLES*> made;
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            DataBufferGLES* buffer = Pool().Acquire(64, kDataBufferStreamVertex, false);
+            if (std::find(made.begin(), made.end(), buffer) == made.end())
+                made.push_back(buffer);
+            buffer->MarkUsed();
+            buffer->Release();
+            Pool().EndFrame();
+            // Frame 4 is the first: from the fourth frame end after it, none but the last four frames is
+            // left unfinished.
+            if (Pool().GetCurrentFrame() >= 8)
+            {
+                EXPECT_LE(Pool().GetCurrentFrame() - Pool().GetCompletedFrame(), 4u) << "lag " << c.lag;
+            }
+        }
+        EXPECT_EQ(made.size(), c.buffers) << "lag " << c.lag;
+        EXPECT_EQ(gpu.waits, c.waits) << "lag " << c.lag;
+        BufferManagerGLES::Destroy();
+    }
+}
+
+TEST_F(BufferPoolTest, AWaitThatTimesOutOrFailsFinishesNothingAndIsNotRepeated)
+{
+    // A frame the GPU did not finish within the wait's time-out may never be finished: the pool leaves
+    // it to the poll rather than waiting at every frame end, and paces again once the GPU catches up.
+    struct Case
+    {
+        GLenum waitResult;
+        bool finished;
+    };
+    const Case cases[] = {
+        {GL_CONDITION_SATISFIED, true},
+        {GL_ALREADY_SIGNALED, true},
+        {GL_TIMEOUT_EXPIRED, false},
+        {GL_WAIT_FAILED, false},
+    };
+    for (const Case& c : cases)
+    {
+        LaggingGPU gpu(0);
+        gpu.waitResults = {c.waitResult};
+        DataBufferGLES* buffer = Pool().Acquire(64, kDataBufferStreamVertex, false);
+        buffer->MarkUsed(); // frame 4
+        buffer->Release();
+        // Frames 4, 5, 6 end unfinished; the end of frame 7 must see frame 4 done first.
+        for (int end = 0; end < 4; ++end)
+            Pool().EndFrame();
+        EXPECT_EQ(gpu.waits, 1) << c.waitResult;
+        EXPECT_EQ(Pool().GetCompletedFrame(), c.finished ? 4u : 0u) << c.waitResult;
+        EXPECT_EQ(Pool().GetInFlightCount(), c.finished ? 0u : 1u) << c.waitResult;
+        EXPECT_EQ(RecordingGL::Get().LinesStartingWith("glDeleteSync").size(), c.finished ? 1u : 0u) << c.waitResult;
+        // The end of frame 8 waits for frame 5 only when frame 4 was finished by waiting.
+        Pool().EndFrame();
+        EXPECT_EQ(gpu.waits, c.finished ? 2 : 1) << c.waitResult;
+        // The GPU catches up at the end of frame 9, then lags again: the end of frame 12 waits for 9.
+        gpu.lag = 1;
+        Pool().EndFrame();
+        EXPECT_EQ(Pool().GetCompletedFrame(), 8u) << c.waitResult;
+        gpu.lag = 0;
+        for (int end = 0; end < 3; ++end)
+            Pool().EndFrame();
+        EXPECT_EQ(gpu.waits, c.finished ? 3 : 2) << c.waitResult;
+        EXPECT_EQ(Pool().GetCompletedFrame(), 9u) << c.waitResult;
+        BufferManagerGLES::Destroy();
+        RecordingGL::Get().log.clear();
+    }
 }
 
 TEST_F(BufferPoolTest, IdleBuffersAreDeletedAtTheFirstTenthFrameTheRuleAllows)
