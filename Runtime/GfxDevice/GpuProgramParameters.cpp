@@ -24,12 +24,18 @@ uint64_t NewLayoutStamp()
 class PreparedWriter
 {
 public:
-    PreparedWriter(dynamic_array<uint8_t>& out, size_t bound) : m_Out(out), m_Start(out.size())
+    // Without room for the bound nothing may be written (Ready is false) and nothing is added.
+    PreparedWriter(dynamic_array<uint8_t>& out, size_t bound)
+        : m_Out(out), m_Start(out.size()), m_Ready(out.resize_for_overwrite(m_Start + bound))
     {
-        out.resize(m_Start + bound);
         m_At = out.data() + m_Start;
     }
-    ~PreparedWriter() { m_Out.resize(size_t(m_At - m_Out.data())); }
+    ~PreparedWriter()
+    {
+        if (m_Ready)
+            m_Out.resize(size_t(m_At - m_Out.data()));
+    }
+    bool Ready() const { return m_Ready; }
 
     void Word(uint32_t word)
     {
@@ -50,6 +56,7 @@ public:
 private:
     dynamic_array<uint8_t>& m_Out;
     size_t m_Start;
+    bool m_Ready;
     uint8_t* m_At;
 };
 
@@ -476,6 +483,8 @@ void GpuProgramParameters::PrepareValuesOneByOne(const GpuProgramPropertySource*
                                                  GpuProgramValueRecorder* recorder) const
 {
     PreparedWriter writer(out, m_Finished ? m_ValuesSize : ComputePreparedSize());
+    if (!writer.Ready())
+        return;
     const uint8_t* base = out.data();
     WriteValues(writer, m_Values, locals, globals, recorder, base);
     for (const ConstantBuffer& buffer : m_ConstantBuffers)
@@ -492,6 +501,8 @@ void GpuProgramParameters::PrepareValuesFromSheet(const GpuProgramPropertySource
                                                   dynamic_array<uint8_t>& out) const
 {
     PreparedWriter writer(out, m_Finished ? m_ValuesSize : ComputePreparedSize());
+    if (!writer.Ready())
+        return;
     WriteValues(writer, m_Values, &sheet, nullptr);
     for (const ConstantBuffer& buffer : m_ConstantBuffers)
     {
