@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -181,7 +181,9 @@ TEST_F(CullResultsTest, VisibilityListsAreTheSameOnAnyNumberOfWorkers)
                                               std::to_string(c.count) + " renderers, " + std::to_string(workers) +
                                                   " workers");
                                   if (c.count > 10000 && workers == 4)
+                                  {
                                       EXPECT_GT(results.GetVisibilityBlockCount(0), 2);
+                                  }
                               });
         }
     }
