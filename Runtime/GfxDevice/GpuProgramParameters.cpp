@@ -570,6 +570,20 @@ const uint8_t* ApplyPackedBufferBindings(GfxDevice& device, ShaderType stage, co
                                                  { device.SetShaderBuffers(stage, count, bindings); });
 }
 
+void ApplySourceTextureBindings(GfxDevice& device, ShaderType stage, const GpuProgramParameters& layout,
+                                const GpuProgramPropertySource& source)
+{
+    dynamic_array<GfxTextureBinding> textures(kMemTempAlloc);
+    for (const GpuProgramParameters::TextureParameter& texture : layout.GetTextureParams())
+    {
+        GfxTextureBinding binding;
+        if (LookupTexture(&source, nullptr, texture, binding) != 0)
+            textures.push_back(binding);
+    }
+    if (!textures.empty())
+        device.SetTextures(stage, int(textures.size()), textures.data());
+}
+
 void BuildUniformValueCache(const GpuProgramParameters& layout, dynamic_array<int>& offsets,
                             dynamic_array<float>& cache)
 {

@@ -231,6 +231,10 @@ void AddComputeBufferBinding(dynamic_array<ComputeBufferBinding>& bindings, cons
 // count is not 0; returns the position after the list.
 const uint8_t* ApplyPackedTextureBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed);
 const uint8_t* ApplyPackedBufferBindings(GfxDevice& device, ShaderType stage, const uint8_t* packed);
+// Binds, through the device's SetTextures, the textures of the layout that the source has (the
+// others stay as they are); nothing when it has none.
+void ApplySourceTextureBindings(GfxDevice& device, ShaderType stage, const GpuProgramParameters& layout,
+                                const GpuProgramPropertySource& source);
 
 // Offsets of each value's first float in a flat uniform cache (default buffer
 // first, then each constant buffer) and the cache itself filled with quiet NaN,

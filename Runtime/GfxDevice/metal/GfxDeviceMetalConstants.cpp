@@ -3,7 +3,6 @@
 // binds the block and writes on into a copy.
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -198,8 +197,7 @@ void GfxDeviceMetal::UpdateShaderParameters(const GpuProgramPropertySource& prop
 {
     // No pass is opened here: a clear before the first draw must stay the pass's load action.
     m_Constants->EnsureStorage(); // a commit since the block began let go of its chunk
-    std::vector<uint8_t> payload;
-    dynamic_array<GfxTextureBinding> textures(kMemTempAlloc);
+    dynamic_array<uint8_t> payload(kMemTempAlloc);
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
         if (!m_Programs[stage] || !m_Layouts[stage])
@@ -224,15 +222,7 @@ void GfxDeviceMetal::UpdateShaderParameters(const GpuProgramPropertySource& prop
                     std::memcpy(target + value.index, payload.data(), bytes);
             }
         }
-        textures.clear();
-        for (const GpuProgramParameters::TextureParameter& texture : layout.GetTextureParams())
-        {
-            GfxTextureBinding binding;
-            if (properties.GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding))
-                textures.push_back(binding);
-        }
-        if (!textures.empty())
-            SetTextures(ShaderType(stage), int(textures.size()), textures.data());
+        ApplySourceTextureBindings(*this, ShaderType(stage), layout, properties);
     }
 }
 

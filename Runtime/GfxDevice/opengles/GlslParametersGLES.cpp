@@ -292,14 +292,5 @@ void GlslGpuProgramGLES::ApplySourceValues(GfxDevice& device, DeviceStateGLES& s
         else
             applyList(buffer.values, entry);
     }
-
-    dynamic_array<GfxTextureBinding> textures(kMemTempAlloc);
-    for (const GpuProgramParameters::TextureParameter& texture : layout.GetTextureParams())
-    {
-        GfxTextureBinding binding;
-        if (source.GetTexture(texture.nameID, texture.index, texture.samplerIndex, binding))
-            textures.push_back(binding);
-    }
-    if (!textures.empty())
-        device.SetTextures(kShaderVertex, int(textures.size()), textures.data());
+    ApplySourceTextureBindings(device, kShaderVertex, layout, source);
 }

@@ -62,6 +62,16 @@ private:
     std::map<int, std::vector<float>> m_Values;
 };
 
+// The parameter program's tint (1, 2, 3, 4), scales (5, 6, 7) and the two counts given.
+TestSheet ParameterValues(float count0, float count1)
+{
+    TestSheet sheet;
+    sheet.Set("tint", {1, 2, 3, 4});
+    sheet.Set("scales", {5, 6, 7});
+    sheet.Set("counts", {count0, count1, 0, 0});
+    return sheet;
+}
+
 class GlslParameterTest : public MesaDeviceTest
 {
 protected:
@@ -182,10 +192,7 @@ TEST_F(GlslParameterTest, ValuesReachUniformsAndBlocksAndUnchangedUniformsAreSki
     GlslGpuProgramGLES* program = BuildCurrent();
     ASSERT_NE(program, nullptr);
 
-    TestSheet sheet;
-    sheet.Set("tint", {1, 2, 3, 4});
-    sheet.Set("scales", {5, 6, 7});
-    sheet.Set("counts", {3.9f, -2.5f, 0, 0}); // integers truncate toward zero
+    TestSheet sheet = ParameterValues(3.9f, -2.5f); // integers truncate toward zero
     m_Device->UpdateShaderParameters(&sheet);
 
     // Inside the block: the vector as its 16 bytes, the float array one element per 16-byte slot.
@@ -229,10 +236,7 @@ TEST_F(GlslParameterTest, APropertyBlockReplacesOnlyTheValuesAndTexturesItHas)
 {
     GlslGpuProgramGLES* program = BuildCurrent();
     ASSERT_NE(program, nullptr);
-    TestSheet material;
-    material.Set("tint", {1, 2, 3, 4});
-    material.Set("scales", {5, 6, 7});
-    material.Set("counts", {3, 4, 0, 0});
+    const TestSheet material = ParameterValues(3, 4);
     m_Device->UpdateShaderParameters(&material);
 
     GLWrapperGLES& gl = m_Device->GetGLWrapper();
