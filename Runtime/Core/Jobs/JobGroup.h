@@ -10,6 +10,7 @@
 #include "Runtime/Core/Threads/AtomicTaggedPointer.h"
 
 class JobQueue;
+struct JobPoolHome;
 
 enum : uint32_t
 {
@@ -48,7 +49,12 @@ struct alignas(64) JobGroup
     // final release touch): a thread scheduling thousands of tiny jobs keeps
     // one line per group in its cache instead of two.
     int32_t dependencyVersion;
-    JobInfo* tail;
+    union
+    {
+        JobInfo* tail;
+        // While the group is free: the next group on its home's free list.
+        JobGroup* nextFree;
+    };
     // combineUserData (below) is set and read only with a combine function.
     JobFunc* combineFunction;
     // The carrier with which the group travels on the free and pending lists.
@@ -60,6 +66,8 @@ struct alignas(64) JobGroup
     void* combineUserData;
     // The pool's list of every group it made, for the final release.
     JobGroup* nextAllocated;
+    // The free list of the thread that made the group, where it always goes back to.
+    JobPoolHome* home;
     // A for-each group has a few records, one per thread that may help, and
     // each claims runs of at most forEachStep indices until all forEachCount are taken:
     // a thread held up by the rest of the machine delays one run, not a share

@@ -1,6 +1,7 @@
 // Free lists of job groups and job records, shared by every job queue.
 #include "Runtime/Core/Jobs/JobPool.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -13,7 +14,8 @@ static_assert(offsetof(JobInfo, next) == offsetof(AtomicNode, _next), "job recor
 
 enum
 {
-    kRecordsPerSlab = 64
+    kRecordsPerSlab = 64,
+    kGroupsFirstMade = 64,
 };
 
 // Records are made a slab at a time: fewer allocations, and one list to free.
@@ -28,12 +30,12 @@ static JobPool* s_Pool;
 static int s_PoolReferences;
 static uint64_t s_PoolGeneration;
 
-// Free groups and records travel between threads in blocks of pointers
-// rather than in chains: the thread taking them reads one short array, and can
-// ask for the lines of the ones it hands out next without following links one
-// miss at a time (the workers that freed them wrote those lines last). A
-// block of 1 KiB: a thread scheduling thousands of small jobs pays one swap on
-// the shared stacks per 125 of them.
+// Free records travel between threads in blocks of pointers rather than in
+// chains: the thread taking them reads one short array, and can ask for the
+// lines of the ones it hands out next without following links one miss at a
+// time (the workers that freed them wrote those lines last). A block of 1 KiB:
+// a thread scheduling thousands of small jobs pays one swap on the shared
+// stacks per 125 of them.
 enum
 {
     kPoolBlockSize = 125,
@@ -70,11 +72,25 @@ struct JobPoolBlockPair
     JobPoolBlock* collecting;
 };
 
+// The groups one thread made. Its own free list is the thread's alone; the
+// others push what they free onto the returned stack, which the thread takes
+// whole when its list runs dry (pushes and a take of everything cannot meet a
+// recycled head halfway, so no tag is needed). That stack has a line of its
+// own, away from the list the owner works on.
+struct alignas(64) JobPoolHome
+{
+    JobGroup* free;
+    uint32_t made;
+    JobPoolHome* nextAllocated;
+    JobPoolHome* nextFree;
+    alignas(64) JobGroup* volatile returned;
+};
+
 struct JobPoolThreadCache
 {
     uint64_t generation;
     JobPoolBlockPair jobs;
-    JobPoolBlockPair groups;
+    JobPoolHome* home;
 };
 
 static thread_local JobPoolThreadCache t_Cache;
@@ -93,7 +109,7 @@ JobPoolThreadCache& JobPool::GetThreadCache()
 {
     // A share left from an earlier pool points into memory freed with it.
     if (t_Cache.generation != m_Generation)
-        t_Cache = JobPoolThreadCache{m_Generation, {}, {}};
+        t_Cache = JobPoolThreadCache{m_Generation, {}, nullptr};
     return t_Cache;
 }
 
@@ -101,7 +117,35 @@ void JobPool::FlushThreadCache()
 {
     JobPoolThreadCache& cache = GetThreadCache();
     FlushBlocks(cache.jobs, m_FullJobBlocks);
-    FlushBlocks(cache.groups, m_FullGroupBlocks);
+    if (JobPoolHome* home = cache.home)
+    {
+        // Its groups still come back to it: the next thread to take it over finds them.
+        Mutex::AutoLock lock(m_HomesMutex);
+        home->nextFree = m_FreeHomes;
+        m_FreeHomes = home;
+        cache.home = nullptr;
+    }
+}
+
+JobPoolHome* JobPool::GetHome(JobPoolThreadCache& cache)
+{
+    if (cache.home != nullptr)
+        return cache.home;
+    Mutex::AutoLock lock(m_HomesMutex);
+    JobPoolHome* home = m_FreeHomes;
+    if (home != nullptr)
+        m_FreeHomes = home->nextFree;
+    else
+    {
+        void* memory = ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobPoolHome), alignof(JobPoolHome));
+        if (memory == nullptr)
+            return nullptr;
+        home = new (memory) JobPoolHome{};
+        home->nextAllocated = m_AllHomes;
+        m_AllHomes = home;
+    }
+    cache.home = home;
+    return home;
 }
 
 JobPool* JobPool::Acquire()
@@ -135,10 +179,9 @@ JobPool* JobPool::Get()
 }
 
 JobPool::JobPool()
-    : m_FreeGroups(AtomicStack::Create()), m_FreeJobs(AtomicStack::Create()), m_SpareNodes(AtomicStack::Create()),
-      m_FullGroupBlocks(AtomicStack::Create()), m_FullJobBlocks(AtomicStack::Create()),
-      m_EmptyBlocks(AtomicStack::Create()), m_AllGroups(nullptr), m_AllBlocks(nullptr), m_Slabs(nullptr),
-      m_AllocatedGroupCount(0), m_Generation(0), m_FailNewAllocations(false)
+    : m_FreeJobs(AtomicStack::Create()), m_SpareNodes(AtomicStack::Create()), m_FullJobBlocks(AtomicStack::Create()),
+      m_EmptyBlocks(AtomicStack::Create()), m_AllGroups(nullptr), m_AllBlocks(nullptr), m_AllHomes(nullptr),
+      m_FreeHomes(nullptr), m_Slabs(nullptr), m_AllocatedGroupCount(0), m_Generation(0), m_FailNewAllocations(false)
 {
 }
 
@@ -170,10 +213,15 @@ JobPool::~JobPool()
         ENGINE_FREE(kMemThread, block);
         block = next;
     }
-    AtomicStack::Destroy(m_FullGroupBlocks);
+    JobPoolHome* home = m_AllHomes;
+    while (home != nullptr)
+    {
+        JobPoolHome* next = home->nextAllocated;
+        ENGINE_FREE(kMemThread, home);
+        home = next;
+    }
     AtomicStack::Destroy(m_FullJobBlocks);
     AtomicStack::Destroy(m_EmptyBlocks);
-    AtomicStack::Destroy(m_FreeGroups);
     AtomicStack::Destroy(m_FreeJobs);
     AtomicStack::Destroy(m_SpareNodes);
 }
@@ -255,19 +303,47 @@ void JobPool::FlushBlocks(JobPoolBlockPair& pair, AtomicStack* full)
 
 JobGroup* JobPool::AllocateGroup()
 {
-    JobPoolBlockPair& groups = GetThreadCache().groups;
-    JobGroup* group = static_cast<JobGroup*>(TakeFromBlocks(groups, m_FullGroupBlocks));
+    JobPoolHome* home = GetHome(GetThreadCache());
+    if (home == nullptr)
+        return nullptr;
+    JobGroup* group = home->free;
+    if (group == nullptr && __atomic_load_n(&home->returned, __ATOMIC_RELAXED) != nullptr)
+        group = __atomic_exchange_n(&home->returned, nullptr, __ATOMIC_ACQUIRE);
     if (group == nullptr)
     {
-        // Groups that found no block to go in.
-        if (AtomicNode* spare = m_FreeGroups->Pop())
-            group = GroupOfNode(spare);
-    }
-    if (group != nullptr)
+        // Every group this thread made is in use, or on its way back from a
+        // thread that has yet to hand it over (a deferred start that another
+        // thread ran stays with its pending entry until a worker takes that).
+        // How many are out at once varies from frame to frame with the
+        // threads' timing, and most with workers held up by the rest of the
+        // machine. So a home starts with a frame's worth for a busy scene (the
+        // stress scene has up to about 40 out with three workers on a loaded
+        // machine) and then grows by half, at most 64 at a time: a later,
+        // higher peak finds spares instead of reaching the heap.
+        const uint32_t spares = home->made == 0 ? kGroupsFirstMade - 1 : std::min(home->made / 2, 64u);
+        group = MakeGroup(home);
+        for (uint32_t spare = 0; group != nullptr && spare < spares; ++spare)
+        {
+            JobGroup* extra = MakeGroup(home);
+            if (extra == nullptr)
+                break;
+            extra->nextFree = home->free;
+            home->free = extra;
+        }
         return group;
+    }
+    // The next one's line was last written by the thread that freed it: asked
+    // for now, it comes over while this one is in use.
+    home->free = group->nextFree;
+    PrefetchForWrite(home->free);
+    return group;
+}
+
+JobGroup* JobPool::MakeGroup(JobPoolHome* home)
+{
     if (m_FailNewAllocations)
         return nullptr;
-    group = static_cast<JobGroup*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), alignof(JobGroup)));
+    JobGroup* group = static_cast<JobGroup*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), alignof(JobGroup)));
     if (group == nullptr)
         return nullptr;
     AtomicNode* node = m_SpareNodes->Pop();
@@ -289,6 +365,8 @@ JobGroup* JobPool::AllocateGroup()
     {
     }
     __atomic_add_fetch(&m_AllocatedGroupCount, 1, __ATOMIC_RELAXED);
+    group->home = home;
+    ++home->made;
     group->node = node;
     node->Link(nullptr);
     return group;
@@ -312,15 +390,17 @@ void JobPool::RecycleGroup(JobGroup* group)
     // the lists that use it (a batch links the carriers, the pending queue sets
     // the last one's link and hands back a carrier already naming the group):
     // a one-job group's way never touches the carrier's line.
-    if (PutInBlocks(GetThreadCache().groups, m_FullGroupBlocks, group))
+    JobPoolHome* home = group->home;
+    if (home == GetThreadCache().home)
+    {
+        group->nextFree = home->free;
+        home->free = group;
         return;
-    // No memory for a block: the group waits on the chain instead, found
-    // through its carrier's payload. A consumer of the pending queue that lost
-    // its swap may still be reading that payload: stored atomically.
-    AtomicNode* node = group->node;
-    if (__atomic_load_n(&node->data[0], __ATOMIC_RELAXED) != group)
-        __atomic_store_n(&node->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
-    m_FreeGroups->Push(node);
+    }
+    JobGroup* head = __atomic_load_n(&home->returned, __ATOMIC_RELAXED);
+    do
+        group->nextFree = head;
+    while (!__atomic_compare_exchange_n(&home->returned, &head, group, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
 }
 
 JobInfo* JobPool::AllocateSlab(JobInfo*& last)

@@ -1,16 +1,24 @@
 #pragma once
 // The process-wide free lists of job groups and job records that every job
-// queue shares. Records are recycled, never freed, while any queue runs; the
-// last queue to let go frees everything the pool ever made. Each thread keeps
-// a share of both in blocks of pointers, so that the shared stacks see one
-// swap per block instead of one per item.
+// queue shares. Both are recycled, never freed, while any queue runs; the last
+// queue to let go frees everything the pool ever made.
+// - A group always goes back to the thread that made it (its home): that
+//   thread takes its own back without a lock, the others hand theirs over on
+//   a stack of the home's. A thread makes a new group only when every one it
+//   made is in use, so steady work needs no new memory however the groups
+//   travel between threads.
+// - Records are shared by all: each thread keeps a share in blocks of
+//   pointers, so that the shared stacks see one swap per block instead of one
+//   per record.
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobGroup.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 class AtomicStack;
 struct JobPoolBlock;
 struct JobPoolBlockPair;
+struct JobPoolHome;
 struct JobPoolThreadCache;
 struct JobRecordSlab;
 
@@ -41,7 +49,8 @@ public:
     // carrier of a later new group.
     void AdoptSpareNode(AtomicNode* node);
 
-    // Hands the calling thread's share back to the shared lists (workers, before they end).
+    // Hands the calling thread's share of records back to the shared lists,
+    // and its home to the next thread that makes groups (workers, before they end).
     void FlushThreadCache();
 
     // Tests: refuse to make new groups and records, as if memory had run out.
@@ -60,17 +69,22 @@ private:
     void FlushBlocks(JobPoolBlockPair& pair, AtomicStack* full);
     JobPoolBlock* AllocateBlock();
     JobPoolThreadCache& GetThreadCache();
+    // The calling thread's home, taken over from a thread that ended or made; null when out of memory.
+    JobPoolHome* GetHome(JobPoolThreadCache& cache);
+    JobGroup* MakeGroup(JobPoolHome* home);
 
-    AtomicStack* m_FreeGroups;
     AtomicStack* m_FreeJobs;
     AtomicStack* m_SpareNodes;
-    // Blocks of free groups and records filled by the threads that freed
-    // them, and empty blocks; the chains above take what found no block.
-    AtomicStack* m_FullGroupBlocks;
+    // Blocks of free records filled by the threads that freed them, and empty
+    // blocks; the chain above takes what found no block.
     AtomicStack* m_FullJobBlocks;
     AtomicStack* m_EmptyBlocks;
     JobGroup* volatile m_AllGroups;
     JobPoolBlock* volatile m_AllBlocks;
+    // Every home made, and those whose threads gave them up.
+    Mutex m_HomesMutex;
+    JobPoolHome* m_AllHomes;
+    JobPoolHome* m_FreeHomes;
     JobRecordSlab* volatile m_Slabs;
     volatile uint32_t m_AllocatedGroupCount;
     // Tells a thread's share of an earlier pool (freed with it) from this one's.

@@ -589,9 +589,12 @@ void JobQueue::CompleteGroup(JobGroup* group, uint32_t remaining)
     while (!AtomicCompareExchangeTagged(&group->state, state, AtomicTaggedPointer{nullptr, state.tag + 1}))
     {
     }
-    ReleaseContinuations(static_cast<JobInfo*>(state.pointer));
+    // The group goes back before its continuations are released: a waiter
+    // that sees the completion and schedules again finds it free rather than
+    // making a new one, while this thread wakes workers or signals.
     if (remaining == 0)
         m_Pool->RecycleGroup(group);
+    ReleaseContinuations(static_cast<JobInfo*>(state.pointer));
 }
 
 void JobQueue::ReleaseContinuations(JobInfo* chain)

@@ -580,6 +580,32 @@ TEST(JobQueueWorkersTest, BurstsWhileWorkersGoIdleAllRunWithoutHelp)
     }
 }
 
+// Groups that workers complete go back to the thread that made them: a thread scheduling the same
+// few jobs round after round keeps reusing a handful of groups, however the workers' timing falls,
+// instead of making new ones while the workers hold on to the ones they freed.
+TEST(JobQueueWorkersTest, GroupsRunOnWorkersComeBackToTheThreadThatMadeThem)
+{
+    JobQueue queue;
+    queue.Initialize(3, 65536, -1, "Homes", "HomeWorker");
+    JobPool* pool = queue.GetPool();
+    std::atomic<int> counter{0};
+    const uint32_t groupsBefore = pool->GetAllocatedGroupCount();
+    const int kRounds = 2000, kJobsPerRound = 8;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        JobFence fences[kJobsPerRound];
+        for (JobFence& fence : fences)
+            fence = queue.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnCallingThread);
+        for (JobFence& fence : fences)
+            queue.WaitForJobGroup(fence.group, fence.version);
+    }
+    EXPECT_EQ(counter.load(), kRounds * kJobsPerRound);
+    // Eight in use at a time and a few on their way back, the free list growing by doubling.
+    // Groups kept by each worker until it had freed a block's worth would be hundreds.
+    EXPECT_LE(pool->GetAllocatedGroupCount() - groupsBefore, 32u);
+    queue.Shutdown(JobQueue::kQuitWhenIdle);
+}
+
 // ---- Deques of the threads that schedule without being workers ----
 
 namespace
