@@ -271,9 +271,8 @@ void MeshRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
                     return;
             }
             Matrix4x4f world;
-            source->GetLocalToWorldMatrix(world);
-            renderer->StoreTransformInfo(*context, world, renderer->m_Data.m_LocalBounds,
-                                         int32_t(source->GetCombinedTransformType()));
+            const int32_t type = int32_t(source->GetLocalToWorldMatrixAndType(world));
+            renderer->StoreTransformInfo(*context, world, renderer->m_Data.m_LocalBounds, type);
         }
     };
     // Every stage has its transform only between the pipeline's filling and its draining. Only the
