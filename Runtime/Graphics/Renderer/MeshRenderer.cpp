@@ -3,8 +3,11 @@
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -148,83 +151,80 @@ void MeshRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
     // Matched against the game objects' component lists, which carry each component's type index.
     const uint32_t typeIndex = MeshRenderer::GetClassTypeRecord()->runtimeTypeIndex;
     // Finding a transform's renderer is a chain of dependent reads (hierarchy, its transform slot,
-    // transform, game object, component list, renderer), each most often a miss. The loop works on
-    // one link of the chain for each of six transforms at once, each further ahead than the next:
-    // it fetches a link that the previous step made known, so that the misses of those transforms
-    // overlap while the matrix of the current one is composed. Each step reads the earlier links
-    // again, which are then in the nearest cache.
-    constexpr uint32_t kStep = 3;
-    const auto transformAt = [transforms](uint32_t k) {
-        return transforms[k].hierarchy->m_Transforms[transforms[k].index];
-    };
-    const auto gameObjectAt = [&transformAt](uint32_t k) -> const GameObject* {
-        const Transform* transform = transformAt(k);
-        return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-    };
-    const auto rendererAt = [&gameObjectAt, typeIndex](uint32_t k) -> MeshRenderer* {
-        const GameObject* gameObject = gameObjectAt(k);
-        return gameObject != nullptr ? static_cast<MeshRenderer*>(gameObject->FindComponentOfExactTypeIndex(typeIndex))
-                                     : nullptr;
-    };
-    // The renderers found, kStep ahead of the one refreshed, with their records fetched.
-    constexpr uint32_t kRing = 8;
-    static_assert(kRing > kStep);
-    MeshRenderer* found[kRing];
-    const auto findAhead = [&found, &rendererAt](uint32_t k) {
-        MeshRenderer* renderer = rendererAt(k);
-        found[k % kRing] = renderer;
-        if (renderer != nullptr)
-        {
-            // Only the lines the refresh reads or writes: the frame stamp with the record's
-            // placement part, and the scene handle.
-            const uintptr_t first = reinterpret_cast<uintptr_t>(&renderer->m_LastTransformUpdateFrame);
-            const uintptr_t last = reinterpret_cast<uintptr_t>(&renderer->m_Data.m_StaticBatchSubMeshCount);
-            for (uintptr_t line = first & ~uintptr_t(63); line <= last; line += 64)
-                __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
-            __builtin_prefetch(&renderer->m_SceneHandle, 1);
-        }
-    };
-    for (uint32_t k = 0; k < kStep && k < count; ++k)
-        findAhead(k);
-    for (uint32_t i = 0; i < count; ++i)
+    // transform, game object, component list, renderer), each most often a miss. The loop is a
+    // pipeline: at each tick every stage takes one link of the chain for its own transform, each
+    // stage kStep transforms behind the one before, and fetches the next link, so that the misses
+    // of those transforms overlap while the matrix of the last one is composed. A stage takes the
+    // link its predecessor found from a window of recent links rather than walking the chain again.
+    constexpr size_t kStep = 3;
+    constexpr size_t kDepth = 6 * kStep;
+    struct Links
     {
-        if (i + 6 * kStep < count)
+        Transform* const* slot;
+        Transform* transform;
+        const GameObject* gameObject;
+        MeshRenderer* renderer;
+    };
+    // The window slides along its array one entry a tick and moves back to its start when it
+    // reaches its end, so that every stage finds its links at a fixed distance behind the newest.
+    constexpr size_t kWindow = 64 + kDepth;
+    Links window[kWindow];
+    // At tick t the stage of depth d works on transform t - d, whose links are at[-d]: transforms
+    // before the first and past the last wrap to counts of at least `count` and are skipped where
+    // `checked` is set. Each stage reads what it needs before it stores into the window, as any
+    // store might otherwise be taken to change what it reads.
+    const auto tick = [&](size_t t, Links* at, auto checked)
+    {
+        const auto active = [count](size_t k) { return !decltype(checked)::value || k < count; };
+        if (const size_t k = t; active(k))
         {
             // The array references read span more than one line of the hierarchy.
-            const TransformHierarchy* hierarchy = transforms[i + 6 * kStep].hierarchy;
+            const TransformHierarchy* hierarchy = transforms[k].hierarchy;
             __builtin_prefetch(&hierarchy->m_LocalTRS);
             __builtin_prefetch(&hierarchy->m_TransformTypes);
         }
-        if (i + 5 * kStep < count)
+        if (const size_t k = t - kStep; active(k))
         {
-            const TransformHierarchy& hierarchy = *transforms[i + 5 * kStep].hierarchy;
-            const int32_t index = transforms[i + 5 * kStep].index;
-            __builtin_prefetch(&hierarchy.m_Transforms[index]);
+            const TransformHierarchy& hierarchy = *transforms[k].hierarchy;
+            const int32_t index = transforms[k].index;
+            Transform* const* slot = &hierarchy.m_Transforms[index];
+            const TransformTRS* trs = &hierarchy.m_LocalTRS[index];
+            const int32_t* parent = &hierarchy.m_ParentIndices[index];
+            const int32_t* type = &hierarchy.m_TransformTypes[index];
+            __builtin_prefetch(slot);
             // An element's record may straddle two lines.
-            __builtin_prefetch(&hierarchy.m_LocalTRS[index]);
-            __builtin_prefetch(reinterpret_cast<const char*>(&hierarchy.m_LocalTRS[index + 1]) - 1);
-            __builtin_prefetch(&hierarchy.m_ParentIndices[index]);
-            __builtin_prefetch(&hierarchy.m_TransformTypes[index]);
+            __builtin_prefetch(trs);
+            __builtin_prefetch(reinterpret_cast<const char*>(trs + 1) - 1);
+            __builtin_prefetch(parent);
+            __builtin_prefetch(type);
+            at[-ptrdiff_t(kStep)].slot = slot;
         }
-        if (i + 4 * kStep < count)
+        if (const size_t k = t - 2 * kStep; active(k))
         {
+            Transform* transform = *at[-ptrdiff_t(2 * kStep)].slot;
+            at[-ptrdiff_t(2 * kStep)].transform = transform;
             // Its game-object and hierarchy references lie within its first two lines.
-            if (const char* transform = reinterpret_cast<const char*>(transformAt(i + 4 * kStep)))
+            if (transform != nullptr)
             {
                 __builtin_prefetch(transform);
-                __builtin_prefetch(transform + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(transform) + 64);
             }
         }
-        if (i + 3 * kStep < count)
-            if (const GameObject* gameObject = gameObjectAt(i + 3 * kStep))
+        if (const size_t k = t - 3 * kStep; active(k))
+        {
+            const Transform* transform = at[-ptrdiff_t(3 * kStep)].transform;
+            const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+            at[-ptrdiff_t(3 * kStep)].gameObject = gameObject;
+            if (gameObject != nullptr)
             {
                 // The list's data reference and its size, which may lie on two lines.
                 const GameObject::ComponentList* list = &gameObject->GetComponentList();
                 __builtin_prefetch(list);
                 __builtin_prefetch(reinterpret_cast<const char*>(list + 1) - 1);
             }
-        if (i + 2 * kStep < count)
-            if (const GameObject* gameObject = gameObjectAt(i + 2 * kStep))
+        }
+        if (const size_t k = t - 4 * kStep; active(k))
+            if (const GameObject* gameObject = at[-ptrdiff_t(4 * kStep)].gameObject)
             {
                 // The list may straddle two lines: its first and its last entry.
                 const GameObject::ComponentList& list = gameObject->GetComponentList();
@@ -234,19 +234,68 @@ void MeshRenderer::UpdateTransforms(RendererUpdateContext* context, const Transf
                     __builtin_prefetch(list.data() + list.size() - 1);
                 }
             }
-        if (i + kStep < count)
-            findAhead(i + kStep);
-        MeshRenderer* renderer = found[i % kRing];
-        if (renderer == nullptr || !renderer->IsInScene())
-            continue;
-        Transform* source = renderer->m_Data.m_StaticBatchSubMeshCount != 0 ? renderer->GetStaticBatchRootOrTransform()
-                                                                            : transformAt(i);
-        if (source == nullptr)
-            continue;
-        Matrix4x4f world;
-        source->GetLocalToWorldMatrix(world);
-        renderer->StoreTransformInfo(*context, world, renderer->m_Data.m_LocalBounds,
-                                     int32_t(source->GetCombinedTransformType()));
+        if (const size_t k = t - 5 * kStep; active(k))
+        {
+            const GameObject* gameObject = at[-ptrdiff_t(5 * kStep)].gameObject;
+            MeshRenderer* renderer =
+                gameObject != nullptr ? static_cast<MeshRenderer*>(gameObject->FindComponentOfExactTypeIndex(typeIndex))
+                                      : nullptr;
+            at[-ptrdiff_t(5 * kStep)].renderer = renderer;
+            if (renderer != nullptr)
+            {
+                // Only the lines the refresh reads or writes: the frame stamp with the record's
+                // placement part (under three lines long, so that four fetches reach each line it
+                // touches), and the scene handle.
+                const char* first = reinterpret_cast<const char*>(&renderer->m_LastTransformUpdateFrame);
+                const char* last = reinterpret_cast<const char*>(&renderer->m_Data.m_StaticBatchSubMeshCount);
+                assert(last - first < 3 * 64);
+                __builtin_prefetch(first, 1);
+                __builtin_prefetch(first + 64, 1);
+                __builtin_prefetch(first + 128, 1);
+                __builtin_prefetch(last, 1);
+                __builtin_prefetch(&renderer->m_SceneHandle, 1);
+            }
+        }
+        if (const size_t k = t - kDepth; active(k))
+        {
+            const Links& links = at[-ptrdiff_t(kDepth)];
+            MeshRenderer* renderer = links.renderer;
+            if (renderer == nullptr || !renderer->IsInScene())
+                return;
+            // Found through its own transform, a renderer has one; a batch root may be gone.
+            Transform* source = links.transform;
+            if (renderer->m_Data.m_StaticBatchSubMeshCount != 0)
+            {
+                source = renderer->GetStaticBatchRootOrTransform();
+                if (source == nullptr)
+                    return;
+            }
+            Matrix4x4f world;
+            const int32_t type = int32_t(source->GetLocalToWorldMatrixAndType(world));
+            renderer->StoreTransformInfo(*context, world, renderer->m_Data.m_LocalBounds, type);
+        }
+    };
+    // Every stage has its transform only between the pipeline's filling and its draining. Only the
+    // last kDepth entries are read again when the window moves back.
+    Links* const end = window + kWindow;
+    Links* at = window + kDepth;
+    size_t t = 0;
+    static_assert(kWindow >= 2 * kDepth, "the filling ends before the window's end");
+    for (; t < std::min<size_t>(count, kDepth); ++t, ++at)
+        tick(t, at, std::true_type());
+    while (t < count)
+    {
+        if (at == end)
+            at = std::copy(end - kDepth, end, window);
+        const size_t stop = t + std::min<size_t>(count - t, size_t(end - at));
+        for (; t < stop; ++t, ++at)
+            tick(t, at, std::false_type());
+    }
+    for (; t < size_t(count) + kDepth; ++t, ++at)
+    {
+        if (at == end)
+            at = std::copy(end - kDepth, end, window);
+        tick(t, at, std::true_type());
     }
 }
 

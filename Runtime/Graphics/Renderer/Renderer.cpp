@@ -111,7 +111,8 @@ void RefreshRendererSortingGroup(Renderer& renderer)
 
 Renderer::Renderer(uint32_t rendererType, MemoryLabel label, ObjectCreationMode mode)
     : Orvix::Component(label, mode), BaseRenderer(rendererType), m_Materials(label), m_SceneHandle(-1),
-      m_LODGroup(nullptr), m_Enabled(1), m_SceneFlag(1), m_Visible(0), m_SortingLayerID(0), m_SortingOrder(0), m_SortingLayer(0)
+      m_LODGroup(nullptr), m_Enabled(1), m_SceneFlag(1), m_Visible(0), m_SortingLayerID(0), m_SortingOrder(0),
+      m_SortingLayer(0)
 {
     SetFlagBits(kRendererReflectionProbeMask, kRendererReflectionProbeShift, 1);
     SetFlagBits(kRendererLightProbeMask, kRendererLightProbeShift, kLightProbeUsageBlendProbes);
@@ -499,23 +500,6 @@ AABB Renderer::GetLocalAABB()
 {
     UpdateTransformInfoIfDirty();
     return m_Data.m_LocalBounds;
-}
-
-void Renderer::StoreTransformInfo(RendererUpdateContext& context, const Matrix4x4f& world, const AABB& localBounds,
-                                  int32_t transformType)
-{
-    if (m_LastTransformUpdateFrame != context.frameCounter)
-    {
-        m_Data.m_PreviousWorldMatrix = m_LastTransformUpdateFrame == -1 ? world : m_Data.m_WorldMatrix;
-        m_LastTransformUpdateFrame = context.frameCounter;
-    }
-    // The bounds stay in registers for both stores.
-    const AABBLanes worldBounds = TransformAABBLanes(localBounds, world);
-    m_Data.m_WorldMatrix = world;
-    m_Data.m_LocalBounds = localBounds;
-    StoreAABBLanes(worldBounds, m_Data.m_WorldBounds);
-    m_Data.m_TransformType = transformType;
-    StoreAABBLanes(worldBounds, context.bounds[m_SceneHandle]);
 }
 
 template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)

@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AABBUtility.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/References/PPtr.h"
@@ -152,9 +154,24 @@ public:
     AABB GetWorldAABB();
     AABB GetLocalAABB();
     // For the update callbacks: the new world placement, with the motion-vector history kept against
-    // the context's frame, and the world bounds into the context's array at the scene handle.
-    void StoreTransformInfo(struct RendererUpdateContext& context, const Matrix4x4f& world, const AABB& localBounds,
-                            int32_t transformType);
+    // the context's frame, and the world bounds into the context's array at the scene handle. Inline:
+    // the update callbacks call it once per renderer of every changed transform.
+    void StoreTransformInfo(RendererUpdateContext& context, const Matrix4x4f& world, const AABB& localBounds,
+                            int32_t transformType)
+    {
+        if (m_LastTransformUpdateFrame != context.frameCounter)
+        {
+            m_Data.m_PreviousWorldMatrix = m_LastTransformUpdateFrame == -1 ? world : m_Data.m_WorldMatrix;
+            m_LastTransformUpdateFrame = context.frameCounter;
+        }
+        // The bounds stay in registers for both stores.
+        const AABBLanes worldBounds = TransformAABBLanes(localBounds, world);
+        m_Data.m_WorldMatrix = world;
+        m_Data.m_LocalBounds = localBounds;
+        StoreAABBLanes(worldBounds, m_Data.m_WorldBounds);
+        m_Data.m_TransformType = transformType;
+        StoreAABBLanes(worldBounds, context.bounds[m_SceneHandle]);
+    }
 
     // Class set-up and its messages.
     static void InitializeClass();

@@ -120,6 +120,9 @@ public:
     {
         return TransformHierarchy::GetCombinedTransformType(*m_Hierarchy, m_ElementIndex);
     }
+    // GetLocalToWorldMatrix and GetCombinedTransformType in one walk up the parents, for callers
+    // that need both for many transforms.
+    TransformType GetLocalToWorldMatrixAndType(Matrix4x4f& matrix) const;
 
     // Deferred setters: mark the systems, keep the change flag pending; the
     // caller delivers with FlushChangeFlags (animation writes through these).

@@ -289,13 +289,8 @@ TransformType TransformHierarchy::GetCombinedTransformType(const TransformHierar
 {
     int32_t combined = hierarchy.m_TransformTypes[index];
     for (int32_t a = hierarchy.m_ParentIndices[index]; a != -1; a = hierarchy.m_ParentIndices[a])
-    {
-        const int32_t type = hierarchy.m_TransformTypes[a];
-        combined = ((combined ^ type) & kOddNegativeScaleTransform) | ((combined | type) & 3);
-    }
-    if (combined & kNonUniformScaleTransform)
-        combined &= ~kUniformScaleTransform;
-    return TransformType(combined);
+        combined = CombineAncestorTransformType(combined, hierarchy.m_TransformTypes[a]);
+    return FinishCombinedTransformType(combined);
 }
 
 void TransformHierarchy::MarkSubtreeChanged(TransformHierarchy& hierarchy, uint32_t index, uint64_t systems)

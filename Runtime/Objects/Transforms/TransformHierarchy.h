@@ -110,6 +110,17 @@ struct TransformHierarchy
     static TransformType ComputeTransformType(const TransformHierarchy& hierarchy, uint32_t index);
     static void UpdateTransformType(TransformHierarchy& hierarchy, uint32_t index);
     static TransformType GetCombinedTransformType(const TransformHierarchy& hierarchy, uint32_t index);
+    // Its steps, for walks that compose more on the way up: an ancestor's type joined to the types
+    // below it (mirrorings cancel in pairs, scale kinds add up), and the result once every ancestor
+    // is in (a non-uniform scale is no longer uniform).
+    static int32_t CombineAncestorTransformType(int32_t combined, int32_t ancestor)
+    {
+        return ((combined ^ ancestor) & kOddNegativeScaleTransform) | ((combined | ancestor) & 3);
+    }
+    static TransformType FinishCombinedTransformType(int32_t combined)
+    {
+        return TransformType((combined & kNonUniformScaleTransform) ? combined & ~kUniformScaleTransform : combined);
+    }
 
     // Change tracking (see TransformChangeDispatch).
     static void MarkSubtreeChanged(TransformHierarchy& hierarchy, uint32_t index, uint64_t systems);

@@ -101,17 +101,35 @@ static void LevelMatrix(const TransformTRS& trs, Matrix4x4f& m)
     m.SetTRS(trs.translation, trs.rotation, trs.scale);
 }
 
-void Transform::GetLocalToWorldMatrix(Matrix4x4f& matrix) const
+// The local-to-world walk; with the type, the combined transform type of the same levels as well.
+// Inline in both callers, so that the matrix alone costs what its own walk did.
+template <bool kWithType>
+[[gnu::always_inline]] static inline int32_t ComposeLocalToWorld(const TransformHierarchy& hierarchy, uint32_t index,
+                                                                 Matrix4x4f& matrix)
 {
-    const TransformHierarchy& hierarchy = *m_Hierarchy;
-    LevelMatrix(hierarchy.m_LocalTRS[m_ElementIndex], matrix);
+    LevelMatrix(hierarchy.m_LocalTRS[index], matrix);
+    int32_t combined = kWithType ? hierarchy.m_TransformTypes[index] : 0;
     Matrix4x4f level, product;
-    for (int32_t a = hierarchy.m_ParentIndices[m_ElementIndex]; a != -1; a = hierarchy.m_ParentIndices[a])
+    for (int32_t a = hierarchy.m_ParentIndices[index]; a != -1; a = hierarchy.m_ParentIndices[a])
     {
         LevelMatrix(hierarchy.m_LocalTRS[a], level);
         MultiplyMatrices3x4(level, matrix, product);
         matrix = product;
+        if constexpr (kWithType)
+            combined = TransformHierarchy::CombineAncestorTransformType(combined, hierarchy.m_TransformTypes[a]);
     }
+    return combined;
+}
+
+void Transform::GetLocalToWorldMatrix(Matrix4x4f& matrix) const
+{
+    ComposeLocalToWorld<false>(*m_Hierarchy, m_ElementIndex, matrix);
+}
+
+TransformType Transform::GetLocalToWorldMatrixAndType(Matrix4x4f& matrix) const
+{
+    return TransformHierarchy::FinishCombinedTransformType(
+        ComposeLocalToWorld<true>(*m_Hierarchy, m_ElementIndex, matrix));
 }
 
 Matrix4x4f Transform::GetLocalToWorldMatrix() const

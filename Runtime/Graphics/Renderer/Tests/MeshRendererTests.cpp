@@ -293,12 +293,14 @@ TEST_F(MeshRendererComponentTest, TheFirstRefreshHasNoMotionAndALaterMoveKeepsTh
 }
 
 // The refresh looks a few transforms ahead while it finds their renderers: lists shorter and longer
-// than that, with transforms that carry no renderer and renderers out of the scene among them.
+// than that, with transforms that carry no renderer and renderers out of the scene among them. It
+// keeps the links it found in a window that moves back to the start of its storage every 64
+// transforms: 50 moves it while the look-ahead drains, 150 twice while it is full.
 TEST_F(MeshRendererComponentTest, TheRefreshPlacesEachRendererOfAListByItsOwnTransform)
 {
     Mesh* mesh = NewTriangleMesh(kTwoBoxes);
     const Vector3f localCentre(2, 0, 0); // of the two boxes' corners
-    for (const int count : {1, 2, 3, 4, 9, 10, 19, 40})
+    for (const int count : {1, 2, 3, 4, 9, 10, 19, 40, 50, 150})
     {
         SCOPED_TRACE(count);
         std::vector<GameObject*> objects;

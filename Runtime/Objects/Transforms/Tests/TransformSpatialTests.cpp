@@ -4,6 +4,8 @@
 #include "Runtime/Objects/Transforms/Tests/TransformTestSupport.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
@@ -198,4 +200,44 @@ TEST_F(TransformSpatialTest, MatricesWithoutScaleHoldOnlyWorldRotationAndPositio
     EXPECT_TRUE(CompareApproximately(toWorld.MultiplyVector3(Vector3f(0, 0, 1)), Vector3f(1, 0, 0)));
     const Vector3f lossy = child->GetWorldScaleLossy();
     EXPECT_TRUE(CompareApproximately(lossy, Vector3f(3, 3, 3), 1e-8f));
+}
+
+// The one-walk read gives the matrix of GetLocalToWorldMatrix bit for bit and the combined type of
+// the scale kinds: a mirroring below another cancels it, a non-uniform scale anywhere above wins.
+TEST_F(TransformSpatialTest, MatrixAndTypeInOneWalkAreTheTwoReadsResults)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f topScale, middleScale, leafScale;
+        int32_t topType, middleType, leafType;
+    };
+    const Case cases[] = {
+        {"plain", Vector3f(1, 1, 1), Vector3f(1, 1, 1), Vector3f(1, 1, 1), 0, 0, 0},
+        {"uniform below non-uniform", Vector3f(1, 1, 1), Vector3f(1, 2, 1), Vector3f(3, 3, 3), 0, 2, 2},
+        {"two mirrorings", Vector3f(1, 1, -1), Vector3f(-1, 1, 1), Vector3f(3, 3, 3), 6, 2, 2},
+        {"one mirroring under a uniform scale", Vector3f(2, 2, 2), Vector3f(-1, 1, 1), Vector3f(3, 3, 3), 1, 6, 6},
+    };
+    Transform* top = NewTransform();
+    Transform* middle = NewTransform(top, Vector3f(1, 2, 3));
+    Transform* leaf = NewTransform(middle, Vector3f(-2, 0, 5));
+    top->SetLocalRotation(AboutY(30));
+    middle->SetLocalRotation(AboutY(-75));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        top->SetLocalScale(c.topScale);
+        middle->SetLocalScale(c.middleScale);
+        leaf->SetLocalScale(c.leafScale);
+        const std::pair<Transform*, int32_t> expected[] = {
+            {top, c.topType}, {middle, c.middleType}, {leaf, c.leafType}};
+        for (const auto& [transform, type] : expected)
+        {
+            Matrix4x4f matrix;
+            EXPECT_EQ(int32_t(transform->GetLocalToWorldMatrixAndType(matrix)), type);
+            EXPECT_EQ(int32_t(transform->GetCombinedTransformType()), type);
+            const Matrix4x4f separate = transform->GetLocalToWorldMatrix();
+            EXPECT_EQ(std::memcmp(matrix.m_Data, separate.m_Data, sizeof(matrix.m_Data)), 0);
+        }
+    }
 }
