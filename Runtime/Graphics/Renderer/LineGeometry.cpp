@@ -327,8 +327,7 @@ void LineRenderer::UpdateTransformInfos(RendererUpdateContext* context, const Tr
         if (line == nullptr || !line->IsInScene())
             continue;
         Matrix4x4f world;
-        transform->GetLocalToWorldMatrix(world);
-        const int32_t transformType = int32_t(transform->GetCombinedTransformType());
+        const int32_t transformType = int32_t(transform->GetLocalToWorldMatrixAndType(world));
         if (!line->m_UseWorldSpace)
         {
             // An empty local-space line sits at its transform's origin.

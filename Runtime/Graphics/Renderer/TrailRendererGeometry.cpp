@@ -77,7 +77,7 @@ void TrailRenderer::UpdateRendererTransforms(RendererUpdateContext* context, con
         if (trail == nullptr || !trail->IsInScene())
             continue;
         Matrix4x4f world;
-        transform->GetLocalToWorldMatrix(world);
+        const int32_t transformType = int32_t(transform->GetLocalToWorldMatrixAndType(world));
         const AABB worldBounds = trail->m_Points.ComputeWorldBounds(world.GetPosition(), trail->GetWidthMultiplier());
         BaseRendererData& data = trail->m_Data;
         if (trail->m_LastTransformUpdateFrame != context->frameCounter)
@@ -88,7 +88,7 @@ void TrailRenderer::UpdateRendererTransforms(RendererUpdateContext* context, con
         data.m_WorldMatrix = world;
         data.m_WorldBounds = worldBounds;
         TransformAABB(worldBounds, InvertFrameRobust(world), data.m_LocalBounds);
-        data.m_TransformType = int32_t(transform->GetCombinedTransformType());
+        data.m_TransformType = transformType;
         context->bounds[trail->m_SceneHandle] = worldBounds;
     }
 }
