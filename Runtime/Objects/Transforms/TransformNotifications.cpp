@@ -53,6 +53,13 @@ struct ChangedRecord
     Transform* transform;
     int32_t flags;
 };
+
+void SendTransformChangedMessage(Transform& transform, int32_t flags)
+{
+    MessageData data;
+    data.SetData<int32_t>(flags, &PseudoTypes::Int);
+    transform.SendMessage(kTransformChangedMessage, data);
+}
 } // namespace
 
 void TransformHierarchy::DeliverTransformChanged(TransformHierarchy& hierarchy, uint32_t index, int32_t flags)
@@ -60,6 +67,16 @@ void TransformHierarchy::DeliverTransformChanged(TransformHierarchy& hierarchy, 
     uint8_t* changeFlags = hierarchy.m_ChangeFlags;
     const uint32_t count = hierarchy.m_SubtreeSizes[index];
     changeFlags[index] |= uint8_t(flags & kStoredChangeFlagsMask);
+    if (count == 1)
+    {
+        // A transform without children, as most that move are (bodies, sprites): nothing to pass
+        // down and at most one message, so no records to gather.
+        const int32_t delivered = flags | changeFlags[index];
+        changeFlags[index] = 0;
+        if (hierarchy.HasChangedMessageHandler(index))
+            SendTransformChangedMessage(*hierarchy.m_Transforms[index], delivered);
+        return;
+    }
 
     // Descendants inherit their ancestors' kinds and always move; the
     // ancestor-only bit stays only where nothing of their own was pending.
@@ -86,11 +103,7 @@ void TransformHierarchy::DeliverTransformChanged(TransformHierarchy& hierarchy, 
     }
 
     for (uint32_t r = 0; r < recorded; ++r)
-    {
-        MessageData data;
-        data.SetData<int32_t>(records[r].flags, &PseudoTypes::Int);
-        records[r].transform->SendMessage(kTransformChangedMessage, data);
-    }
+        SendTransformChangedMessage(*records[r].transform, records[r].flags);
 }
 
 void Transform::SetChangedFlags(int32_t flags)

@@ -126,8 +126,10 @@ struct SlotStats
         {
             const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + f));
             __m128i* differ = reinterpret_cast<__m128i*>(differing + f);
-            _mm_storeu_si128(differ, _mm_or_si128(_mm_loadu_si128(differ),
-                                                  _mm_xor_si128(value, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + f)))));
+            _mm_storeu_si128(
+                differ,
+                _mm_or_si128(_mm_loadu_si128(differ),
+                             _mm_xor_si128(value, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + f)))));
             const __m128i biased = _mm_xor_si128(value, bias);
             __m128i* low = reinterpret_cast<__m128i*>(m_LowBiased + f);
             __m128i* high = reinterpret_cast<__m128i*>(m_HighBiased + f);
@@ -356,8 +358,13 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
     };
     auto nodeBytes = [&](size_t i)
     { return reinterpret_cast<const char*>(&source.nodes[source.objects[items[i].objectIndex].nodeIndex]); };
+    // Items made object after object, as the loop makes them, rise in object index: then the order's
+    // last step is the items' own order, which the keys end in anyway.
+    bool objectsInOrder = true;
     for (size_t i = 0; i < count; ++i)
     {
+        if (i > 0 && items[i].objectIndex < items[i - 1].objectIndex)
+            objectsInOrder = false;
         if (i + kPrefetchFar < count)
             __builtin_prefetch(nodeBytes(i + kPrefetchFar) + offsetof(RenderNode, m_SubMeshCount));
         if (i + kPrefetchNear < count)
@@ -419,6 +426,8 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
         const uint32_t high = anyNone[half] ? noneBase[half] + 1 : (anyIndex ? indexMax[half] : 0);
         packings[1][kFieldLightmapHigh + half] = {low, 0, uint8_t(std::bit_width(high - low))};
     }
+    if (objectsInOrder)
+        packings[1][kFieldObjectIndex] = FieldPacking();
 
     // The lightmap halves' none values after their largest index; then keys of 64 bits, the packed
     // fields above the item's index, sorted as bare integers. Items level in the packed fields then

@@ -112,11 +112,13 @@ template <int MaxFields> struct KeyLayout
     };
     Step steps[MaxFields];
     int stepCount = 0;
+    // Whether every field is whole in the key: keys then order records as their fields do.
+    bool complete = true;
 
     KeyLayout(const FieldPacking* packings, int count, int keyBits = 64)
     {
         int bitsLeft = keyBits;
-        for (int i = 0; i < count && bitsLeft > 0; ++i)
+        for (int i = 0; i < count; ++i)
         {
             const FieldPacking& packing = packings[i];
             if (packing.width == 0)
@@ -127,6 +129,9 @@ template <int MaxFields> struct KeyLayout
                 steps[stepCount++] = {packing.base, uint8_t(i), packing.shift, uint8_t(bitsLeft), 0};
                 continue;
             }
+            complete = false;
+            if (bitsLeft == 0)
+                break;
             steps[stepCount++] = {packing.base, uint8_t(i), packing.shift, 0, uint8_t(packing.width - bitsLeft)};
             bitsLeft = 0;
         }
@@ -153,8 +158,10 @@ inline int IndexBits(size_t count)
 
 // Sorts keys of packed fields above indexBits bits of record index; each run of keys level in the
 // packed bits is then put in order by tieLess(keyA, keyB), which compares the records' full fields
-// and, where they are level, their indices (the key's low bits).
-template <class TieLess> void SortPackedKeys(uint64_t* keys, size_t count, int indexBits, TieLess tieLess)
+// and, where they are level, their indices (the key's low bits). Keys that hold every field whole
+// (finishRuns false) leave runs of records level in all their fields, already in index order.
+template <class TieLess>
+void SortPackedKeys(uint64_t* keys, size_t count, int indexBits, TieLess tieLess, bool finishRuns = true)
 {
     // Every key ends in its own record's index, so no two are equal and every sort gives the one
     // order: long runs by a radix sort over the bytes in which the keys differ, short ones (or
@@ -170,6 +177,8 @@ template <class TieLess> void SortPackedKeys(uint64_t* keys, size_t count, int i
         RadixSortByKey64(keys, scratch.data(), count, [](uint64_t key) { return key; });
     else
         std::sort(keys, keys + count);
+    if (!finishRuns)
+        return;
     for (size_t runStart = 0; runStart < count;)
     {
         size_t runEnd = runStart + 1;
@@ -252,7 +261,7 @@ public:
         const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
         const KindFieldsLess<Fields> tieLess = {
             m_Fields.data(), indexMask, commonCount, kindField, {fieldCount[0], fieldCount[1]}};
-        SortPackedKeys(m_Keys.data(), count, indexBits, tieLess);
+        SortPackedKeys(m_Keys.data(), count, indexBits, tieLess, !(layouts[0].complete && layouts[1].complete));
         for (size_t i = 0; i < count; ++i)
             records[i] = m_Original[m_Keys[i] & indexMask];
     }

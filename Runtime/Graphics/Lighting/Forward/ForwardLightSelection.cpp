@@ -79,6 +79,31 @@ void AddLightToSH(SphericalHarmonicsL2& sh, const ActiveLight& light, const AABB
     sh.AddDirectionalLight(direction, color * (weight * attenuation));
 }
 
+bool IsReachedByNoForwardLight(int32_t count, const ActiveLights& active)
+{
+    return count <= 0 && !(active.hasMainLight && !active.lights.empty());
+}
+
+ForwardLightsBlock* AppendUnlitForwardLightsBlock(ForwardLightData& lightData, uint32_t flags,
+                                                  const SphericalHarmonicsL2& ambient,
+                                                  const SphericalHarmonicsL2* probeLighting)
+{
+    const bool probes = (flags & kSelectVertexLit) == 0 && (flags & kSelectUseLightProbes) != 0;
+    ForwardLightsBlock* block;
+    if (probes)
+    {
+        SphericalHarmonicsL2 probeSH{};
+        if (probeLighting != nullptr)
+            probeSH.Add(*probeLighting);
+        block = AppendForwardLightsBlock(lightData, probeSH, nullptr, 0, 0);
+    }
+    else
+        block = AppendForwardLightsBlock(lightData, ambient, nullptr, 0, 0);
+    if (block != nullptr)
+        block->mainLightFade = 1.0f;
+    return block;
+}
+
 ForwardLightsBlock* FindForwardLightsForObject(ForwardLightData& lightData, const LightScoreEntry* lights,
                                                int32_t count, const ActiveLights& active,
                                                const ForwardLightObject& object, bool excludeOffScreen,
@@ -88,21 +113,8 @@ ForwardLightsBlock* FindForwardLightsForObject(ForwardLightData& lightData, cons
     const bool vertexLit = (flags & kSelectVertexLit) != 0;
     const int32_t activeCount = int32_t(active.lights.size());
 
-    // Without list entries and without a main light nothing is chosen (the case of every object of
-    // a scene without lights): the block holds the harmonics alone, the ambient ones unless light
-    // probes stand in for them, and every fade 1.
-    if (count <= 0 && !(active.hasMainLight && activeCount > 0))
-    {
-        const bool probes = !vertexLit && (flags & kSelectUseLightProbes) != 0;
-        SphericalHarmonicsL2 probeSH{};
-        if (probes && object.probeLighting != nullptr)
-            probeSH.Add(*object.probeLighting);
-        ForwardLightsBlock* block =
-            AppendForwardLightsBlock(lightData, probes ? probeSH : settings.ambient, nullptr, 0, 0);
-        if (block != nullptr)
-            block->mainLightFade = 1.0f;
-        return block;
-    }
+    if (IsReachedByNoForwardLight(count, active))
+        return AppendUnlitForwardLightsBlock(lightData, flags, settings.ambient, object.probeLighting);
 
     // The candidates in list order, with their importance; entries outside the active list are dropped.
     dynamic_array<int32_t> indices(kMemTempAlloc);
@@ -179,7 +191,8 @@ ForwardLightsBlock* FindForwardLightsForObject(ForwardLightData& lightData, cons
             {
                 if (light->renderMode == kObjectLightRenderImportant)
                     isPixel = true;
-                else if (light->renderMode == kObjectLightRenderAuto && int32_t(pixel.size()) < settings.pixelLightCount)
+                else if (light->renderMode == kObjectLightRenderAuto &&
+                         int32_t(pixel.size()) < settings.pixelLightCount)
                 {
                     isPixel = true;
                     if (int32_t(pixel.size()) + 1 == settings.pixelLightCount)
@@ -217,8 +230,7 @@ ForwardLightsBlock* FindForwardLightsForObject(ForwardLightData& lightData, cons
             }
         }
         if (listedVertexCount > 0)
-            lastVertexFade =
-                NeighbourFade(importance.data(), listed, int32_t(pixel.size()) + listedVertexCount - 1);
+            lastVertexFade = NeighbourFade(importance.data(), listed, int32_t(pixel.size()) + listedVertexCount - 1);
     }
 
     if (object.probeLighting != nullptr && (flags & kSelectUseLightProbes) != 0)

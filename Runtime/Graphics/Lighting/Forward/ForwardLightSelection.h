@@ -47,6 +47,16 @@ struct ForwardLightObject
     const float* probeOcclusion = nullptr;
 };
 
+// Whether an object with `count` list entries gets no light of `active`: it has none and there is
+// no main light (the case of every object of a scene without lights).
+bool IsReachedByNoForwardLight(int32_t count, const ActiveLights& active);
+// The block such an object gets: the harmonics alone (the ambient ones, unless light probes stand
+// in for them with the object's probe lighting, which may be null) and every fade 1. Null (nothing
+// appended) without memory.
+ForwardLightsBlock* AppendUnlitForwardLightsBlock(ForwardLightData& lightData, uint32_t flags,
+                                                  const SphericalHarmonicsL2& ambient,
+                                                  const SphericalHarmonicsL2* probeLighting);
+
 // Appends the object's block. `lights` are its list entries, highest score first, each with its
 // index into `active`. Returns the block, or null (nothing appended) without memory.
 ForwardLightsBlock* FindForwardLightsForObject(ForwardLightData& lightData, const LightScoreEntry* lights,

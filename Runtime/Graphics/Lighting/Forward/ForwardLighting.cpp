@@ -53,12 +53,21 @@ void AssignLights(const ForwardLightAssignment& input, ForwardLightData& lightDa
     const LightScoreEntry* entries = nullptr;
     if (frame->lists != nullptr && nodeIndex >= 0 && nodeIndex < frame->queue->GetNodeCount())
         entries = frame->lists->GetEntries(int32_t(nodeIndex), count);
+    const uint32_t flags = SelectionFlags(input.lightingFlags);
+    // Most objects of a scene with few lights get none: their block needs neither the object's
+    // bounds nor a copy of the settings (the harmonics are most of their bytes).
+    if (IsReachedByNoForwardLight(count, *frame->lights))
+    {
+        if (AppendUnlitForwardLightsBlock(lightData, flags, ambient, nullptr) == nullptr)
+            AppendForwardLightsBlock(lightData, ambient, nullptr, 0, 0);
+        return;
+    }
 
     ForwardLightObject object;
     object.bounds = input.node->m_WorldBounds;
     object.layer = input.node->m_Layer;
     ForwardLightSelectionSettings settings;
-    settings.flags = SelectionFlags(input.lightingFlags);
+    settings.flags = flags;
     settings.pixelLightCount = input.pixelLightCount;
     settings.ambient = ambient;
     settings.occlusionBias = frame->occlusionBias;

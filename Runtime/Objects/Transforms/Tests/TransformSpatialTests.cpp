@@ -98,39 +98,50 @@ TEST_F(TransformSpatialTest, SettersDeliverTheirFlagsOnceAndOnlyOnChange)
 {
     GameObject* parentObject = NewGameObject("parent");
     GameObject* childObject = NewGameObject("child", parentObject);
+    GameObject* loneObject = NewGameObject("lone");
     TransformListener* parentListener = AddListener(parentObject, "parent");
     TransformListener* childListener = AddListener(childObject, "child");
+    TransformListener* loneListener = AddListener(loneObject, "lone");
     Transform* parent = TransformOf(parentObject);
     Transform* child = TransformOf(childObject);
+    Transform* lone = TransformOf(loneObject);
 
     struct Case
     {
         const char* name;
-        std::function<void()> write;
-        int32_t parentFlags;
+        std::function<void(Transform&)> write;
+        int32_t flags;
     };
     const Case cases[] = {
-        {"local position", [&] { parent->SetLocalPositionAndNotify(Vector3f(1, 2, 3)); }, 0x01},
-        {"local rotation", [&] { parent->SetLocalRotationAndNotify(AboutY(20)); }, 0x02},
-        {"local scale", [&] { parent->SetLocalScaleAndNotify(Vector3f(-1, 1, 1)); }, 0x0B},
-        {"world position", [&] { parent->SetPosition(Vector3f(5, 0, 0)); }, 0x01},
-        {"world rotation", [&] { parent->SetRotation(AboutY(50)); }, 0x02},
-        {"position and rotation", [&] { parent->SetPositionAndRotation(Vector3f(0, 1, 0), AboutY(60)); }, 0x03},
+        {"local position", [](Transform& t) { t.SetLocalPositionAndNotify(Vector3f(1, 2, 3)); }, 0x01},
+        {"local rotation", [](Transform& t) { t.SetLocalRotationAndNotify(AboutY(20)); }, 0x02},
+        {"local scale", [](Transform& t) { t.SetLocalScaleAndNotify(Vector3f(-1, 1, 1)); }, 0x0B},
+        {"world position", [](Transform& t) { t.SetPosition(Vector3f(5, 0, 0)); }, 0x01},
+        {"world rotation", [](Transform& t) { t.SetRotation(AboutY(50)); }, 0x02},
+        {"position and rotation", [](Transform& t) { t.SetPositionAndRotation(Vector3f(0, 1, 0), AboutY(60)); }, 0x03},
         {"local TRS, no scale change",
-         [&] { parent->SetLocalPositionRotationScale(Vector3f(0, 2, 0), AboutY(60), Vector3f(-1, 1, 1)); }, 0x03},
+         [](Transform& t) { t.SetLocalPositionRotationScale(Vector3f(0, 2, 0), AboutY(60), Vector3f(-1, 1, 1)); },
+         0x03},
         {"local TRS with scale",
-         [&] { parent->SetLocalPositionRotationScale(Vector3f(0, 2, 0), AboutY(60), Vector3f(2, 1, 1)); }, 0x0B},
+         [](Transform& t) { t.SetLocalPositionRotationScale(Vector3f(0, 2, 0), AboutY(60), Vector3f(2, 1, 1)); }, 0x0B},
     };
     for (const Case& c : cases)
     {
         parentListener->m_ChangedFlags.clear();
         childListener->m_ChangedFlags.clear();
-        c.write();
-        EXPECT_EQ(parentListener->m_ChangedFlags, std::vector<int32_t>{c.parentFlags}) << c.name;
+        c.write(*parent);
+        EXPECT_EQ(parentListener->m_ChangedFlags, std::vector<int32_t>{c.flags}) << c.name;
         // Descendants always move and hear that only an ancestor changed.
-        EXPECT_EQ(childListener->m_ChangedFlags, std::vector<int32_t>{c.parentFlags | 0x11}) << c.name;
-        c.write();
+        EXPECT_EQ(childListener->m_ChangedFlags, std::vector<int32_t>{c.flags | 0x11}) << c.name;
+        c.write(*parent);
         EXPECT_EQ(parentListener->m_ChangedFlags.size(), 1u) << c.name << " written twice";
+
+        // A transform without children hears its own change alone.
+        loneListener->m_ChangedFlags.clear();
+        c.write(*lone);
+        EXPECT_EQ(loneListener->m_ChangedFlags, std::vector<int32_t>{c.flags}) << c.name << ", lone";
+        c.write(*lone);
+        EXPECT_EQ(loneListener->m_ChangedFlags.size(), 1u) << c.name << " written twice, lone";
     }
     EXPECT_EQ(int32_t(parent->GetCombinedTransformType()), 2);
     parent->SetLocalScaleAndNotify(Vector3f(-1, 1, 1));

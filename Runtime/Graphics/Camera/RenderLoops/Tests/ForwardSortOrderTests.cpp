@@ -272,6 +272,48 @@ TEST(ForwardSortOrderTest, SortsFollowTheirOrders)
     }
 }
 
+// The keyed sort's order is the comparison's, with level items (statically batched ones level in
+// their batch) in the order they came: the stable sort's. Items made object after object leave the
+// object index out of the keys; shuffled ones keep it. Narrow fields fit the keys whole, so the
+// keys alone give the order; the random sets' wide ones do not. Sets below and above the radix
+// sort's size.
+TEST(ForwardSortOrderTest, KeyedOpaqueSortGivesTheStableOrderWhetherItemsComeByObjectOrNot)
+{
+    for (const int objectCount : {60, 1500})
+        for (const bool narrow : {false, true})
+            for (const bool shuffled : {false, true})
+                for (const bool coarse : {false, true})
+                {
+                    RandomSet set(uint32_t(objectCount) + (shuffled ? 1u : 0u), objectCount, false);
+                    if (narrow)
+                    {
+                        std::mt19937 random(3);
+                        for (RenderNode& node : set.nodes)
+                            node.m_LightmapIndices = 0xFFFFFFFFu;
+                        for (RenderObjectData& object : set.objects)
+                        {
+                            object.sortingKey = 1u + random() % 2;
+                            object.renderQueue = 2000;
+                            object.sortKey = (1u + random() % 2) << 20;
+                            object.sortDistance = -1.0f;
+                        }
+                    }
+                    const ForwardSortSource source = set.Source(coarse);
+                    std::vector<ForwardDrawItem> items = set.items;
+                    if (shuffled)
+                        std::shuffle(items.begin(), items.end(), std::mt19937(7));
+                    std::vector<ForwardDrawItem> expected = items;
+                    std::stable_sort(expected.begin(), expected.end(),
+                                     [&](const auto& a, const auto& b) { return CompareForwardOpaque(source, a, b); });
+                    SortForwardOpaque(source, items.data(), items.size());
+                    EXPECT_TRUE(std::equal(items.begin(), items.end(), expected.begin(), expected.end(),
+                                           [](const auto& a, const auto& b)
+                                           { return a.objectIndex == b.objectIndex && a.flags == b.flags; }))
+                        << objectCount << " objects, narrow " << narrow << ", shuffled " << shuffled << ", coarse "
+                        << coarse;
+                }
+}
+
 // Fields spread over their whole ranges: far more than 64 bits differ, so the keyed sort meets
 // items level in their keys and must finish them by the remaining fields.
 TEST(ForwardSortOrderTest, KeyedOpaqueSortFollowsTheOrderWhenFieldsOverflowTheKey)
@@ -347,7 +389,10 @@ TEST(ForwardSortOrderTest, KeyedOpaqueSortFollowsTheOrderForClusteredFields)
         std::vector<float> distances;
     };
     const std::vector<FieldSet> sets = {
-        {"layers either side of the default", {0x7FFF8000u, 0x80008000u, 0x80018000u, 0x80028000u}, {1u << 20}, {-1.0f}},
+        {"layers either side of the default",
+         {0x7FFF8000u, 0x80008000u, 0x80018000u, 0x80028000u},
+         {1u << 20},
+         {-1.0f}},
         {"order in layer in the low half",
          {0x7FFF8000u, 0x7FFF8001u, 0x80007FFFu, 0x80008000u, 0x80008003u},
          {1u << 20, 2u << 20},
@@ -377,7 +422,8 @@ TEST(ForwardSortOrderTest, KeyedOpaqueSortFollowsTheOrderForClusteredFields)
             const ForwardSortSource source = set.Source(coarse);
             std::vector<ForwardDrawItem> keyed = set.items;
             SortForwardOpaque(source, keyed.data(), keyed.size());
-            EXPECT_TRUE(std::is_sorted(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b)
+            EXPECT_TRUE(std::is_sorted(keyed.begin(), keyed.end(),
+                                       [&](const auto& a, const auto& b)
                                        { return CompareForwardOpaque(source, a, b); }))
                 << fields.name << ", coarse " << coarse;
             // The same items: sorted by object and pass, the two lists match.

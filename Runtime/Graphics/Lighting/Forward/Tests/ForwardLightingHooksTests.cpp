@@ -1,5 +1,6 @@
 // The forward loop's light hooks over a lighting frame: an object of the frame's cull gets its
-// listed lights, another cull's object and an object without a frame get the plain ambient block.
+// listed lights, another cull's object and an object without a frame get the plain ambient block,
+// and an object no light reaches gets the harmonics alone.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -7,9 +8,9 @@
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardLightHooks.h"
 #include "Runtime/Graphics/Lighting/Forward/ForwardLighting.h"
 #include "Runtime/Graphics/Lighting/Forward/ObjectLightLists.h"
+#include "Runtime/Graphics/Lighting/Forward/Tests/LightSelectionTestSupport.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
-#include "Runtime/Graphics/Lighting/Forward/Tests/LightSelectionTestSupport.h"
 
 namespace
 {
@@ -29,13 +30,30 @@ protected:
     ForwardLightHooks m_PreviousHooks;
 };
 
-TEST_F(ForwardLightingHooksTest, FrameLightsReachTheObjectsOfItsCull)
+// A node of a unit cube at the origin.
+void AddUnitNode(RenderNodeQueue& queue)
 {
-    RenderNodeQueue queue(kMemRenderer);
     RenderNode& node = queue.GetNode(queue.AddNode());
     node.m_WorldBounds = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
     node.m_LocalBounds = node.m_WorldBounds;
     node.m_WorldMatrix = Matrix4x4f::identity;
+}
+
+ForwardLightingFrame MakeFrame(const CullResults& results, const RenderNodeQueue& queue, const ActiveLights& active,
+                               const ObjectLightLists& lists)
+{
+    ForwardLightingFrame frame;
+    frame.results = &results;
+    frame.queue = &queue;
+    frame.lights = &active;
+    frame.lists = &lists;
+    return frame;
+}
+
+TEST_F(ForwardLightingHooksTest, FrameLightsReachTheObjectsOfItsCull)
+{
+    RenderNodeQueue queue(kMemRenderer);
+    AddUnitNode(queue);
     ActiveLights active;
     std::vector<LightScoreEntry> unused;
     MakeTestLights(active, unused, {{kLightPoint, 0, 1.0f, false}, {kLightPoint, 0, 1.0f, false}});
@@ -52,11 +70,7 @@ TEST_F(ForwardLightingHooksTest, FrameLightsReachTheObjectsOfItsCull)
 
     CullResults results;
     CullResults other;
-    ForwardLightingFrame frame;
-    frame.results = &results;
-    frame.queue = &queue;
-    frame.lights = &active;
-    frame.lists = &lists;
+    const ForwardLightingFrame frame = MakeFrame(results, queue, active, lists);
     LightingEnvironment environment;
     environment.ambient.sh[0] = 0.5f;
 
@@ -85,5 +99,63 @@ TEST_F(ForwardLightingHooksTest, FrameLightsReachTheObjectsOfItsCull)
     data.clear();
     AssignForwardLights(input, data);
     EXPECT_EQ(reinterpret_cast<const ForwardLightsBlock*>(data.data())->GetLightCount(), 0);
+}
+
+// No list entries: the harmonics alone unless the frame has a main light, which every object gets.
+TEST_F(ForwardLightingHooksTest, ObjectsNoLightReachesGetTheHarmonicsAlone)
+{
+    SphericalHarmonicsL2 ambient{};
+    ambient.AddAmbientLight(ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f));
+    struct Case
+    {
+        const char* name;
+        uint32_t lightingFlags;
+        bool mainLight;
+        const SphericalHarmonicsL2* expectedSH; // null: all zero
+    };
+    const Case cases[] = {
+        {"plain", 0, false, &ambient},
+        {"vertex lit", kForwardObjectVertexLit, false, &ambient},
+        // The object's probe lighting is not the hook's to give: the probes' harmonics start at zero.
+        {"light probes", kForwardObjectBakedProbeLit, false, nullptr},
+        {"vertex lit ignores probes", kForwardObjectVertexLit | kForwardObjectBakedProbeLit, false, &ambient},
+        {"a main light", 0, true, &ambient},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderNodeQueue queue(kMemRenderer);
+        AddUnitNode(queue);
+        ActiveLights active;
+        std::vector<LightScoreEntry> unused;
+        if (c.mainLight)
+            MakeTestLights(active, unused, {{kLightDirectional, 0, 1.0f, false}}, true);
+        ObjectLightLists lists;
+        WaitForJobFence(ComputePerObjectLightLists(1, queue, active, lists));
+        CullResults results;
+        const ForwardLightingFrame frame = MakeFrame(results, queue, active, lists);
+        SetForwardLightingFrame(&frame);
+        LightingEnvironment environment;
+        environment.ambient = ambient;
+
+        ForwardLightAssignment input;
+        input.results = &results;
+        input.node = &queue.GetNode(0);
+        input.lightingFlags = c.lightingFlags;
+        input.environment = &environment;
+        input.pixelLightCount = 2;
+        ForwardLightData data(kMemTempAlloc);
+        AssignForwardLights(input, data);
+        SetForwardLightingFrame(nullptr);
+
+        ASSERT_EQ(data.size(), ForwardLightsBlock::GetSize(0));
+        const ForwardLightsBlock& block = *reinterpret_cast<const ForwardLightsBlock*>(data.data());
+        EXPECT_EQ(block.mainLight, c.mainLight ? &active.lights[0] : nullptr);
+        EXPECT_EQ(block.GetLightCount(), 0);
+        EXPECT_EQ(block.mainLightFade, 1.0f);
+        EXPECT_EQ(block.lastAddLightFade, 1.0f);
+        EXPECT_EQ(block.lastVertexLightFade, 1.0f);
+        EXPECT_EQ(block.sh, c.expectedSH != nullptr ? *c.expectedSH : SphericalHarmonicsL2{});
+    }
 }
 } // namespace
