@@ -2,6 +2,7 @@
 // main-thread phase and the projectors' nodes.
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -16,10 +17,30 @@
 
 enum
 {
-    // The first cache line of this many renderers fits the nearest cache with room to spare.
+    // A block's renderers are taken this many at a time, and a run of one type goes to its extractor
+    // in pieces of at most this: finding where a run ends reads every renderer, and the extractor
+    // reads them again, which should find them still in the nearest cache (the first cache line of
+    // this many renderers fits there with room to spare).
     kRenderNodeMaxRunLength = 256,
     kRendererPrefetchDistance = 8,
 };
+// Blocks taken over from the back of others' remainders, at most. Each is cut off the largest
+// remainder left when a thread has run out of blocks, so a few per thread end the job phase.
+constexpr int32_t kRenderNodeMaxTakenOverBlocks = 32;
+
+static uint64_t PackUntaken(int32_t first, int32_t end)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(first)) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(end)) << 32);
+}
+static int32_t UntakenFirst(uint64_t untaken)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(untaken));
+}
+static int32_t UntakenEnd(uint64_t untaken)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(untaken >> 32));
+}
 
 static ProjectorRenderNodePreparation* s_PrepareProjectorNode = nullptr;
 
@@ -44,8 +65,9 @@ float RenderNodeExtractionSource::GetLODFade(const SceneNode& node) const
 }
 
 RenderNodeExtractionBlock::RenderNodeExtractionBlock()
-    : m_Queue(nullptr), m_Nodes(nullptr), m_FirstItem(0), m_ItemCount(0), m_FirstNode(0), m_NodeCount(0), m_RunType(0),
-      m_ReportedFull(false), m_StreamNodes(false), m_Pending(kMemTempJobAlloc)
+    : m_Queue(nullptr), m_Nodes(nullptr), m_Untaken(0), m_Started(false), m_FirstItem(0), m_ItemCount(0),
+      m_FirstNode(0), m_NodeCount(0), m_SlotCount(0), m_RunType(0), m_ReportedFull(false), m_StreamNodes(false),
+      m_Pending(kMemTempJobAlloc)
 {
 }
 
@@ -78,31 +100,65 @@ struct RenderNodeExtractionContext
     int32_t startNodeCount;
     int32_t jobNodeCount;
     int32_t blockCount;
+    bool streamNodes;
     JobFence fence;
     RenderNodeExtractionBlock blocks[kMaxJobBlockCount];
+    // Blocks cut off the back of others while the jobs run; the count may pass the capacity (the
+    // claims beyond it are dropped).
+    std::atomic<int32_t> takenOverCount;
+    RenderNodeExtractionBlock takenOver[kRenderNodeMaxTakenOverBlocks];
+    // Every block that ran, in the order of the visible sequence (after the combine).
+    RenderNodeExtractionBlock* order[kMaxJobBlockCount + kRenderNodeMaxTakenOverBlocks];
+    int32_t orderCount;
 
     // Each block reserves the node slots of its own renderers, behind the queue's earlier nodes.
     void SplitIntoBlocks(int32_t total)
     {
         BlockRange ranges[kMaxJobBlockCount];
         blockCount = SplitIntoJobBlocksOfAtLeast(ranges, total, kRenderNodeMinimumBlockSize);
-        const bool stream = sizeof(RenderNode) * static_cast<size_t>(total) > kRenderNodeStreamingBytes &&
-                            GetJobQueueWorkerCount() >= kRenderNodeStreamingWorkers;
+        streamNodes = sizeof(RenderNode) * static_cast<size_t>(total) > kRenderNodeStreamingBytes &&
+                      GetJobQueueWorkerCount() >= kRenderNodeStreamingWorkers;
         for (int32_t b = 0; b < blockCount; ++b)
-        {
-            RenderNodeExtractionBlock& block = blocks[b];
-            block.m_Queue = queue;
-            block.m_FirstItem = static_cast<int32_t>(ranges[b].startIndex);
-            block.m_ItemCount = static_cast<int32_t>(ranges[b].rangeSize);
-            block.m_FirstNode = startNodeCount + block.m_FirstItem;
-            block.m_Nodes = queue->GetNodes() + block.m_FirstNode;
-            block.m_StreamNodes = stream;
-        }
+            SetUpBlock(blocks[b], static_cast<int32_t>(ranges[b].startIndex),
+                       static_cast<int32_t>(ranges[b].rangeSize));
     }
+    void SetUpBlock(RenderNodeExtractionBlock& block, int32_t first, int32_t count)
+    {
+        block.m_Queue = queue;
+        block.m_FirstItem = first;
+        block.m_ItemCount = count;
+        block.m_FirstNode = startNodeCount + first;
+        block.m_Nodes = queue->GetNodes() + block.m_FirstNode;
+        block.m_StreamNodes = streamNodes;
+        block.m_Untaken.store(PackUntaken(first, first + count), std::memory_order_relaxed);
+    }
+
+    void RunBlock(RenderNodeExtractionBlock& block);
+    void ExtractRange(RenderNodeExtractionBlock& block, int32_t first, int32_t count);
+    bool StartIdleBlock();
+    bool TakeOverRemainder();
+    void OrderBlocks();
+    void GatherPendingItems();
 
     static void ExtractBlock(void* userData, unsigned blockIndex);
     static void CloseGaps(void* userData);
 };
+
+// The items left by blocks taken over join those of the block they were cut from, in order, so that
+// the runs handed to the main-thread extractors do not depend on which thread ran what.
+void RenderNodeExtractionContext::GatherPendingItems()
+{
+    RenderNodeExtractionBlock* into = nullptr;
+    for (int32_t o = 0; o < orderCount; ++o)
+    {
+        RenderNodeExtractionBlock* block = order[o];
+        if (block >= blocks && block < blocks + blockCount)
+            into = block;
+        else
+            for (const RenderNodePendingItem& item : block->m_Pending)
+                into->m_Pending.push_back(item);
+    }
+}
 
 static int32_t GetProjectorCount()
 {
@@ -115,15 +171,18 @@ static uint32_t RendererTypeOf(const SceneNode& node)
     return node.m_Renderer->GetRendererType() & kRenderNodeTypeMask;
 }
 
-// Calls the extractor of each run of one renderer type within a stretch of one visible list.
-// Nodes without a renderer (placeholders) can make no node and are passed over.
+// Calls the extractor of each run of one renderer type within a stretch of one visible list; the
+// list goes on for `listLeft` renderers from the stretch's start. Nodes without a renderer
+// (placeholders) can make no node and are passed over.
 static void ExtractRuns(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
-                        const SceneNode* nodes, const int32_t* indices, int32_t count, uint32_t& runType)
+                        const SceneNode* nodes, const int32_t* indices, int32_t count, int32_t listLeft,
+                        uint32_t& runType)
 {
     // Asking a renderer its type is the first touch of it, most often a miss; the renderers a few
     // places ahead are fetched meanwhile, so that the misses overlap instead of following each other.
+    // Past the stretch too: the next stretch most often follows on the same thread.
     // (Written out at each use: the compiler drops a prefetch inlined from a helper.)
-    const int32_t prefetchEnd = count - kRendererPrefetchDistance;
+    const int32_t prefetchEnd = listLeft - kRendererPrefetchDistance;
     int32_t i = 0;
     while (i < count)
     {
@@ -135,11 +194,8 @@ static void ExtractRuns(RenderNodeExtractionBlock& block, const RenderNodeExtrac
             continue;
         }
         const uint32_t type = RendererTypeOf(nodes[indices[i]]);
-        // A long run goes to its extractor in pieces: finding where it ends reads every renderer,
-        // and the extractor reads them again, which should find them still in the nearest cache.
-        const int32_t limit = count - i < kRenderNodeMaxRunLength ? count : i + kRenderNodeMaxRunLength;
         int32_t end = i + 1;
-        for (; end < limit; ++end)
+        for (; end < count; ++end)
         {
             if (end < prefetchEnd)
                 __builtin_prefetch(nodes[indices[end + kRendererPrefetchDistance]].m_Renderer);
@@ -153,14 +209,12 @@ static void ExtractRuns(RenderNodeExtractionBlock& block, const RenderNodeExtrac
     }
 }
 
-void RenderNodeExtractionContext::ExtractBlock(void* userData, unsigned blockIndex)
+void RenderNodeExtractionContext::ExtractRange(RenderNodeExtractionBlock& block, int32_t first, int32_t count)
 {
-    RenderNodeExtractionContext& context = *static_cast<RenderNodeExtractionContext*>(userData);
-    RenderNodeExtractionBlock& block = context.blocks[blockIndex];
-    // Find the list the block starts in, then walk the lists from there.
-    int32_t skip = block.m_FirstItem;
-    int32_t left = block.m_ItemCount;
-    for (const VisibleRendererList& list : context.source.lists)
+    // Find the list the range starts in, then walk the lists from there.
+    int32_t skip = first;
+    int32_t left = count;
+    for (const VisibleRendererList& list : source.lists)
     {
         if (left == 0)
             break;
@@ -170,15 +224,134 @@ void RenderNodeExtractionContext::ExtractBlock(void* userData, unsigned blockInd
             continue;
         }
         const int32_t take = list.count - skip < left ? list.count - skip : left;
-        ExtractRuns(block, context.source, list.nodes, list.indices + skip, take, block.m_RunType);
+        ExtractRuns(block, source, list.nodes, list.indices + skip, take, list.count - skip, block.m_RunType);
         left -= take;
         skip = 0;
     }
+}
+
+// Runs a block's renderers a stretch at a time, each taken from the front of what is left, until
+// nothing is (the back may go to another thread meanwhile). Only the thread that started the block
+// calls this.
+void RenderNodeExtractionContext::RunBlock(RenderNodeExtractionBlock& block)
+{
+    uint64_t untaken = block.m_Untaken.load();
+    for (;;)
+    {
+        const int32_t first = UntakenFirst(untaken);
+        const int32_t end = UntakenEnd(untaken);
+        if (first >= end)
+            return;
+        const int32_t stop = end - first > kRenderNodeMaxRunLength ? first + kRenderNodeMaxRunLength : end;
+        if (!block.m_Untaken.compare_exchange_weak(untaken, PackUntaken(stop, end)))
+            continue;
+        block.m_SlotCount = stop - block.m_FirstItem;
+        ExtractRange(block, first, stop - first);
+        untaken = block.m_Untaken.load();
+    }
+}
+
+// Starts a block whose job has not begun (its job finds it started and leaves it); false when
+// every block has begun.
+bool RenderNodeExtractionContext::StartIdleBlock()
+{
+    for (int32_t b = 0; b < blockCount; ++b)
+    {
+        if (blocks[b].m_Started.load(std::memory_order_relaxed) || blocks[b].m_Started.exchange(true))
+            continue;
+        RunBlock(blocks[b]);
+        return true;
+    }
+    return false;
+}
+
+// Cuts the back half off the largest remainder of a running block and runs it as a block of its
+// own; false when no remainder would leave both halves a minimum block, or no record is left.
+bool RenderNodeExtractionContext::TakeOverRemainder()
+{
+    int32_t slot = -1;
+    for (;;)
+    {
+        RenderNodeExtractionBlock* victim = nullptr;
+        uint64_t victimUntaken = 0;
+        int32_t most = 2 * kRenderNodeMinimumBlockSize - 1;
+        const auto consider = [&](RenderNodeExtractionBlock& block)
+        {
+            const uint64_t untaken = block.m_Untaken.load();
+            if (UntakenEnd(untaken) - UntakenFirst(untaken) > most)
+            {
+                victim = &block;
+                victimUntaken = untaken;
+                most = UntakenEnd(untaken) - UntakenFirst(untaken);
+            }
+        };
+        for (int32_t b = 0; b < blockCount; ++b)
+            consider(blocks[b]);
+        const int32_t used = std::min<int32_t>(takenOverCount.load(), kRenderNodeMaxTakenOverBlocks);
+        for (int32_t t = 0; t < used; ++t)
+            consider(takenOver[t]);
+        // A record claimed for a cut that then found nothing stays empty: the combine passes over it.
+        if (victim == nullptr)
+            return false;
+        if (slot < 0)
+        {
+            slot = takenOverCount.fetch_add(1);
+            if (slot >= kRenderNodeMaxTakenOverBlocks)
+                return false;
+        }
+        const int32_t first = UntakenFirst(victimUntaken);
+        const int32_t end = UntakenEnd(victimUntaken);
+        const int32_t cut = first + (end - first) / 2;
+        if (!victim->m_Untaken.compare_exchange_strong(victimUntaken, PackUntaken(first, cut)))
+            continue;
+        RenderNodeExtractionBlock& block = takenOver[slot];
+        block.m_Started.store(true, std::memory_order_relaxed);
+        SetUpBlock(block, cut, end - cut);
+        RunBlock(block);
+        return true;
+    }
+}
+
+void RenderNodeExtractionContext::ExtractBlock(void* userData, unsigned blockIndex)
+{
+    RenderNodeExtractionContext& context = *static_cast<RenderNodeExtractionContext*>(userData);
+    RenderNodeExtractionBlock& block = context.blocks[blockIndex];
+    if (!block.m_Started.exchange(true))
+        context.RunBlock(block);
+    // Then the blocks whose jobs have not begun (their threads may be held up elsewhere), then the
+    // backs of the others', so that no thread waits long for the last one.
+    while (context.StartIdleBlock() || context.TakeOverRemainder())
+    {
+    }
 #if defined(__SSE2__) && defined(__x86_64__)
     // Streamed stores are not ordered with the others: they must be out before the job counts as done.
-    if (block.m_StreamNodes)
+    if (context.streamNodes)
         _mm_sfence();
 #endif
+}
+
+// Blocks taken over lie inside the block they were cut from, behind what was left of it: each
+// block is followed by those cut from it (and from them), in the order of their first renderers.
+void RenderNodeExtractionContext::OrderBlocks()
+{
+    RenderNodeExtractionBlock* cuts[kRenderNodeMaxTakenOverBlocks];
+    int32_t cutCount = 0;
+    const int32_t used = std::min<int32_t>(takenOverCount.load(), kRenderNodeMaxTakenOverBlocks);
+    for (int32_t t = 0; t < used; ++t)
+        if (takenOver[t].m_ItemCount != 0)
+            cuts[cutCount++] = &takenOver[t];
+    std::sort(cuts, cuts + cutCount,
+              [](const RenderNodeExtractionBlock* a, const RenderNodeExtractionBlock* b)
+              { return a->m_FirstItem < b->m_FirstItem; });
+    orderCount = 0;
+    int32_t c = 0;
+    for (int32_t b = 0; b < blockCount; ++b)
+    {
+        order[orderCount++] = &blocks[b];
+        const int32_t end = blocks[b].m_FirstItem + blocks[b].m_ItemCount;
+        for (; c < cutCount && cuts[c]->m_FirstItem < end; ++c)
+            order[orderCount++] = cuts[c];
+    }
 }
 
 void RenderNodeExtractionContext::CloseGaps(void* userData)
@@ -187,11 +360,12 @@ void RenderNodeExtractionContext::CloseGaps(void* userData)
     // not the last block's into the earlier gaps, so that the nodes keep the order of the visible
     // sequence whatever the number of blocks (which follows the number of workers).
     RenderNodeExtractionContext& context = *static_cast<RenderNodeExtractionContext*>(userData);
+    context.OrderBlocks();
     RenderNode* nodes = context.queue->GetNodes();
     int32_t end = context.startNodeCount;
-    for (int32_t b = 0; b < context.blockCount; ++b)
+    for (int32_t b = 0; b < context.orderCount; ++b)
     {
-        const RenderNodeExtractionBlock& block = context.blocks[b];
+        const RenderNodeExtractionBlock& block = *context.order[b];
         if (block.m_NodeCount != 0 && block.m_FirstNode != end)
             memmove(static_cast<void*>(nodes + end), nodes + block.m_FirstNode,
                     sizeof(RenderNode) * static_cast<size_t>(block.m_NodeCount));
@@ -218,6 +392,8 @@ RenderNodeExtractionContext* BeginRenderNodeExtraction(RenderNodeQueue& queue, c
     context->flags = flags;
     context->startNodeCount = startNodeCount;
     context->jobNodeCount = startNodeCount;
+    context->takenOverCount.store(0, std::memory_order_relaxed);
+    context->orderCount = 0;
 
     context->SplitIntoBlocks(total);
 
@@ -261,6 +437,7 @@ bool EndRenderNodeExtraction(RenderNodeExtractionContext* context)
     RenderNodeQueue& queue = *context->queue;
     queue.SetNodeCount(context->jobNodeCount);
     queue.MarkJobNodes(context->startNodeCount, context->jobNodeCount);
+    context->GatherPendingItems();
     for (int32_t b = 0; b < context->blockCount; ++b)
     {
         const dynamic_array<RenderNodePendingItem>& pending = context->blocks[b].GetPendingItems();

@@ -3,6 +3,7 @@
 // in which the others flatten themselves, then the nodes of the projectors.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -71,8 +72,11 @@ struct RenderNodePendingItem
 };
 
 // One job's share: a range of the visible sequence and as many node slots of the queue, which the
-// job alone writes. Each block has cache lines of its own: its node count changes with every node,
-// and a neighbour running on another thread would otherwise take the line away each time.
+// job alone writes. A thread that runs out of blocks while others still run theirs takes over the
+// back of the largest remainder as a block of its own, with the slots of its renderers, so that the
+// threads end together however unevenly the machine shares itself out. Each block has cache lines
+// of its own: its node count changes with every node, and a neighbour running on another thread
+// would otherwise take the line away each time.
 class alignas(64) RenderNodeExtractionBlock
 {
 public:
@@ -105,12 +109,14 @@ public:
     // has begun writing there: TakePeekedNode takes the slot when the node is complete, and a fill
     // that fails leaves it free. Null when every slot is taken (nothing is reported: the caller
     // goes the copying way, AddNode, which reports) and when the block streams its nodes.
-    void* PeekUnfilledNode() { return m_NodeCount < m_ItemCount && !m_StreamNodes ? m_Nodes + m_NodeCount : nullptr; }
+    void* PeekUnfilledNode() { return m_NodeCount < m_SlotCount && !m_StreamNodes ? m_Nodes + m_NodeCount : nullptr; }
     RenderNode* TakePeekedNode() { return m_Nodes + m_NodeCount++; }
     void AddPendingItem(const SceneNode& node);
     // Scratch memory for node data, taken from the queue's pages on first use.
     PagedList& GetScratch();
 
+    // The range the block was given: a part that another thread took over stays counted here, and
+    // that thread runs it as a block of its own.
     int32_t GetFirstItem() const { return m_FirstItem; }
     int32_t GetItemCount() const { return m_ItemCount; }
     int32_t GetFirstNode() const { return m_FirstNode; }
@@ -119,10 +125,11 @@ public:
 
 private:
     friend struct RenderNodeExtractionContext;
-    // The reserve holds one node per visible renderer of the block.
+    // The reserve holds one node per visible renderer the block has taken so far: the slots of the
+    // renderers taken over by another thread are that thread's.
     void* NextSlot()
     {
-        if (m_NodeCount >= m_ItemCount)
+        if (m_NodeCount >= m_SlotCount)
             return ReportFull();
         return m_Nodes + m_NodeCount++;
     }
@@ -145,10 +152,17 @@ private:
 
     RenderNodeQueue* m_Queue;
     RenderNode* m_Nodes; // the block's first slot in the queue
+    // The renderers not yet taken, [low word, high word) of the visible sequence: the thread that
+    // runs the block takes them from the front a stretch at a time, and another thread may cut the
+    // back off. Taking from the front and cutting are both one exchange of the word.
+    std::atomic<uint64_t> m_Untaken;
+    // Whether a thread runs the block; another thread may start a block whose job has not.
+    std::atomic<bool> m_Started;
     int32_t m_FirstItem;
     int32_t m_ItemCount;
     int32_t m_FirstNode;
     int32_t m_NodeCount;
+    int32_t m_SlotCount;
     uint32_t m_RunType; // of the run the job is in, for the pending items
     bool m_ReportedFull;
     bool m_StreamNodes;

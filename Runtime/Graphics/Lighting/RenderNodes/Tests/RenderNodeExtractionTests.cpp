@@ -187,38 +187,58 @@ TEST_F(RenderNodeExtractionTest, BlocksHoldAtLeast128RenderersAndAreAtMost16)
     }
 }
 
-TEST_F(RenderNodeExtractionTest, TheSameNodesInTheSameOrderWhateverTheWorkers)
+namespace
 {
-    // Mixed types in runs of varying length, some renderers pending removal, some placeholders:
-    // job-written nodes leave gaps in their blocks that the combine closes.
-    const int32_t count = 5000;
+std::vector<uint32_t> MixedTypes(int32_t count)
+{
     std::vector<uint32_t> types;
     for (int32_t i = 0; i < count; ++i)
         types.push_back((i / 7 + i / 13) % 3 == 0 ? kJobType : ((i / 5) % 2 == 0 ? kDefaultType : kMainThreadType));
-    TestScene scene(types);
-    for (int32_t i = 0; i < count; i += 11)
-        scene.nodes[i].m_Flags |= kSceneNodePendingRemoval;
-    for (int32_t i = 3; i < count; i += 97)
-        scene.nodes[i].m_Renderer = nullptr;
+    return types;
+}
 
+// Mixed types in runs of varying length, some renderers pending removal, some placeholders:
+// job-written nodes leave gaps in their blocks that the combine closes.
+struct MixedScene
+{
+    explicit MixedScene(int32_t count) : types(MixedTypes(count)), scene(types)
+    {
+        for (int32_t i = 0; i < count; i += 11)
+            scene.nodes[i].m_Flags |= kSceneNodePendingRemoval;
+        for (int32_t i = 3; i < count; i += 97)
+            scene.nodes[i].m_Renderer = nullptr;
+        for (int32_t i = 0; i < count; ++i)
+            if (scene.nodes[i].m_Renderer != nullptr && types[i] == kJobType)
+                expected.push_back(i);
+        for (int32_t i = 0; i < count; ++i)
+            if (IsPending(i))
+                expected.push_back(i);
+    }
+    // Left to the main thread: only the default extractors look at the pending-removal bit.
+    bool IsPending(int32_t i) const
+    {
+        return scene.nodes[i].m_Renderer != nullptr && types[i] != kJobType && !scene.nodes[i].IsPendingRemoval();
+    }
+
+    std::vector<uint32_t> types;
+    TestScene scene;
     // What the queue must hold: the job-written nodes in visible order, then the flattened ones in
-    // visible order. Only the default extractors look at the pending-removal bit.
+    // visible order.
     std::vector<int32_t> expected;
-    for (int32_t i = 0; i < count; ++i)
-        if (scene.nodes[i].m_Renderer != nullptr && types[i] == kJobType)
-            expected.push_back(i);
-    for (int32_t i = 0; i < count; ++i)
-        if (scene.nodes[i].m_Renderer != nullptr && types[i] != kJobType && !scene.nodes[i].IsPendingRemoval())
-            expected.push_back(i);
+};
+} // namespace
 
+TEST_F(RenderNodeExtractionTest, TheSameNodesInTheSameOrderWhateverTheWorkers)
+{
+    const MixedScene mixed(5000);
     for (int workers : {kNoJobSystem, kZeroWorkers, kOneWorker, kFourWorkers})
     {
         SCOPED_TRACE(testing::Message() << workers << " workers");
         StartJobSystem(workers);
-        AllVisible visible(scene, 5);
+        AllVisible visible(mixed.scene, 5);
         RenderNodeQueue queue(kMemRenderer);
         EXPECT_TRUE(ExtractRenderNodes(visible.source, 0, queue));
-        EXPECT_EQ(NodeLayers(queue), expected);
+        EXPECT_EQ(NodeLayers(queue), mixed.expected);
         EXPECT_EQ(queue.GetExtraNodeCount(), 0);
     }
 }
@@ -400,7 +420,7 @@ TEST(RenderNodePreparationTest, TheTableHas16TypesAndTheRestTakeTheDefaults)
 
 namespace
 {
-int32_t s_RefusedNodes = 0;
+std::atomic<int32_t> s_RefusedNodes{0};
 
 // A faulty type that writes two nodes per renderer.
 void WriteTwoNodesEach(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource&, const SceneNode*,
@@ -425,8 +445,121 @@ TEST_F(RenderNodeExtractionTest, ABlockNeverWritesPastItsReserve)
     LightingLogCapture log;
     ExtractRenderNodes(visible.source, 0, queue);
     EXPECT_EQ(queue.GetNodeCount(), 1000);
-    EXPECT_EQ(s_RefusedNodes, 1000);
+    EXPECT_EQ(s_RefusedNodes.load(), 1000);
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+namespace
+{
+// On four workers, 10,000 renderers make ten blocks of 1,000: a block that starts elsewhere was
+// cut off the back of one of them by a thread that had run out of blocks.
+constexpr int32_t kHeldRenderers = 10000;
+constexpr int32_t kHeldBlockSize = 1000;
+std::atomic<int32_t> s_FirstCutOfBlock0{kHeldBlockSize};
+
+// Holds the thread that runs the front of block 0 until another thread has taken over part of that
+// block (once the other blocks are done), or a few seconds have passed.
+void HoldTheFrontOfBlock0(const RenderNodeExtractionBlock& block, const int32_t* indices)
+{
+    const int32_t first = block.GetFirstItem();
+    if (first != 0 && first < kHeldBlockSize)
+    {
+        int32_t lowest = s_FirstCutOfBlock0.load();
+        while (first < lowest && !s_FirstCutOfBlock0.compare_exchange_weak(lowest, first))
+        {
+        }
+    }
+    if (first == 0 && indices[0] == 0)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (s_FirstCutOfBlock0.load() == kHeldBlockSize && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void WriteNodesHoldingBlock0(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource& source,
+                             const SceneNode* nodes, const int32_t* indices, int32_t count)
+{
+    HoldTheFrontOfBlock0(block, indices);
+    WriteNodesInJob(block, source, nodes, indices, count);
+}
+
+// Faulty in block 0 only, after the hold: two nodes per renderer there, one elsewhere.
+void WriteTwoNodesEachInBlock0(RenderNodeExtractionBlock& block, const RenderNodeExtractionSource&,
+                               const SceneNode* nodes, const int32_t* indices, int32_t count)
+{
+    HoldTheFrontOfBlock0(block, indices);
+    const int32_t copies = block.GetFirstItem() == 0 ? 2 : 1;
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t c = 0; c < copies; ++c)
+        {
+            if (RenderNode* node = block.AddNode())
+                node->m_Layer = static_cast<const TestRenderer*>(nodes[indices[i]].m_Renderer)->m_ID;
+            else
+                ++s_RefusedNodes;
+        }
+}
+
+void ResetHold()
+{
+    s_FirstCutOfBlock0 = kHeldBlockSize;
+    s_RefusedNodes = 0;
+}
+} // namespace
+
+TEST_F(RenderNodeExtractionTest, ABlockHeldUpIsFinishedByTheOtherThreadsInOrder)
+{
+    // The parts taken over leave gaps and pending items of their own.
+    const MixedScene mixed(kHeldRenderers);
+    // The main-thread extractor gets each block's runs of its type among the block's pending items,
+    // whichever threads ran the parts of the block.
+    int32_t expectedMainThreadRuns = 0;
+    for (int32_t b = 0; b < kHeldRenderers; b += kHeldBlockSize)
+    {
+        uint32_t previous = kJobType;
+        for (int32_t i = b; i < b + kHeldBlockSize; ++i)
+        {
+            if (!mixed.IsPending(i))
+                continue;
+            if (mixed.types[i] == kMainThreadType && previous != kMainThreadType)
+                ++expectedMainThreadRuns;
+            previous = mixed.types[i];
+        }
+    }
+
+    StartJobSystem(kFourWorkers);
+    RegisterRenderNodeCallbacks(kJobType, &WriteNodesHoldingBlock0, nullptr);
+    ResetHold();
+    AllVisible visible(mixed.scene, 5);
+    RenderNodeQueue queue(kMemRenderer);
+    EXPECT_TRUE(ExtractRenderNodes(visible.source, 0, queue));
+    EXPECT_LT(s_FirstCutOfBlock0.load(), kHeldBlockSize);
+    EXPECT_EQ(NodeLayers(queue), mixed.expected);
+    EXPECT_EQ(s_MainThreadRuns, expectedMainThreadRuns);
+}
+
+TEST_F(RenderNodeExtractionTest, AFaultyTypeNeverWritesIntoTheSlotsOfAPartTakenOver)
+{
+    StartJobSystem(kFourWorkers);
+    RegisterRenderNodeCallbacks(kJobType, &WriteTwoNodesEachInBlock0, nullptr);
+    ResetHold();
+    TestScene scene(std::vector<uint32_t>(kHeldRenderers, kJobType));
+    AllVisible visible(scene);
+    RenderNodeQueue queue(kMemRenderer);
+    LightingLogCapture log; // only block 0's thread reports
+    EXPECT_TRUE(ExtractRenderNodes(visible.source, 0, queue));
+    const int32_t cut = s_FirstCutOfBlock0.load();
+    ASSERT_LT(cut, kHeldBlockSize);
+    // Block 0 keeps one slot per renderer it ran; the parts cut off it hold their own renderers.
+    ASSERT_EQ(queue.GetNodeCount(), kHeldRenderers);
+    EXPECT_EQ(s_RefusedNodes.load(), cut);
+    EXPECT_EQ(log.errors.size(), 1u);
+    std::vector<int32_t> layers = NodeLayers(queue);
+    std::vector<int32_t> afterCut(layers.begin() + cut, layers.end());
+    std::vector<int32_t> renderersAfterCut;
+    for (int32_t i = cut; i < kHeldRenderers; ++i)
+        renderersAfterCut.push_back(i);
+    EXPECT_EQ(afterCut, renderersAfterCut);
 }
 
 namespace
