@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "Modules/Physics2D/Solver/Common/b2Settings.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2SolverStages.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
-#include "Runtime/Core/Jobs/Jobs.h"
 
 static const int32_t kInitialBufferCapacity = 16;
 
@@ -212,9 +212,7 @@ void b2BroadPhase::RunPairJobs(void (*job)(void*, unsigned), void* jobs, int32_t
 {
     if (static_cast<int32_t>(m_JobPairs.size()) < jobCount)
         m_JobPairs.resize(static_cast<size_t>(jobCount));
-    JobFence fence;
-    ScheduleJobForEach(fence, job, jobs, jobCount, nullptr, kJobScheduleNoDefaultDependency);
-    WaitForJobFence(fence);
+    b2SolverStageRunner::ForEach(job, jobs, jobCount);
     for (int32_t j = 0; j < jobCount; ++j)
     {
         for (const b2Pair& pair : m_JobPairs[static_cast<size_t>(j)])

@@ -67,9 +67,12 @@ void WorkOnStage(RunState& state, int32_t stageIndex, int32_t share)
     }
 }
 
-void HelperJob(void* userData, unsigned)
+// The crew this thread drives, and whether it is a crew's helper itself.
+thread_local b2SolverCrew* t_Crew = nullptr;
+thread_local bool t_InCrew = false;
+
+void HelpRun(RunState& state)
 {
-    RunState& state = *static_cast<RunState*>(userData);
     const int32_t share = 1 + state.nextShare.fetch_add(1, std::memory_order_relaxed);
     int32_t lastStage = -1;
     int32_t spins = 0;
@@ -88,7 +91,92 @@ void HelperJob(void* userData, unsigned)
         spins = 0;
     }
 }
+
+void HelperJob(void* userData, unsigned)
+{
+    HelpRun(*static_cast<RunState*>(userData));
+}
+
+void RunStages(RunState& state, b2SolverStage* stages, int32_t stageCount,
+               b2SolverStageRunner::StageDoneFunction* stageDone, void* context)
+{
+    int32_t stageIndex = 0;
+    while (stageIndex < stageCount)
+    {
+        b2SolverStage& stage = stages[stageIndex];
+        if (stage.blockCount > 0)
+        {
+            state.current.store(stageIndex, std::memory_order_release);
+            WorkOnStage(state, stageIndex, 0);
+            int32_t spins = 0;
+            while (stage.doneBlocks.load(std::memory_order_acquire) < stage.blockCount)
+                Pause(spins++);
+        }
+        stageIndex = stageDone != nullptr ? stageDone(context, stageIndex) : stageIndex + 1;
+    }
+}
+
+struct ForEachContext
+{
+    b2SolverStageRunner::ForEachFunction* function;
+    void* context;
+};
+
+void ForEachBlock(void* context, const b2SolverStage&, int32_t begin, int32_t end)
+{
+    const ForEachContext& forEach = *static_cast<const ForEachContext*>(context);
+    for (int32_t i = begin; i < end; ++i)
+        forEach.function(forEach.context, static_cast<unsigned>(i));
+}
 } // namespace
+
+b2SolverCrew::b2SolverCrew(int32_t helperCount)
+{
+    m_Published.store(nullptr, std::memory_order_relaxed);
+    m_Inside.store(0, std::memory_order_relaxed);
+    m_Ending.store(false, std::memory_order_relaxed);
+    m_HelperCount = helperCount > 0 ? helperCount : 0;
+    m_Previous = t_Crew;
+    if (m_HelperCount == 0)
+        return;
+    t_Crew = this;
+    ScheduleJobForEach(m_Fence, &b2SolverCrew::HelperJob, this, m_HelperCount, nullptr,
+                       kJobScheduleNoDefaultDependency);
+}
+
+b2SolverCrew::~b2SolverCrew()
+{
+    if (m_HelperCount == 0)
+        return;
+    m_Ending.store(true, std::memory_order_release);
+    WaitForJobFence(m_Fence);
+    t_Crew = m_Previous;
+}
+
+void b2SolverCrew::HelperJob(void* userData, unsigned)
+{
+    b2SolverCrew& crew = *static_cast<b2SolverCrew*>(userData);
+    const bool wasInCrew = t_InCrew;
+    t_InCrew = true;
+    int32_t spins = 0;
+    while (!crew.m_Ending.load(std::memory_order_acquire))
+    {
+        void* published = crew.m_Published.load(std::memory_order_acquire);
+        if (published == nullptr)
+        {
+            Pause(spins++);
+            continue;
+        }
+        // Counted before the second look, which the driver's withdrawal orders against its
+        // wait for the count: a helper either sees the run withdrawn or is waited for.
+        crew.m_Inside.fetch_add(1, std::memory_order_seq_cst);
+        if (crew.m_Published.load(std::memory_order_seq_cst) == published)
+            HelpRun(*static_cast<RunState*>(published));
+        crew.m_Inside.fetch_sub(1, std::memory_order_release);
+        spins = 0;
+    }
+    t_InCrew = wasInCrew;
+}
 
 void b2SolverStageRunner::Configure(b2SolverStage& stage, int32_t kind, int32_t begin, int32_t end, int32_t threadCount,
                                     int32_t minimumBlockSize)
@@ -124,28 +212,57 @@ void b2SolverStageRunner::Run(b2SolverStage* stages, int32_t stageCount, int32_t
     state.block = block;
     state.context = context;
     state.current.store(-1, std::memory_order_relaxed);
-    state.participants = helperCount + 1;
     state.nextShare.store(0, std::memory_order_relaxed);
 
+    // A crew busy with a run, or whose helper this thread is, has no one to spare: jobs
+    // scheduled meanwhile would only start once it is done.
+    b2SolverCrew* crew = t_Crew;
+    const bool crewFree = HasFreeCrew();
+    if (helperCount > 0 && (t_InCrew || (crew != nullptr && !crewFree)))
+        helperCount = 0;
+    if (helperCount > 0 && crewFree)
+    {
+        state.participants = crew->m_HelperCount + 1;
+        crew->m_Published.store(&state, std::memory_order_seq_cst);
+        RunStages(state, stages, stageCount, stageDone, context);
+        // Withdrawn before the end is announced, so that no helper joins it twice.
+        crew->m_Published.store(nullptr, std::memory_order_seq_cst);
+        state.current.store(kStagesDone, std::memory_order_release);
+        int32_t spins = 0;
+        while (crew->m_Inside.load(std::memory_order_seq_cst) != 0)
+            Pause(spins++);
+        return;
+    }
+
+    state.participants = helperCount + 1;
     JobFence fence;
     if (helperCount > 0)
         ScheduleJobForEach(fence, &HelperJob, &state, helperCount, nullptr, kJobScheduleNoDefaultDependency);
-
-    int32_t stageIndex = 0;
-    while (stageIndex < stageCount)
-    {
-        b2SolverStage& stage = stages[stageIndex];
-        if (stage.blockCount > 0)
-        {
-            state.current.store(stageIndex, std::memory_order_release);
-            WorkOnStage(state, stageIndex, 0);
-            int32_t spins = 0;
-            while (stage.doneBlocks.load(std::memory_order_acquire) < stage.blockCount)
-                Pause(spins++);
-        }
-        stageIndex = stageDone != nullptr ? stageDone(context, stageIndex) : stageIndex + 1;
-    }
-
+    RunStages(state, stages, stageCount, stageDone, context);
     state.current.store(kStagesDone, std::memory_order_release);
     WaitForJobFence(fence);
+}
+
+bool b2SolverStageRunner::HasFreeCrew()
+{
+    return !t_InCrew && t_Crew != nullptr && t_Crew->m_Published.load(std::memory_order_relaxed) == nullptr;
+}
+
+void b2SolverStageRunner::ForEach(ForEachFunction* function, void* context, int32_t count)
+{
+    if (count <= 0)
+        return;
+    b2SolverCrew* crew = t_Crew;
+    if (crew == nullptr && !t_InCrew)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, function, context, count, nullptr, kJobScheduleNoDefaultDependency);
+        WaitForJobFence(fence);
+        return;
+    }
+    const int32_t helperCount = crew != nullptr ? crew->m_HelperCount : 0;
+    ForEachContext forEach = {function, context};
+    b2SolverStage stage;
+    Configure(stage, 0, 0, count, helperCount + 1, 1);
+    Run(&stage, 1, helperCount, &ForEachBlock, nullptr, &forEach);
 }

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Runtime/Core/Jobs/JobFence.h"
+
 struct b2SolverStage
 {
     int32_t kind;
@@ -41,4 +43,41 @@ public:
     // helperCount helper jobs, and returns when all are done and every helper has left.
     static void Run(b2SolverStage* stages, int32_t stageCount, int32_t helperCount, BlockFunction* block,
                     StageDoneFunction* stageDone, void* context);
+
+    // Runs function(context, i) for every i in 0..count-1, on the crew of this thread
+    // when it has one, as jobs otherwise, and returns when all are done.
+    typedef void ForEachFunction(void* context, unsigned index);
+    static void ForEach(ForEachFunction* function, void* context, int32_t count);
+
+    // Whether runs this thread starts now get its crew.
+    static bool HasFreeCrew();
+};
+
+// Helper jobs that stay with the thread that made them for the crew's lifetime, so
+// that every run of stages it drives meanwhile (and every ForEach) has its helpers at
+// once: helpers scheduled per run arrive after a worker's wake-up, which on a busy
+// machine takes longer than most runs of a step. Between runs they wait spinning, then
+// yielding their core, never sleeping. A run that another run's block starts, and any
+// run on another thread, gets no crew (the crew is busy with the outer one).
+class b2SolverCrew
+{
+public:
+    // No crew for 0 helpers.
+    explicit b2SolverCrew(int32_t helperCount);
+    ~b2SolverCrew();
+    b2SolverCrew(const b2SolverCrew&) = delete;
+    b2SolverCrew& operator=(const b2SolverCrew&) = delete;
+
+private:
+    friend class b2SolverStageRunner;
+    static void HelperJob(void* userData, unsigned index);
+
+    // The run the helpers are to join (the runner's state), or null between runs.
+    std::atomic<void*> m_Published;
+    // Helpers looking at or working on the published run.
+    std::atomic<int32_t> m_Inside;
+    std::atomic<bool> m_Ending;
+    int32_t m_HelperCount;
+    b2SolverCrew* m_Previous;
+    JobFence m_Fence;
 };

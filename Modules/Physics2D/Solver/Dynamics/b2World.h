@@ -91,6 +91,9 @@ public:
     // the awake set's order (the same order, for comparing the two); returns the
     // previous setting.
     static bool SetAlwaysSortMovedBodies(bool sort);
+    // Tests: from how many awake bodies on a step keeps job helpers for its parallel
+    // passes (0: always, where there are workers); returns the previous setting.
+    static int32_t SetHelpedStepMinAwakeBodies(int32_t count);
 
 private:
     friend class b2Body;

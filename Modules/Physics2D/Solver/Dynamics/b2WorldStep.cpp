@@ -9,6 +9,7 @@
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Island.h"
+#include "Modules/Physics2D/Solver/Dynamics/b2SolverStages.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -16,11 +17,19 @@
 namespace
 {
 std::atomic<bool> g_AlwaysSortMovedBodies{false};
+// From this many awake bodies on, a step keeps job helpers for its parallel passes
+// (about where the broad phase starts to look for pairs on several threads).
+std::atomic<int32_t> g_HelpedStepMinAwakeBodies{256};
 } // namespace
 
 bool b2World::SetAlwaysSortMovedBodies(bool sort)
 {
     return g_AlwaysSortMovedBodies.exchange(sort, std::memory_order_relaxed);
+}
+
+int32_t b2World::SetHelpedStepMinAwakeBodies(int32_t count)
+{
+    return g_HelpedStepMinAwakeBodies.exchange(count, std::memory_order_relaxed);
 }
 
 void b2World::Step(float dt, int32_t velocityIterations, int32_t positionIterations)
@@ -48,10 +57,26 @@ void b2World::Step(float dt, int32_t velocityIterations, int32_t positionIterati
     step.dtRatio = m_InvDt0 * dt;
     step.warmStarting = m_WarmStarting;
 
-    m_ContactManager.Collide();
-
-    if (m_StepComplete && step.dt > 0.0f)
-        Solve(step);
+    const auto collideAndSolve = [this, &step]
+    {
+        m_ContactManager.Collide();
+        if (m_StepComplete && step.dt > 0.0f)
+            Solve(step);
+    };
+    // Helpers for the step's parallel passes, there from its start to the end of the solve;
+    // a small world's passes run on this thread alone, and a sleeping world's step (a few
+    // nanoseconds) does not even ask for the workers.
+    const int32_t workers =
+        static_cast<int32_t>(m_AwakeBodies.size()) >= g_HelpedStepMinAwakeBodies.load(std::memory_order_relaxed)
+            ? GetJobQueueWorkerCount()
+            : 0;
+    if (workers > 0)
+    {
+        b2SolverCrew crew(workers);
+        collideAndSolve();
+    }
+    else
+        collideAndSolve();
 
     if (m_ContinuousPhysics && step.dt > 0.0f)
         SolveTOI(step);
@@ -341,6 +366,15 @@ void b2World::SolveIslands(const b2TimeStep& step)
         batches[i].allocator = m_JobAllocators[static_cast<size_t>(i)].get();
 
     IslandSolveContext context = {this, &step, batches, callerIsland};
+    if (b2SolverStageRunner::HasFreeCrew())
+    {
+        // The crew is there from the start: all of it joins the largest island's passes,
+        // then takes the batches.
+        if (callerIsland >= 0)
+            SolveIslandRange(callerIsland, 1, step, &m_StackAllocator);
+        b2SolverStageRunner::ForEach(&b2World::SolveIslandBatchJob, &context, batchCount);
+        return;
+    }
     JobFence fence;
     ScheduleJobForEach(fence, &b2World::SolveIslandBatchJob, &context, batchCount, nullptr,
                        kJobScheduleNoDefaultDependency);

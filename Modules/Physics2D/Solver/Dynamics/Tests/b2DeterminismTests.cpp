@@ -151,7 +151,8 @@ void BuildJointNet(b2World& world)
             nodes[row][column] = CreateCircle(world, b2Vec2(1.0f * column, 10.0f - 1.0f * row), 0.3f);
     }
     int link = 0;
-    auto join = [&](b2Body* a, b2Body* b, const b2Vec2& anchor) {
+    auto join = [&](b2Body* a, b2Body* b, const b2Vec2& anchor)
+    {
         ++link;
         if (link % 17 == 0)
         {
@@ -274,9 +275,7 @@ SceneRun RunScene(void (*build)(b2World&), int workers)
     return run;
 }
 
-} // namespace
-
-TEST_F(SolverDeterminism, StateAndEventsAreTheSameForAnyNumberOfJobWorkers)
+void ExpectTheSameForAnyNumberOfJobWorkers()
 {
     for (void (*build)(b2World&) :
          {&BuildManyIslandScene, &BuildLargeIslandScene, &BuildLargeIslandAmongSmallOnes, &BuildJointNet})
@@ -293,6 +292,22 @@ TEST_F(SolverDeterminism, StateAndEventsAreTheSameForAnyNumberOfJobWorkers)
             EXPECT_TRUE(run.events == reference.events);
         }
     }
+}
+} // namespace
+
+TEST_F(SolverDeterminism, StateAndEventsAreTheSameForAnyNumberOfJobWorkers)
+{
+    ExpectTheSameForAnyNumberOfJobWorkers();
+}
+
+// The scenes above are too small for a step to keep helpers: here every step keeps them,
+// so that the passes of a step (contact updates, the largest island, then the batches of
+// the others, the pair search) run on the helpers that stay for the whole step.
+TEST_F(SolverDeterminism, StateAndEventsAreTheSameWhenEveryStepKeepsHelpers)
+{
+    const int32_t previous = b2World::SetHelpedStepMinAwakeBodies(0);
+    ExpectTheSameForAnyNumberOfJobWorkers();
+    b2World::SetHelpedStepMinAwakeBodies(previous);
 }
 
 // The wide contact passes four lanes at a time and, where the processor has AVX2, eight:
@@ -394,7 +409,8 @@ TEST_F(SolverDeterminism, PairSearchJobsFindTheContactsOfTheSerialSearch)
             return bodyA == other.bodyA && bodyB == other.bodyB && touching == other.touching;
         }
     };
-    auto run = [](int workers, uint64_t* hash) {
+    auto run = [](int workers, uint64_t* hash)
+    {
         JobWorkersTestScope jobs(workers);
         b2World world(b2Vec2(0.0f, -10.0f));
         BuildChainRows(world);
@@ -439,7 +455,8 @@ TEST_F(SolverDeterminism, PairSearchJobsFindTheContactsOfTheSerialSearch)
 // same tree (and so the same query order) and the same state at every step.
 TEST_F(SolverDeterminism, MovedBodiesReachTheBroadPhaseInOneOrderEitherWay)
 {
-    auto run = [](void (*build)(b2World&), bool sort) {
+    auto run = [](void (*build)(b2World&), bool sort)
+    {
         const bool previous = b2World::SetAlwaysSortMovedBodies(sort);
         b2World world(b2Vec2(0.0f, -10.0f));
         build(world);

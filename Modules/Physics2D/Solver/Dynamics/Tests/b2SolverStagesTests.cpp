@@ -1,10 +1,11 @@
 // The stage runner: every item of every stage is run exactly once, a stage only after
 // the one before it is complete, skipping follows the done function, and none of it
-// depends on how many helpers take part.
+// depends on how many helpers take part, whether they come per run or stay as a crew.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Modules/Physics2D/Solver/Dynamics/b2SolverStages.h"
@@ -108,11 +109,11 @@ TEST(SolverStages, ConfigureSplitsIntoBlocksOfAtLeastTheMinimum)
         int32_t blockSize, blockCount;
     };
     const Case cases[] = {
-        {0, 100, 1, 8, 100, 1},  // one thread: one block
-        {0, 100, 4, 8, 8, 13},   // 16 wanted, at least 8 each
-        {10, 330, 4, 8, 20, 16}, // 16 blocks of 20
-        {5, 5, 4, 8, 8, 0},      // nothing to do: no block
-        {0, 3, 4, 8, 8, 1},      // fewer items than one block
+        {0, 100, 1, 8, 100, 1},   // one thread: one block
+        {0, 100, 4, 8, 8, 13},    // 16 wanted, at least 8 each
+        {10, 330, 4, 8, 20, 16},  // 16 blocks of 20
+        {5, 5, 4, 8, 8, 0},       // nothing to do: no block
+        {0, 3, 4, 8, 8, 1},       // fewer items than one block
         {0, 1000, 20, 1, 16, 63}, // 80 wanted: more than a stage holds, so fewer and larger
     };
     for (const Case& c : cases)
@@ -122,5 +123,94 @@ TEST(SolverStages, ConfigureSplitsIntoBlocksOfAtLeastTheMinimum)
         EXPECT_EQ(stage.blockSize, c.blockSize) << c.begin << ".." << c.end;
         EXPECT_EQ(stage.blockCount, c.blockCount) << c.begin << ".." << c.end;
         EXPECT_EQ(stage.begin, c.begin);
+    }
+}
+
+namespace
+{
+// Counts the calls of each index, and notes any call that ran a nested run on another thread.
+struct ForEachCounting
+{
+    std::vector<std::atomic<int32_t>> calls = std::vector<std::atomic<int32_t>>(40);
+    std::atomic<int32_t> nestedElsewhere{0};
+    int32_t nestedWorkers = 0;
+
+    static void Call(void* context, unsigned index)
+    {
+        ForEachCounting& c = *static_cast<ForEachCounting*>(context);
+        c.calls[index].fetch_add(1);
+        if (c.nestedWorkers < 0)
+            return;
+        // A run started from inside another one: its crew is busy, so it stays on this thread.
+        struct Nested
+        {
+            std::thread::id thread;
+            std::atomic<int32_t> items{0};
+            std::atomic<int32_t> elsewhere{0};
+            static void Block(void* context, const b2SolverStage&, int32_t begin, int32_t end)
+            {
+                Nested& n = *static_cast<Nested*>(context);
+                n.items.fetch_add(end - begin);
+                if (std::this_thread::get_id() != n.thread)
+                    n.elsewhere.fetch_add(1);
+            }
+        } nested;
+        nested.thread = std::this_thread::get_id();
+        b2SolverStage stage;
+        b2SolverStageRunner::Configure(stage, 0, 0, 64, c.nestedWorkers + 1, 1);
+        b2SolverStageRunner::Run(&stage, 1, c.nestedWorkers, &Nested::Block, nullptr, &nested);
+        if (nested.items.load() != 64 || nested.elsewhere.load() != 0)
+            c.nestedElsewhere.fetch_add(1);
+    }
+};
+} // namespace
+
+// Several runs and for-eachs in a row on one crew, as a step has them: each must see every
+// item once, in stage order, and a run nested in one of them must not wait for the crew.
+TEST(SolverStages, RunsOnACrewGiveEveryItemOnceInStageOrder)
+{
+    for (int32_t workers : {0, 1, 3, 7})
+    {
+        SCOPED_TRACE(workers);
+        RunWithJobWorkers(workers,
+                          [&]
+                          {
+                              b2SolverCrew crew(GetJobQueueWorkerCount());
+                              for (int32_t round = 0; round < 3; ++round)
+                              {
+                                  Counting counting;
+                                  RunStages(counting, GetJobQueueWorkerCount());
+                                  EXPECT_EQ(counting.outOfOrder.load(), 0);
+                                  for (const std::atomic<int32_t>& runs : counting.runs)
+                                      ASSERT_EQ(runs.load(), kStages);
+
+                                  ForEachCounting forEach;
+                                  forEach.nestedWorkers = round == 2 ? GetJobQueueWorkerCount() : -1;
+                                  b2SolverStageRunner::ForEach(&ForEachCounting::Call, &forEach,
+                                                               static_cast<int32_t>(forEach.calls.size()));
+                                  for (const std::atomic<int32_t>& calls : forEach.calls)
+                                      ASSERT_EQ(calls.load(), 1);
+                                  EXPECT_EQ(forEach.nestedElsewhere.load(), 0);
+                              }
+                          });
+    }
+}
+
+// Without a crew the for-each runs as jobs (or at once without workers): every index once.
+TEST(SolverStages, ForEachWithoutACrewCallsEveryIndexOnce)
+{
+    for (int32_t workers : {0, 3})
+    {
+        SCOPED_TRACE(workers);
+        RunWithJobWorkers(workers,
+                          [&]
+                          {
+                              ForEachCounting forEach;
+                              forEach.nestedWorkers = -1;
+                              b2SolverStageRunner::ForEach(&ForEachCounting::Call, &forEach,
+                                                           static_cast<int32_t>(forEach.calls.size()));
+                              for (const std::atomic<int32_t>& calls : forEach.calls)
+                                  ASSERT_EQ(calls.load(), 1);
+                          });
     }
 }
