@@ -1,6 +1,8 @@
 // Culling job sets. A block writes its visible indices at its own range's start in the list's output, so
 // blocks never share memory while they cull; the finished blocks are then moved down in block order,
-// which keeps the result ascending and the same for any number of workers.
+// which keeps the result ascending and the same for any number of workers. A camera block's thread takes
+// its renderers a stretch at a time, and a thread out of blocks cuts the back off the largest remainder:
+// the blocks' threads end together however unevenly the machine shares itself out.
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
 
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Core/Math/CullingPlanes.h"
 #include "Runtime/Core/Memory/TempAllocation.h"
 #include "Runtime/Graphics/Lighting/Culling/ShadowCasterKernels.h"
+#include "Runtime/Graphics/Lighting/Jobs/UntakenRange.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,17 +109,194 @@ void FinishBlock(CullingJobSet& jobs, unsigned block)
     PackFinishedBlocks(jobs, state);
 }
 
+// The blocks keep the ranges the split rule gives them; the shares start as the blocks themselves.
+void PrepareShares(RendererCullingShares& shares, const CullingJobSet& jobs)
+{
+    for (int b = 0; b < jobs.m_BlockCount; ++b)
+    {
+        RendererCullingShares::Block& block = shares.m_Blocks[b];
+        const int32_t first = static_cast<int32_t>(jobs.m_Ranges[b].startIndex);
+        block.m_First = first;
+        block.m_VisibleCount = 0;
+        block.m_Block.store(b, std::memory_order_relaxed);
+        block.m_Untaken.store(PackUntaken(first, first + static_cast<int32_t>(jobs.m_Ranges[b].rangeSize)),
+                              std::memory_order_relaxed);
+        block.m_Started.store(false, std::memory_order_relaxed);
+        // Held by the thread that will run it.
+        block.m_Holders.store(1, std::memory_order_relaxed);
+    }
+    for (RendererCullingShare& part : shares.m_Parts)
+    {
+        part.m_Block.store(-1, std::memory_order_relaxed);
+        part.m_Untaken.store(0, std::memory_order_relaxed);
+    }
+    // All published to the job threads by the scheduling.
+    shares.m_PartCount.store(0, std::memory_order_relaxed);
+}
+
+// One list's camera blocks as the threads of its jobs share them out.
+class RendererBlockRunner
+{
+public:
+    RendererBlockRunner(CullingJobSet& jobs)
+        : m_Jobs(jobs), m_Results(*static_cast<RendererCullResults*>(jobs.m_Owner)),
+          m_Shares(m_Results.m_Shares[jobs.m_ListIndex]), m_List(m_Results.m_Lists[jobs.m_ListIndex]),
+          m_Output(m_Results.m_Visible[jobs.m_ListIndex].data())
+    {
+    }
+
+    // The job's own block unless another thread started it, then the blocks whose jobs have not begun
+    // (their threads may be held up elsewhere), then the backs of the others', so that no thread
+    // waits long for the last one.
+    void Run(unsigned block)
+    {
+        if (!m_Shares.m_Blocks[block].m_Started.exchange(true))
+            RunShare(m_Shares.m_Blocks[block]);
+        while (StartIdleBlock() || TakeOverRemainder())
+        {
+        }
+    }
+
+private:
+    // Culls a share's nodes a stretch at a time, each taken from the front of what is left, until
+    // nothing is (the back may go to another thread meanwhile); then lets go of its block. A stretch
+    // writes its indices behind the share's earlier ones, which never reach past the stretch's end:
+    // the rest of the list is left to whoever takes it.
+    void RunShare(RendererCullingShare& share)
+    {
+        const RendererCullingParameters& parameters = *m_Results.m_Parameters;
+        const bool cullingFlagMode = m_Jobs.m_ListIndex == kRendererListWithCullingFlag;
+        int32_t first = 0;
+        int32_t stop = 0;
+        while (TakeUntakenFront(share.m_Untaken, kRenderersPerCullingStretch, first, stop))
+        {
+            share.m_VisibleCount += CullRendererRange(parameters, m_List.m_Nodes, m_List.m_Bounds, first, stop,
+                                                      cullingFlagMode, m_Output + share.m_First + share.m_VisibleCount);
+            if (m_Results.m_StretchCulled != nullptr)
+                m_Results.m_StretchCulled(m_Jobs.m_ListIndex, first, stop, m_Results.m_StretchCulledUserData);
+        }
+        LetGoOfBlock(share.m_Block.load(std::memory_order_relaxed));
+    }
+
+    void LetGoOfBlock(int32_t block)
+    {
+        if (m_Shares.m_Blocks[block].m_Holders.fetch_sub(1) == 1)
+            FinishSharedBlock(block);
+    }
+
+    // Starts a block whose job has not begun (its job finds it started and leaves it); false when every
+    // block has begun.
+    bool StartIdleBlock()
+    {
+        for (int b = 0; b < m_Jobs.m_BlockCount; ++b)
+        {
+            RendererCullingShares::Block& block = m_Shares.m_Blocks[b];
+            if (block.m_Started.load(std::memory_order_relaxed) || block.m_Started.exchange(true))
+                continue;
+            RunShare(block);
+            return true;
+        }
+        return false;
+    }
+
+    // Cuts the back half off the largest remainder of a running share and runs it as a part of the
+    // same block; false when no remainder would leave both halves a minimum block, or no part is left.
+    bool TakeOverRemainder()
+    {
+        int32_t slot = -1;
+        for (;;)
+        {
+            LargestUntaken<RendererCullingShare> largest(2 * kMinRenderersPerCullingBlock);
+            for (int b = 0; b < m_Jobs.m_BlockCount; ++b)
+                largest.Consider(m_Shares.m_Blocks[b]);
+            const int32_t used = std::min<int32_t>(m_Shares.m_PartCount.load(), kMaxTakenOverCullingParts);
+            for (int32_t p = 0; p < used; ++p)
+                largest.Consider(m_Shares.m_Parts[p]);
+            // A part claimed for a cut that then found nothing stays unset: the block's finish passes it over.
+            if (largest.victim == nullptr)
+                return false;
+            if (slot < 0)
+            {
+                slot = m_Shares.m_PartCount.fetch_add(1);
+                if (slot >= kMaxTakenOverCullingParts)
+                    return false;
+            }
+            // The part holds its block before the cut shows, so that the block cannot finish without it.
+            const int32_t block = largest.victim->m_Block.load();
+            m_Shares.m_Blocks[block].m_Holders.fetch_add(1);
+            int32_t cut = 0;
+            int32_t end = 0;
+            if (!largest.CutBackHalf(cut, end))
+            {
+                LetGoOfBlock(block);
+                continue;
+            }
+            RendererCullingShare& part = m_Shares.m_Parts[slot];
+            part.m_First = cut;
+            part.m_VisibleCount = 0;
+            part.m_Block.store(block);
+            part.m_Untaken.store(PackUntaken(cut, end));
+            RunShare(part);
+            return true;
+        }
+    }
+
+    // Run by the thread that lets go of a block last: the parts' indices follow the block's own in the
+    // order of their nodes, and the block goes on as one block culled by one thread would.
+    void FinishSharedBlock(int32_t block)
+    {
+        const RendererCullingShares::Block& own = m_Shares.m_Blocks[block];
+        const RendererCullingShare* parts[kMaxTakenOverCullingParts];
+        int partCount = 0;
+        const int32_t used = std::min<int32_t>(m_Shares.m_PartCount.load(), kMaxTakenOverCullingParts);
+        for (int32_t p = 0; p < used; ++p)
+            if (m_Shares.m_Parts[p].m_Block.load() == block)
+                parts[partCount++] = &m_Shares.m_Parts[p];
+        std::sort(parts, parts + partCount,
+                  [](const RendererCullingShare* a, const RendererCullingShare* b) { return a->m_First < b->m_First; });
+        IndexList visible{m_Output + own.m_First, own.m_VisibleCount};
+        for (int p = 0; p < partCount; ++p)
+        {
+            const int32_t count = parts[p]->m_VisibleCount;
+            if (count > 0)
+                std::memmove(visible.m_Indices + visible.m_Count, m_Output + parts[p]->m_First,
+                             static_cast<size_t>(count) * sizeof(int32_t));
+            visible.m_Count += count;
+        }
+        if (m_Results.m_CustomCulling != nullptr)
+            m_Results.m_CustomCulling(m_List, visible, m_Results.m_CustomCullingUserData);
+        if (m_Results.m_BlockCulled != nullptr)
+            m_Results.m_BlockCulled(m_Jobs.m_ListIndex, static_cast<unsigned>(block), visible,
+                                    m_Results.m_BlockCulledUserData);
+        m_Jobs.m_VisibleCounts[block] = visible.m_Count;
+        FinishBlock(m_Jobs, static_cast<unsigned>(block));
+    }
+
+    CullingJobSet& m_Jobs;
+    RendererCullResults& m_Results;
+    RendererCullingShares& m_Shares;
+    const RendererCullingList& m_List;
+    int32_t* m_Output;
+};
+
+void CullRendererBlock(void* userData, unsigned block)
+{
+    RendererBlockRunner(*static_cast<CullingJobSet*>(userData)).Run(block);
+}
 // One job set per non-empty list, each block writing into its own range of the list's output.
 void ScheduleListJobSets(CullingJobSet* jobSets, dynamic_array<int32_t>* outputs, int* visibleCounts,
                          const RendererCullingList* lists, int minimumPerBlock, BlockSplit split, void* owner,
-                         JobForEachFunc* block, const JobFence& dependsOn)
+                         RendererCullingShares* shares, JobForEachFunc* block, const JobFence& dependsOn)
 {
     for (int l = 0; l < kRendererListCount; ++l)
     {
         visibleCounts[l] = 0;
         CullingJobSet& jobs = jobSets[l];
-        if (PrepareJobSet(jobs, outputs[l], &visibleCounts[l], lists[l].m_Count, minimumPerBlock, split, owner, l))
-            ScheduleJobForEachDepends(jobs.m_Fence, block, &jobs, jobs.m_BlockCount, dependsOn);
+        if (!PrepareJobSet(jobs, outputs[l], &visibleCounts[l], lists[l].m_Count, minimumPerBlock, split, owner, l))
+            continue;
+        if (shares != nullptr)
+            PrepareShares(shares[l], jobs);
+        ScheduleJobForEachDepends(jobs.m_Fence, block, &jobs, jobs.m_BlockCount, dependsOn);
     }
 }
 
@@ -127,26 +307,6 @@ void CompleteJobSets(CullingJobSet* jobSets)
             jobSets[l].m_Fence.Complete();
 }
 
-void CullRendererBlock(void* userData, unsigned block)
-{
-    CullingJobSet& jobs = *static_cast<CullingJobSet*>(userData);
-    RendererCullResults& results = *static_cast<RendererCullResults*>(jobs.m_Owner);
-    const RendererCullingParameters& parameters = *results.m_Parameters;
-    const RendererCullingList& list = results.m_Lists[jobs.m_ListIndex];
-    const int first = static_cast<int>(jobs.m_Ranges[block].startIndex);
-    const int end = first + static_cast<int>(jobs.m_Ranges[block].rangeSize);
-    const bool cullingFlagMode = jobs.m_ListIndex == kRendererListWithCullingFlag;
-
-    IndexList visible{results.m_Visible[jobs.m_ListIndex].data() + first, 0};
-    visible.m_Count = CullRendererRange(parameters, list.m_Nodes, list.m_Bounds, first, end, cullingFlagMode,
-                                        visible.m_Indices);
-    if (results.m_CustomCulling != nullptr)
-        results.m_CustomCulling(list, visible, results.m_CustomCullingUserData);
-    if (results.m_BlockCulled != nullptr)
-        results.m_BlockCulled(jobs.m_ListIndex, block, visible, results.m_BlockCulledUserData);
-    jobs.m_VisibleCounts[block] = visible.m_Count;
-    FinishBlock(jobs, block);
-}
 } // namespace
 
 void ScheduleRendererCulling(const JobFence& dependsOn, RendererCullResults& results,
@@ -154,7 +314,8 @@ void ScheduleRendererCulling(const JobFence& dependsOn, RendererCullResults& res
 {
     results.m_Parameters = &parameters;
     ScheduleListJobSets(results.m_Jobs, results.m_Visible, results.m_VisibleCount, results.m_Lists,
-                        kMinRenderersPerCullingBlock, kSplitFine, &results, &CullRendererBlock, dependsOn);
+                        kMinRenderersPerCullingBlock, kSplitFine, &results, results.m_Shares, &CullRendererBlock,
+                        dependsOn);
 }
 
 void WaitForRendererCulling(RendererCullResults& results)
@@ -297,7 +458,7 @@ void ScheduleLightCasterCulling(LightCasterCulling* lights, int lightCount, cons
         light.m_Lists = lists;
         light.m_CasterBounds = MinMaxAABB();
         ScheduleListJobSets(light.m_Jobs, light.m_Visible, light.m_VisibleCount, lists, kMinCastersPerCullingBlock,
-                            kSplitPerWorker, &light, &CullCasterBlock, dependsOn);
+                            kSplitPerWorker, &light, nullptr, &CullCasterBlock, dependsOn);
     }
 }
 

@@ -12,11 +12,17 @@
 #include "Runtime/Graphics/Lighting/Culling/ShadowCullData.h"
 
 #include <atomic>
+#include <cstdint>
 
 constexpr int kRendererListCount = 5;
 // Renderers of this list whose culling flag is clear are culled by their own code and kept here.
 constexpr int kRendererListWithCullingFlag = 1;
 constexpr int kMinRenderersPerCullingBlock = 256;
+// A camera block's thread takes its renderers this many at a time (whole runs of the box kernel).
+constexpr int kRenderersPerCullingStretch = 512;
+// Parts cut off the back of camera blocks, at most, per list: each is cut off the largest remainder
+// left when a thread has run out of blocks, so a few per thread end the job set.
+constexpr int kMaxTakenOverCullingParts = 32;
 constexpr int kMinCastersPerCullingBlock = 4096;
 
 // One list of renderers to cull: their nodes and world bounds.
@@ -32,6 +38,41 @@ typedef void CustomRendererCullingFunc(const RendererCullingList& list, IndexLis
 // Runs in the block job once the block's visible list is final, before the block's indices are moved; the
 // blocks of a list hold disjoint ranges of its nodes, ascending with the block number.
 typedef void RendererCullingBlockFunc(int listIndex, unsigned block, const IndexList& visible, void* userData);
+// Runs on the thread that culled nodes [first, end) of a list, as it takes them (tests hold a thread here).
+typedef void RendererCullingStretchFunc(int listIndex, int first, int end, void* userData);
+
+// Renderers of a camera block, or of a part cut off one, that no thread has taken yet, and the
+// visible indices found in those taken. Each has its cache line: the untaken word changes with
+// every stretch, and the other threads read it when they look for work.
+struct alignas(64) RendererCullingShare
+{
+    // [low word, high word) of the list: the thread running the share takes them from the front a
+    // stretch at a time, and another thread may cut the back off; both are one exchange of the word.
+    std::atomic<uint64_t> m_Untaken{0};
+    // The block whose visible list this share's indices join; -1 for a part not yet set up.
+    std::atomic<int32_t> m_Block{-1};
+    // The share's indices go to the list's output from its first node on (written by its thread).
+    int32_t m_First = 0;
+    int32_t m_VisibleCount = 0;
+};
+
+// The shares of one list's camera blocks. A block is done when its own thread and the threads of
+// every part cut from it have let go of it: the last moves the parts' indices behind the block's,
+// so each block's visible list is the one a single thread would have found.
+struct RendererCullingShares
+{
+    struct alignas(64) Block : RendererCullingShare
+    {
+        // Whether a thread runs the block; another thread may start one whose job has not begun.
+        std::atomic<bool> m_Started{false};
+        // The block's own thread and those of its parts that have not let go of it.
+        std::atomic<int32_t> m_Holders{0};
+    };
+    Block m_Blocks[kMaxJobBlockCount];
+    RendererCullingShare m_Parts[kMaxTakenOverCullingParts];
+    // May pass the capacity: the claims beyond it are dropped.
+    std::atomic<int32_t> m_PartCount{0};
+};
 
 // The state of one list's job set; kept by the cull results until the fence is done.
 struct CullingJobSet
@@ -75,10 +116,13 @@ struct RendererCullResults
     void* m_CustomCullingUserData = nullptr;
     RendererCullingBlockFunc* m_BlockCulled = nullptr;
     void* m_BlockCulledUserData = nullptr;
+    RendererCullingStretchFunc* m_StretchCulled = nullptr;
+    void* m_StretchCulledUserData = nullptr;
 
     // Filled by ScheduleRendererCulling for its jobs.
     const RendererCullingParameters* m_Parameters = nullptr;
     CullingJobSet m_Jobs[kRendererListCount];
+    RendererCullingShares m_Shares[kRendererListCount];
 };
 
 // One job set per non-empty list. The parameters and the lists must stay until WaitForRendererCulling.

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Lighting/Jobs/UntakenRange.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
@@ -27,20 +28,6 @@ enum
 // Blocks taken over from the back of others' remainders, at most. Each is cut off the largest
 // remainder left when a thread has run out of blocks, so a few per thread end the job phase.
 constexpr int32_t kRenderNodeMaxTakenOverBlocks = 32;
-
-static uint64_t PackUntaken(int32_t first, int32_t end)
-{
-    return static_cast<uint64_t>(static_cast<uint32_t>(first)) |
-           (static_cast<uint64_t>(static_cast<uint32_t>(end)) << 32);
-}
-static int32_t UntakenFirst(uint64_t untaken)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(untaken));
-}
-static int32_t UntakenEnd(uint64_t untaken)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(untaken >> 32));
-}
 
 static ProjectorRenderNodePreparation* s_PrepareProjectorNode = nullptr;
 
@@ -235,19 +222,12 @@ void RenderNodeExtractionContext::ExtractRange(RenderNodeExtractionBlock& block,
 // calls this.
 void RenderNodeExtractionContext::RunBlock(RenderNodeExtractionBlock& block)
 {
-    uint64_t untaken = block.m_Untaken.load();
-    for (;;)
+    int32_t first = 0;
+    int32_t stop = 0;
+    while (TakeUntakenFront(block.m_Untaken, kRenderNodeMaxRunLength, first, stop))
     {
-        const int32_t first = UntakenFirst(untaken);
-        const int32_t end = UntakenEnd(untaken);
-        if (first >= end)
-            return;
-        const int32_t stop = end - first > kRenderNodeMaxRunLength ? first + kRenderNodeMaxRunLength : end;
-        if (!block.m_Untaken.compare_exchange_weak(untaken, PackUntaken(stop, end)))
-            continue;
         block.m_SlotCount = stop - block.m_FirstItem;
         ExtractRange(block, first, stop - first);
-        untaken = block.m_Untaken.load();
     }
 }
 
@@ -272,26 +252,14 @@ bool RenderNodeExtractionContext::TakeOverRemainder()
     int32_t slot = -1;
     for (;;)
     {
-        RenderNodeExtractionBlock* victim = nullptr;
-        uint64_t victimUntaken = 0;
-        int32_t most = 2 * kRenderNodeMinimumBlockSize - 1;
-        const auto consider = [&](RenderNodeExtractionBlock& block)
-        {
-            const uint64_t untaken = block.m_Untaken.load();
-            if (UntakenEnd(untaken) - UntakenFirst(untaken) > most)
-            {
-                victim = &block;
-                victimUntaken = untaken;
-                most = UntakenEnd(untaken) - UntakenFirst(untaken);
-            }
-        };
+        LargestUntaken<RenderNodeExtractionBlock> largest(2 * kRenderNodeMinimumBlockSize);
         for (int32_t b = 0; b < blockCount; ++b)
-            consider(blocks[b]);
+            largest.Consider(blocks[b]);
         const int32_t used = std::min<int32_t>(takenOverCount.load(), kRenderNodeMaxTakenOverBlocks);
         for (int32_t t = 0; t < used; ++t)
-            consider(takenOver[t]);
+            largest.Consider(takenOver[t]);
         // A record claimed for a cut that then found nothing stays empty: the combine passes over it.
-        if (victim == nullptr)
+        if (largest.victim == nullptr)
             return false;
         if (slot < 0)
         {
@@ -299,10 +267,9 @@ bool RenderNodeExtractionContext::TakeOverRemainder()
             if (slot >= kRenderNodeMaxTakenOverBlocks)
                 return false;
         }
-        const int32_t first = UntakenFirst(victimUntaken);
-        const int32_t end = UntakenEnd(victimUntaken);
-        const int32_t cut = first + (end - first) / 2;
-        if (!victim->m_Untaken.compare_exchange_strong(victimUntaken, PackUntaken(first, cut)))
+        int32_t cut = 0;
+        int32_t end = 0;
+        if (!largest.CutBackHalf(cut, end))
             continue;
         RenderNodeExtractionBlock& block = takenOver[slot];
         block.m_Started.store(true, std::memory_order_relaxed);

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Lighting/Scene/SceneNode.h"
 
 class RenderNodeQueue;
+template <typename Share> struct LargestUntaken;
 
 enum
 {
@@ -125,6 +126,7 @@ public:
 
 private:
     friend struct RenderNodeExtractionContext;
+    template <typename Share> friend struct LargestUntaken;
     // The reserve holds one node per visible renderer the block has taken so far: the slots of the
     // renderers taken over by another thread are that thread's.
     void* NextSlot()

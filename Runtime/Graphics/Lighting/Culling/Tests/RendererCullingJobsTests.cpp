@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -92,18 +93,30 @@ void HoldEarlierBlocksLonger(const RendererCullingList& list, IndexList& visible
     const int first = visible.m_Indices[0];
     std::this_thread::sleep_for(std::chrono::microseconds(200 + 4000 * (list.m_Count - first) / list.m_Count));
 }
+
+// The test scene cut into the five lists, and the scene camera's culling parameters.
+struct SceneLists
+{
+    SceneLists() : scene(kSceneSize, Vector3f(0, 0, 150), 200.0f, 11), camera(MakeSceneCamera())
+    {
+        PrepareRendererCullingParameters(camera, LODVisibilityData(), parameters);
+        FillLists(scene, lists);
+    }
+
+    const CullingTestScene scene;
+    const CameraCullingParameters camera;
+    RendererCullingParameters parameters;
+    RendererCullingList lists[kRendererListCount];
+};
 } // namespace
 
 // The same lists on any number of workers, in index order also when the blocks finish in another order.
 TEST(RendererCullingJobsTests, SameVisibleListsOnAnyNumberOfWorkers)
 {
-    const CullingTestScene scene(kSceneSize, Vector3f(0, 0, 150), 200.0f, 11);
-    const CameraCullingParameters camera = MakeSceneCamera();
-    RendererCullingParameters parameters;
-    PrepareRendererCullingParameters(camera, LODVisibilityData(), parameters);
-
-    RendererCullingList lists[kRendererListCount];
-    FillLists(scene, lists);
+    const SceneLists scene;
+    const RendererCullingList* lists = scene.lists;
+    const CameraCullingParameters& camera = scene.camera;
+    const RendererCullingParameters& parameters = scene.parameters;
     struct Case
     {
         const char* name;
@@ -164,6 +177,85 @@ TEST(RendererCullingJobsTests, NoPlanesKeepEveryRendererThatPassesTheMasks)
             expected.push_back(i);
     EXPECT_EQ(expected, std::vector<int32_t>(results.m_Visible[0].data(),
                                              results.m_Visible[0].data() + results.m_VisibleCount[0]));
+}
+
+namespace
+{
+// What a held block's run saw: the thread that culled the block's first stretch waits there until a
+// thread that had run out of blocks has culled the block's back, and every block's final list.
+struct HeldBlock
+{
+    const RendererCullResults* results = nullptr;
+    int list = 0;
+    std::atomic<bool> backTakenOver{false};
+    std::vector<int32_t> blockLists[kMaxJobBlockCount];
+};
+
+void HoldTheFrontOfBlock0(int listIndex, int first, int end, void* userData)
+{
+    HeldBlock& held = *static_cast<HeldBlock*>(userData);
+    if (listIndex != held.list)
+        return;
+    const BlockRange& block0 = held.results->m_Jobs[listIndex].m_Ranges[0];
+    // Block 0's own thread is held after its first stretch: a later stretch of it is a part cut off.
+    if (first > kRenderersPerCullingStretch && first < int(block0.rangeSize))
+        held.backTakenOver = true;
+    if (first != 0 || end > int(block0.rangeSize))
+        return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!held.backTakenOver.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+void KeepBlockLists(int listIndex, unsigned block, const IndexList& visible, void* userData)
+{
+    HeldBlock& held = *static_cast<HeldBlock*>(userData);
+    if (listIndex == held.list)
+        held.blockLists[block].assign(visible.m_Indices, visible.m_Indices + visible.m_Count);
+}
+} // namespace
+
+// Block 0 held after its first stretch: the other threads finish it in parts, and the block's list
+// (with its own culling applied once, on the whole) and the packed lists are the ones of one thread.
+TEST(RendererCullingJobsTests, ABlockHeldUpIsFinishedByTheOtherThreadsInOrder)
+{
+    const SceneLists scene;
+    const VisibleLists expected = ExpectedLists(scene.lists, scene.camera, true);
+
+    RendererCullResults results;
+    std::copy(scene.lists, scene.lists + kRendererListCount, results.m_Lists);
+    HeldBlock held;
+    held.results = &results;
+    held.list = 2;
+    results.m_CustomCulling = &DropEverySeventh;
+    results.m_CustomCullingUserData = &results.m_Lists[2];
+    results.m_StretchCulled = &HoldTheFrontOfBlock0;
+    results.m_StretchCulledUserData = &held;
+    results.m_BlockCulled = &KeepBlockLists;
+    results.m_BlockCulledUserData = &held;
+    RunWithJobWorkers(4,
+                      [&]
+                      {
+                          ScheduleRendererCulling(JobFence(), results, scene.parameters);
+                          WaitForRendererCulling(results);
+                      });
+    EXPECT_TRUE(held.backTakenOver.load());
+    for (int l = 0; l < kRendererListCount; ++l)
+        EXPECT_EQ(expected[l], std::vector<int32_t>(results.m_Visible[l].data(),
+                                                    results.m_Visible[l].data() + results.m_VisibleCount[l]))
+            << "list " << l;
+    const CullingJobSet& jobs = results.m_Jobs[2];
+    ASSERT_EQ(jobs.m_BlockCount, int(kMaxJobBlockCount));
+    for (int b = 0; b < jobs.m_BlockCount; ++b)
+    {
+        const int first = int(jobs.m_Ranges[b].startIndex);
+        const int end = first + int(jobs.m_Ranges[b].rangeSize);
+        std::vector<int32_t> inBlock;
+        for (int32_t i : expected[2])
+            if (i >= first && i < end)
+                inBlock.push_back(i);
+        EXPECT_EQ(inBlock, held.blockLists[b]) << "block " << b;
+    }
 }
 
 namespace
