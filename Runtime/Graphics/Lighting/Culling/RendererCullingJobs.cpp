@@ -178,6 +178,17 @@ private:
         LetGoOfBlock(share.m_Block.load(std::memory_order_relaxed));
     }
 
+    // False when every holder has let go of the block, which is then finished.
+    bool HoldUnfinishedBlock(int32_t block)
+    {
+        std::atomic<int32_t>& holders = m_Shares.m_Blocks[block].m_Holders;
+        int32_t count = holders.load();
+        while (count > 0)
+            if (holders.compare_exchange_weak(count, count + 1))
+                return true;
+        return false;
+    }
+
     void LetGoOfBlock(int32_t block)
     {
         if (m_Shares.m_Blocks[block].m_Holders.fetch_sub(1) == 1)
@@ -222,8 +233,11 @@ private:
                     return false;
             }
             // The part holds its block before the cut shows, so that the block cannot finish without it.
+            // A block already finished (its holders let go after the remainder read above was taken)
+            // has nothing left to cut and must not be held, or letting go again would finish it twice.
             const int32_t block = largest.victim->m_Block.load();
-            m_Shares.m_Blocks[block].m_Holders.fetch_add(1);
+            if (!HoldUnfinishedBlock(block))
+                continue;
             int32_t cut = 0;
             int32_t end = 0;
             if (!largest.CutBackHalf(cut, end))
