@@ -236,6 +236,8 @@ private:
             // A block already finished (its holders let go after the remainder read above was taken)
             // has nothing left to cut and must not be held, or letting go again would finish it twice.
             const int32_t block = largest.victim->m_Block.load();
+            if (m_Results.m_RemainderFound != nullptr)
+                m_Results.m_RemainderFound(m_Jobs.m_ListIndex, block, m_Results.m_RemainderFoundUserData);
             if (!HoldUnfinishedBlock(block))
                 continue;
             int32_t cut = 0;

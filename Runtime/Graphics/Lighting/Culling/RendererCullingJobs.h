@@ -40,6 +40,9 @@ typedef void CustomRendererCullingFunc(const RendererCullingList& list, IndexLis
 typedef void RendererCullingBlockFunc(int listIndex, unsigned block, const IndexList& visible, void* userData);
 // Runs on the thread that culled nodes [first, end) of a list, as it takes them (tests hold a thread here).
 typedef void RendererCullingStretchFunc(int listIndex, int first, int end, void* userData);
+// Runs on a thread out of blocks that found a block's remainder to cut, before it holds the block (tests
+// hold a thread here).
+typedef void RendererCullingRemainderFunc(int listIndex, int block, void* userData);
 
 // Renderers of a camera block, or of a part cut off one, that no thread has taken yet, and the
 // visible indices found in those taken. Each has its cache line: the untaken word changes with
@@ -118,6 +121,8 @@ struct RendererCullResults
     void* m_BlockCulledUserData = nullptr;
     RendererCullingStretchFunc* m_StretchCulled = nullptr;
     void* m_StretchCulledUserData = nullptr;
+    RendererCullingRemainderFunc* m_RemainderFound = nullptr;
+    void* m_RemainderFoundUserData = nullptr;
 
     // Filled by ScheduleRendererCulling for its jobs.
     const RendererCullingParameters* m_Parameters = nullptr;

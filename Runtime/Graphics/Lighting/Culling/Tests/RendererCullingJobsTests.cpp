@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace
@@ -256,6 +257,82 @@ TEST(RendererCullingJobsTests, ABlockHeldUpIsFinishedByTheOtherThreadsInOrder)
                 inBlock.push_back(i);
         EXPECT_EQ(inBlock, held.blockLists[b]) << "block " << b;
     }
+}
+
+namespace
+{
+// The first thread to find block 0's remainder waits before it holds the block until the block has
+// finished; block 0's own thread waits after its first stretch until that thread is waiting.
+struct LateTaker
+{
+    const RendererCullResults* results = nullptr;
+    int list = 0;
+    std::atomic<bool> takerWaiting{false};
+    std::atomic<int> finishes[kMaxJobBlockCount] = {};
+};
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return done();
+}
+
+void HoldBlock0UntilATakerWaits(int listIndex, int first, int end, void* userData)
+{
+    LateTaker& late = *static_cast<LateTaker*>(userData);
+    if (listIndex == late.list && first == 0 && end <= int(late.results->m_Jobs[listIndex].m_Ranges[0].rangeSize))
+        WaitFor([&] { return late.takerWaiting.load(); });
+}
+
+void HoldTheFirstTakerOfBlock0(int listIndex, int block, void* userData)
+{
+    LateTaker& late = *static_cast<LateTaker*>(userData);
+    if (listIndex == late.list && block == 0 && !late.takerWaiting.exchange(true))
+        WaitFor([&] { return late.finishes[0].load() > 0; });
+}
+
+void CountFinishes(int listIndex, unsigned block, const IndexList&, void* userData)
+{
+    LateTaker& late = *static_cast<LateTaker*>(userData);
+    if (listIndex == late.list)
+        ++late.finishes[block];
+}
+} // namespace
+
+// A thread that found a block's remainder but was held up until the block finished without it leaves
+// the block alone: every block is finished once, and the lists are those of one thread.
+TEST(RendererCullingJobsTests, ABlockFinishedWhileATakerWasHeldUpIsFinishedOnce)
+{
+    const SceneLists scene;
+    const VisibleLists expected = ExpectedLists(scene.lists, scene.camera, false);
+
+    RendererCullResults results;
+    std::copy(scene.lists, scene.lists + kRendererListCount, results.m_Lists);
+    LateTaker late;
+    late.results = &results;
+    late.list = 2;
+    results.m_StretchCulled = &HoldBlock0UntilATakerWaits;
+    results.m_StretchCulledUserData = &late;
+    results.m_RemainderFound = &HoldTheFirstTakerOfBlock0;
+    results.m_RemainderFoundUserData = &late;
+    results.m_BlockCulled = &CountFinishes;
+    results.m_BlockCulledUserData = &late;
+    RunWithJobWorkers(4,
+                      [&]
+                      {
+                          ScheduleRendererCulling(JobFence(), results, scene.parameters);
+                          WaitForRendererCulling(results);
+                      });
+    EXPECT_TRUE(late.takerWaiting.load());
+    ASSERT_EQ(results.m_Jobs[2].m_BlockCount, int(kMaxJobBlockCount));
+    for (int b = 0; b < results.m_Jobs[2].m_BlockCount; ++b)
+        EXPECT_EQ(late.finishes[b].load(), 1) << "block " << b;
+    for (int l = 0; l < kRendererListCount; ++l)
+        EXPECT_EQ(expected[l], std::vector<int32_t>(results.m_Visible[l].data(),
+                                                    results.m_Visible[l].data() + results.m_VisibleCount[l]))
+            << "list " << l;
 }
 
 namespace
