@@ -182,6 +182,25 @@ TEST(RendererCullingJobsTests, NoPlanesKeepEveryRendererThatPassesTheMasks)
 
 namespace
 {
+// The results' visible lists against those worked out one renderer at a time.
+void ExpectVisibleLists(const RendererCullResults& results, const VisibleLists& expected)
+{
+    for (int l = 0; l < kRendererListCount; ++l)
+        EXPECT_EQ(expected[l], std::vector<int32_t>(results.m_Visible[l].data(),
+                                                    results.m_Visible[l].data() + results.m_VisibleCount[l]))
+            << "list " << l;
+}
+
+void CullOnFourWorkers(RendererCullResults& results, const RendererCullingParameters& parameters)
+{
+    RunWithJobWorkers(4,
+                      [&]
+                      {
+                          ScheduleRendererCulling(JobFence(), results, parameters);
+                          WaitForRendererCulling(results);
+                      });
+}
+
 // What a held block's run saw: the thread that culled the block's first stretch waits there until a
 // thread that had run out of blocks has culled the block's back, and every block's final list.
 struct HeldBlock
@@ -234,17 +253,9 @@ TEST(RendererCullingJobsTests, ABlockHeldUpIsFinishedByTheOtherThreadsInOrder)
     results.m_StretchCulledUserData = &held;
     results.m_BlockCulled = &KeepBlockLists;
     results.m_BlockCulledUserData = &held;
-    RunWithJobWorkers(4,
-                      [&]
-                      {
-                          ScheduleRendererCulling(JobFence(), results, scene.parameters);
-                          WaitForRendererCulling(results);
-                      });
+    CullOnFourWorkers(results, scene.parameters);
     EXPECT_TRUE(held.backTakenOver.load());
-    for (int l = 0; l < kRendererListCount; ++l)
-        EXPECT_EQ(expected[l], std::vector<int32_t>(results.m_Visible[l].data(),
-                                                    results.m_Visible[l].data() + results.m_VisibleCount[l]))
-            << "list " << l;
+    ExpectVisibleLists(results, expected);
     const CullingJobSet& jobs = results.m_Jobs[2];
     ASSERT_EQ(jobs.m_BlockCount, int(kMaxJobBlockCount));
     for (int b = 0; b < jobs.m_BlockCount; ++b)
@@ -319,20 +330,12 @@ TEST(RendererCullingJobsTests, ABlockFinishedWhileATakerWasHeldUpIsFinishedOnce)
     results.m_RemainderFoundUserData = &late;
     results.m_BlockCulled = &CountFinishes;
     results.m_BlockCulledUserData = &late;
-    RunWithJobWorkers(4,
-                      [&]
-                      {
-                          ScheduleRendererCulling(JobFence(), results, scene.parameters);
-                          WaitForRendererCulling(results);
-                      });
+    CullOnFourWorkers(results, scene.parameters);
     EXPECT_TRUE(late.takerWaiting.load());
     ASSERT_EQ(results.m_Jobs[2].m_BlockCount, int(kMaxJobBlockCount));
     for (int b = 0; b < results.m_Jobs[2].m_BlockCount; ++b)
         EXPECT_EQ(late.finishes[b].load(), 1) << "block " << b;
-    for (int l = 0; l < kRendererListCount; ++l)
-        EXPECT_EQ(expected[l], std::vector<int32_t>(results.m_Visible[l].data(),
-                                                    results.m_Visible[l].data() + results.m_VisibleCount[l]))
-            << "list " << l;
+    ExpectVisibleLists(results, expected);
 }
 
 namespace
