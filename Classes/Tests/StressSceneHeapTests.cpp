@@ -78,15 +78,14 @@ void UnwrapLastStep()
 
 // "status S renderer R calls C" of one run, from a child process. (Neither this nor the context
 // check below is called where the build puts every label on the system heap.)
-[[maybe_unused]] std::string RunCounted(const std::string& bundle, bool nullDevice, int workers)
+[[maybe_unused]] std::string RunCounted(const std::string& bundle, bool nullDevice)
 {
-    const std::string workerCount = std::to_string(workers);
     return RunInChildProcess(
         [&]() -> std::string
         {
-            const char* arguments[] = {"orvix-player",      bundle.c_str(),   "-scene",  "stress", "-headless",
-                                       "-screen",           "640x480",        "-frames", "330",    "-job-worker-count",
-                                       workerCount.c_str(), "-force-gfx-null"};
+            const char* arguments[] = {"orvix-player", bundle.c_str(),      "-scene",  "stress",
+                                       "-headless",    "-screen",           "640x480", "-frames",
+                                       "330",          "-job-worker-count", "0",       "-force-gfx-null"};
             const int count = int(sizeof(arguments) / sizeof(arguments[0])) - (nullDevice ? 0 : 1);
             PlayerOptions options;
             std::string error;
@@ -128,26 +127,16 @@ TEST(StressSceneHeapTest, SixtySteadyFramesMakeNoSystemHeapCallOnTheNullDeviceOr
     const std::string bundle = pattern;
     ASSERT_EQ(system((std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " -stress " + bundle + " >/dev/null 2>&1").c_str()),
               0);
+    const std::string onNull = RunCounted(bundle, true);
+    EXPECT_EQ(onNull, "status 0 renderer " + std::to_string(kGfxRendererNone) + " calls 0");
     const bool gles = ChildCanCreateGLESContext();
-    const struct
+    if (gles)
     {
-        bool nullDevice;
-        int workers;
-    } runs[] = {{true, 0}, {false, 0}};
-    for (const auto& run : runs)
-    {
-        if (!run.nullDevice && !gles)
-            continue;
-        SCOPED_TRACE(std::string(run.nullDevice ? "null device" : "OpenGL ES") + ", job workers " +
-                     std::to_string(run.workers));
-        const std::string line = RunCounted(bundle, run.nullDevice, run.workers);
-        EXPECT_EQ(line.rfind("status 0 renderer ", 0), 0u) << line;
-        if (run.nullDevice)
-            EXPECT_EQ(line, "status 0 renderer " + std::to_string(kGfxRendererNone) + " calls 0");
-        else
-            EXPECT_EQ(line.find("renderer " + std::to_string(kGfxRendererNone) + " "), std::string::npos)
-                << "the run fell back to the null device: " << line;
-        EXPECT_TRUE(line.ends_with(" calls 0")) << line;
+        const std::string onGLES = RunCounted(bundle, false);
+        EXPECT_EQ(onGLES.rfind("status 0 renderer ", 0), 0u) << onGLES;
+        EXPECT_EQ(onGLES.find("renderer " + std::to_string(kGfxRendererNone) + " "), std::string::npos)
+            << "the run fell back to the null device: " << onGLES;
+        EXPECT_TRUE(onGLES.ends_with(" calls 0")) << onGLES;
     }
     EXPECT_EQ(system(("rm -rf '" + bundle + "'").c_str()), 0);
     if (!gles)

@@ -201,6 +201,15 @@ void CullOnFourWorkers(RendererCullResults& results, const RendererCullingParame
                       });
 }
 
+// Waits up to ten seconds for done, which another thread makes true.
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return done();
+}
+
 // What a held block's run saw: the thread that culled the block's first stretch waits there until a
 // thread that had run out of blocks has culled the block's back, and every block's final list.
 struct HeldBlock
@@ -222,9 +231,7 @@ void HoldTheFrontOfBlock0(int listIndex, int first, int end, void* userData)
         held.backTakenOver = true;
     if (first != 0 || end > int(block0.rangeSize))
         return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!held.backTakenOver.load() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    WaitFor([&] { return held.backTakenOver.load(); });
 }
 
 void KeepBlockLists(int listIndex, unsigned block, const IndexList& visible, void* userData)
@@ -281,14 +288,6 @@ struct LateTaker
     std::atomic<bool> takerWaiting{false};
     std::atomic<int> finishes[kMaxJobBlockCount] = {};
 };
-
-bool WaitFor(const std::function<bool()>& done)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return done();
-}
 
 void HoldBlock0UntilATakerWaits(int listIndex, int first, int end, void* userData)
 {
