@@ -2,7 +2,6 @@
 // on 1 and 4 workers, equal to the filters' rules applied one renderer at a time.
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/Core/Math/Intersection.h"
-#include "Runtime/Core/Threads/Tests/ThreadTestUtilities.h"
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
 #include "Runtime/Graphics/Lighting/Culling/Tests/CullingTestScene.h"
 
@@ -11,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace
@@ -201,6 +201,15 @@ void CullOnFourWorkers(RendererCullResults& results, const RendererCullingParame
                       });
 }
 
+// Waits up to ten seconds for done, which another thread makes true.
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return done();
+}
+
 // What a held block's run saw: the thread that culled the block's first stretch waits there until a
 // thread that had run out of blocks has culled the block's back, and every block's final list.
 struct HeldBlock
@@ -222,7 +231,7 @@ void HoldTheFrontOfBlock0(int listIndex, int first, int end, void* userData)
         held.backTakenOver = true;
     if (first != 0 || end > int(block0.rangeSize))
         return;
-    WaitUntil([&] { return held.backTakenOver.load(); });
+    WaitFor([&] { return held.backTakenOver.load(); });
 }
 
 void KeepBlockLists(int listIndex, unsigned block, const IndexList& visible, void* userData)
@@ -284,14 +293,14 @@ void HoldBlock0UntilATakerWaits(int listIndex, int first, int end, void* userDat
 {
     LateTaker& late = *static_cast<LateTaker*>(userData);
     if (listIndex == late.list && first == 0 && end <= int(late.results->m_Jobs[listIndex].m_Ranges[0].rangeSize))
-        WaitUntil([&] { return late.takerWaiting.load(); });
+        WaitFor([&] { return late.takerWaiting.load(); });
 }
 
 void HoldTheFirstTakerOfBlock0(int listIndex, int block, void* userData)
 {
     LateTaker& late = *static_cast<LateTaker*>(userData);
     if (listIndex == late.list && block == 0 && !late.takerWaiting.exchange(true))
-        WaitUntil([&] { return late.finishes[0].load() > 0; });
+        WaitFor([&] { return late.finishes[0].load() > 0; });
 }
 
 void CountFinishes(int listIndex, unsigned block, const IndexList&, void* userData)
