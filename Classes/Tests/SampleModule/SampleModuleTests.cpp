@@ -12,6 +12,7 @@
 #include "Classes/PlayerShell.h"
 #include "Classes/TestSupport/DemoBundleFolder.h"
 #include "Classes/Tests/SampleModule/SampleModule.h"
+#include "Platforms/iPhone/Fonts/SystemFontLookup.h"
 #include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Core/Modules/EngineModule.h"
@@ -210,6 +211,8 @@ TEST_P(LaunchedHookTest, StopsTheRunAfterLaunchWhenTheRunRequiresIt)
     }
     EXPECT_EQ(GetPlayerFrameServices().updateCamerasForFrame, nullptr);
     EXPECT_EQ(GetPlayerLoopCallbacks().steps[kSampleModuleStepSlot], nullptr);
+    // The font read begun at start-up ended before the core's memory went, also when the start failed.
+    EXPECT_FALSE(IsSystemFontConfigurationReadPending());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+
 #if ENGINE_HAS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #include <pthread.h>
@@ -133,8 +135,8 @@ namespace
 // thread asks first, the way a lookup would, and the configuration it makes becomes the current one.
 struct ConfigurationRead
 {
-    // A run that ends before its shutdown steps (a failed start) leaves the thread to the process
-    // exit, which must not destroy it while it is joinable.
+    // The core's shutdown finishes the read in every run (see below); a process that never shuts
+    // the core down must still not destroy a joinable thread at its exit.
     ~ConfigurationRead()
     {
         if (thread.joinable())
@@ -179,6 +181,22 @@ void FinishSystemFontConfigurationRead()
     if (read.thread.joinable())
         read.thread.join();
 }
+
+bool IsSystemFontConfigurationReadPending()
+{
+    ConfigurationRead& read = GetConfigurationRead();
+    std::lock_guard<std::mutex> lock(read.mutex);
+    return read.thread.joinable();
+}
+
+// A run whose start fails never reaches the module's shutdown steps, yet the core still shuts down and
+// its memory goes. The thread frees its own state through the engine's allocators as it ends, so it
+// must have ended before then: the core's cleanup finishes the read in every run.
+static void FinishReadAtCoreShutdown(void*)
+{
+    FinishSystemFontConfigurationRead();
+}
+static RegisterRuntimeInitializeAndCleanup s_FinishReadAtCoreShutdown(nullptr, &FinishReadAtCoreShutdown, 0);
 #else
 bool IsSystemFontLookupAvailable()
 {
@@ -193,4 +211,9 @@ SystemFontInfo LookupSystemFont(const core::string&, bool, uint32_t)
 void BeginSystemFontConfigurationRead() {}
 
 void FinishSystemFontConfigurationRead() {}
+
+bool IsSystemFontConfigurationReadPending()
+{
+    return false;
+}
 #endif

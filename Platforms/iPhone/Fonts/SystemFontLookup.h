@@ -41,3 +41,5 @@ bool IsSystemFontLookupAvailable();
 // without them reads the configuration itself.
 void BeginSystemFontConfigurationRead();
 void FinishSystemFontConfigurationRead();
+// True while a read begun at start-up has not been finished (the core's shutdown always finishes it).
+bool IsSystemFontConfigurationReadPending();
