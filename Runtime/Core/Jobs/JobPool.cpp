@@ -313,7 +313,8 @@ JobGroup* JobPool::AllocateGroup()
     {
         // Every group this thread made is in use, or on its way back from a
         // thread that has yet to hand it over (a deferred start that another
-        // thread ran stays with its pending entry until a worker takes that).
+        // thread ran while unstarted groups' entries were ahead of its own
+        // stays with its pending entry until that comes to the front).
         // How many are out at once varies from frame to frame with the
         // threads' timing, and most with workers held up by the rest of the
         // machine. So a home starts with a frame's worth for a busy scene (the

@@ -537,6 +537,12 @@ bool JobQueue::ProcessPendingGroup()
     AtomicNode* node = m_PendingGroups->Dequeue();
     if (node == nullptr)
         return false;
+    StartPendingEntry(node);
+    return true;
+}
+
+void JobQueue::StartPendingEntry(AtomicNode* node)
+{
     __atomic_sub_fetch(&m_PendingGroupCount, 1, __ATOMIC_RELAXED);
     // The queue hands back a different carrier with the same payload.
     JobGroup* group = GroupOfNode(node);
@@ -546,7 +552,44 @@ bool JobQueue::ProcessPendingGroup()
         TryStartGroup(group, static_cast<JobInfo*>(state.pointer), state.tag, kJobGroupHeldBit | 1);
     else
         ReleaseHeld(group);
-    return true;
+}
+
+// A waiter that started a deferred group itself would leave its entry behind,
+// holding the group until a worker took the entry: with the workers off their
+// processors, finished groups piled up and new ones came from the heap. So it
+// takes its own entry off the queue and starts the group as a worker would.
+// On the way it lets go of the entries of groups that some thread started
+// already, and puts those of unstarted groups at the back, still pending: it
+// never runs another group's work before its own (that work may be waiting
+// on this thread). A taken entry holds its group (the held bit), which cannot be
+// recycled meanwhile, so its state is read safely. The look stops after as
+// many entries as were pending when it began, and the group is then started
+// the old way (another thread may have taken its entry).
+bool JobQueue::TakeOwnPendingEntry(JobGroup* group)
+{
+    if (m_WorkerCount == 0)
+        return false;
+    for (int32_t left = __atomic_load_n(&m_PendingGroupCount, __ATOMIC_RELAXED); left > 0; --left)
+    {
+        AtomicNode* node = m_PendingGroups->Dequeue();
+        if (node == nullptr)
+            return false;
+        JobGroup* entryGroup = GroupOfNode(node);
+        if (entryGroup != group)
+        {
+            const AtomicTaggedPointer state = AtomicLoadTagged(&entryGroup->state);
+            if (state.pointer != nullptr && (state.tag & 1) == 0)
+            {
+                entryGroup->node = node;
+                m_PendingGroups->Enqueue(node);
+                continue;
+            }
+        }
+        StartPendingEntry(node);
+        if (entryGroup == group)
+            return true;
+    }
+    return false;
 }
 
 void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version)
@@ -564,7 +607,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version)
         // A group that was never given jobs has nothing to wait for.
         if (state.pointer == nullptr)
             return;
-        if (QueueOfGroup(group)->TryStartGroup(group, static_cast<JobInfo*>(state.pointer), state.tag, 1) > 0)
+        JobQueue* owner = QueueOfGroup(group);
+        if (!owner->TakeOwnPendingEntry(group) &&
+            owner->TryStartGroup(group, static_cast<JobInfo*>(state.pointer), state.tag, 1) > 0)
             return;
     }
     // Help the queue whose workers run the group.

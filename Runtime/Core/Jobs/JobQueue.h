@@ -256,6 +256,13 @@ private:
     void CompleteGroup(JobGroup* group, uint32_t remaining);
     void ReleaseContinuations(JobInfo* chain);
     bool ProcessPendingGroup();
+    // A pending entry just taken off the queue: starts its group, or lets go
+    // of it when another thread started it first.
+    void StartPendingEntry(AtomicNode* node);
+    // The waiter's way to a deferred group: takes the group's own pending
+    // entry and starts the group as a worker would; false when it did not
+    // find the entry.
+    bool TakeOwnPendingEntry(JobGroup* group);
     bool RunOneReadyJob();
     bool RegisterWaiter(JobGroup* group, int32_t version, Semaphore* waiter);
     void DiscardLeftoverWork();

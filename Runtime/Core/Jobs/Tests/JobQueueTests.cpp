@@ -842,6 +842,62 @@ bool BlockWorkers(JobQueue& queue, WorkerBlock& block, int workers)
 }
 } // namespace
 
+// Groups left for a worker to start, which their waiter ran instead while every worker was held
+// up (as on a machine that gives the workers no processor): each must still go back to the thread
+// that made it when it completes. Held until a worker took its pending entry, every round's groups
+// stayed out and new ones were made each round, 16,000 over the run.
+TEST(JobQueueWorkersTest, DeferredGroupsRunByTheirWaiterComeBackWhileTheWorkersAreHeld)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t forEachCount; // 0: one-job groups
+        bool reverseWaits;     // waited newest first, so most waits find older entries ahead of their own
+        bool earlyGroup;       // one more, scheduled before all rounds and waited after them
+    } cases[] = {
+        {"one-job groups waited in order", 0, false, false},
+        {"for-each groups waited in order", 50, false, false},
+        {"one-job groups waited newest first", 0, true, false},
+        {"one-job groups behind a group waited last", 0, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int kWorkers = 3, kRounds = 2000, kGroupsPerRound = 8;
+        JobQueue queue;
+        queue.Initialize(kWorkers, 65536, -1, "Held", "HeldWorker");
+        WorkerBlock block;
+        ASSERT_TRUE(BlockWorkers(queue, block, kWorkers));
+
+        JobPool* pool = queue.GetPool();
+        const uint32_t groupsBefore = pool->GetAllocatedGroupCount();
+        std::atomic<int> counter{0};
+        const JobFence early =
+            c.earlyGroup ? queue.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnWorker) : JobFence();
+        for (int round = 0; round < kRounds; ++round)
+        {
+            JobFence fences[kGroupsPerRound];
+            for (JobFence& fence : fences)
+                fence = c.forEachCount == 0
+                            ? queue.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnWorker)
+                            : queue.ScheduleJobForEach(&CountForEachJob, &counter, c.forEachCount, nullptr, JobFence(),
+                                                       JobQueue::kStartOnWorker);
+            for (int i = 0; i < kGroupsPerRound; ++i)
+            {
+                const JobFence& fence = fences[c.reverseWaits ? kGroupsPerRound - 1 - i : i];
+                queue.WaitForJobGroup(fence.group, fence.version);
+            }
+        }
+        queue.WaitForJobGroup(early.group, early.version);
+        const int perGroup = c.forEachCount == 0 ? 1 : static_cast<int>(c.forEachCount);
+        EXPECT_EQ(counter.load(), kRounds * kGroupsPerRound * perGroup + (c.earlyGroup ? 1 : 0));
+        // A round in use, and a few on their way back.
+        EXPECT_LE(pool->GetAllocatedGroupCount() - groupsBefore, 64u);
+        block.release = 1;
+        queue.Shutdown(JobQueue::kQuitWhenIdle);
+    }
+}
+
 // A scheduling thread keeps its deque while it lives and hands it back when it
 // ends; jobs still in it then (or pushed past a full ring, or scheduled by a
 // thread that found every deque taken) run on the workers without anyone
