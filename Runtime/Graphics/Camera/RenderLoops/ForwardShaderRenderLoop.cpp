@@ -121,7 +121,25 @@ public:
         kMaxKeys = kSlots / 2,
     };
     // The key's entry, a free slot for it (key still empty), or null when the table takes no more.
+    // Neighbouring objects mostly have the same key: the last entry found is tried first.
     DrawItemsEntry* Find(const DrawItemsKey& key)
+    {
+        if (m_Last != nullptr && m_Last->key == key)
+            return m_Last;
+        DrawItemsEntry* entry = Probe(key);
+        if (entry != nullptr && entry->key == key)
+            m_Last = entry;
+        return entry;
+    }
+    void Claim(DrawItemsEntry& entry, const DrawItemsKey& key)
+    {
+        entry.key = key;
+        ++m_Keys;
+        m_Last = &entry;
+    }
+
+private:
+    DrawItemsEntry* Probe(const DrawItemsKey& key)
     {
         const uint64_t mixed = (reinterpret_cast<uintptr_t>(key.subShader) ^ reinterpret_cast<uintptr_t>(key.material) ^
                                 (uint64_t(key.lightingFlags) << 1 | (key.additionalLights ? 1u : 0u))) *
@@ -139,14 +157,9 @@ public:
                 return &entry;
         }
     }
-    void Claim(DrawItemsEntry& entry, const DrawItemsKey& key)
-    {
-        entry.key = key;
-        ++m_Keys;
-    }
 
-private:
     DrawItemsEntry m_Entries[kSlots];
+    DrawItemsEntry* m_Last = nullptr;
     int m_Keys = 0;
 };
 
