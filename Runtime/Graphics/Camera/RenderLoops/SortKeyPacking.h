@@ -112,6 +112,8 @@ template <int MaxFields> struct KeyLayout
     };
     Step steps[MaxFields];
     int stepCount = 0;
+    // The steps of whole fields (right 0); a field that no longer fits is the step after them.
+    int wholeCount = 0;
     // Whether every field is whole in the key: keys then order records as their fields do.
     bool complete = true;
     // The low bits of the key that no field took (always 0, as the fields fill it from the top).
@@ -138,16 +140,21 @@ template <int MaxFields> struct KeyLayout
             bitsLeft = 0;
         }
         unusedBits = bitsLeft;
+        wholeCount = complete || stepCount == 0 || steps[stepCount - 1].right == 0 ? stepCount : stepCount - 1;
     }
 
     uint64_t Pack(const uint32_t* values) const
     {
         uint64_t key = 0;
-        for (int i = 0; i < stepCount; ++i)
+        for (int i = 0; i < wholeCount; ++i)
         {
             const Step& step = steps[i];
-            const uint64_t value = uint64_t((values[step.field] - step.base) >> step.shift);
-            key |= value << step.left >> step.right;
+            key |= uint64_t((values[step.field] - step.base) >> step.shift) << step.left;
+        }
+        if (wholeCount < stepCount)
+        {
+            const Step& step = steps[wholeCount];
+            key |= uint64_t((values[step.field] - step.base) >> step.shift) >> step.right;
         }
         return key;
     }
