@@ -687,6 +687,15 @@ SpriteGeometryCheck CheckSpriteGeometry(const SharedGeometry& geometry)
     return kSpriteGeometryDrawable;
 }
 
+void SpriteRenderNodeSource::GetSpriteDrawValues(SpriteRenderNodeData& data) const
+{
+    data.color = GetSpriteColor();
+    data.flipX = GetSpriteFlipX() ? 1 : 0;
+    data.flipY = GetSpriteFlipY() ? 1 : 0;
+    data.maskInteraction = GetSpriteMaskInteraction();
+    data.spriteID = GetSpriteRuntimeID();
+}
+
 bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& renderData, SharedGeometry* geometry,
                           PagedList& scratch, RenderNode& node, float lodFade, bool checked,
                           BaseRenderer::CheckedMaterialLookup* materials)
@@ -708,11 +717,7 @@ bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& rend
     SpriteRenderNodeData* data = new (memory) SpriteRenderNodeData();
     data->buffers = renderData.AcquireBuffers();
     data->geometry = geometry;
-    data->color = source.GetSpriteColor();
-    data->flipX = source.GetSpriteFlipX() ? 1 : 0;
-    data->flipY = source.GetSpriteFlipY() ? 1 : 0;
-    data->maskInteraction = source.GetSpriteMaskInteraction();
-    data->spriteID = source.GetSpriteRuntimeID();
+    source.GetSpriteDrawValues(*data);
     const VertexData& vertices = geometry->m_VertexData;
     data->vertices = vertices.GetDataPtr();
     data->indices = geometry->m_IndexBuffer.data();

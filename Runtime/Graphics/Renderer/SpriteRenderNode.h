@@ -9,8 +9,8 @@
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
-#include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
 
 struct DeviceStencilState;
 class GfxDevice;
@@ -66,6 +66,9 @@ public:
     virtual bool GetSpriteFlipX() const = 0;
     virtual bool GetSpriteFlipY() const = 0;
     virtual int32_t GetSpriteMaskInteraction() const = 0;
+    // The five values above into the node's record (colour, flips, mask interaction, sprite
+    // identifier): one call where a node is filled, which a renderer may answer from its fields.
+    virtual void GetSpriteDrawValues(SpriteRenderNodeData& data) const;
 };
 
 enum SpriteGeometryCheck

@@ -424,6 +424,15 @@ int32_t SpriteRenderer::GetSpriteRuntimeID() const
     return m_CachedSprite != nullptr ? int32_t(m_CachedSprite->GetSpriteID()) : 0;
 }
 
+void SpriteRenderer::GetSpriteDrawValues(SpriteRenderNodeData& data) const
+{
+    data.color = m_Color;
+    data.flipX = m_FlipX ? 1 : 0;
+    data.flipY = m_FlipY ? 1 : 0;
+    data.maskInteraction = m_MaskInteraction;
+    data.spriteID = SpriteRenderer::GetSpriteRuntimeID();
+}
+
 int32_t SpriteRenderer::FlattenToRenderNode(RenderNodeQueue& queue, float lodFade)
 {
     if (GetMaterialCount() >= 2)

@@ -61,6 +61,7 @@ public:
     bool GetSpriteFlipX() const override { return m_FlipX; }
     bool GetSpriteFlipY() const override { return m_FlipY; }
     int32_t GetSpriteMaskInteraction() const override { return m_MaskInteraction; }
+    void GetSpriteDrawValues(SpriteRenderNodeData& data) const override;
 
     // A new sprite; the first one sets the draw size to its natural size.
     void SetSprite(int32_t spriteInstanceID);

@@ -54,6 +54,10 @@ struct ForwardLightHooks
     // Appends the object's block (ForwardLightsBlock::GetSize bytes, at the buffer's end, which is
     // aligned for a block) to the light-data buffer.
     void (*assignLights)(const ForwardLightAssignment& input, ForwardLightData& lightData) = nullptr;
+    // Whether assignLights gives the object the block of no light, whose bits then depend on the
+    // assignment's lighting flags and environment alone (not on the node): objects of the same
+    // flags in one loop may share one such block. Optional; cheaper than the assignment.
+    bool (*reachedByNoLight)(const ForwardLightAssignment& input) = nullptr;
     // The block's main light for a base pass.
     void (*setMainLight)(GfxDevice& device, PassContext& context, const ForwardLightsBlock& block) = nullptr;
     // One additional per-pixel light with its fade, for one draw of an add pass.

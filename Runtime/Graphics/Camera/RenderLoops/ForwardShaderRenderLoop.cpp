@@ -36,6 +36,8 @@ namespace
 {
 // Built-in keywords are registered first, in their fixed order.
 constexpr int kInstancingOnKeyword = 25;
+// Every combination of the object lighting flags is below this.
+constexpr uint32_t kLightingFlagCombinations = kForwardObjectOnlyDirectional << 1;
 
 enum
 {
@@ -119,7 +121,25 @@ public:
         kMaxKeys = kSlots / 2,
     };
     // The key's entry, a free slot for it (key still empty), or null when the table takes no more.
+    // Neighbouring objects mostly have the same key: the last entry found is tried first.
     DrawItemsEntry* Find(const DrawItemsKey& key)
+    {
+        if (m_Last != nullptr && m_Last->key == key)
+            return m_Last;
+        DrawItemsEntry* entry = Probe(key);
+        if (entry != nullptr && entry->key == key)
+            m_Last = entry;
+        return entry;
+    }
+    void Claim(DrawItemsEntry& entry, const DrawItemsKey& key)
+    {
+        entry.key = key;
+        ++m_Keys;
+        m_Last = &entry;
+    }
+
+private:
+    DrawItemsEntry* Probe(const DrawItemsKey& key)
     {
         const uint64_t mixed = (reinterpret_cast<uintptr_t>(key.subShader) ^ reinterpret_cast<uintptr_t>(key.material) ^
                                 (uint64_t(key.lightingFlags) << 1 | (key.additionalLights ? 1u : 0u))) *
@@ -137,14 +157,9 @@ public:
                 return &entry;
         }
     }
-    void Claim(DrawItemsEntry& entry, const DrawItemsKey& key)
-    {
-        entry.key = key;
-        ++m_Keys;
-    }
 
-private:
     DrawItemsEntry m_Entries[kSlots];
+    DrawItemsEntry* m_Last = nullptr;
     int m_Keys = 0;
 };
 
@@ -331,7 +346,8 @@ int CompareForwardState(const ForwardDrawState& a, const ForwardDrawState& b)
         return 1;
     if (a.lightmapIndices != b.lightmapIndices)
         return 15;
-    if (a.lights == nullptr || b.lights == nullptr || !CompareForwardLightsBlocks(*a.lights, *b.lights))
+    if (a.lights != b.lights &&
+        (a.lights == nullptr || b.lights == nullptr || !CompareForwardLightsBlocks(*a.lights, *b.lights)))
         return 7;
     return 0;
 }
@@ -370,6 +386,15 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     // Arrays that could not be had leave the objects past them undrawn.
     const size_t prepared = std::min(loop->objects.size(), loop->lightOffsets.size());
     DrawItemsCache drawItems;
+    // Most objects of a scene with few lights are reached by none, and their blocks (the ambient and
+    // no light) are the same bits for the same lighting flags: one is kept and shared by every such
+    // object of those flags, so the walk compares them by address and reads one block from cache
+    // instead of one per object. Only a block equal to itself is shared: objects with blocks of
+    // their own that never compared equal (a NaN fade) must not start to.
+    const ForwardLightHooks& lightHooks = GetForwardLightHooks();
+    const auto reachedByNoLight = lightHooks.assignLights != nullptr ? lightHooks.reachedByNoLight : nullptr;
+    uint32_t unlitOffsets[kLightingFlagCombinations];
+    std::fill(unlitOffsets, unlitOffsets + kLightingFlagCombinations, ForwardShaderRenderLoop::kNoLightsBlock);
     if (prepared < count)
         ErrorString("Forward rendering: out of memory for the render objects; some objects are not drawn");
     for (size_t i = 0; i < prepared; ++i)
@@ -411,13 +436,24 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         assignment.lightingFlags = lightingFlags;
         assignment.environment = &loop->environment;
         assignment.pixelLightCount = forceVertexLit ? 0 : std::max(0, quality.pixelLightCount);
-        AssignForwardLights(assignment, loop->lightData);
-        bool additionalLights = false;
-        if (loop->lightData.size() > offset)
+        const bool unlit =
+            lightingFlags < kLightingFlagCombinations && reachedByNoLight != nullptr && reachedByNoLight(assignment);
+        if (unlit && unlitOffsets[lightingFlags] != ForwardShaderRenderLoop::kNoLightsBlock)
+            loop->lightOffsets[i] = unlitOffsets[lightingFlags];
+        else
         {
-            loop->lightOffsets[i] = uint32_t(offset);
-            additionalLights = loop->GetLightsBlock(uint32_t(i))->addLightCount > 0;
+            AssignForwardLights(assignment, loop->lightData);
+            if (loop->lightData.size() > offset)
+            {
+                loop->lightOffsets[i] = uint32_t(offset);
+                const ForwardLightsBlock& block = *loop->GetLightsBlock(uint32_t(i));
+                if (unlit && CompareForwardLightsBlocks(block, block))
+                    unlitOffsets[lightingFlags] = uint32_t(offset);
+            }
         }
+        bool additionalLights = false;
+        if (loop->lightOffsets[i] != ForwardShaderRenderLoop::kNoLightsBlock)
+            additionalLights = loop->GetLightsBlock(uint32_t(i))->addLightCount > 0;
         if (shadowsOn && loop->lightOffsets[i] != ForwardShaderRenderLoop::kNoLightsBlock)
             CollectForwardShadowReceivers(*loop, node, *loop->GetLightsBlock(uint32_t(i)),
                                           shadowQuality.shadowDistance);
@@ -564,6 +600,7 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
         kNodesAhead = 8,
         kMaterialsAhead = 4,
     };
+    const ForwardLightsBlock* prefetchedBlock = nullptr;
     for (uint32_t itemIndex = scratch.firstItem; itemIndex < scratch.endItem; ++itemIndex)
     {
         if (itemIndex + kObjectsAhead < scratch.endItem)
@@ -586,8 +623,10 @@ void ExecuteForwardShaderRenderLoopJob(GfxDeviceAsyncCommandScratch* baseScratch
                 PrefetchRenderNodeBytes(aheadNode, kRenderNodeDrawBytesEnd, kRenderNodeBakedBytesEnd);
             // The block's coefficients fill its first lines and the state compared with the
             // previous item's (main light, counts, fades) comes after them: all of its lines.
-            if (const ForwardLightsBlock* block = loop.GetLightsBlock(loop.items[itemIndex + kNodesAhead].objectIndex))
+            const ForwardLightsBlock* block = loop.GetLightsBlock(loop.items[itemIndex + kNodesAhead].objectIndex);
+            if (block != nullptr && block != prefetchedBlock)
             {
+                prefetchedBlock = block; // a shared block is fetched once for its run
                 const char* bytes = reinterpret_cast<const char*>(block);
                 for (size_t line = 0; line < sizeof(ForwardLightsBlock); line += 64)
                     __builtin_prefetch(bytes + line);

@@ -131,5 +131,6 @@ enum ForwardDrawStateBits : uint32_t
     kForwardStateShadowReceiver = 1u << 18,
 };
 // 0 when equal; else the cause: 3 material, 4 pass, 5 winding, 6 shadow receiving, 1 another
-// state bit, 15 lightmap indices, 7 lights.
+// state bit, 15 lightmap indices, 7 lights. A block is equal to itself unread: the preparation
+// shares only blocks that compare equal to themselves.
 int CompareForwardState(const ForwardDrawState& a, const ForwardDrawState& b);

@@ -111,42 +111,69 @@ struct SlotStats
     }
     uint32_t Low(int f) const { return uint32_t(m_LowBiased[f]) ^ 0x80000000u; }
     uint32_t High(int f) const { return uint32_t(m_HighBiased[f]) ^ 0x80000000u; }
-    void Add(const uint32_t* __restrict v)
+    // The items of one kind (its number in slot kindField) among the fields. The bits in which a
+    // slot differs from the first item's are those not shared by all, its values' OR against their
+    // AND. Two slot groups at a time, so that their accumulators stay in registers over the walk.
+    void AddKind(const SortFields* fields, size_t count, int kindField, uint32_t kind)
     {
-        if (!seen)
-        {
-            seen = true;
-            std::copy(v, v + kFieldSlots, first);
-        }
+        size_t start = 0;
+        while (start < count && fields[start].value[kindField] != kind)
+            ++start;
+        if (start == count)
+            return;
+        seen = true;
+        std::copy(fields[start].value, fields[start].value + kFieldSlots, first);
 #if defined(__SSE2__)
         // The range as signed values biased by 2^31: SSE2 compares only signed words, and the bias
         // keeps the unsigned order.
         const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
-        for (int f = 0; f < kFieldSlots; f += 4)
+        auto load = [](const uint32_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+        for (int f = 0; f < kFieldSlots; f += 8)
         {
-            const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + f));
-            __m128i* differ = reinterpret_cast<__m128i*>(differing + f);
-            _mm_storeu_si128(
-                differ,
-                _mm_or_si128(_mm_loadu_si128(differ),
-                             _mm_xor_si128(value, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + f)))));
-            const __m128i biased = _mm_xor_si128(value, bias);
-            __m128i* low = reinterpret_cast<__m128i*>(m_LowBiased + f);
-            __m128i* high = reinterpret_cast<__m128i*>(m_HighBiased + f);
-            const __m128i lowNow = _mm_loadu_si128(low);
-            const __m128i highNow = _mm_loadu_si128(high);
-            const __m128i below = _mm_cmplt_epi32(biased, lowNow);
-            const __m128i above = _mm_cmpgt_epi32(biased, highNow);
-            _mm_storeu_si128(low, _mm_or_si128(_mm_and_si128(below, biased), _mm_andnot_si128(below, lowNow)));
-            _mm_storeu_si128(high, _mm_or_si128(_mm_and_si128(above, biased), _mm_andnot_si128(above, highNow)));
+            __m128i ors[2], ands[2], lows[2], highs[2];
+            for (int g = 0; g < 2; ++g)
+            {
+                ors[g] = ands[g] = load(first + f + 4 * g);
+                lows[g] = highs[g] = _mm_xor_si128(ors[g], bias);
+            }
+            for (size_t i = start + 1; i < count; ++i)
+            {
+                const uint32_t* v = fields[i].value;
+                if (v[kindField] != kind)
+                    continue;
+                for (int g = 0; g < 2; ++g)
+                {
+                    const __m128i value = load(v + f + 4 * g);
+                    ors[g] = _mm_or_si128(ors[g], value);
+                    ands[g] = _mm_and_si128(ands[g], value);
+                    const __m128i biased = _mm_xor_si128(value, bias);
+                    const __m128i below = _mm_cmplt_epi32(biased, lows[g]);
+                    const __m128i above = _mm_cmpgt_epi32(biased, highs[g]);
+                    lows[g] = _mm_or_si128(_mm_and_si128(below, biased), _mm_andnot_si128(below, lows[g]));
+                    highs[g] = _mm_or_si128(_mm_and_si128(above, biased), _mm_andnot_si128(above, highs[g]));
+                }
+            }
+            for (int g = 0; g < 2; ++g)
+            {
+                const int at = f + 4 * g;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(differing + at), _mm_xor_si128(ors[g], ands[g]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m_LowBiased + at), lows[g]);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(m_HighBiased + at), highs[g]);
+            }
         }
 #else
-        for (int f = 0; f < kFieldSlots; ++f)
+        for (size_t i = start; i < count; ++i)
         {
-            differing[f] |= v[f] ^ first[f];
-            const int32_t biased = int32_t(v[f] ^ 0x80000000u);
-            m_LowBiased[f] = std::min(m_LowBiased[f], biased);
-            m_HighBiased[f] = std::max(m_HighBiased[f], biased);
+            const uint32_t* v = fields[i].value;
+            if (v[kindField] != kind)
+                continue;
+            for (int f = 0; f < kFieldSlots; ++f)
+            {
+                differing[f] |= v[f] ^ first[f];
+                const int32_t biased = int32_t(v[f] ^ 0x80000000u);
+                m_LowBiased[f] = std::min(m_LowBiased[f], biased);
+                m_HighBiased[f] = std::max(m_HighBiased[f], biased);
+            }
         }
 #endif
     }
@@ -376,9 +403,7 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
         }
         uint32_t* v = sort.GetFields(i).value;
         ExtractOpaqueFields(source, items[i], sort.GetFields(i));
-        const int kind = int(v[kFieldNotBatched]);
-        stats[kind].Add(v);
-        if (kind == 1)
+        if (v[kFieldNotBatched] == 1)
             for (int half = 0; half < 2; ++half)
             {
                 const uint32_t value = v[kFieldLightmapHigh + half];
@@ -391,6 +416,8 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
                 indexMax[half] = std::max(indexMax[half], value);
             }
     }
+    for (uint32_t kind = 0; kind < 2; ++kind)
+        stats[kind].AddKind(&sort.GetFields(0), count, kFieldNotBatched, kind);
 
     // Each field as its offset from its smallest value, shifted right past the low bits all its
     // values share, in the bits its range then needs. The shared fields are packed alike for both

@@ -112,8 +112,12 @@ template <int MaxFields> struct KeyLayout
     };
     Step steps[MaxFields];
     int stepCount = 0;
+    // The steps of whole fields (right 0); a field that no longer fits is the step after them.
+    int wholeCount = 0;
     // Whether every field is whole in the key: keys then order records as their fields do.
     bool complete = true;
+    // The low bits of the key that no field took (always 0, as the fields fill it from the top).
+    int unusedBits = 0;
 
     KeyLayout(const FieldPacking* packings, int count, int keyBits = 64)
     {
@@ -135,16 +139,22 @@ template <int MaxFields> struct KeyLayout
             steps[stepCount++] = {packing.base, uint8_t(i), packing.shift, 0, uint8_t(packing.width - bitsLeft)};
             bitsLeft = 0;
         }
+        unusedBits = bitsLeft;
+        wholeCount = complete || stepCount == 0 || steps[stepCount - 1].right == 0 ? stepCount : stepCount - 1;
     }
 
     uint64_t Pack(const uint32_t* values) const
     {
         uint64_t key = 0;
-        for (int i = 0; i < stepCount; ++i)
+        for (int i = 0; i < wholeCount; ++i)
         {
             const Step& step = steps[i];
-            const uint64_t value = uint64_t((values[step.field] - step.base) >> step.shift);
-            key |= value << step.left >> step.right;
+            key |= uint64_t((values[step.field] - step.base) >> step.shift) << step.left;
+        }
+        if (wholeCount < stepCount)
+        {
+            const Step& step = steps[wholeCount];
+            key |= uint64_t((values[step.field] - step.base) >> step.shift) >> step.right;
         }
         return key;
     }
@@ -160,12 +170,15 @@ inline int IndexBits(size_t count)
 // packed bits is then put in order by tieLess(keyA, keyB), which compares the records' full fields
 // and, where they are level, their indices (the key's low bits). Keys that hold every field whole
 // (finishRuns false) leave runs of records level in all their fields, already in index order.
+// The keys come in index order (key i ends in i).
 template <class TieLess>
 void SortPackedKeys(uint64_t* keys, size_t count, int indexBits, TieLess tieLess, bool finishRuns = true)
 {
     // Every key ends in its own record's index, so no two are equal and every sort gives the one
     // order: long runs by a radix sort over the bytes in which the keys differ, short ones (or
-    // without room for its scratch) by comparisons.
+    // without room for its scratch) by comparisons. The radix sort is stable and the keys come in
+    // index order, so it leaves the index bits out: keys level above them stay in index order,
+    // as sorting by the whole key would leave them, with no pass spent on the index's bytes.
     enum
     {
         kRadixSortMinimum = 256,
@@ -174,7 +187,7 @@ void SortPackedKeys(uint64_t* keys, size_t count, int indexBits, TieLess tieLess
     if (count >= kRadixSortMinimum)
         scratch.resize(count, true);
     if (scratch.size() == count && count >= kRadixSortMinimum)
-        RadixSortByKey64(keys, scratch.data(), count, [](uint64_t key) { return key; });
+        RadixSortByKey64(keys, scratch.data(), count, [indexBits](uint64_t key) { return key >> indexBits; });
     else
         std::sort(keys, keys + count);
     if (!finishRuns)
@@ -253,10 +266,13 @@ public:
         const int keyBits = 64 - indexBits;
         const KeyLayout<MaxFields> layouts[2] = {KeyLayout<MaxFields>(packings[0], fieldCount[0], keyBits),
                                                  KeyLayout<MaxFields>(packings[1], fieldCount[1], keyBits)};
+        // The fields sit right above the index, the bits no field took moved to the top where every
+        // key has them 0: a radix sort then makes no pass for a byte that is 0 only in part.
+        const int unused = std::min(layouts[0].unusedBits, layouts[1].unusedBits);
         for (size_t i = 0; i < count; ++i)
         {
             const uint32_t* v = m_Fields[i].value;
-            m_Keys[i] = layouts[v[kindField] != 0 ? 1 : 0].Pack(v) << indexBits | uint64_t(i);
+            m_Keys[i] = (layouts[v[kindField] != 0 ? 1 : 0].Pack(v) >> unused) << indexBits | uint64_t(i);
         }
         const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
         const KindFieldsLess<Fields> tieLess = {

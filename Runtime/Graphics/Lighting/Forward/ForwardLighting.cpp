@@ -37,22 +37,43 @@ const ForwardLightingFrame* FrameFor(const CullResults* results)
     return frame;
 }
 
+// The frame's lighting of the node, when there is a frame for it: false (and nothing set) without.
+bool FindNodeLights(const ForwardLightAssignment& input, const ForwardLightingFrame*& frame,
+                    const LightScoreEntry*& entries, int32_t& count)
+{
+    frame = FrameFor(input.results);
+    entries = nullptr;
+    count = 0;
+    if (frame == nullptr || input.node == nullptr || frame->queue == nullptr || frame->queue->GetNodeCount() == 0)
+        return false;
+    const RenderNode* nodes = frame->queue->GetNodes();
+    const ptrdiff_t nodeIndex = input.node - nodes;
+    if (frame->lists != nullptr && nodeIndex >= 0 && nodeIndex < frame->queue->GetNodeCount())
+        entries = frame->lists->GetEntries(int32_t(nodeIndex), count);
+    return true;
+}
+
+// Exactly when AssignLights below takes its no-light branch.
+bool ReachedByNoLight(const ForwardLightAssignment& input)
+{
+    const ForwardLightingFrame* frame = nullptr;
+    const LightScoreEntry* entries = nullptr;
+    int32_t count = 0;
+    return FindNodeLights(input, frame, entries, count) && IsReachedByNoForwardLight(count, *frame->lights);
+}
+
 void AssignLights(const ForwardLightAssignment& input, ForwardLightData& lightData)
 {
-    const ForwardLightingFrame* frame = FrameFor(input.results);
     static const SphericalHarmonicsL2 kNoAmbient{};
     const SphericalHarmonicsL2& ambient = input.environment != nullptr ? input.environment->ambient : kNoAmbient;
-    if (frame == nullptr || input.node == nullptr || frame->queue == nullptr || frame->queue->GetNodeCount() == 0)
+    const ForwardLightingFrame* frame = nullptr;
+    const LightScoreEntry* entries = nullptr;
+    int32_t count = 0;
+    if (!FindNodeLights(input, frame, entries, count))
     {
         AppendForwardLightsBlock(lightData, ambient, nullptr, 0, 0);
         return;
     }
-    const RenderNode* nodes = frame->queue->GetNodes();
-    const ptrdiff_t nodeIndex = input.node - nodes;
-    int32_t count = 0;
-    const LightScoreEntry* entries = nullptr;
-    if (frame->lists != nullptr && nodeIndex >= 0 && nodeIndex < frame->queue->GetNodeCount())
-        entries = frame->lists->GetEntries(int32_t(nodeIndex), count);
     const uint32_t flags = SelectionFlags(input.lightingFlags);
     // Most objects of a scene with few lights get none: their block needs neither the object's
     // bounds nor a copy of the settings (the harmonics are most of their bytes).
@@ -121,6 +142,7 @@ void InstallForwardLightHooks()
 {
     ForwardLightHooks hooks;
     hooks.assignLights = &AssignLights;
+    hooks.reachedByNoLight = &ReachedByNoLight;
     hooks.setMainLight = &SetMainLight;
     hooks.setAdditionalLight = &SetAdditionalLight;
     hooks.setVertexLights = &SetVertexLights;

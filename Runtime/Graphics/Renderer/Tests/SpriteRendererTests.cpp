@@ -162,6 +162,30 @@ TEST_F(SpriteRendererTest, SettingTheColourChangesNothingElse)
     DestroyAll(renderer, {sprite});
 }
 
+// A node's sprite record takes the draw values in one call, which must give what the single
+// getters give (the record is what the batches are written from), with and without a sprite.
+TEST_F(SpriteRendererTest, TheDrawValuesOfANodeAreTheGettersValues)
+{
+    SpriteRenderer* renderer = NewRenderer();
+    Sprite* sprite = NewSprite(64.0f, 32.0f);
+    for (const bool withSprite : {false, true})
+    {
+        renderer->SetSprite(withSprite ? sprite->GetInstanceID() : 0);
+        renderer->SetColor(ColorRGBA(0.5f, 0.25f, 1.0f, 0.75f));
+        renderer->SetFlipX(withSprite);
+        renderer->SetFlipY(!withSprite);
+        renderer->SetMaskInteraction(withSprite ? 2 : 1);
+        SpriteRenderNodeData data;
+        static_cast<const SpriteRenderNodeSource*>(renderer)->GetSpriteDrawValues(data);
+        EXPECT_EQ(renderer->GetSpriteColor(), data.color) << withSprite;
+        EXPECT_EQ(renderer->GetSpriteFlipX() ? 1 : 0, data.flipX) << withSprite;
+        EXPECT_EQ(renderer->GetSpriteFlipY() ? 1 : 0, data.flipY) << withSprite;
+        EXPECT_EQ(renderer->GetSpriteMaskInteraction(), data.maskInteraction) << withSprite;
+        EXPECT_EQ(renderer->GetSpriteRuntimeID(), data.spriteID) << withSprite;
+    }
+    DestroyAll(renderer, {sprite});
+}
+
 TEST_F(SpriteRendererTest, TwoMaterialsMakeNoNodeAndWarnAtEveryBuild)
 {
     SpriteRenderer* renderer = NewRenderer();
@@ -333,15 +357,16 @@ TEST_F(SpriteRendererTest, ARendererDestroyedBeforeItsMeshJobEndsFreesNothingThe
         JobFence held;
         if (c.holdTheWorker)
         {
-            ScheduleJob(held,
-                        [](void* userData)
-                        {
-                            Gate& g = *static_cast<Gate*>(userData);
-                            g.started.store(true);
-                            while (!g.open.load())
-                                std::this_thread::yield();
-                        },
-                        &gate);
+            ScheduleJob(
+                held,
+                [](void* userData)
+                {
+                    Gate& g = *static_cast<Gate*>(userData);
+                    g.started.store(true);
+                    while (!g.open.load())
+                        std::this_thread::yield();
+                },
+                &gate);
             while (!gate.started.load())
                 std::this_thread::yield();
         }

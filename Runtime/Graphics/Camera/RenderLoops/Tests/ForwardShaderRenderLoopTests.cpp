@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,22 @@ void AssignTestLights(const ForwardLightAssignment& input, ForwardLightData& lig
     if (block != nullptr)
         block->lastAddLightFade = 0.5f;
 }
+// Objects listed here are reached by no light (the rest by one); with s_NaNFades every block has a
+// NaN main-light fade, which compares equal to nothing, itself included.
+std::vector<bool> s_Unlit;
+bool s_NaNFades = false;
+bool IsTestObjectUnlit(const ForwardLightAssignment& input)
+{
+    return input.objectIndex < s_Unlit.size() && s_Unlit[input.objectIndex];
+}
+void AssignTestUnlitLights(const ForwardLightAssignment& input, ForwardLightData& lightData)
+{
+    const ActiveLight* lights[1] = {&s_LightRecords[0]};
+    ForwardLightsBlock* block =
+        AppendForwardLightsBlock(lightData, input.environment->ambient, lights, IsTestObjectUnlit(input) ? 0 : 1, 0);
+    if (block != nullptr && s_NaNFades)
+        block->mainLightFade = std::numeric_limits<float>::quiet_NaN();
+}
 void SetTestLight(GfxDevice&, PassContext&, const ActiveLight& light, float fade, bool)
 {
     s_LightsSet.push_back({&light, fade});
@@ -113,6 +130,8 @@ protected:
         s_Events.clear();
         s_AddLights.clear();
         s_LightsSet.clear();
+        s_Unlit.clear();
+        s_NaNFades = false;
         m_PreviousHooks = GetForwardLightHooks();
         m_Camera = NewCameraOnGameObject();
         m_Camera->SetOpaqueSortMode(2); // no coarse buckets: nearer first within a material
@@ -309,6 +328,49 @@ TEST_F(ForwardShaderRenderLoopTest, AddPassesOnlyForObjectsWithAdditionalLights)
     EXPECT_EQ(&s_LightRecords[0], s_LightsSet[0].first);
     EXPECT_FLOAT_EQ(1.0f, s_LightsSet[0].second);
     EXPECT_FLOAT_EQ(0.5f, s_LightsSet[1].second);
+}
+
+// Objects reached by no light share one block per lighting flags (here lightmapped or not), with
+// other objects between them; blocks that are not equal to themselves (a NaN fade) are not shared.
+// Sharing changes no draw: unlit objects of the same flags batch as they did with blocks of their
+// own, and NaN fades still break every batch.
+TEST_F(ForwardShaderRenderLoopTest, ObjectsReachedByNoLightShareOneBlockPerLightingFlags)
+{
+    ForwardLightHooks hooks;
+    hooks.assignLights = &AssignTestUnlitLights;
+    hooks.reachedByNoLight = &IsTestObjectUnlit;
+    SetForwardLightHooks(hooks);
+    //        object: 0     1     2      3     4     5 (lightmapped: 1 and 4)
+    s_Unlit = {true, true, false, true, true, true};
+    Material* material = MakeMaterial(MakeShader({"ForwardBase"}));
+    for (int i = 0; i < 6; ++i)
+        AddObject(material, 1, -float(i));
+    m_Queue.GetNode(1).m_LightmapIndices = 0;
+    m_Queue.GetNode(4).m_LightmapIndices = 0;
+
+    for (const bool nanFades : {false, true})
+    {
+        s_NaNFades = nanFades;
+        s_Draws.clear();
+        JobFence fence;
+        ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(m_Context, m_Objects, &m_Results, true, fence);
+        ASSERT_NE(nullptr, loop);
+        WaitForJobFence(fence);
+        std::vector<uint32_t> offsets(loop->lightOffsets.begin(), loop->lightOffsets.end());
+        RenderForwardObjects(*loop, fence, true, false, false, 0);
+        ASSERT_EQ(6u, offsets.size());
+        const std::vector<std::pair<int, int>> pairs = {{0, 3}, {0, 5}, {1, 4}, {0, 1}, {0, 2}, {2, 3}};
+        for (const auto& [a, b] : pairs)
+        {
+            const bool sameFlags = (a == 1 || a == 4) == (b == 1 || b == 4);
+            const bool shared = !nanFades && sameFlags && s_Unlit[size_t(a)] && s_Unlit[size_t(b)];
+            EXPECT_EQ(shared, offsets[size_t(a)] == offsets[size_t(b)]) << a << "," << b << ", NaN " << nanFades;
+        }
+        // The lightmapped objects first, then nearer first; the lit object 2 breaks the unlit run.
+        const Draws expected =
+            nanFades ? Draws({"s1", "s4", "s0", "s2", "s3", "s5"}) : Draws({"b1,4", "s0", "s2", "b3,5"});
+        EXPECT_EQ(expected, s_Draws) << "NaN " << nanFades;
+    }
 }
 
 // Neighbours of one material get the passes their own lighting allows: in a vertex-lit loop an
