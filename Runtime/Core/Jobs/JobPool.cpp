@@ -100,17 +100,79 @@ JobPoolHome* JobPool::GetHome(JobPoolThreadCache& cache)
     JobPoolHome* home = m_FreeHomes;
     if (home != nullptr)
         m_FreeHomes = home->nextFree;
-    else
-    {
-        void* memory = ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobPoolHome), alignof(JobPoolHome));
-        if (memory == nullptr)
-            return nullptr;
-        home = new (memory) JobPoolHome{};
-        home->nextAllocated = m_AllHomes;
-        m_AllHomes = home;
-    }
+    else if ((home = MakeHome()) == nullptr)
+        return nullptr;
     cache.home = home;
     return home;
+}
+
+JobPoolHome* JobPool::MakeHome()
+{
+    void* memory = ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobPoolHome), alignof(JobPoolHome));
+    if (memory == nullptr)
+        return nullptr;
+    JobPoolHome* home = new (memory) JobPoolHome{};
+    home->nextAllocated = m_AllHomes;
+    m_AllHomes = home;
+    return home;
+}
+
+JobPoolHome* JobPool::PrepareHomes(uint32_t count)
+{
+    Mutex::AutoLock lock(m_HomesMutex);
+    JobPoolHome* prepared = nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        // Homes that ended threads gave up first: they have made theirs already.
+        JobPoolHome* home = m_FreeHomes;
+        if (home != nullptr)
+            m_FreeHomes = home->nextFree;
+        else if ((home = MakeHome()) == nullptr)
+            break;
+        // The same first batches as the home's own thread would make; no
+        // thread owns the home yet, and its owner takes it under this lock.
+        for (uint32_t made = home->made; made < kGroupsFirstMade; ++made)
+        {
+            JobGroup* group = MakeGroup(home);
+            if (group == nullptr)
+                break;
+            group->nextFree = home->free;
+            home->free = group;
+        }
+        if (home->freeJobs == nullptr && __atomic_load_n(&home->returnedJobs, __ATOMIC_RELAXED) == nullptr)
+            if (JobInfo* first = AllocateSlab(home))
+            {
+                LinkJob(first, home->freeJobs);
+                home->freeJobs = first;
+            }
+        home->nextFree = prepared;
+        prepared = home;
+    }
+    return prepared;
+}
+
+void JobPool::TakePreparedHome(JobPoolHome*& prepared)
+{
+    JobPoolThreadCache& cache = GetThreadCache();
+    if (cache.home != nullptr)
+        return;
+    Mutex::AutoLock lock(m_HomesMutex);
+    if (JobPoolHome* home = prepared)
+    {
+        prepared = home->nextFree;
+        cache.home = home;
+    }
+}
+
+void JobPool::ReturnPreparedHomes(JobPoolHome*& prepared)
+{
+    Mutex::AutoLock lock(m_HomesMutex);
+    while (JobPoolHome* home = prepared)
+    {
+        prepared = home->nextFree;
+        home->nextFree = m_FreeHomes;
+        m_FreeHomes = home;
+    }
 }
 
 JobPool* JobPool::Acquire()

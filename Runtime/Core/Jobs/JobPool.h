@@ -50,6 +50,16 @@ public:
     // the next thread that makes them (workers, before they end).
     void FlushThreadCache();
 
+    // Homes with their first groups and records for count threads about to
+    // start (a queue's workers), linked for that queue alone: each worker
+    // takes one by TakePreparedHome, and the queue hands back the ones left.
+    // A worker that schedules for the first time only late in a run, as one
+    // the machine held up can, then finds them made instead of reaching the
+    // heap mid-frame. Null when out of memory (the workers then make their own).
+    JobPoolHome* PrepareHomes(uint32_t count);
+    void TakePreparedHome(JobPoolHome*& prepared);
+    void ReturnPreparedHomes(JobPoolHome*& prepared);
+
     // Tests: refuse to make new groups and records, as if memory had run out.
     void SetFailNewAllocations(bool fail) { m_FailNewAllocations = fail; }
     uint32_t GetAllocatedGroupCount() const { return __atomic_load_n(&m_AllocatedGroupCount, __ATOMIC_RELAXED); }
@@ -65,6 +75,8 @@ private:
     // The calling thread's home, taken over from a thread that ended or made; null when out of memory.
     JobPoolHome* GetHome(JobPoolThreadCache& cache);
     JobGroup* MakeGroup(JobPoolHome* home);
+    // Null when out of memory; called with the homes' lock held.
+    JobPoolHome* MakeHome();
 
     AtomicStack* m_SpareNodes;
     JobGroup* volatile m_AllGroups;

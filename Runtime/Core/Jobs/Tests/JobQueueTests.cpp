@@ -995,6 +995,37 @@ TEST(JobQueueWorkersTest, RecordsComeBackWhileWorkersAreHeldUp)
     }
 }
 
+// A worker that schedules for the first time late in a run (held up by the
+// rest of the machine until then) finds its first groups and records made
+// when the queue started: made at its first schedule, they were some seventy
+// system-heap calls in the middle of a frame. Another queue started at once
+// (as the background queue follows the main one) leaves them to this queue's
+// workers.
+TEST(JobQueueWorkersTest, AWorkersFirstGroupsAndRecordsAreMadeBeforeItRuns)
+{
+    const int kWorkers = 3, kJobs = 12;
+    JobQueue queue;
+    queue.Initialize(kWorkers, 65536, -1, "Prepared", "PreparedWorker");
+    JobQueue other;
+    other.Initialize(16, 65536, -1, "PreparedOther", "PreparedOtherWorker");
+    JobPool* pool = queue.GetPool();
+    std::atomic<int> counter{0};
+    NestedWork nested = {&queue, &counter};
+    JobFence fences[kJobs];
+    for (JobFence& fence : fences)
+        fence = queue.ScheduleJob(&ScheduleAndWaitJob, &nested, nullptr, 0, JobQueue::kStartOnWorker);
+    const uint32_t groupsBefore = pool->GetAllocatedGroupCount();
+    const uint32_t slabsBefore = pool->GetAllocatedRecordSlabCount();
+    // Polled rather than waited for, so that the workers run the jobs and schedule the nested ones.
+    for (const JobFence& fence : fences)
+        ASSERT_TRUE(WaitUntil([&] { return JobQueue::HasJobGroupCompleted(fence.group, fence.version); }));
+    EXPECT_EQ(counter.load(), kJobs);
+    EXPECT_EQ(pool->GetAllocatedGroupCount(), groupsBefore);
+    EXPECT_EQ(pool->GetAllocatedRecordSlabCount(), slabsBefore);
+    other.Shutdown(JobQueue::kQuitWhenIdle);
+    queue.Shutdown(JobQueue::kQuitWhenIdle);
+}
+
 // A scheduling thread keeps its deque while it lives and hands it back when it
 // ends; jobs still in it then (or pushed past a full ring, or scheduled by a
 // thread that found every deque taken) run on the workers without anyone
