@@ -1,10 +1,9 @@
 // The stress scene's steady frames take nothing from the system heap, on the null device and on
 // OpenGL ES: once the pieces have piled up, sixty frames of scripts, physics, culling, batching and
-// presenting leave the memory statistics' count of system-heap calls where it was. The player runs
-// without job workers, as the frame benchmark does: with workers, how many job groups are out at once
-// follows how the machine shares its cores out, and a machine busy enough to starve the workers can
-// still raise that peak past what the pool has made. Each run is a child process of its own (a
-// process starts the core once), and the last step of its frame reads the count.
+// presenting leave the memory statistics' count of system-heap calls where it was. The null device
+// runs without job workers, as the frame benchmark does, and with three, whose timing decides which
+// threads free the job groups and records; each run is a child process of its own (a process starts
+// the core once), and the last step of its frame reads the count.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -78,14 +77,15 @@ void UnwrapLastStep()
 
 // "status S renderer R calls C" of one run, from a child process. (Neither this nor the context
 // check below is called where the build puts every label on the system heap.)
-[[maybe_unused]] std::string RunCounted(const std::string& bundle, bool nullDevice)
+[[maybe_unused]] std::string RunCounted(const std::string& bundle, bool nullDevice, int workers)
 {
+    const std::string workerCount = std::to_string(workers);
     return RunInChildProcess(
         [&]() -> std::string
         {
-            const char* arguments[] = {"orvix-player", bundle.c_str(),      "-scene",  "stress",
-                                       "-headless",    "-screen",           "640x480", "-frames",
-                                       "330",          "-job-worker-count", "0",       "-force-gfx-null"};
+            const char* arguments[] = {"orvix-player",      bundle.c_str(),   "-scene",  "stress", "-headless",
+                                       "-screen",           "640x480",        "-frames", "330",    "-job-worker-count",
+                                       workerCount.c_str(), "-force-gfx-null"};
             const int count = int(sizeof(arguments) / sizeof(arguments[0])) - (nullDevice ? 0 : 1);
             PlayerOptions options;
             std::string error;
@@ -127,12 +127,15 @@ TEST(StressSceneHeapTest, SixtySteadyFramesMakeNoSystemHeapCallOnTheNullDeviceOr
     const std::string bundle = pattern;
     ASSERT_EQ(system((std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " -stress " + bundle + " >/dev/null 2>&1").c_str()),
               0);
-    const std::string onNull = RunCounted(bundle, true);
-    EXPECT_EQ(onNull, "status 0 renderer " + std::to_string(kGfxRendererNone) + " calls 0");
+    for (int workers : {0, 3})
+        EXPECT_EQ(RunCounted(bundle, true, workers),
+                  "status 0 renderer " + std::to_string(kGfxRendererNone) + " calls 0")
+            << "job workers " << workers;
     const bool gles = ChildCanCreateGLESContext();
+    // OpenGL ES runs without workers only: how far llvmpipe falls behind already varies from run to run.
     if (gles)
     {
-        const std::string onGLES = RunCounted(bundle, false);
+        const std::string onGLES = RunCounted(bundle, false, 0);
         EXPECT_EQ(onGLES.rfind("status 0 renderer ", 0), 0u) << onGLES;
         EXPECT_EQ(onGLES.find("renderer " + std::to_string(kGfxRendererNone) + " "), std::string::npos)
             << "the run fell back to the null device: " << onGLES;

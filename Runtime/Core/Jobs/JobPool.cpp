@@ -16,80 +16,46 @@ enum
 {
     kRecordsPerSlab = 64,
     kGroupsFirstMade = 64,
+    // A slab sits at a multiple of its own size, so a record finds its home
+    // from its address alone (a pointer of its own would make every record a
+    // fifth larger).
+    kRecordSlabAlignment = 4096,
 };
 
 // Records are made a slab at a time: fewer allocations, and one list to free.
-struct JobRecordSlab
+struct alignas(kRecordSlabAlignment) JobRecordSlab
 {
     JobRecordSlab* next;
+    JobPoolHome* home;
     JobInfo records[kRecordsPerSlab];
 };
+
+static_assert(sizeof(JobRecordSlab) == kRecordSlabAlignment, "a record's slab is found by rounding its address down");
 
 static Mutex s_PoolMutex;
 static JobPool* s_Pool;
 static int s_PoolReferences;
 static uint64_t s_PoolGeneration;
 
-// Free records travel between threads in blocks of pointers rather than in
-// chains: the thread taking them reads one short array, and can ask for the
-// lines of the ones it hands out next without following links one miss at a
-// time (the workers that freed them wrote those lines last). A block of 1 KiB:
-// a thread scheduling thousands of small jobs pays one swap on the shared
-// stacks per 125 of them.
-enum
-{
-    kPoolBlockSize = 125,
-    kPoolPrefetchDistance = 4,
-};
-
-struct JobPoolBlock
-{
-    // First, so that the block travels on an AtomicStack like a node.
-    JobPoolBlock* volatile next;
-    // The pool's list of every block it made, for the final release.
-    JobPoolBlock* nextAllocated;
-    uint32_t count;
-    void* items[kPoolBlockSize];
-};
-
-static_assert(offsetof(JobPoolBlock, next) == offsetof(AtomicNode, _next), "pool blocks travel on atomic stacks");
-
-static AtomicNode* AsAtomicNode(JobPoolBlock* block)
-{
-    return reinterpret_cast<AtomicNode*>(block);
-}
-
-static JobPoolBlock* AsPoolBlock(AtomicNode* node)
-{
-    return reinterpret_cast<JobPoolBlock*>(node);
-}
-
-// A thread's share of one kind: the block it hands out from and the one it
-// collects freed items in.
-struct JobPoolBlockPair
-{
-    JobPoolBlock* handing;
-    JobPoolBlock* collecting;
-};
-
-// The groups one thread made. Its own free list is the thread's alone; the
-// others push what they free onto the returned stack, which the thread takes
-// whole when its list runs dry (pushes and a take of everything cannot meet a
-// recycled head halfway, so no tag is needed). That stack has a line of its
-// own, away from the list the owner works on.
+// The groups and records one thread made. Its own free lists are the
+// thread's alone; the others push what they free onto the returned stacks,
+// which the thread takes whole when a list runs dry (pushes and a take of
+// everything cannot meet a recycled head halfway, so no tag is needed). Each
+// stack has a line of its own, away from the lists the owner works on.
 struct alignas(64) JobPoolHome
 {
     JobGroup* free;
+    JobInfo* freeJobs;
     uint32_t made;
     JobPoolHome* nextAllocated;
     JobPoolHome* nextFree;
     alignas(64) JobGroup* volatile returned;
+    alignas(64) JobInfo* volatile returnedJobs;
 };
 
 struct JobPoolThreadCache
 {
     uint64_t generation;
-    JobPoolBlockPair jobs;
     JobPoolHome* home;
 };
 
@@ -109,17 +75,16 @@ JobPoolThreadCache& JobPool::GetThreadCache()
 {
     // A share left from an earlier pool points into memory freed with it.
     if (t_Cache.generation != m_Generation)
-        t_Cache = JobPoolThreadCache{m_Generation, {}, nullptr};
+        t_Cache = JobPoolThreadCache{m_Generation, nullptr};
     return t_Cache;
 }
 
 void JobPool::FlushThreadCache()
 {
     JobPoolThreadCache& cache = GetThreadCache();
-    FlushBlocks(cache.jobs, m_FullJobBlocks);
     if (JobPoolHome* home = cache.home)
     {
-        // Its groups still come back to it: the next thread to take it over finds them.
+        // Its groups and records still come back to it: the next thread to take it over finds them.
         Mutex::AutoLock lock(m_HomesMutex);
         home->nextFree = m_FreeHomes;
         m_FreeHomes = home;
@@ -135,17 +100,79 @@ JobPoolHome* JobPool::GetHome(JobPoolThreadCache& cache)
     JobPoolHome* home = m_FreeHomes;
     if (home != nullptr)
         m_FreeHomes = home->nextFree;
-    else
-    {
-        void* memory = ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobPoolHome), alignof(JobPoolHome));
-        if (memory == nullptr)
-            return nullptr;
-        home = new (memory) JobPoolHome{};
-        home->nextAllocated = m_AllHomes;
-        m_AllHomes = home;
-    }
+    else if ((home = MakeHome()) == nullptr)
+        return nullptr;
     cache.home = home;
     return home;
+}
+
+JobPoolHome* JobPool::MakeHome()
+{
+    void* memory = ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobPoolHome), alignof(JobPoolHome));
+    if (memory == nullptr)
+        return nullptr;
+    JobPoolHome* home = new (memory) JobPoolHome{};
+    home->nextAllocated = m_AllHomes;
+    m_AllHomes = home;
+    return home;
+}
+
+JobPoolHome* JobPool::PrepareHomes(uint32_t count)
+{
+    Mutex::AutoLock lock(m_HomesMutex);
+    JobPoolHome* prepared = nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        // Homes that ended threads gave up first: they have made theirs already.
+        JobPoolHome* home = m_FreeHomes;
+        if (home != nullptr)
+            m_FreeHomes = home->nextFree;
+        else if ((home = MakeHome()) == nullptr)
+            break;
+        // The same first batches as the home's own thread would make; no
+        // thread owns the home yet, and its owner takes it under this lock.
+        for (uint32_t made = home->made; made < kGroupsFirstMade; ++made)
+        {
+            JobGroup* group = MakeGroup(home);
+            if (group == nullptr)
+                break;
+            group->nextFree = home->free;
+            home->free = group;
+        }
+        if (home->freeJobs == nullptr && __atomic_load_n(&home->returnedJobs, __ATOMIC_RELAXED) == nullptr)
+            if (JobInfo* first = AllocateSlab(home))
+            {
+                LinkJob(first, home->freeJobs);
+                home->freeJobs = first;
+            }
+        home->nextFree = prepared;
+        prepared = home;
+    }
+    return prepared;
+}
+
+void JobPool::TakePreparedHome(JobPoolHome*& prepared)
+{
+    JobPoolThreadCache& cache = GetThreadCache();
+    if (cache.home != nullptr)
+        return;
+    Mutex::AutoLock lock(m_HomesMutex);
+    if (JobPoolHome* home = prepared)
+    {
+        prepared = home->nextFree;
+        cache.home = home;
+    }
+}
+
+void JobPool::ReturnPreparedHomes(JobPoolHome*& prepared)
+{
+    Mutex::AutoLock lock(m_HomesMutex);
+    while (JobPoolHome* home = prepared)
+    {
+        prepared = home->nextFree;
+        home->nextFree = m_FreeHomes;
+        m_FreeHomes = home;
+    }
 }
 
 JobPool* JobPool::Acquire()
@@ -179,9 +206,8 @@ JobPool* JobPool::Get()
 }
 
 JobPool::JobPool()
-    : m_FreeJobs(AtomicStack::Create()), m_SpareNodes(AtomicStack::Create()), m_FullJobBlocks(AtomicStack::Create()),
-      m_EmptyBlocks(AtomicStack::Create()), m_AllGroups(nullptr), m_AllBlocks(nullptr), m_AllHomes(nullptr),
-      m_FreeHomes(nullptr), m_Slabs(nullptr), m_AllocatedGroupCount(0), m_Generation(0), m_FailNewAllocations(false)
+    : m_SpareNodes(AtomicStack::Create()), m_AllGroups(nullptr), m_AllHomes(nullptr), m_FreeHomes(nullptr),
+      m_Slabs(nullptr), m_AllocatedGroupCount(0), m_AllocatedSlabCount(0), m_Generation(0), m_FailNewAllocations(false)
 {
 }
 
@@ -206,13 +232,6 @@ JobPool::~JobPool()
         ENGINE_FREE(kMemThread, slab);
         slab = next;
     }
-    JobPoolBlock* block = m_AllBlocks;
-    while (block != nullptr)
-    {
-        JobPoolBlock* next = block->nextAllocated;
-        ENGINE_FREE(kMemThread, block);
-        block = next;
-    }
     JobPoolHome* home = m_AllHomes;
     while (home != nullptr)
     {
@@ -220,85 +239,7 @@ JobPool::~JobPool()
         ENGINE_FREE(kMemThread, home);
         home = next;
     }
-    AtomicStack::Destroy(m_FullJobBlocks);
-    AtomicStack::Destroy(m_EmptyBlocks);
-    AtomicStack::Destroy(m_FreeJobs);
     AtomicStack::Destroy(m_SpareNodes);
-}
-
-void* JobPool::TakeFromBlocks(JobPoolBlockPair& pair, AtomicStack* full)
-{
-    JobPoolBlock* handing = pair.handing;
-    if (handing == nullptr || handing->count == 0)
-    {
-        // A block the other threads filled, else this thread's own freed ones.
-        JobPoolBlock* next = AsPoolBlock(full->Pop());
-        if (next == nullptr && pair.collecting != nullptr && pair.collecting->count > 0)
-        {
-            next = pair.collecting;
-            pair.collecting = nullptr;
-        }
-        if (next == nullptr)
-            return nullptr;
-        if (handing != nullptr)
-        {
-            if (pair.collecting == nullptr)
-                pair.collecting = handing;
-            else
-                m_EmptyBlocks->Push(AsAtomicNode(handing));
-        }
-        handing = pair.handing = next;
-        for (uint32_t ahead = 2; ahead <= kPoolPrefetchDistance && ahead <= handing->count; ++ahead)
-            PrefetchForWrite(handing->items[handing->count - ahead]);
-    }
-    const uint32_t index = --handing->count;
-    // Several hand-outs ahead: a line another processor wrote last takes
-    // longer to come over than one hand-out lasts.
-    if (index >= kPoolPrefetchDistance)
-        PrefetchForWrite(handing->items[index - kPoolPrefetchDistance]);
-    return handing->items[index];
-}
-
-JobPoolBlock* JobPool::AllocateBlock()
-{
-    if (AtomicNode* node = m_EmptyBlocks->Pop())
-        return AsPoolBlock(node);
-    JobPoolBlock* block =
-        static_cast<JobPoolBlock*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobPoolBlock), alignof(JobPoolBlock)));
-    if (block == nullptr)
-        return nullptr;
-    block->next = nullptr;
-    block->count = 0;
-    block->nextAllocated = __atomic_load_n(&m_AllBlocks, __ATOMIC_RELAXED);
-    while (!__atomic_compare_exchange_n(&m_AllBlocks, &block->nextAllocated, block, true, __ATOMIC_ACQ_REL,
-                                        __ATOMIC_RELAXED))
-    {
-    }
-    return block;
-}
-
-bool JobPool::PutInBlocks(JobPoolBlockPair& pair, AtomicStack* full, void* item)
-{
-    JobPoolBlock* collecting = pair.collecting;
-    if (collecting == nullptr)
-        collecting = pair.collecting = AllocateBlock();
-    if (collecting == nullptr)
-        return false;
-    collecting->items[collecting->count++] = item;
-    if (collecting->count == kPoolBlockSize)
-    {
-        full->Push(AsAtomicNode(collecting));
-        pair.collecting = nullptr;
-    }
-    return true;
-}
-
-void JobPool::FlushBlocks(JobPoolBlockPair& pair, AtomicStack* full)
-{
-    for (JobPoolBlock* block : {pair.handing, pair.collecting})
-        if (block != nullptr)
-            (block->count > 0 ? full : m_EmptyBlocks)->Push(AsAtomicNode(block));
-    pair = JobPoolBlockPair{};
 }
 
 JobGroup* JobPool::AllocateGroup()
@@ -404,39 +345,55 @@ void JobPool::RecycleGroup(JobGroup* group)
     while (!__atomic_compare_exchange_n(&home->returned, &head, group, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
 }
 
-JobInfo* JobPool::AllocateSlab(JobInfo*& last)
+JobInfo* JobPool::AllocateSlab(JobPoolHome* home)
 {
+    if (m_FailNewAllocations)
+        return nullptr;
     JobRecordSlab* slab =
         static_cast<JobRecordSlab*>(ENGINE_MALLOC_ALIGNED(kMemThread, sizeof(JobRecordSlab), alignof(JobRecordSlab)));
     if (slab == nullptr)
         return nullptr;
-    for (int i = 0; i < kRecordsPerSlab - 1; ++i)
+    slab->home = home;
+    slab->records[0].next = nullptr;
+    for (int i = 1; i < kRecordsPerSlab - 1; ++i)
         slab->records[i].next = &slab->records[i + 1];
     slab->records[kRecordsPerSlab - 1].next = nullptr;
     slab->next = __atomic_load_n(&m_Slabs, __ATOMIC_RELAXED);
     while (!__atomic_compare_exchange_n(&m_Slabs, &slab->next, slab, true, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED))
     {
     }
-    last = &slab->records[kRecordsPerSlab - 1];
+    __atomic_add_fetch(&m_AllocatedSlabCount, 1, __ATOMIC_RELAXED);
+    // Keep the first record, the rest go on the home's list (empty, or this
+    // slab would not have been needed).
+    home->freeJobs = &slab->records[1];
     return &slab->records[0];
+}
+
+static JobPoolHome* HomeOfRecord(JobInfo* job)
+{
+    const uintptr_t slab = reinterpret_cast<uintptr_t>(job) & ~uintptr_t(kRecordSlabAlignment - 1);
+    return reinterpret_cast<JobRecordSlab*>(slab)->home;
 }
 
 JobInfo* JobPool::AllocateJob()
 {
-    if (JobInfo* job = static_cast<JobInfo*>(TakeFromBlocks(GetThreadCache().jobs, m_FullJobBlocks)))
-        return job;
-    // Records freed as chains, or the rest of a new slab.
-    if (JobInfo* job = AsJobInfo(m_FreeJobs->Pop()))
-        return job;
-    if (m_FailNewAllocations)
+    // Records, like groups, always go back to the thread that made them: a
+    // share kept by the thread that freed them (until it had freed enough to
+    // pass on) was out of reach of the thread that takes them, which then made
+    // new ones frame after frame while the workers' timing changed.
+    JobPoolHome* home = GetHome(GetThreadCache());
+    if (home == nullptr)
         return nullptr;
-    JobInfo* last = nullptr;
-    JobInfo* first = AllocateSlab(last);
-    if (first == nullptr)
-        return nullptr;
-    // Keep the first record, share the rest.
-    m_FreeJobs->PushAll(AsAtomicNode(first->next), AsAtomicNode(last));
-    return first;
+    JobInfo* job = home->freeJobs;
+    if (job == nullptr && __atomic_load_n(&home->returnedJobs, __ATOMIC_RELAXED) != nullptr)
+        job = __atomic_exchange_n(&home->returnedJobs, nullptr, __ATOMIC_ACQUIRE);
+    if (job == nullptr)
+        return AllocateSlab(home);
+    // The next one's line was last written by the thread that freed it: asked
+    // for now, it comes over while this one is in use.
+    home->freeJobs = __atomic_load_n(&job->next, __ATOMIC_RELAXED);
+    PrefetchForWrite(home->freeJobs);
+    return job;
 }
 
 JobInfo* JobPool::AllocateJobs(uint32_t count, JobInfo*& last)
@@ -466,11 +423,29 @@ JobInfo* JobPool::AllocateJobs(uint32_t count, JobInfo*& last)
 
 void JobPool::FreeJob(JobInfo* job)
 {
-    if (!PutInBlocks(GetThreadCache().jobs, m_FullJobBlocks, job))
-        m_FreeJobs->Push(AsAtomicNode(job));
+    JobPoolHome* home = HomeOfRecord(job);
+    if (home == GetThreadCache().home)
+    {
+        // Linked atomically: a ready stack's peek may still read a record it saw on top.
+        LinkJob(job, home->freeJobs);
+        home->freeJobs = job;
+        return;
+    }
+    JobInfo* head = __atomic_load_n(&home->returnedJobs, __ATOMIC_RELAXED);
+    do
+        LinkJob(job, head);
+    while (!__atomic_compare_exchange_n(&home->returnedJobs, &head, job, true, __ATOMIC_RELEASE, __ATOMIC_RELAXED));
 }
 
 void JobPool::FreeJobs(JobInfo* first, JobInfo* last)
 {
-    m_FreeJobs->PushAll(AsAtomicNode(first), AsAtomicNode(last));
+    // Rare (a failed allocation, work dropped at a stop): one at a time, each to its own home.
+    for (JobInfo* job = first;;)
+    {
+        JobInfo* next = __atomic_load_n(&job->next, __ATOMIC_RELAXED);
+        FreeJob(job);
+        if (job == last)
+            break;
+        job = next;
+    }
 }

@@ -7,17 +7,14 @@
 //   a stack of the home's. A thread makes a new group only when every one it
 //   made is in use, so steady work needs no new memory however the groups
 //   travel between threads.
-// - Records are shared by all: each thread keeps a share in blocks of
-//   pointers, so that the shared stacks see one swap per block instead of one
-//   per record.
+// - Records go home the same way, each to the thread whose slab it came
+//   from, so a thread makes a new slab only when every record it made is in use.
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 class AtomicStack;
-struct JobPoolBlock;
-struct JobPoolBlockPair;
 struct JobPoolHome;
 struct JobPoolThreadCache;
 struct JobRecordSlab;
@@ -49,44 +46,47 @@ public:
     // carrier of a later new group.
     void AdoptSpareNode(AtomicNode* node);
 
-    // Hands the calling thread's share of records back to the shared lists,
-    // and its home to the next thread that makes groups (workers, before they end).
+    // Hands the calling thread's home, with its free groups and records, to
+    // the next thread that makes them (workers, before they end).
     void FlushThreadCache();
+
+    // Homes with their first groups and records for count threads about to
+    // start (a queue's workers), linked for that queue alone: each worker
+    // takes one by TakePreparedHome, and the queue hands back the ones left.
+    // A worker that schedules for the first time only late in a run, as one
+    // the machine held up can, then finds them made instead of reaching the
+    // heap mid-frame. Null when out of memory (the workers then make their own).
+    JobPoolHome* PrepareHomes(uint32_t count);
+    void TakePreparedHome(JobPoolHome*& prepared);
+    void ReturnPreparedHomes(JobPoolHome*& prepared);
 
     // Tests: refuse to make new groups and records, as if memory had run out.
     void SetFailNewAllocations(bool fail) { m_FailNewAllocations = fail; }
     uint32_t GetAllocatedGroupCount() const { return __atomic_load_n(&m_AllocatedGroupCount, __ATOMIC_RELAXED); }
+    uint32_t GetAllocatedRecordSlabCount() const { return __atomic_load_n(&m_AllocatedSlabCount, __ATOMIC_RELAXED); }
     bool HasSpareNodes() const;
 
 private:
     JobPool();
     ~JobPool();
-    JobInfo* AllocateSlab(JobInfo*& last);
-    // Null when the thread holds none and no full block is shared.
-    void* TakeFromBlocks(JobPoolBlockPair& pair, AtomicStack* full);
-    // False when no block could be made for the item.
-    bool PutInBlocks(JobPoolBlockPair& pair, AtomicStack* full, void* item);
-    void FlushBlocks(JobPoolBlockPair& pair, AtomicStack* full);
-    JobPoolBlock* AllocateBlock();
+    // Hands out the first record of a new slab of the home's and puts the rest on its list.
+    JobInfo* AllocateSlab(JobPoolHome* home);
     JobPoolThreadCache& GetThreadCache();
     // The calling thread's home, taken over from a thread that ended or made; null when out of memory.
     JobPoolHome* GetHome(JobPoolThreadCache& cache);
     JobGroup* MakeGroup(JobPoolHome* home);
+    // Null when out of memory; called with the homes' lock held.
+    JobPoolHome* MakeHome();
 
-    AtomicStack* m_FreeJobs;
     AtomicStack* m_SpareNodes;
-    // Blocks of free records filled by the threads that freed them, and empty
-    // blocks; the chain above takes what found no block.
-    AtomicStack* m_FullJobBlocks;
-    AtomicStack* m_EmptyBlocks;
     JobGroup* volatile m_AllGroups;
-    JobPoolBlock* volatile m_AllBlocks;
     // Every home made, and those whose threads gave them up.
     Mutex m_HomesMutex;
     JobPoolHome* m_AllHomes;
     JobPoolHome* m_FreeHomes;
     JobRecordSlab* volatile m_Slabs;
     volatile uint32_t m_AllocatedGroupCount;
+    volatile uint32_t m_AllocatedSlabCount;
     // Tells a thread's share of an earlier pool (freed with it) from this one's.
     uint64_t m_Generation;
     volatile bool m_FailNewAllocations;

@@ -88,9 +88,9 @@ static void CopyName(char (&target)[64], const char* name)
 JobQueue::JobQueue()
     : m_SharedReady(nullptr), m_WorkerReady(nullptr), m_ExternalDeques(nullptr), m_SlotDeques(0), m_ClaimedSlots(0),
       m_PendingGroups(nullptr), m_WorkerCount(0), m_LightWake(false), m_Workers(nullptr), m_Pool(nullptr),
-      m_Initialized(false), m_QueueId(0), m_NextLive(nullptr), m_PendingJobSlots(nullptr), m_PendingGroupCount(0),
-      m_ActiveWorkers(0), m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0), m_WakeDebt(0),
-      m_WakeSemaphore(0)
+      m_PreparedHomes(nullptr), m_Initialized(false), m_QueueId(0), m_NextLive(nullptr), m_PendingJobSlots(nullptr),
+      m_PendingGroupCount(0), m_ActiveWorkers(0), m_QuitState(kRunning), m_NextWorkerIndex(0), m_SpinningWorkers(0),
+      m_WakeDebt(0), m_WakeSemaphore(0)
 {
     m_Name[0] = '\0';
     m_WorkerName[0] = '\0';
@@ -172,6 +172,7 @@ void JobQueue::Initialize(int workerCount, size_t tempAllocatorSize, int process
     m_Initialized = true;
     RegisterLive();
 
+    m_PreparedHomes = m_Pool->PrepareHomes(m_WorkerCount);
     m_Workers = new Thread[m_WorkerCount];
     for (uint32_t i = 0; i < m_WorkerCount; ++i)
     {
@@ -219,6 +220,7 @@ void JobQueue::ReleaseResources()
     m_SharedReady = nullptr;
     m_WorkerReady = nullptr;
     m_Initialized = false;
+    m_Pool->ReturnPreparedHomes(m_PreparedHomes);
     m_Pool = nullptr;
     JobPool::Release();
 }
@@ -255,6 +257,7 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
     t_OwnQueue = this;
     t_OwnIndex = workerIndex;
     t_StealStart = workerIndex + 1;
+    m_Pool->TakePreparedHome(m_PreparedHomes);
     OSAtomicAdd32Barrier(1, &m_ActiveWorkers);
     bool woken = false;
     while (__atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) != kQuitAfterCurrentJob)

@@ -288,6 +288,8 @@ private:
     bool m_LightWake;
     Thread* m_Workers;
     JobPool* m_Pool;
+    // Homes made for this queue's workers that none has taken yet.
+    JobPoolHome* m_PreparedHomes;
     bool m_Initialized;
     char m_Name[64];
     char m_WorkerName[64];

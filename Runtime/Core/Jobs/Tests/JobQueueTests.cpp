@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -896,6 +897,133 @@ TEST(JobQueueWorkersTest, DeferredGroupsRunByTheirWaiterComeBackWhileTheWorkersA
         block.release = 1;
         queue.Shutdown(JobQueue::kQuitWhenIdle);
     }
+}
+
+namespace
+{
+struct NestedWork
+{
+    JobQueue* queue;
+    std::atomic<int>* counter;
+};
+
+// Schedules a job of its own and waits for it, so that the worker running it
+// takes records too (the job's and the waiter's), not only frees them.
+void ScheduleAndWaitJob(void* data)
+{
+    NestedWork* work = static_cast<NestedWork*>(data);
+    const JobFence fence = work->queue->ScheduleJob(&CountJob, work->counter, nullptr, 0, JobQueue::kStartOnWorker);
+    work->queue->WaitForJobGroup(fence.group, fence.version);
+}
+
+// Holds its thread until released or for 2 ms at most: a waiting thread that
+// runs one itself (before the release comes) is only held up, not stuck.
+void HoldWorkerAWhile(void* data)
+{
+    const std::atomic<int>& release = static_cast<WorkerBlock*>(data)->release;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (release.load() == 0 && std::chrono::steady_clock::now() < until)
+    {
+        timespec interval = {0, 100000};
+        nanosleep(&interval, nullptr);
+    }
+}
+} // namespace
+
+// Records go back where the thread that takes them finds them again, whichever
+// thread frees them and however long the others are held up: a thread
+// scheduling the same few jobs round after round keeps reusing the slabs it
+// made. When each thread kept its freed records until it had a block's worth,
+// and a worker that took records kept the rest of the block it took them from,
+// new slabs were made round after round as the workers' shares filled up.
+TEST(JobQueueWorkersTest, RecordsComeBackWhileWorkersAreHeldUp)
+{
+    struct Case
+    {
+        const char* name;
+        int heldWorkers; // held for (most of) each round
+    } cases[] = {
+        {"no worker held", 0},
+        {"one worker held each round", 1},
+        {"two workers held each round", 2},
+        {"every worker held each round", 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int kWorkers = 3, kRounds = 600;
+        JobQueue queue;
+        queue.Initialize(kWorkers, 65536, -1, "Records", "RecordWorker");
+        JobPool* pool = queue.GetPool();
+        const uint32_t slabsBefore = pool->GetAllocatedRecordSlabCount();
+        std::atomic<int> counter{0};
+        NestedWork nested = {&queue, &counter};
+        for (int round = 0; round < kRounds; ++round)
+        {
+            WorkerBlock block;
+            JobFence holds[kWorkers];
+            for (int i = 0; i < c.heldWorkers; ++i)
+                holds[i] = queue.ScheduleJob(&HoldWorkerAWhile, &block, nullptr, 0, JobQueue::kStartOnCallingThread);
+
+            JobFence fences[12];
+            int count = 0;
+            for (int i = 0; i < 4; ++i)
+                fences[count++] =
+                    queue.ScheduleJob(&ScheduleAndWaitJob, &nested, nullptr, 0, JobQueue::kStartOnCallingThread);
+            const JobFence forEach = queue.ScheduleJobForEach(&CountForEachJob, &counter, 50, nullptr, JobFence(),
+                                                              JobQueue::kStartOnCallingThread);
+            fences[count++] = forEach;
+            // Continuations: records linked behind the for-each until it completes.
+            for (int i = 0; i < 3; ++i)
+                fences[count++] = queue.ScheduleJob(&CountJob, &counter, forEach.group, forEach.version,
+                                                    JobQueue::kStartOnCallingThread);
+            for (int i = 0; i < 4; ++i)
+                fences[count++] = queue.ScheduleJob(&CountJob, &counter, nullptr, 0, JobQueue::kStartOnWorker);
+            for (int i = 0; i < count; ++i)
+                queue.WaitForJobGroup(fences[i].group, fences[i].version);
+            block.release = 1;
+            for (int i = 0; i < c.heldWorkers; ++i)
+                queue.WaitForJobGroup(holds[i].group, holds[i].version);
+        }
+        EXPECT_EQ(counter.load(), kRounds * (4 * 1 + 50 + 3 + 4));
+        // The main thread has a few dozen records out at most, a worker a few
+        // (a nested job and its waiter, a level or two deep): one slab each,
+        // made the first time the thread takes a record, whichever round that
+        // falls in. Kept by the threads that freed them, they took 8 to 10.
+        EXPECT_LE(pool->GetAllocatedRecordSlabCount() - slabsBefore, 1u + kWorkers);
+        queue.Shutdown(JobQueue::kQuitWhenIdle);
+    }
+}
+
+// A worker that schedules for the first time late in a run (held up by the
+// rest of the machine until then) finds its first groups and records made
+// when the queue started: made at its first schedule, they were some seventy
+// system-heap calls in the middle of a frame. Another queue started at once
+// (as the background queue follows the main one) leaves them to this queue's
+// workers.
+TEST(JobQueueWorkersTest, AWorkersFirstGroupsAndRecordsAreMadeBeforeItRuns)
+{
+    const int kWorkers = 3, kJobs = 12;
+    JobQueue queue;
+    queue.Initialize(kWorkers, 65536, -1, "Prepared", "PreparedWorker");
+    JobQueue other;
+    other.Initialize(16, 65536, -1, "PreparedOther", "PreparedOtherWorker");
+    JobPool* pool = queue.GetPool();
+    std::atomic<int> counter{0};
+    NestedWork nested = {&queue, &counter};
+    JobFence fences[kJobs];
+    for (JobFence& fence : fences)
+        fence = queue.ScheduleJob(&ScheduleAndWaitJob, &nested, nullptr, 0, JobQueue::kStartOnWorker);
+    const uint32_t groupsBefore = pool->GetAllocatedGroupCount();
+    const uint32_t slabsBefore = pool->GetAllocatedRecordSlabCount();
+    // Polled rather than waited for, so that the workers run the jobs and schedule the nested ones.
+    for (const JobFence& fence : fences)
+        ASSERT_TRUE(WaitUntil([&] { return JobQueue::HasJobGroupCompleted(fence.group, fence.version); }));
+    EXPECT_EQ(counter.load(), kJobs);
+    EXPECT_EQ(pool->GetAllocatedGroupCount(), groupsBefore);
+    EXPECT_EQ(pool->GetAllocatedRecordSlabCount(), slabsBefore);
+    other.Shutdown(JobQueue::kQuitWhenIdle);
+    queue.Shutdown(JobQueue::kQuitWhenIdle);
 }
 
 // A scheduling thread keeps its deque while it lives and hands it back when it
