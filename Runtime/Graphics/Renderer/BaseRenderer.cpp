@@ -233,7 +233,13 @@ RenderNode* BaseRenderer::StartRenderNodeInSlot(void* slot)
     return &node;
 }
 
-void BaseRenderer::PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node)
+bool BaseRenderer::LightProbesKnownAbsent()
+{
+    return s_ProbeHooks.locateInLightProbes != nullptr && s_ProbeHooks.hasLightProbeCells != nullptr &&
+           !s_ProbeHooks.hasLightProbeCells();
+}
+
+void BaseRenderer::PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node, bool lightProbesAbsent)
 {
     Transform* anchor = renderer.GetProbeAnchorTransform();
     const Vector3f position = anchor != nullptr ? anchor->GetPosition() : renderer.m_Data.m_WorldBounds.GetCenter();
@@ -259,7 +265,9 @@ void BaseRenderer::PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode
             s_ProbeHooks.setFixedProbe(node, renderer.m_Data.m_LastLightProbeCell);
         return;
     }
-    if (s_ProbeHooks.locateInLightProbes != nullptr)
+    if (lightProbesAbsent)
+        ClearRenderNodeLightProbeCell(node);
+    else if (s_ProbeHooks.locateInLightProbes != nullptr)
         renderer.m_Data.m_LastLightProbeCell =
             s_ProbeHooks.locateInLightProbes(node, position, renderer.m_Data.m_LastLightProbeCell);
 }

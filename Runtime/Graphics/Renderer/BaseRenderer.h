@@ -157,8 +157,13 @@ public:
     // node ends as a default node would after InitRenderNode, without its slot being cleared whole
     // first (a string store per node, over bytes the fill writes again at once).
     static RenderNode* StartRenderNodeInSlot(void* slot);
-    // Locates the node's probes (reflection probes, proxy volume, light probes).
-    static void PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node);
+    // Locates the node's probes (reflection probes, proxy volume, light probes). With
+    // lightProbesAbsent (from LightProbesKnownAbsent, asked once for a run of nodes) the node is put
+    // in no light-probe cell without a search, as the search would for a scene without cells.
+    static void PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node, bool lightProbesAbsent = false);
+    // True when the installed hooks say the current scene has no light-probe cells to locate in. The
+    // answer holds until probes are loaded or changed: ask again for every extraction.
+    static bool LightProbesKnownAbsent();
     // Main thread: one entry per material slot in the queue's scratch (false when no scratch could be
     // had), each with the material's
     // built data (built when stale) or the default material's with queue -1.
@@ -217,6 +222,9 @@ struct RendererProbeHooks
     void (*setFixedProbe)(RenderNode& node, int32_t probeIndex) = nullptr;
     // Searches from the given cell; writes the node's probe record and returns the cell found.
     int32_t (*locateInLightProbes)(RenderNode& node, const Vector3f& position, int32_t startCell) = nullptr;
+    // Whether the scene has cells for locateInLightProbes to search; without them every search puts
+    // the node in no cell (ClearRenderNodeLightProbeCell) and keeps the start cell.
+    bool (*hasLightProbeCells)() = nullptr;
 };
 // Returns the previous hooks.
 RendererProbeHooks SetRendererProbeHooks(const RendererProbeHooks& hooks);

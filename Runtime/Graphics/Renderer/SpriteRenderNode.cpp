@@ -698,11 +698,11 @@ void SpriteRenderNodeSource::GetSpriteDrawValues(SpriteRenderNodeData& data) con
 
 bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& renderData, SharedGeometry* geometry,
                           PagedList& scratch, RenderNode& node, float lodFade, bool checked,
-                          BaseRenderer::CheckedMaterialLookup* materials)
+                          BaseRenderer::CheckedMaterialLookup* materials, bool lightProbesAbsent)
 {
     BaseRenderer& renderer = source.GetSpriteBaseRenderer();
     BaseRenderer::InitRenderNode(renderer, node, lodFade);
-    BaseRenderer::PrepareRenderNodeTransform(renderer, node);
+    BaseRenderer::PrepareRenderNodeTransform(renderer, node, lightProbesAbsent);
     const bool withMaterials = checked ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node, materials)
                                        : BaseRenderer::AddMaterialsToNode(renderer, scratch, node);
     void* memory = withMaterials ? scratch.Allocate(int32_t(sizeof(SpriteRenderNodeData))) : nullptr;
@@ -826,6 +826,8 @@ void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const Ren
                                      const SceneNode* nodes, const int32_t* indices, int32_t count)
 {
     BaseRenderer::CheckedMaterialLookup materials;
+    // Asked once for the block: the probes cannot change while the scene's nodes are extracted.
+    const bool lightProbesAbsent = BaseRenderer::LightProbesKnownAbsent();
     for (int32_t i = 0; i < count; ++i)
     {
         if (i + kRendererLinesAhead < count)
@@ -863,7 +865,7 @@ void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const Ren
         // The fill starts with InitRenderNode, which writes every field the start leaves.
         RenderNode* node = BaseRenderer::StartRenderNodeInSlot(slot);
         if (!FillSpriteRenderNode(*sprite, *renderData, geometry, block.GetScratch(), *node,
-                                  source.GetLODFade(sceneNode), true, &materials))
+                                  source.GetLODFade(sceneNode), true, &materials, lightProbesAbsent))
         {
             geometry->Release();
             block.AddPendingItem(sceneNode);
