@@ -91,6 +91,15 @@ struct BaseRendererData
     uint32_t m_Flags;
 };
 
+// Bytes a fill wants in the scratch beside the node's material entries (its record), taken in the
+// same allocation right after the entries; *memory is set to them, or to nullptr when they could not
+// be had (the fill then fails).
+struct RenderNodePayload
+{
+    int32_t bytes = 0;
+    void** memory = nullptr;
+};
+
 class BaseRenderer : public ISceneRenderer
 {
 public:
@@ -167,7 +176,8 @@ public:
     // Main thread: one entry per material slot in the queue's scratch (false when no scratch could be
     // had), each with the material's
     // built data (built when stale) or the default material's with queue -1.
-    static bool AddMaterialsToNode(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node);
+    static bool AddMaterialsToNode(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node,
+                                   const RenderNodePayload& payload = RenderNodePayload());
     // The last material a series of checked fills found by its ID: the renderers one extraction job
     // prepares mostly share their material, and every lookup by ID takes the object registry's lock.
     // Only materials found are kept; it lives as long as one job's pass over its renderers.
@@ -180,7 +190,8 @@ public:
     // not built makes it fail, with the references taken for the node dropped again. With a lookup,
     // a material found by the previous fill is taken from it (whether it is built is asked each time).
     static bool AddMaterialsToNodeChecked(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node,
-                                          CheckedMaterialLookup* lookup = nullptr);
+                                          CheckedMaterialLookup* lookup = nullptr,
+                                          const RenderNodePayload& payload = RenderNodePayload());
     // Drops what InitRenderNode and the material entries took for a node that is not emitted.
     static void DropNodeReferences(RenderNode& node);
 

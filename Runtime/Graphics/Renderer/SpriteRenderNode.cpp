@@ -703,10 +703,12 @@ bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& rend
     BaseRenderer& renderer = source.GetSpriteBaseRenderer();
     BaseRenderer::InitRenderNode(renderer, node, lodFade);
     BaseRenderer::PrepareRenderNodeTransform(renderer, node, lightProbesAbsent);
-    const bool withMaterials = checked ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node, materials)
-                                       : BaseRenderer::AddMaterialsToNode(renderer, scratch, node);
-    void* memory = withMaterials ? scratch.Allocate(int32_t(sizeof(SpriteRenderNodeData))) : nullptr;
-    if (memory == nullptr)
+    void* memory = nullptr;
+    const RenderNodePayload record = {int32_t(sizeof(SpriteRenderNodeData)), &memory};
+    const bool withMaterials = checked
+                                   ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node, materials, record)
+                                   : BaseRenderer::AddMaterialsToNode(renderer, scratch, node, record);
+    if (!withMaterials)
     {
         // The node's own references (property block, materials) go with the node's release.
         node.m_CustomData = nullptr;
