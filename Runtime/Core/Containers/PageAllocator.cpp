@@ -62,12 +62,11 @@ void PagedList::Init(int32_t pageSize)
     m_PageSize = m_CurrentPage != nullptr ? pageSize : 0;
 }
 
-void* PagedList::Allocate(int32_t bytes)
+void* PagedList::AllocateFromNewPage(int32_t bytes)
 {
     if (bytes < 0)
         return nullptr;
-    if (m_CurrentPage == nullptr || bytes > m_PageSize - m_Used)
-        Init(bytes > kDefaultPageSize ? bytes : kDefaultPageSize);
+    Init(bytes > kDefaultPageSize ? bytes : kDefaultPageSize);
     if (m_CurrentPage == nullptr)
         return nullptr;
     char* result = m_CurrentPage + m_Used;

@@ -52,14 +52,25 @@ public:
     // allocator releases them.
     void Init(int32_t pageSize);
     // Bytes from the current page, starting a new page of at least the default
-    // size when it has too little left. Null when no page could be had.
-    void* Allocate(int32_t bytes);
+    // size when it has too little left. Null when no page could be had. Inline:
+    // render-node preparation takes a piece per node, and the call cost as much as
+    // the bump itself.
+    void* Allocate(int32_t bytes)
+    {
+        if (bytes < 0 || m_CurrentPage == nullptr || bytes > m_PageSize - m_Used)
+            return AllocateFromNewPage(bytes);
+        char* result = m_CurrentPage + m_Used;
+        m_Used += bytes;
+        return result;
+    }
 
     char* GetCurrentPage() const { return m_CurrentPage; }
     int32_t GetUsed() const { return m_Used; }
     int32_t GetPageSize() const { return m_PageSize; }
 
 private:
+    void* AllocateFromNewPage(int32_t bytes);
+
     char* m_CurrentPage;
     int32_t m_Used;
     int32_t m_PageSize;

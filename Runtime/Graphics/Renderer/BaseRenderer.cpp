@@ -36,19 +36,31 @@ Material* ResolveMaterial(int32_t instanceID, bool mayLoad)
     return dynamic_object_cast<Material>(object);
 }
 
-RenderNodeMaterial* ReserveMaterialEntries(PagedList& scratch, int32_t count)
+// The entries with the caller's payload right after them, in one piece of the scratch: a node's
+// materials and its record are taken together, and each allocation costs about as much as the
+// entries' set-up. Without entries the payload is taken alone (nullptr entries, payload set).
+RenderNodeMaterial* ReserveMaterialEntries(PagedList& scratch, int32_t count, const RenderNodePayload& payload)
 {
-    const int32_t bytes = count * int32_t(sizeof(RenderNodeMaterial));
+    const int32_t entryBytes = count * int32_t(sizeof(RenderNodeMaterial));
+    const int32_t bytes = entryBytes + payload.bytes;
     // A list too long for a default page gets a page of its own size.
     if (bytes > PagedList::kDefaultPageSize - scratch.GetUsed() && bytes > PagedList::kDefaultPageSize)
         scratch.Init(bytes);
-    void* memory = scratch.Allocate(bytes);
-    if (memory == nullptr)
+    char* memory = static_cast<char*>(scratch.Allocate(bytes));
+    if (payload.memory != nullptr)
+        *payload.memory = memory != nullptr ? memory + entryBytes : nullptr;
+    if (memory == nullptr || count < 1)
         return nullptr;
-    RenderNodeMaterial* entries = static_cast<RenderNodeMaterial*>(memory);
+    RenderNodeMaterial* entries = reinterpret_cast<RenderNodeMaterial*>(memory);
     for (int32_t i = 0; i < count; ++i)
         new (entries + i) RenderNodeMaterial();
     return entries;
+}
+
+// Whether the payload asked for (if any) was had.
+bool HasPayload(const RenderNodePayload& payload)
+{
+    return payload.memory == nullptr || *payload.memory != nullptr;
 }
 
 void SetEntry(RenderNodeMaterial& entry, Material* material, SharedMaterialData* data, int32_t queue)
@@ -233,7 +245,13 @@ RenderNode* BaseRenderer::StartRenderNodeInSlot(void* slot)
     return &node;
 }
 
-void BaseRenderer::PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node)
+bool BaseRenderer::LightProbesKnownAbsent()
+{
+    return s_ProbeHooks.locateInLightProbes != nullptr && s_ProbeHooks.hasLightProbeCells != nullptr &&
+           !s_ProbeHooks.hasLightProbeCells();
+}
+
+void BaseRenderer::PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node, bool lightProbesAbsent)
 {
     Transform* anchor = renderer.GetProbeAnchorTransform();
     const Vector3f position = anchor != nullptr ? anchor->GetPosition() : renderer.m_Data.m_WorldBounds.GetCenter();
@@ -259,19 +277,26 @@ void BaseRenderer::PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode
             s_ProbeHooks.setFixedProbe(node, renderer.m_Data.m_LastLightProbeCell);
         return;
     }
-    if (s_ProbeHooks.locateInLightProbes != nullptr)
+    if (lightProbesAbsent)
+        ClearRenderNodeLightProbeCell(node);
+    else if (s_ProbeHooks.locateInLightProbes != nullptr)
         renderer.m_Data.m_LastLightProbeCell =
             s_ProbeHooks.locateInLightProbes(node, position, renderer.m_Data.m_LastLightProbeCell);
 }
 
-bool BaseRenderer::AddMaterialsToNode(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node)
+bool BaseRenderer::AddMaterialsToNode(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node,
+                                      const RenderNodePayload& payload)
 {
     const int32_t count = renderer.GetMaterialCount();
     node.m_MaterialCount = count > 0 ? count : 0;
     node.m_Materials = nullptr;
     if (count < 1)
-        return true;
-    RenderNodeMaterial* entries = ReserveMaterialEntries(scratch, count);
+    {
+        if (payload.memory != nullptr)
+            ReserveMaterialEntries(scratch, 0, payload);
+        return HasPayload(payload);
+    }
+    RenderNodeMaterial* entries = ReserveMaterialEntries(scratch, count, payload);
     if (entries == nullptr)
     {
         node.m_MaterialCount = 0;
@@ -289,14 +314,18 @@ bool BaseRenderer::AddMaterialsToNode(const BaseRenderer& renderer, PagedList& s
 }
 
 bool BaseRenderer::AddMaterialsToNodeChecked(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node,
-                                             CheckedMaterialLookup* lookup)
+                                             CheckedMaterialLookup* lookup, const RenderNodePayload& payload)
 {
     const int32_t count = renderer.GetMaterialCount();
     node.m_MaterialCount = 0;
     node.m_Materials = nullptr;
     if (count < 1)
-        return true;
-    RenderNodeMaterial* entries = ReserveMaterialEntries(scratch, count);
+    {
+        if (payload.memory != nullptr)
+            ReserveMaterialEntries(scratch, 0, payload);
+        return HasPayload(payload);
+    }
+    RenderNodeMaterial* entries = ReserveMaterialEntries(scratch, count, payload);
     if (entries == nullptr)
         return false;
     for (int32_t i = 0; i < count; ++i)
@@ -359,8 +388,8 @@ BaseRenderer::CheckedNodeResult BaseRenderer::AddCheckedRenderNode(BaseRenderer&
     if (void* slot = block.PeekUnfilledNode())
     {
         RenderNode& inSlot = *StartRenderNodeInSlot(slot);
-        payload = AddMaterialsToNodeChecked(renderer, scratch, inSlot) ? scratch.Allocate(payloadBytes) : nullptr;
-        if (payload == nullptr)
+        payload = nullptr;
+        if (!AddMaterialsToNodeChecked(renderer, scratch, inSlot, nullptr, {payloadBytes, &payload}))
         {
             // InitRenderNode has not run: the property field still holds what the slot held.
             inSlot.m_CustomProperties = nullptr;
@@ -375,8 +404,8 @@ BaseRenderer::CheckedNodeResult BaseRenderer::AddCheckedRenderNode(BaseRenderer&
     }
     // A full block, or one that streams its nodes: the node is made on the stack and copied once.
     RenderNode made;
-    payload = AddMaterialsToNodeChecked(renderer, scratch, made) ? scratch.Allocate(payloadBytes) : nullptr;
-    if (payload == nullptr)
+    payload = nullptr;
+    if (!AddMaterialsToNodeChecked(renderer, scratch, made, nullptr, {payloadBytes, &payload}))
     {
         DropNodeReferences(made);
         block.AddPendingItem(entry);

@@ -91,6 +91,15 @@ struct BaseRendererData
     uint32_t m_Flags;
 };
 
+// Bytes a fill wants in the scratch beside the node's material entries (its record), taken in the
+// same allocation right after the entries; *memory is set to them, or to nullptr when they could not
+// be had (the fill then fails).
+struct RenderNodePayload
+{
+    int32_t bytes = 0;
+    void** memory = nullptr;
+};
+
 class BaseRenderer : public ISceneRenderer
 {
 public:
@@ -157,12 +166,18 @@ public:
     // node ends as a default node would after InitRenderNode, without its slot being cleared whole
     // first (a string store per node, over bytes the fill writes again at once).
     static RenderNode* StartRenderNodeInSlot(void* slot);
-    // Locates the node's probes (reflection probes, proxy volume, light probes).
-    static void PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node);
+    // Locates the node's probes (reflection probes, proxy volume, light probes). With
+    // lightProbesAbsent (from LightProbesKnownAbsent, asked once for a run of nodes) the node is put
+    // in no light-probe cell without a search, as the search would for a scene without cells.
+    static void PrepareRenderNodeTransform(BaseRenderer& renderer, RenderNode& node, bool lightProbesAbsent = false);
+    // True when the installed hooks say the current scene has no light-probe cells to locate in. The
+    // answer holds until probes are loaded or changed: ask again for every extraction.
+    static bool LightProbesKnownAbsent();
     // Main thread: one entry per material slot in the queue's scratch (false when no scratch could be
     // had), each with the material's
     // built data (built when stale) or the default material's with queue -1.
-    static bool AddMaterialsToNode(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node);
+    static bool AddMaterialsToNode(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node,
+                                   const RenderNodePayload& payload = RenderNodePayload());
     // The last material a series of checked fills found by its ID: the renderers one extraction job
     // prepares mostly share their material, and every lookup by ID takes the object registry's lock.
     // Only materials found are kept; it lives as long as one job's pass over its renderers.
@@ -175,7 +190,8 @@ public:
     // not built makes it fail, with the references taken for the node dropped again. With a lookup,
     // a material found by the previous fill is taken from it (whether it is built is asked each time).
     static bool AddMaterialsToNodeChecked(const BaseRenderer& renderer, PagedList& scratch, RenderNode& node,
-                                          CheckedMaterialLookup* lookup = nullptr);
+                                          CheckedMaterialLookup* lookup = nullptr,
+                                          const RenderNodePayload& payload = RenderNodePayload());
     // Drops what InitRenderNode and the material entries took for a node that is not emitted.
     static void DropNodeReferences(RenderNode& node);
 
@@ -217,6 +233,9 @@ struct RendererProbeHooks
     void (*setFixedProbe)(RenderNode& node, int32_t probeIndex) = nullptr;
     // Searches from the given cell; writes the node's probe record and returns the cell found.
     int32_t (*locateInLightProbes)(RenderNode& node, const Vector3f& position, int32_t startCell) = nullptr;
+    // Whether the scene has cells for locateInLightProbes to search; without them every search puts
+    // the node in no cell (ClearRenderNodeLightProbeCell) and keeps the start cell.
+    bool (*hasLightProbeCells)() = nullptr;
 };
 // Returns the previous hooks.
 RendererProbeHooks SetRendererProbeHooks(const RendererProbeHooks& hooks);

@@ -698,15 +698,17 @@ void SpriteRenderNodeSource::GetSpriteDrawValues(SpriteRenderNodeData& data) con
 
 bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& renderData, SharedGeometry* geometry,
                           PagedList& scratch, RenderNode& node, float lodFade, bool checked,
-                          BaseRenderer::CheckedMaterialLookup* materials)
+                          BaseRenderer::CheckedMaterialLookup* materials, bool lightProbesAbsent)
 {
     BaseRenderer& renderer = source.GetSpriteBaseRenderer();
     BaseRenderer::InitRenderNode(renderer, node, lodFade);
-    BaseRenderer::PrepareRenderNodeTransform(renderer, node);
-    const bool withMaterials = checked ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node, materials)
-                                       : BaseRenderer::AddMaterialsToNode(renderer, scratch, node);
-    void* memory = withMaterials ? scratch.Allocate(int32_t(sizeof(SpriteRenderNodeData))) : nullptr;
-    if (memory == nullptr)
+    BaseRenderer::PrepareRenderNodeTransform(renderer, node, lightProbesAbsent);
+    void* memory = nullptr;
+    const RenderNodePayload record = {int32_t(sizeof(SpriteRenderNodeData)), &memory};
+    const bool withMaterials = checked
+                                   ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node, materials, record)
+                                   : BaseRenderer::AddMaterialsToNode(renderer, scratch, node, record);
+    if (!withMaterials)
     {
         // The node's own references (property block, materials) go with the node's release.
         node.m_CustomData = nullptr;
@@ -826,6 +828,8 @@ void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const Ren
                                      const SceneNode* nodes, const int32_t* indices, int32_t count)
 {
     BaseRenderer::CheckedMaterialLookup materials;
+    // Asked once for the block: the probes cannot change while the scene's nodes are extracted.
+    const bool lightProbesAbsent = BaseRenderer::LightProbesKnownAbsent();
     for (int32_t i = 0; i < count; ++i)
     {
         if (i + kRendererLinesAhead < count)
@@ -863,7 +867,7 @@ void PrepareSpriteRenderNodesChecked(RenderNodeExtractionBlock& block, const Ren
         // The fill starts with InitRenderNode, which writes every field the start leaves.
         RenderNode* node = BaseRenderer::StartRenderNodeInSlot(slot);
         if (!FillSpriteRenderNode(*sprite, *renderData, geometry, block.GetScratch(), *node,
-                                  source.GetLODFade(sceneNode), true, &materials))
+                                  source.GetLODFade(sceneNode), true, &materials, lightProbesAbsent))
         {
             geometry->Release();
             block.AddPendingItem(sceneNode);

@@ -84,10 +84,11 @@ SpriteGeometryCheck CheckSpriteGeometry(const SharedGeometry& geometry);
 // materials (checked: without loading or building), the sprite record from the scratch and the
 // sprite callbacks. Takes over the geometry reference on success; false (nothing held, the
 // geometry reference still the caller's) when the materials or the scratch could not be had.
-// A checked fill may be given the job's material lookup (see BaseRenderer::CheckedMaterialLookup).
+// A checked fill may be given the job's material lookup (see BaseRenderer::CheckedMaterialLookup)
+// and the block's BaseRenderer::LightProbesKnownAbsent.
 bool FillSpriteRenderNode(SpriteRenderNodeSource& source, SpriteRenderData& renderData, SharedGeometry* geometry,
                           PagedList& scratch, RenderNode& node, float lodFade, bool checked,
-                          BaseRenderer::CheckedMaterialLookup* materials = nullptr);
+                          BaseRenderer::CheckedMaterialLookup* materials = nullptr, bool lightProbesAbsent = false);
 
 // Main thread: prepares the renderer and appends its node; -1 when it makes none.
 int32_t AddSpriteRenderNode(SpriteRenderNodeSource& source, RenderNodeQueue& queue, float lodFade);

@@ -78,4 +78,28 @@ TEST(PagedList, FillsPagesAndStartsNewOnesWhenFull)
     EXPECT_EQ(list.GetPageSize(), 128);
     EXPECT_EQ(pages.GetPageCount(), 4);
 }
+
+// The requests the bump from the current page cannot serve: a negative size gets nothing and leaves
+// the page as it was; a list without a page (an empty Init) starts one of the default size.
+TEST(PagedList, NegativeSizesGetNothingAndAListWithoutAPageStartsOne)
+{
+    PageAllocator pages(kMemTempJobAlloc, "List");
+    PagedList list(pages);
+    list.Allocate(24);
+    EXPECT_EQ(list.Allocate(-1), nullptr);
+    EXPECT_EQ(list.GetUsed(), 24);
+    EXPECT_EQ(pages.GetPageCount(), 1);
+
+    list.Init(0);
+    EXPECT_EQ(list.GetCurrentPage(), nullptr);
+    EXPECT_EQ(list.GetPageSize(), 0);
+    EXPECT_EQ(list.Allocate(-8), nullptr);
+    EXPECT_EQ(list.GetCurrentPage(), nullptr);
+    char* memory = static_cast<char*>(list.Allocate(8));
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory, list.GetCurrentPage());
+    EXPECT_EQ(list.GetPageSize(), 32768);
+    EXPECT_EQ(list.GetUsed(), 8);
+    EXPECT_EQ(pages.GetPageCount(), 2);
+}
 } // namespace

@@ -14,6 +14,12 @@
 
 namespace
 {
+LightProbeCells SceneLightProbeCells()
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    return GetLightProbeCells(settings != nullptr ? settings->GetLightProbes() : nullptr);
+}
+
 void SetRendererFixedProbe(RenderNode& node, int32_t probeIndex)
 {
     SetFixedProbe(probeIndex, node);
@@ -25,6 +31,7 @@ void InstallRendererProbeHooks(bool install)
     RendererProbeHooks hooks = SetRendererProbeHooks(RendererProbeHooks());
     hooks.setFixedProbe = install ? &SetRendererFixedProbe : nullptr;
     hooks.locateInLightProbes = install ? &LocateRendererInLightProbes : nullptr;
+    hooks.hasLightProbeCells = install ? &SceneHasLightProbeCells : nullptr;
     SetRendererProbeHooks(hooks);
 }
 
@@ -52,13 +59,10 @@ int32_t WalkLightProbeValueCells(const LightProbeValuesData& data, const Vector3
 
 int32_t LocateRendererInLightProbes(RenderNode& node, const Vector3f& position, int32_t startCell)
 {
-    const LightmapSettings* settings = GetLightmapSettings();
-    const LightProbeCells cells = GetLightProbeCells(settings != nullptr ? settings->GetLightProbes() : nullptr);
+    const LightProbeCells cells = SceneLightProbeCells();
     if (cells.tetrahedronCount == 0)
     {
-        node.m_ProbeCellIndex = -1;
-        for (float& weight : node.m_ProbeWeights)
-            weight = 0.0f;
+        ClearRenderNodeLightProbeCell(node);
         return startCell;
     }
     int32_t cell = startCell;
@@ -66,6 +70,11 @@ int32_t LocateRendererInLightProbes(RenderNode& node, const Vector3f& position, 
     FindTetrahedronWeights(cells, position, cell, node.m_ProbeWeights, parameter);
     node.m_ProbeCellIndex = cell;
     return cell;
+}
+
+bool SceneHasLightProbeCells()
+{
+    return SceneLightProbeCells().tetrahedronCount != 0;
 }
 
 void RegisterLightProbeServicesModule(ModuleRegistrar& registrar)

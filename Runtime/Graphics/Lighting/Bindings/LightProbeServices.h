@@ -17,5 +17,7 @@ int32_t WalkLightProbeValueCells(const LightProbeValuesData& data, const Vector3
 // Node preparation: the node's cell and weights among the current probes from the renderer's last cell;
 // returns the cell to start from next time. Without probes the node is in no cell (-1) and the start stays.
 int32_t LocateRendererInLightProbes(RenderNode& node, const Vector3f& position, int32_t startCell);
+// Whether the current scene has probe cells for LocateRendererInLightProbes to search.
+bool SceneHasLightProbeCells();
 
 void RegisterLightProbeServicesModule(ModuleRegistrar& registrar);

@@ -143,6 +143,14 @@ constexpr size_t kRenderNodeBakedBytesEnd = offsetof(RenderNode, m_ReflectionPro
 static_assert(kRenderNodeDrawBytesEnd <= 160 && kRenderNodeListBytesEnd - kRenderNodeListBytesBegin <= 80);
 static_assert(offsetof(RenderNode, m_PreviousWorldMatrix) == 304 && sizeof(RenderNode) == 392);
 
+// A node outside every light-probe cell: no cell, no weights.
+inline void ClearRenderNodeLightProbeCell(RenderNode& node)
+{
+    node.m_ProbeCellIndex = -1;
+    for (float& weight : node.m_ProbeWeights)
+        weight = 0.0f;
+}
+
 // Fetches the lines that hold bytes [begin, end) of a node.
 inline void PrefetchRenderNodeBytes(const RenderNode& node, size_t begin, size_t end)
 {

@@ -358,6 +358,54 @@ TEST_F(BaseRendererMaterialTest, JobVariantFailsOnDataItMayNotBuildAndReturnsThe
     node.m_Materials[0].m_MaterialData->Release();
 }
 
+// A fill's record comes with its material entries: right after them in the scratch, or alone when
+// the renderer has no materials; a job fill that finds a material not built fails whole.
+TEST_F(BaseRendererMaterialTest, APayloadIsTakenRightAfterTheEntries)
+{
+    Material* material = m_Scope.Create(m_Shader);
+    Material* stale = m_Scope.Create(m_Shader);
+    stale->InvalidateProperties();
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> materials;
+        bool checked;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"no materials", {}, false, true},
+        {"no materials, job fill", {}, true, true},
+        {"two slots", {material->GetInstanceID(), 0}, false, true},
+        {"two slots, job fill", {material->GetInstanceID(), material->GetInstanceID()}, true, true},
+        {"a slot not built, job fill", {material->GetInstanceID(), stale->GetInstanceID()}, true, false},
+    };
+    const int32_t kPayloadBytes = 24;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ListRenderer renderer(kRendererTypeMesh, c.materials);
+        RenderNodeQueue queue(kMemTempAlloc);
+        PagedList& scratch = queue.GetMainThreadScratch();
+        const int32_t usedBefore = scratch.GetUsed();
+        RenderNode node;
+        void* payload = &node;
+        const RenderNodePayload wanted = {kPayloadBytes, &payload};
+        const bool made = c.checked ? BaseRenderer::AddMaterialsToNodeChecked(renderer, scratch, node, nullptr, wanted)
+                                    : BaseRenderer::AddMaterialsToNode(renderer, scratch, node, wanted);
+        ASSERT_EQ(made, c.succeeds);
+        if (!c.succeeds)
+            continue;
+        ASSERT_NE(payload, nullptr);
+        ASSERT_EQ(node.m_MaterialCount, int32_t(c.materials.size()));
+        if (node.m_MaterialCount > 0)
+            EXPECT_EQ(payload, static_cast<void*>(node.m_Materials + node.m_MaterialCount));
+        const int32_t entryBytes = node.m_MaterialCount * int32_t(sizeof(RenderNodeMaterial));
+        EXPECT_EQ(scratch.GetUsed() - usedBefore, entryBytes + kPayloadBytes);
+        for (int32_t i = 0; i < node.m_MaterialCount; ++i)
+            node.m_Materials[i].m_MaterialData->Release();
+    }
+}
+
 // One lookup carried through consecutive job fills, as an extraction job carries it: every slot
 // still gets its own material, and a material found before is still refused while it is not built.
 TEST_F(BaseRendererMaterialTest, JobFillsSharingALookupGetEachSlotsOwnMaterial)

@@ -258,6 +258,68 @@ TEST(SpriteRenderNodeTest, JobPhaseLeavesRenderersThatAreNotReadyToTheMainThread
     ClearRenderNodeCallbacks();
 }
 
+// Whether the scene has light-probe cells is asked again at every extraction: probes loaded between
+// two frames are searched in the second, and a scene without them puts the node in no cell unsearched.
+struct SceneProbes
+{
+    static inline bool s_HasCells = false;
+    static inline int s_Searches = 0;
+};
+
+TEST(SpriteRenderNodeTest, EveryExtractionAsksWhetherTheSceneHasLightProbes)
+{
+    RendererProbeHooks hooks;
+    hooks.hasLightProbeCells = [] { return SceneProbes::s_HasCells; };
+    hooks.locateInLightProbes = [](RenderNode& node, const Vector3f&, int32_t start)
+    {
+        ++SceneProbes::s_Searches;
+        node.m_ProbeCellIndex = start + 5;
+        node.m_ProbeWeights[0] = 1.0f;
+        return start + 5;
+    };
+    const RendererProbeHooks previous = SetRendererProbeHooks(hooks);
+    ClearRenderNodeCallbacks();
+    RegisterSpriteRenderNodeCallbacks();
+    FakeSpriteRenderer renderer;
+    renderer.ready = true;
+    renderer.SetFlagBits(kRendererLightProbeMask, kRendererLightProbeShift, kLightProbeUsageBlendProbes);
+    std::vector<SceneNode> nodes = {SceneNode(&renderer, 0)};
+    const int32_t indices[1] = {0};
+    RenderNodeExtractionSource source;
+    source.lists[0] = VisibleRendererList{indices, 1, nodes.data()};
+
+    struct Case
+    {
+        const char* name;
+        bool hasCells;
+        int searches;
+        int32_t cell;
+        float weight;
+        int32_t lastCell;
+    };
+    const Case cases[] = {
+        {"no probes: no cell, no search, the start cell kept", false, 0, -1, 0.0f, -1},
+        {"probes loaded since: searched from the start cell", true, 1, 4, 1.0f, 4},
+        {"probes removed again", false, 0, -1, 0.0f, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SceneProbes::s_HasCells = c.hasCells;
+        SceneProbes::s_Searches = 0;
+        RenderNodeQueue queue(kMemRenderer);
+        ASSERT_TRUE(ExtractRenderNodes(source, 0, queue));
+        ASSERT_EQ(queue.GetNodeCount(), 1);
+        EXPECT_EQ(SceneProbes::s_Searches, c.searches);
+        EXPECT_EQ(queue.GetNode(0).m_ProbeCellIndex, c.cell);
+        EXPECT_EQ(queue.GetNode(0).m_ProbeWeights[0], c.weight);
+        EXPECT_EQ(renderer.GetRendererData().m_LastLightProbeCell, c.lastCell);
+        queue.Cleanup();
+    }
+    ClearRenderNodeCallbacks();
+    SetRendererProbeHooks(previous);
+}
+
 TEST(SpriteRenderNodeDrawTest, ARunDrawsOneChunkPerMaskInteractionWithTheTintInTheVertices)
 {
     GfxDeviceNull device;

@@ -97,6 +97,7 @@ TEST(LightProbeServicesTest, DataWithoutPositionsOrProbesLocatesNothing)
     EXPECT_EQ(12, LocateRendererInLightProbes(node, Vector3f(1, 1, 1), 12));
     EXPECT_EQ(-1, node.m_ProbeCellIndex);
     EXPECT_EQ(0.0f, node.m_ProbeWeights[0]);
+    EXPECT_FALSE(SceneHasLightProbeCells());
 }
 
 // The module fills the light-probe entries of the renderer hooks, the loops' walk and the proxy-volume
@@ -115,6 +116,7 @@ TEST(LightProbeServicesTest, TheModuleInstallsItsPartsAndGivesThemBack)
         SetRendererProbeHooks(installed);
         EXPECT_EQ(reflection, installed.chooseReflectionProbes);
         EXPECT_EQ(&LocateRendererInLightProbes, installed.locateInLightProbes);
+        EXPECT_EQ(&SceneHasLightProbeCells, installed.hasLightProbeCells);
         EXPECT_NE(nullptr, installed.setFixedProbe);
         EXPECT_EQ(&WalkLightProbeValueCells, SetLightProbeCellWalk(&WalkLightProbeValueCells));
         EXPECT_EQ(&UpdateLightProbeProxyVolumes, GetRendererFrameRefreshSteps().updateLightProbeProxyVolumes);
@@ -124,6 +126,7 @@ TEST(LightProbeServicesTest, TheModuleInstallsItsPartsAndGivesThemBack)
     const RendererProbeHooks after = SetRendererProbeHooks(before);
     EXPECT_EQ(reflection, after.chooseReflectionProbes);
     EXPECT_EQ(nullptr, after.locateInLightProbes);
+    EXPECT_EQ(nullptr, after.hasLightProbeCells);
     EXPECT_EQ(nullptr, SetLightProbeCellWalk(nullptr));
     EXPECT_EQ(nullptr, GetRendererFrameRefreshSteps().updateLightProbeProxyVolumes);
     EXPECT_EQ(nullptr, GetLightingStartupHooks().initializeLightProbeProxyVolumes);
