@@ -398,7 +398,9 @@ TEST_F(BaseRendererMaterialTest, APayloadIsTakenRightAfterTheEntries)
         ASSERT_NE(payload, nullptr);
         ASSERT_EQ(node.m_MaterialCount, int32_t(c.materials.size()));
         if (node.m_MaterialCount > 0)
+        {
             EXPECT_EQ(payload, static_cast<void*>(node.m_Materials + node.m_MaterialCount));
+        }
         const int32_t entryBytes = node.m_MaterialCount * int32_t(sizeof(RenderNodeMaterial));
         EXPECT_EQ(scratch.GetUsed() - usedBefore, entryBytes + kPayloadBytes);
         for (int32_t i = 0; i < node.m_MaterialCount; ++i)
