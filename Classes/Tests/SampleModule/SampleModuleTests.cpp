@@ -215,6 +215,26 @@ TEST_P(LaunchedHookTest, StopsTheRunAfterLaunchWhenTheRunRequiresIt)
     EXPECT_FALSE(IsSystemFontConfigurationReadPending());
 }
 
+// A start stopped after the engine came up gives back what the engine took (the physics kit's
+// foundation among it, of which a process may hold one), so the next start in the process runs.
+TEST_F(SampleModuleTest, AStartAfterOneStoppedAtLaunchRunsInTheSameProcess)
+{
+    const HookEntry entries[] = {
+        {"showView", kHookRequiredOnceLaunched, [] { return s_Launched.showView != nullptr; }}};
+    {
+        const HookTable table("LaunchedServices", entries);
+        const PlayerRunResult stopped = Run(GetTestModules());
+        ASSERT_NE(stopped.exitCode, 0) << Logged();
+        ASSERT_EQ(stopped.framesRun, 0);
+    }
+    const PlayerRunResult result = Run(GetTestModules());
+    const std::string logged = Logged();
+    EXPECT_EQ(result.exitCode, 0) << logged;
+    EXPECT_GT(result.framesRun, 0);
+    EXPECT_EQ(logged.find("Couldn't load physics"), std::string::npos) << logged;
+    EXPECT_EQ(GetSampleModuleCounts().startupSteps, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Requirements, LaunchedHookTest,
     ::testing::Values(LaunchedHookCase{"InEveryRun", kHookRequiredOnceLaunched, "-force-gfx-null", true},

@@ -35,6 +35,8 @@
 
 static bool s_CoreInitialized;
 static bool s_EngineGraphicsInitialized;
+// From the end of InitializeEngine to the start of CleanupEngine.
+static bool s_EngineInitialized;
 static AsyncReadService* s_AsyncReadService;
 
 static const PlayerStartupServices& Services()
@@ -98,6 +100,7 @@ bool InitializeEngine()
     Call(Services().createScreenManager);
     GetObjectTypeRegistry()->CallInitializeCallbacks();
     RegisterPlayerLoopCallbacks();
+    s_EngineInitialized = true;
     return true;
 }
 
@@ -224,6 +227,7 @@ void CleanupEngineGraphics()
 
 void CleanupEngine()
 {
+    s_EngineInitialized = false;
     Call(Services().finishDeviceWork);
     CleanupAllObjects();
     Call(Services().freeScriptingTables);
@@ -243,6 +247,11 @@ void CleanupEngine()
 
 void PlayerCleanupAfterFailedStart()
 {
+    // A start that failed after the engine came up (no first scene, a launch check) gives back what
+    // the engine took: its objects, the class and module kits (the physics foundation among them) and
+    // threads, so that a later start in this process can take them again.
+    if (s_EngineInitialized)
+        CleanupEngine();
     // What InitializeEngine started runs threads: they must end before the core's memory goes.
     StopBatchDeleteThread();
     if (s_AsyncReadService != nullptr)
