@@ -472,7 +472,11 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     loop->sortData.items = loop->items.data();
     loop->sortData.count = queue != nullptr ? loop->items.size() : 0;
     if (opaque)
+    {
+        // The camera's items mostly come as they came the last time: its last order is tried first.
+        loop->sortData.hint = context.m_Holder != nullptr ? &context.m_Holder->m_OpaqueSortHint : nullptr;
         ScheduleForwardOpaqueSort(sortFence, loop->sortData);
+    }
     else
         ScheduleForwardTransparentSort(sortFence, loop->sortData);
     return loop;
@@ -850,4 +854,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         return;
     }
     RenderForwardObjects(*loop, sortFence, opaque, disableDynamicBatching, clearCamera, extraFlags);
+    // The device has waited for the sort before running the loop; waiting here as well keeps the
+    // camera's sort hint out of any later render's way whatever the device does.
+    sortFence.Complete();
 }
