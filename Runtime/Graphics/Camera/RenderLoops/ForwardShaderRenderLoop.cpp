@@ -393,6 +393,9 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     // their own that never compared equal (a NaN fade) must not start to.
     const ForwardLightHooks& lightHooks = GetForwardLightHooks();
     const auto reachedByNoLight = lightHooks.assignLights != nullptr ? lightHooks.reachedByNoLight : nullptr;
+    // A frame without lights for any object (a 2D scene) answers for all of them at once.
+    const bool noObjectLit =
+        reachedByNoLight != nullptr && lightHooks.reachesNoObject != nullptr && lightHooks.reachesNoObject(results);
     uint32_t unlitOffsets[kLightingFlagCombinations];
     std::fill(unlitOffsets, unlitOffsets + kLightingFlagCombinations, ForwardShaderRenderLoop::kNoLightsBlock);
     if (prepared < count)
@@ -436,8 +439,8 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         assignment.lightingFlags = lightingFlags;
         assignment.environment = &loop->environment;
         assignment.pixelLightCount = forceVertexLit ? 0 : std::max(0, quality.pixelLightCount);
-        const bool unlit =
-            lightingFlags < kLightingFlagCombinations && reachedByNoLight != nullptr && reachedByNoLight(assignment);
+        const bool unlit = lightingFlags < kLightingFlagCombinations && reachedByNoLight != nullptr &&
+                           (noObjectLit || reachedByNoLight(assignment));
         if (unlit && unlitOffsets[lightingFlags] != ForwardShaderRenderLoop::kNoLightsBlock)
             loop->lightOffsets[i] = unlitOffsets[lightingFlags];
         else
