@@ -380,21 +380,26 @@ bool SortByHint(const ForwardSortSource& source, ForwardDrawItem* items, size_t 
     if (ordered.size() != count)
         return false;
     const uint32_t* order = hint.order.data();
-    // The nodes lie scattered: the lines the order reads are fetched ahead of the check.
+    // In the hint's order the items, their objects and their nodes lie scattered, each found through
+    // the one before: they are fetched in stages ahead of the check, each stage from what the one
+    // further ahead has brought in.
     enum
     {
-        kPrefetchAhead = 8,
+        kItemsAhead = 24,
+        kObjectsAhead = 16,
+        kNodesAhead = 8,
     };
-    for (size_t i = 0; i < count && i < kPrefetchAhead; ++i)
-        if (order[i] < count)
-            __builtin_prefetch(&source.nodes[source.objects[items[order[i]].objectIndex].nodeIndex].m_SubMeshCount);
     const RenderObjectData* previousObject = nullptr;
     const RenderNode* previousNode = nullptr;
     for (size_t i = 0; i < count; ++i)
     {
-        if (i + kPrefetchAhead < count && order[i + kPrefetchAhead] < count)
+        if (i + kItemsAhead < count && order[i + kItemsAhead] < count)
+            __builtin_prefetch(&items[order[i + kItemsAhead]]);
+        if (i + kObjectsAhead < count && order[i + kObjectsAhead] < count)
+            __builtin_prefetch(&source.objects[items[order[i + kObjectsAhead]].objectIndex]);
+        if (i + kNodesAhead < count && order[i + kNodesAhead] < count)
         {
-            const RenderObjectData& ahead = source.objects[items[order[i + kPrefetchAhead]].objectIndex];
+            const RenderObjectData& ahead = source.objects[items[order[i + kNodesAhead]].objectIndex];
             __builtin_prefetch(&source.nodes[ahead.nodeIndex].m_SubMeshCount);
         }
         if (order[i] >= count)
