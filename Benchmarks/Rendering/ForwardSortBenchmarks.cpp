@@ -1,6 +1,7 @@
 // The forward loop's opaque sort: 100,000 draw items ordered by the forward opaque order (keys
-// built from their render objects and nodes, then sorted) beside std::sort of one precomputed
-// 64-bit key per item holding the order's leading fields, the cheapest form such a sort could take.
+// built from their render objects and nodes, then sorted; or the last order taken, checked)
+// beside std::sort of one precomputed 64-bit key per item holding the order's leading fields, the
+// cheapest form such a sort could take.
 #include "Runtime/Graphics/Camera/RenderLoops/ForwardSortOrder.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 
@@ -101,6 +102,33 @@ void BM_SortForwardOpaque(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kItemCount);
 }
 BENCHMARK(BM_SortForwardOpaque)->Unit(benchmark::kMillisecond);
+
+// With the order the last sort gave as the hint: when it still holds (a scene as it was), and in
+// the worst case for a hint that no longer does, broken only at its last pair, so that the whole
+// check runs before the sort.
+void BM_SortForwardOpaqueWithHint(benchmark::State& state)
+{
+    const bool holds = state.range(0) != 0;
+    const ForwardScene& scene = Scene();
+    const ForwardSortSource source{scene.objects.data(), scene.nodes.data(), true};
+    ForwardSortHint hint(kMemTempAlloc);
+    std::vector<ForwardDrawItem> items = scene.items;
+    SortForwardOpaque(source, items.data(), items.size(), &hint);
+    const dynamic_array<uint32_t> order(hint.order.begin(), hint.order.end(), kMemTempAlloc);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        items = scene.items;
+        hint.order.assign(order.begin(), order.end());
+        if (!holds)
+            std::swap(hint.order[order.size() - 2], hint.order[order.size() - 1]);
+        state.ResumeTiming();
+        SortForwardOpaque(source, items.data(), items.size(), &hint);
+        benchmark::DoNotOptimize(items.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItemCount);
+}
+BENCHMARK(BM_SortForwardOpaqueWithHint)->ArgName("holds")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SortPrecomputed64BitKey(benchmark::State& state)
 {

@@ -58,6 +58,9 @@ struct ForwardLightHooks
     // assignment's lighting flags and environment alone (not on the node): objects of the same
     // flags in one loop may share one such block. Optional; cheaper than the assignment.
     bool (*reachedByNoLight)(const ForwardLightAssignment& input) = nullptr;
+    // Whether reachedByNoLight answers yes for every object of the cull's loops (no light reaches
+    // any object of the frame), so that a loop need not ask it per object. Optional.
+    bool (*reachesNoObject)(const CullResults* results) = nullptr;
     // The block's main light for a base pass.
     void (*setMainLight)(GfxDevice& device, PassContext& context, const ForwardLightsBlock& block) = nullptr;
     // One additional per-pixel light with its fade, for one draw of an add pass.

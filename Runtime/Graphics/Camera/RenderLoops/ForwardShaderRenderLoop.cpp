@@ -393,6 +393,9 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     // their own that never compared equal (a NaN fade) must not start to.
     const ForwardLightHooks& lightHooks = GetForwardLightHooks();
     const auto reachedByNoLight = lightHooks.assignLights != nullptr ? lightHooks.reachedByNoLight : nullptr;
+    // A frame without lights for any object (a 2D scene) answers for all of them at once.
+    const bool noObjectLit =
+        reachedByNoLight != nullptr && lightHooks.reachesNoObject != nullptr && lightHooks.reachesNoObject(results);
     uint32_t unlitOffsets[kLightingFlagCombinations];
     std::fill(unlitOffsets, unlitOffsets + kLightingFlagCombinations, ForwardShaderRenderLoop::kNoLightsBlock);
     if (prepared < count)
@@ -436,8 +439,8 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
         assignment.lightingFlags = lightingFlags;
         assignment.environment = &loop->environment;
         assignment.pixelLightCount = forceVertexLit ? 0 : std::max(0, quality.pixelLightCount);
-        const bool unlit =
-            lightingFlags < kLightingFlagCombinations && reachedByNoLight != nullptr && reachedByNoLight(assignment);
+        const bool unlit = lightingFlags < kLightingFlagCombinations && reachedByNoLight != nullptr &&
+                           (noObjectLit || reachedByNoLight(assignment));
         if (unlit && unlitOffsets[lightingFlags] != ForwardShaderRenderLoop::kNoLightsBlock)
             loop->lightOffsets[i] = unlitOffsets[lightingFlags];
         else
@@ -472,7 +475,11 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     loop->sortData.items = loop->items.data();
     loop->sortData.count = queue != nullptr ? loop->items.size() : 0;
     if (opaque)
+    {
+        // The camera's items mostly come as they came the last time: its last order is tried first.
+        loop->sortData.hint = context.m_Holder != nullptr ? &context.m_Holder->m_OpaqueSortHint : nullptr;
         ScheduleForwardOpaqueSort(sortFence, loop->sortData);
+    }
     else
         ScheduleForwardTransparentSort(sortFence, loop->sortData);
     return loop;
@@ -850,4 +857,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         return;
     }
     RenderForwardObjects(*loop, sortFence, opaque, disableDynamicBatching, clearCamera, extraFlags);
+    // The device has waited for the sort before running the loop; waiting here as well keeps the
+    // camera's sort hint out of any later render's way whatever the device does.
+    sortFence.Complete();
 }

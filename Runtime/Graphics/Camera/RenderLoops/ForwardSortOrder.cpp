@@ -257,9 +257,11 @@ template <class T> int Order(const T& a, const T& b)
 // and in batch order (sort key, group key, first sub-mesh); for unbatched nodes the coarse bucket,
 // the lightmap word and the shader. -1 when a goes first, 1 when b does; 0 when level, with
 // bothBatched telling whether the batch order was the last step.
-int CompareBatchesAndLightmaps(const ForwardSortSource& source, const RenderObjectData& objectA,
-                               const RenderObjectData& objectB, const RenderNode& nodeA, const RenderNode& nodeB,
-                               bool& bothBatched)
+__attribute__((always_inline)) inline int CompareBatchesAndLightmaps(const ForwardSortSource& source,
+                                                                     const RenderObjectData& objectA,
+                                                                     const RenderObjectData& objectB,
+                                                                     const RenderNode& nodeA, const RenderNode& nodeB,
+                                                                     bool& bothBatched)
 {
     const bool batchedA = IsStaticallyBatched(nodeA);
     if (batchedA != IsStaticallyBatched(nodeB))
@@ -284,12 +286,14 @@ int CompareBatchesAndLightmaps(const ForwardSortSource& source, const RenderObje
         return order;
     return objectA.shader != objectB.shader ? Order(ShaderID(objectA), ShaderID(objectB)) : 0;
 }
-} // namespace
 
-bool CompareForwardOpaque(const ForwardSortSource& source, const ForwardDrawItem& a, const ForwardDrawItem& b)
+// The opaque order over items whose objects and nodes the caller has looked up (the nodes are
+// read only past the first steps).
+__attribute__((always_inline)) inline bool OpaqueLess(const ForwardSortSource& source, const ForwardDrawItem& a,
+                                                      const ForwardDrawItem& b, const RenderObjectData& objectA,
+                                                      const RenderObjectData& objectB, const RenderNode& nodeA,
+                                                      const RenderNode& nodeB)
 {
-    const RenderObjectData& objectA = source.objects[a.objectIndex];
-    const RenderObjectData& objectB = source.objects[b.objectIndex];
     if (objectA.sortingKey != objectB.sortingKey)
         return objectA.sortingKey < objectB.sortingKey;
     if (objectA.renderQueue != objectB.renderQueue)
@@ -297,8 +301,6 @@ bool CompareForwardOpaque(const ForwardSortSource& source, const ForwardDrawItem
     if (a.IsFirstPass() != b.IsFirstPass())
         return a.IsFirstPass();
 
-    const RenderNode& nodeA = source.nodes[objectA.nodeIndex];
-    const RenderNode& nodeB = source.nodes[objectB.nodeIndex];
     bool bothBatched = false;
     if (const int order = CompareBatchesAndLightmaps(source, objectA, objectB, nodeA, nodeB, bothBatched); order != 0)
         return order < 0;
@@ -315,6 +317,14 @@ bool CompareForwardOpaque(const ForwardSortSource& source, const ForwardDrawItem
     if (UIDrawOrder(nodeA) != UIDrawOrder(nodeB))
         return UIDrawOrder(nodeA) > UIDrawOrder(nodeB);
     return a.objectIndex < b.objectIndex;
+}
+} // namespace
+
+bool CompareForwardOpaque(const ForwardSortSource& source, const ForwardDrawItem& a, const ForwardDrawItem& b)
+{
+    const RenderObjectData& objectA = source.objects[a.objectIndex];
+    const RenderObjectData& objectB = source.objects[b.objectIndex];
+    return OpaqueLess(source, a, b, objectA, objectB, source.nodes[objectA.nodeIndex], source.nodes[objectB.nodeIndex]);
 }
 
 bool CompareForwardTransparent(const ForwardSortSource& source, const ForwardDrawItem& a, const ForwardDrawItem& b)
@@ -355,9 +365,65 @@ bool CompareForwardTransparent(const ForwardSortSource& source, const ForwardDra
     return objectA.sortKey < objectB.sortKey;
 }
 
-void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, size_t count)
+namespace
+{
+// The items in the hint's order when that is their order: each item before the next by the order,
+// or level with it and before it in the items as they came (where the sort leaves level items).
+// Pairs so ordered throughout are the one sorted order: the check also finds an order that is no
+// permutation of the items. False, and the items as they were, otherwise.
+bool SortByHint(const ForwardSortSource& source, ForwardDrawItem* items, size_t count, const ForwardSortHint& hint)
+{
+    if (hint.order.size() != count)
+        return false;
+    dynamic_array<ForwardDrawItem> ordered(kMemTempJobAlloc);
+    ordered.resize(count, true);
+    if (ordered.size() != count)
+        return false;
+    const uint32_t* order = hint.order.data();
+    // In the hint's order the items, their objects and their nodes lie scattered, each found through
+    // the one before: they are fetched in stages ahead of the check, each stage from what the one
+    // further ahead has brought in.
+    enum
+    {
+        kItemsAhead = 24,
+        kObjectsAhead = 16,
+        kNodesAhead = 8,
+    };
+    const RenderObjectData* previousObject = nullptr;
+    const RenderNode* previousNode = nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kItemsAhead < count && order[i + kItemsAhead] < count)
+            __builtin_prefetch(&items[order[i + kItemsAhead]]);
+        if (i + kObjectsAhead < count && order[i + kObjectsAhead] < count)
+            __builtin_prefetch(&source.objects[items[order[i + kObjectsAhead]].objectIndex]);
+        if (i + kNodesAhead < count && order[i + kNodesAhead] < count)
+        {
+            const RenderObjectData& ahead = source.objects[items[order[i + kNodesAhead]].objectIndex];
+            __builtin_prefetch(&source.nodes[ahead.nodeIndex].m_SubMeshCount);
+        }
+        if (order[i] >= count)
+            return false;
+        ordered[i] = items[order[i]];
+        const RenderObjectData& object = source.objects[ordered[i].objectIndex];
+        const RenderNode& node = source.nodes[object.nodeIndex];
+        if (i > 0 && !OpaqueLess(source, ordered[i - 1], ordered[i], *previousObject, object, *previousNode, node) &&
+            (order[i - 1] >= order[i] ||
+             OpaqueLess(source, ordered[i], ordered[i - 1], object, *previousObject, node, *previousNode)))
+            return false;
+        previousObject = &object;
+        previousNode = &node;
+    }
+    std::copy(ordered.begin(), ordered.end(), items);
+    return true;
+}
+} // namespace
+
+void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, size_t count, ForwardSortHint* hint)
 {
     if (count < 2)
+        return;
+    if (hint != nullptr && SortByHint(source, items, count, *hint))
         return;
     PackedKeySort<SortFields, ForwardDrawItem> sort(items, count);
     if (!sort.HasRoom())
@@ -366,6 +432,8 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
         std::sort(items, items + count,
                   [&](const ForwardDrawItem& a, const ForwardDrawItem& b)
                   { return CompareForwardOpaque(source, a, b); });
+        if (hint != nullptr)
+            hint->order.clear();
         return;
     }
 
@@ -470,6 +538,14 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
     }
     const int fieldCount[2] = {kBatchedFieldCount, kUnbatchedFieldCount};
     sort.Sort(packings, kCommonFieldCount, kFieldNotBatched, fieldCount, items);
+    if (hint != nullptr)
+    {
+        hint->order.resize(count);
+        if (hint->order.size() == count)
+            sort.GetOrder(hint->order.data());
+        else
+            hint->order.clear();
+    }
 }
 
 void SortForwardTransparent(const ForwardSortSource& source, ForwardDrawItem* items, size_t count)
@@ -534,7 +610,7 @@ namespace
 void OpaqueSortJob(void* userData)
 {
     ForwardSortJobData& data = *static_cast<ForwardSortJobData*>(userData);
-    SortForwardOpaque(data.source, data.items, data.count);
+    SortForwardOpaque(data.source, data.items, data.count, data.hint);
 }
 void TransparentSortJob(void* userData)
 {

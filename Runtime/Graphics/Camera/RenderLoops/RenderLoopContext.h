@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/GfxDevice/CameraCulling.h"
+#include "Runtime/Graphics/Camera/RenderLoops/ForwardSortOrder.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderObjectData.h"
 
 class Behaviour;
@@ -65,12 +66,12 @@ struct ImageFilterEntry
 };
 
 // The camera's holder, made with the camera and gone with it: the context of the render in
-// progress (null between renders) and the image effects that run after the opaque objects and at
-// the end of the render.
+// progress (null between renders), the image effects that run after the opaque objects and at
+// the end of the render, and the order its last forward opaque sort gave.
 struct ImageFilterLists
 {
     explicit ImageFilterLists(Camera* camera, MemoryLabel label)
-        : m_Camera(camera), m_OpaqueFilters(label), m_FinalFilters(label)
+        : m_Camera(camera), m_OpaqueFilters(label), m_FinalFilters(label), m_OpaqueSortHint(label)
     {
     }
     ImageFilterLists(const ImageFilterLists&) = delete;
@@ -82,6 +83,9 @@ struct ImageFilterLists
     RenderLoopContext* m_Context = nullptr;
     dynamic_array<ImageFilterEntry> m_OpaqueFilters;
     dynamic_array<ImageFilterEntry> m_FinalFilters;
+    // Read and written only by the camera's forward opaque sorts, one at a time: each finishes
+    // within the render that started it.
+    ForwardSortHint m_OpaqueSortHint;
 };
 
 // A context for one render of the holder's camera over the shared render data (whose count it

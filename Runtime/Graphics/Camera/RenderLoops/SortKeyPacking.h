@@ -280,11 +280,19 @@ public:
         SortPackedKeys(m_Keys.data(), count, indexBits, tieLess, !(layouts[0].complete && layouts[1].complete));
         for (size_t i = 0; i < count; ++i)
             records[i] = m_Original[m_Keys[i] & indexMask];
+        m_IndexMask = indexMask;
+    }
+    // After Sort: the index each record now at a position had before it.
+    void GetOrder(uint32_t* order) const
+    {
+        for (size_t i = 0; i < m_Keys.size(); ++i)
+            order[i] = uint32_t(m_Keys[i] & m_IndexMask);
     }
 
 private:
     dynamic_array<Fields> m_Fields;
     dynamic_array<uint64_t> m_Keys;
     dynamic_array<Record> m_Original;
+    uint64_t m_IndexMask = 0;
 };
 } // namespace sortkeys

@@ -62,6 +62,16 @@ bool ReachedByNoLight(const ForwardLightAssignment& input)
     return FindNodeLights(input, frame, entries, count) && IsReachedByNoForwardLight(count, *frame->lights);
 }
 
+// Exactly when ReachedByNoLight answers yes for every node: a frame whose lists give no node an
+// entry, without a main light that reaches every object.
+bool ReachesNoObject(const CullResults* results)
+{
+    const ForwardLightingFrame* frame = FrameFor(results);
+    if (frame == nullptr || frame->queue == nullptr || frame->queue->GetNodeCount() == 0)
+        return false;
+    return (frame->lists == nullptr || frame->lists->entries.empty()) && IsReachedByNoForwardLight(0, *frame->lights);
+}
+
 void AssignLights(const ForwardLightAssignment& input, ForwardLightData& lightData)
 {
     static const SphericalHarmonicsL2 kNoAmbient{};
@@ -143,6 +153,7 @@ void InstallForwardLightHooks()
     ForwardLightHooks hooks;
     hooks.assignLights = &AssignLights;
     hooks.reachedByNoLight = &ReachedByNoLight;
+    hooks.reachesNoObject = &ReachesNoObject;
     hooks.setMainLight = &SetMainLight;
     hooks.setAdditionalLight = &SetAdditionalLight;
     hooks.setVertexLights = &SetVertexLights;

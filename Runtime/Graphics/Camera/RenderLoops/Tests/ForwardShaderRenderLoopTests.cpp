@@ -208,6 +208,21 @@ protected:
         s_AddLights = std::move(addLights);
     }
     void Render(bool opaque) { DoForwardShaderRenderLoop(m_Context, m_Objects, m_Results, opaque, false, false, 0); }
+    // The opaque loop's light-block offset per object; the loop is rendered after, which releases it.
+    std::vector<uint32_t> RenderOpaqueTakingLightOffsets()
+    {
+        JobFence fence;
+        ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(m_Context, m_Objects, &m_Results, true, fence);
+        if (loop == nullptr)
+        {
+            ADD_FAILURE() << "no loop";
+            return {};
+        }
+        WaitForJobFence(fence);
+        std::vector<uint32_t> offsets(loop->lightOffsets.begin(), loop->lightOffsets.end());
+        RenderForwardObjects(*loop, fence, true, false, false, 0);
+        return offsets;
+    }
     // The opaque loop's draw items as (object, flags), in object order (the sort has put them in
     // draw order); the loop is rendered after, which releases it.
     std::vector<std::pair<uint32_t, uint32_t>> PrepareOpaqueItems()
@@ -352,12 +367,7 @@ TEST_F(ForwardShaderRenderLoopTest, ObjectsReachedByNoLightShareOneBlockPerLight
     {
         s_NaNFades = nanFades;
         s_Draws.clear();
-        JobFence fence;
-        ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(m_Context, m_Objects, &m_Results, true, fence);
-        ASSERT_NE(nullptr, loop);
-        WaitForJobFence(fence);
-        std::vector<uint32_t> offsets(loop->lightOffsets.begin(), loop->lightOffsets.end());
-        RenderForwardObjects(*loop, fence, true, false, false, 0);
+        const std::vector<uint32_t> offsets = RenderOpaqueTakingLightOffsets();
         ASSERT_EQ(6u, offsets.size());
         const std::vector<std::pair<int, int>> pairs = {{0, 3}, {0, 5}, {1, 4}, {0, 1}, {0, 2}, {2, 3}};
         for (const auto& [a, b] : pairs)
@@ -370,6 +380,40 @@ TEST_F(ForwardShaderRenderLoopTest, ObjectsReachedByNoLightShareOneBlockPerLight
         const Draws expected =
             nanFades ? Draws({"s1", "s4", "s0", "s2", "s3", "s5"}) : Draws({"b1,4", "s0", "s2", "b3,5"});
         EXPECT_EQ(expected, s_Draws) << "NaN " << nanFades;
+    }
+}
+
+// A frame in which no light reaches any object says so once: the loop asks no object, and gives
+// them the shared block as it does when each says so itself.
+int s_ObjectsAsked = 0;
+bool s_FrameReachesNoObject = false;
+TEST_F(ForwardShaderRenderLoopTest, AFrameReachingNoObjectIsAskedOnceInsteadOfEachObject)
+{
+    ForwardLightHooks hooks;
+    hooks.assignLights = &AssignTestUnlitLights;
+    hooks.reachedByNoLight = [](const ForwardLightAssignment& input)
+    {
+        ++s_ObjectsAsked;
+        return IsTestObjectUnlit(input);
+    };
+    hooks.reachesNoObject = [](const CullResults*) { return s_FrameReachesNoObject; };
+    SetForwardLightHooks(hooks);
+    s_Unlit = {true, true, true, true};
+    Material* material = MakeMaterial(MakeShader({"ForwardBase"}));
+    for (int i = 0; i < 4; ++i)
+        AddObject(material, 1, -float(i));
+
+    for (const bool frameAnswers : {false, true})
+    {
+        s_FrameReachesNoObject = frameAnswers;
+        s_ObjectsAsked = 0;
+        s_Draws.clear();
+        const std::vector<uint32_t> offsets = RenderOpaqueTakingLightOffsets();
+        EXPECT_EQ(frameAnswers ? 0 : 4, s_ObjectsAsked) << "frame answers " << frameAnswers;
+        ASSERT_EQ(4u, offsets.size());
+        for (uint32_t offset : offsets)
+            EXPECT_EQ(offsets[0], offset) << "frame answers " << frameAnswers;
+        EXPECT_EQ(Draws({"b0,1,2,3"}), s_Draws) << "frame answers " << frameAnswers;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -438,4 +439,78 @@ TEST(ForwardSortOrderTest, KeyedOpaqueSortFollowsTheOrderForClusteredFields)
                 << fields.name;
         }
     }
+}
+
+// A sort with a hint gives the stable order whatever the hint holds, and leaves the order it gave
+// in the hint. Each case sorts once to fill the hint, then changes the items' fields or the hint
+// before the second sort: an order that no longer holds, or is no order of these items, must not
+// be taken. Statically batched items level in their batch keep the order they came in.
+TEST(ForwardSortOrderTest, OpaqueSortWithAHintGivesTheStableOrder)
+{
+    struct HintCase
+    {
+        const char* name;
+        std::function<void(RandomSet&, ForwardSortHint&)> change;
+    };
+    // Two neighbours of the sorted order that the order leaves level (then in index order).
+    auto swapLevelNeighbours = [](RandomSet& set, ForwardSortHint& hint)
+    {
+        const ForwardSortSource source = set.Source(false);
+        for (size_t i = 1; i < hint.order.size(); ++i)
+        {
+            const ForwardDrawItem& a = set.items[hint.order[i - 1]];
+            const ForwardDrawItem& b = set.items[hint.order[i]];
+            if (!CompareForwardOpaque(source, a, b) && !CompareForwardOpaque(source, b, a))
+            {
+                std::swap(hint.order[i - 1], hint.order[i]);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no level neighbours";
+    };
+    const std::vector<HintCase> cases = {
+        {"nothing changed", [](RandomSet&, ForwardSortHint&) {}},
+        {"objects moved to another sorting layer",
+         [](RandomSet& set, ForwardSortHint&)
+         {
+             for (size_t i = 0; i < set.objects.size(); i += 37)
+                 set.objects[i].sortingKey ^= 0x7FFFFFF0u;
+         }},
+        {"distances turned round",
+         [](RandomSet& set, ForwardSortHint&)
+         {
+             for (RenderObjectData& object : set.objects)
+                 object.sortDistance = -object.sortDistance - 1.0f;
+         }},
+        {"level items swapped in the hint", swapLevelNeighbours},
+        {"a hint one item short", [](RandomSet&, ForwardSortHint& hint) { hint.order.pop_back(); }},
+        {"an index past the items",
+         [](RandomSet& set, ForwardSortHint& hint) { hint.order[50] = uint32_t(set.items.size() + 3); }},
+        {"an index twice", [](RandomSet&, ForwardSortHint& hint) { hint.order[10] = hint.order[200]; }},
+    };
+    for (const HintCase& test : cases)
+        for (const bool coarse : {false, true})
+        {
+            RandomSet set(21, 400, false);
+            ForwardSortHint hint(kMemTempAlloc);
+            std::vector<ForwardDrawItem> first = set.items;
+            SortForwardOpaque(set.Source(coarse), first.data(), first.size(), &hint);
+            ASSERT_EQ(hint.order.size(), set.items.size()) << test.name;
+            test.change(set, hint);
+
+            const ForwardSortSource source = set.Source(coarse);
+            std::vector<ForwardDrawItem> expected = set.items;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const auto& a, const auto& b) { return CompareForwardOpaque(source, a, b); });
+            std::vector<ForwardDrawItem> items = set.items;
+            SortForwardOpaque(source, items.data(), items.size(), &hint);
+            auto same = [](const ForwardDrawItem& a, const ForwardDrawItem& b)
+            { return a.objectIndex == b.objectIndex && a.flags == b.flags; };
+            EXPECT_TRUE(std::equal(items.begin(), items.end(), expected.begin(), expected.end(), same))
+                << test.name << ", coarse " << coarse;
+            ASSERT_EQ(hint.order.size(), items.size()) << test.name;
+            for (size_t i = 0; i < items.size(); ++i)
+                ASSERT_TRUE(hint.order[i] < set.items.size() && same(set.items[hint.order[i]], items[i]))
+                    << test.name << ", position " << i;
+        }
 }

@@ -159,3 +159,71 @@ TEST_F(ForwardLightingHooksTest, ObjectsNoLightReachesGetTheHarmonicsAlone)
     }
 }
 } // namespace
+
+// The frame's answer for all its objects at once is each object's answer when they all agree on
+// no light, and no otherwise: lights that reach one of two nodes, a main light (which reaches
+// every object), another camera's cull or no frame. Lights out of every node's range reach none.
+TEST_F(ForwardLightingHooksTest, AFrameReachesNoObjectExactlyWhenNoLightReachesAnyOfItsNodes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<TestLightSetup> lights;
+        bool mainLight;
+        float lightX; // where the point lights stand: the nodes are at x 0 and x 20
+        bool otherCull;
+        bool frame;
+        bool reachesNone; // from the rules above
+    };
+    const Case cases[] = {
+        {"no lights", {}, false, 0.0f, false, true, true},
+        {"a point light by one node", {{kLightPoint, 0, 1.0f, false}}, false, 1.0f, false, true, false},
+        {"a point light out of range", {{kLightPoint, 0, 1.0f, false}}, false, 100.0f, false, true, true},
+        {"a main light", {{kLightDirectional, 0, 1.0f, false}}, true, 0.0f, false, true, false},
+        {"another camera's cull", {}, false, 0.0f, true, true, false},
+        {"no frame", {}, false, 0.0f, false, false, false},
+    };
+    const ForwardLightHooks& hooks = GetForwardLightHooks();
+    ASSERT_NE(nullptr, hooks.reachesNoObject);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderNodeQueue queue(kMemRenderer);
+        AddUnitNode(queue);
+        AddUnitNode(queue);
+        RenderNode& far = queue.GetNode(1);
+        far.m_WorldBounds = AABB(Vector3f(20.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+        far.m_LocalBounds = far.m_WorldBounds;
+        ActiveLights active;
+        std::vector<LightScoreEntry> unused;
+        if (!c.lights.empty())
+            MakeTestLights(active, unused, c.lights, c.mainLight);
+        for (ActiveLight& light : active.lights)
+            if (light.type == kLightPoint)
+            {
+                light.position = Vector3f(c.lightX, 0.0f, 0.0f);
+                light.boundsCenter = light.position;
+                light.boundsExtents = Vector3f(5.0f, 5.0f, 5.0f);
+                ++active.visiblePointCount;
+            }
+        ObjectLightLists lists;
+        WaitForJobFence(ComputePerObjectLightLists(1, queue, active, lists));
+        CullResults results;
+        CullResults other;
+        const ForwardLightingFrame frame = MakeFrame(results, queue, active, lists);
+        if (c.frame)
+            SetForwardLightingFrame(&frame);
+        const CullResults* asked = c.otherCull ? &other : &results;
+        bool everyNodeUnlit = true;
+        for (int32_t node = 0; node < queue.GetNodeCount(); ++node)
+        {
+            ForwardLightAssignment input;
+            input.results = asked;
+            input.node = &queue.GetNode(node);
+            everyNodeUnlit = everyNodeUnlit && hooks.reachedByNoLight(input);
+        }
+        EXPECT_EQ(c.reachesNone, everyNodeUnlit);
+        EXPECT_EQ(c.reachesNone, hooks.reachesNoObject(asked));
+        SetForwardLightingFrame(nullptr);
+    }
+}
