@@ -11,6 +11,24 @@
 namespace
 {
 BufferManagerGLES* s_Pool = nullptr;
+// The storage of buffers deleted while the pool exists, each holding the next one's address: a pool
+// that deletes idle buffers and makes new ones as the GPU's lag goes down and up again takes their
+// records from here, not from the heap. Freed when the pool is destroyed; the pool is used on the
+// device's thread only.
+struct SpareRecord
+{
+    SpareRecord* next;
+};
+SpareRecord* s_SpareRecords = nullptr;
+
+void FreeSpareRecords()
+{
+    while (SpareRecord* record = s_SpareRecords)
+    {
+        s_SpareRecords = record->next;
+        ::operator delete(record);
+    }
+}
 
 const GLenum kUsageHints[kDataBufferUsageCount] = {
     GL_STATIC_DRAW, GL_DYNAMIC_DRAW, GL_STREAM_DRAW,  GL_STATIC_COPY,  GL_STATIC_DRAW,  GL_DYNAMIC_DRAW,
@@ -22,6 +40,31 @@ GLWrapperGLES& Wrapper()
     return *GetCurrentGLWrapper();
 }
 } // namespace
+
+void* DataBufferGLES::operator new(size_t size)
+{
+    static_assert(sizeof(DataBufferGLES) >= sizeof(SpareRecord), "a record must hold a spare's link");
+    if (SpareRecord* record = s_SpareRecords; record != nullptr && size == sizeof(DataBufferGLES))
+    {
+        s_SpareRecords = record->next;
+        return record;
+    }
+    return ::operator new(size);
+}
+
+void DataBufferGLES::operator delete(void* pointer, size_t size)
+{
+    if (pointer == nullptr)
+        return;
+    if (s_Pool == nullptr || size != sizeof(DataBufferGLES))
+    {
+        ::operator delete(pointer);
+        return;
+    }
+    SpareRecord* record = static_cast<SpareRecord*>(pointer);
+    record->next = s_SpareRecords;
+    s_SpareRecords = record;
+}
 
 DataBufferGLES::DataBufferGLES(BufferManagerGLES& pool, uint64_t size, uint32_t usage, bool zeroFill)
     : m_Pool(pool), m_Name(0), m_Size(size), m_Usage(usage), m_Hint(GL_DYNAMIC_DRAW), m_Allocated(false),
@@ -161,6 +204,7 @@ void BufferManagerGLES::Destroy()
 {
     delete s_Pool;
     s_Pool = nullptr;
+    FreeSpareRecords();
 }
 
 BufferManagerGLES::~BufferManagerGLES()
@@ -344,7 +388,12 @@ void BufferManagerGLES::EndFrame()
             if (!buffer->IsInFlight() && idle + weight >= 59.0f)
             {
                 delete buffer;
-                it = kind.erase(it);
+                // Its node is kept for the next buffer freed: a pool that shrinks while the GPU keeps
+                // up and grows again when it falls behind then makes no new node (the spare list has
+                // room for as many nodes as buffers have been at once).
+                const auto next = std::next(it);
+                m_SpareNodes.push_back(kind.extract(it));
+                it = next;
             }
             else
                 ++it;

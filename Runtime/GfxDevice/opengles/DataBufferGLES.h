@@ -35,6 +35,9 @@ public:
     ~DataBufferGLES();
     DataBufferGLES(const DataBufferGLES&) = delete;
     DataBufferGLES& operator=(const DataBufferGLES&) = delete;
+    // Records of deleted buffers are kept for the next ones while the pool exists.
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer, size_t size);
 
     void Allocate(uint64_t size, const void* data);
     void EnsureAllocated(uint64_t size);
@@ -90,6 +93,8 @@ public:
     uint32_t GetCompletedFrame() const { return m_CompletedFrame; }
     size_t GetFreeCount(uint32_t usage) const { return m_Free[usage].size(); }
     size_t GetInFlightCount() const { return m_InFlight.size(); }
+    // Free-list nodes kept for buffers still to be freed.
+    size_t GetSpareNodeCount() const { return m_SpareNodes.size(); }
 
 private:
     friend class DataBufferGLES;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,31 @@ TEST_F(BufferPoolTest, IdleBuffersAreDeletedAtTheFirstTenthFrameTheRuleAllows)
     EXPECT_EQ(frameOfLargeDeletion, 20);
     EXPECT_EQ(frameOfSmallDeletion, 70);
     EXPECT_EQ(RecordingGL::Get().LinesStartingWith("glDeleteBuffers").size(), 2u);
+}
+
+// A buffer the idle rule deletes leaves its free-list node and its record for the next buffer, so a
+// pool that shrinks and grows again (the GPU's lag going down and up) takes neither from the heap.
+TEST_F(BufferPoolTest, ASweptBuffersNodeAndRecordServeTheNextBuffers)
+{
+    DataBufferGLES* large = Pool().Acquire(300000, kDataBufferStaticVertex, false);
+    large->EnsureAllocated(300000);
+    large->MarkUsed();
+    large->Release();
+    EXPECT_EQ(Pool().GetSpareNodeCount(), 0u);
+    while (Pool().GetCurrentFrame() < 20)
+        Pool().EndFrame();
+    ASSERT_EQ(RecordingGL::Get().LinesStartingWith("glDeleteBuffers").size(), 1u);
+    EXPECT_EQ(Pool().GetSpareNodeCount(), 1u);
+
+    // The deleted buffer's record serves the next buffer made, not whatever the heap hands out next.
+    std::unique_ptr<char[]> between(new char[sizeof(DataBufferGLES)]);
+    DataBufferGLES* again = Pool().Acquire(300000, kDataBufferStaticVertex, false);
+    EXPECT_EQ(static_cast<void*>(again), static_cast<void*>(large));
+    again->Release();
+    EXPECT_EQ(Pool().GetSpareNodeCount(), 0u);
+    // The freed buffer is on its free list through the kept node.
+    EXPECT_EQ(Pool().Acquire(300000, kDataBufferStaticVertex, false), again);
+    again->Release();
 }
 
 TEST_F(BufferPoolTest, UnknownUsageKindIsReported)
