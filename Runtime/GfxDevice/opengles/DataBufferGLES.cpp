@@ -44,7 +44,7 @@ GLWrapperGLES& Wrapper()
 void* DataBufferGLES::operator new(size_t size)
 {
     static_assert(sizeof(DataBufferGLES) >= sizeof(SpareRecord), "a record must hold a spare's link");
-    if (SpareRecord* record = s_SpareRecords; record != nullptr && size == sizeof(DataBufferGLES))
+    if (SpareRecord* record = s_SpareRecords)
     {
         s_SpareRecords = record->next;
         return record;
@@ -52,11 +52,11 @@ void* DataBufferGLES::operator new(size_t size)
     return ::operator new(size);
 }
 
-void DataBufferGLES::operator delete(void* pointer, size_t size)
+void DataBufferGLES::operator delete(void* pointer)
 {
     if (pointer == nullptr)
         return;
-    if (s_Pool == nullptr || size != sizeof(DataBufferGLES))
+    if (s_Pool == nullptr)
     {
         ::operator delete(pointer);
         return;

@@ -28,7 +28,7 @@ enum DataBufferUsageGLES : uint32_t
     kDataBufferUsageCount = 11,
 };
 
-class DataBufferGLES
+class DataBufferGLES final
 {
 public:
     DataBufferGLES(BufferManagerGLES& pool, uint64_t size, uint32_t usage, bool zeroFill);
@@ -37,7 +37,7 @@ public:
     DataBufferGLES& operator=(const DataBufferGLES&) = delete;
     // Records of deleted buffers are kept for the next ones while the pool exists.
     static void* operator new(size_t size);
-    static void operator delete(void* pointer, size_t size);
+    static void operator delete(void* pointer);
 
     void Allocate(uint64_t size, const void* data);
     void EnsureAllocated(uint64_t size);
