@@ -428,8 +428,10 @@ void SortForwardOpaque(const ForwardSortSource& source, ForwardDrawItem* items, 
     PackedKeySort<SortFields, ForwardDrawItem> sort(items, count);
     if (!sort.HasRoom())
     {
-        // Without room for the keys: the same order, straight on the items.
-        std::sort(items, items + count,
+        // Without room for the keys: the same order, straight on the items. Statically batched
+        // items can compare level; the keyed sort keeps those in the order they came, so this must
+        // be stable too (stable_sort still sorts, in place, when it gets no buffer either).
+        std::stable_sort(items, items + count,
                   [&](const ForwardDrawItem& a, const ForwardDrawItem& b)
                   { return CompareForwardOpaque(source, a, b); });
         if (hint != nullptr)
