@@ -53,6 +53,12 @@ bool ApplyScreenChanges()
     return screen != nullptr && screen->ApplyRequestedResolution();
 }
 
+void SelectScreenDisplay(int32_t display)
+{
+    if (ScreenManager* screen = GetScreenManagerIfExists())
+        screen->SelectDisplay(display);
+}
+
 void ReleaseScreenCursorForPause()
 {
     if (ScreenManager* screen = GetScreenManagerIfExists())
@@ -110,6 +116,7 @@ void RegisterPlatformiPhoneModule(ModuleRegistrar& registrar)
     registrar.Set(GetSplashServices().getScreenSize, &KitScreenSize);
     registrar.Set(GetPlayerFrameServices().setMouseInsideScreen, &SetMouseInsideScreen);
     registrar.Set(GetPlayerFrameServices().applyScreenChanges, &ApplyScreenChanges);
+    registrar.Set(GetPlayerFrameServices().selectDisplay, &SelectScreenDisplay);
     PlayerLifecycleServices& lifecycle = GetPlayerLifecycleServices();
     registrar.Set(lifecycle.screenLostFocus, &ReleaseScreenCursorForPause);
     registrar.Set(lifecycle.resetScreenCursor, &ResetScreenCursorForQuit);

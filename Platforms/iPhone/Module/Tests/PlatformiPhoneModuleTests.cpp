@@ -1,21 +1,39 @@
 // The platform module's screen services: while installed, the player's pause and quit release the
-// screen manager's cursor; removed, the lifecycle is left without them.
+// screen manager's cursor and the frame render selects its displays; removed, they are gone.
 #include <gtest/gtest.h>
 
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
+#include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
+
+#include <vector>
 
 void RegisterPlatformiPhoneModule(ModuleRegistrar& registrar);
 
 namespace
 {
-TEST(PlatformiPhoneModuleTest, PauseAndQuitReleaseTheScreenCursorWhileInstalled)
+class PlatformiPhoneModuleTest : public ::testing::Test
 {
-    ResetScreenState();
-    ModuleHost host;
-    static const EngineModule kModules[] = {{"PlatformiPhone", &RegisterPlatformiPhoneModule}};
-    ASSERT_TRUE(host.Install({kModules, 1}));
+protected:
+    void SetUp() override
+    {
+        ResetScreenState();
+        static const EngineModule kModules[] = {{"PlatformiPhone", &RegisterPlatformiPhoneModule}};
+        ASSERT_TRUE(m_Host.Install({kModules, 1}));
+    }
+    void TearDown() override
+    {
+        m_Host.Remove();
+        ResetScreenState();
+        SetScreenManagerFactory(nullptr);
+    }
+
+    ModuleHost m_Host;
+};
+
+TEST_F(PlatformiPhoneModuleTest, PauseAndQuitReleaseTheScreenCursorWhileInstalled)
+{
     PlayerLifecycleServices& lifecycle = GetPlayerLifecycleServices();
     ASSERT_NE(lifecycle.screenLostFocus, nullptr);
     ASSERT_NE(lifecycle.resetScreenCursor, nullptr);
@@ -36,9 +54,31 @@ TEST(PlatformiPhoneModuleTest, PauseAndQuitReleaseTheScreenCursorWhileInstalled)
     EXPECT_FALSE(screen.GetCursorInsideWindow());
     EXPECT_FALSE(screen.GetAllowCursorLock());
 
-    host.Remove();
+    m_Host.Remove();
     EXPECT_EQ(lifecycle.screenLostFocus, nullptr);
     EXPECT_EQ(lifecycle.resetScreenCursor, nullptr);
-    ResetScreenState();
+}
+
+class DisplayRecordingScreen : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return 64; }
+    int32_t GetHeight() const override { return 64; }
+    void SelectDisplay(int32_t display) override { selected.push_back(display); }
+    std::vector<int32_t> selected;
+};
+
+TEST_F(PlatformiPhoneModuleTest, TheFrameRenderSelectsDisplaysOnTheScreenManager)
+{
+    PlayerFrameServices& frame = GetPlayerFrameServices();
+    ASSERT_NE(frame.selectDisplay, nullptr);
+    frame.selectDisplay(1); // no screen manager: nothing
+    SetScreenManagerFactory([]() -> ScreenManager* { return new DisplayRecordingScreen(); });
+    InitScreenManager();
+    frame.selectDisplay(1);
+    frame.selectDisplay(0);
+    EXPECT_EQ(static_cast<DisplayRecordingScreen&>(GetScreenManager()).selected, (std::vector<int32_t>{1, 0}));
+    m_Host.Remove();
+    EXPECT_EQ(frame.selectDisplay, nullptr);
 }
 } // namespace
