@@ -133,7 +133,8 @@ TEST(ShellPartsResize, TurningTheWindowTurnsTheScreenWhenAutorotationAllowsIt)
         CreateScreenManagerIPhone();
         if (c.autorotate)
             GetScreenManagerIPhone()->RequestOrientation(5);
-        SetAutorotationAllowedMask(c.allowed);
+        for (const uint32_t bit : {kAllowPortrait, kAllowPortraitUpsideDown, kAllowLandscapeLeft, kAllowLandscapeRight})
+            GetScreenManagerIPhone()->SetAllowOrientation(bit, (c.allowed & bit) != 0);
         KitApplicationOptions options;
         options.screenWidth = 640;
         options.screenHeight = 480;

@@ -96,6 +96,9 @@ bool OrvixInitApplicationNoGraphics(const char* bundleFolder)
     if (!initialize(dataFolder.c_str(), bundleFolder))
         return Fail("engine intialization failed");
     const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
+    if (ScreenManager* screen = GetScreenManagerIfExists(); screen != nullptr && settings != nullptr)
+        screen->InitAllowedOrientations(settings->IsOrientationEnabled(0), settings->IsOrientationEnabled(1),
+                                        settings->IsOrientationEnabled(2), settings->IsOrientationEnabled(3));
     const int32_t orientation = settings != nullptr ? DefaultOrientationRequest(settings->defaultScreenOrientation) : 0;
     if (orientation != 0)
     {

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Core/Statics/ApplicationInfoCache.h"
 #include "Runtime/Player/Input/TouchSource.h"
+#include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/Modules/ModuleLoopSteps.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
@@ -50,6 +51,24 @@ bool ApplyScreenChanges()
 {
     ScreenManager* screen = GetScreenManagerIfExists();
     return screen != nullptr && screen->ApplyRequestedResolution();
+}
+
+void SelectScreenDisplay(int32_t display)
+{
+    if (ScreenManager* screen = GetScreenManagerIfExists())
+        screen->SelectDisplay(display);
+}
+
+void ReleaseScreenCursorForPause()
+{
+    if (ScreenManager* screen = GetScreenManagerIfExists())
+        screen->ReleaseCursorForPause();
+}
+
+void ResetScreenCursorForQuit()
+{
+    if (ScreenManager* screen = GetScreenManagerIfExists())
+        screen->ResetCursorForQuit();
 }
 
 // The crash record's session facts; no connect client runs here, so there is no cloud user ID.
@@ -97,6 +116,10 @@ void RegisterPlatformiPhoneModule(ModuleRegistrar& registrar)
     registrar.Set(GetSplashServices().getScreenSize, &KitScreenSize);
     registrar.Set(GetPlayerFrameServices().setMouseInsideScreen, &SetMouseInsideScreen);
     registrar.Set(GetPlayerFrameServices().applyScreenChanges, &ApplyScreenChanges);
+    registrar.Set(GetPlayerFrameServices().selectDisplay, &SelectScreenDisplay);
+    PlayerLifecycleServices& lifecycle = GetPlayerLifecycleServices();
+    registrar.Set(lifecycle.screenLostFocus, &ReleaseScreenCursorForPause);
+    registrar.Set(lifecycle.resetScreenCursor, &ResetScreenCursorForQuit);
 
     // The font configuration is read beside the engine's start rather than by the first text.
     registrar.AddStartupStep(&BeginSystemFontConfigurationRead);

@@ -8,7 +8,6 @@
 #include "Runtime/Objects/Messages/MessageData.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "StandIns/UIKit/KitViewController.h"
 
 namespace
@@ -24,8 +23,6 @@ struct ScreenState
     int32_t requestedHeight = 0;
     int32_t requestedOrientation = 0;
     bool autorotate = false;
-    bool hasAutorotationMask = false;
-    uint32_t autorotationMask = 0;
     bool orientationRequestPending = false;
     bool displayListChanged = false;
     bool pauseMessagePending = false;
@@ -203,21 +200,10 @@ bool IsAutorotating()
 
 uint32_t GetAutorotationAllowedMask()
 {
-    if (s_State.hasAutorotationMask)
-        return s_State.autorotationMask;
-    const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
-    if (settings == nullptr)
-        return 0;
-    return (settings->allowedAutorotateToPortrait ? 1u : 0u) |
-           (settings->allowedAutorotateToPortraitUpsideDown ? 2u : 0u) |
-           (settings->allowedAutorotateToLandscapeLeft ? 4u : 0u) |
-           (settings->allowedAutorotateToLandscapeRight ? 8u : 0u);
-}
-
-void SetAutorotationAllowedMask(uint32_t mask)
-{
-    s_State.autorotationMask = mask & 15u;
-    s_State.hasAutorotationMask = true;
+    // The screen manager's own allowed orientations: its bits 1, 2, 4 and 8 are orientations 1 to 4,
+    // so the shell's question and a script's change read and write one mask.
+    const ScreenManager* screen = GetScreenManagerIfExists();
+    return screen != nullptr ? screen->GetAllowedOrientations() & 15u : 0u;
 }
 
 bool IsAutorotationAllowed(int32_t orientation)

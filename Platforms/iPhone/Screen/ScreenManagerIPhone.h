@@ -39,10 +39,9 @@ int32_t GetRequestedOrientation();
 bool IsOrientationRequestPending();
 void ClearOrientationRequest();
 bool IsAutorotating();
-// The orientations automatic rotation may turn to: bit o - 1 for orientation o (1 to 4). Until set,
-// the loaded player settings' four autorotation flags (none without player settings).
+// The orientations automatic rotation may turn to: bit o - 1 for orientation o (1 to 4), the screen
+// manager's allowed orientations (none without a screen manager).
 uint32_t GetAutorotationAllowedMask();
-void SetAutorotationAllowedMask(uint32_t mask);
 bool IsAutorotationAllowed(int32_t orientation);
 
 // Marks set from platform callbacks, delivered by OrvixIOSFrameStep in the next frame.

@@ -94,6 +94,20 @@ void ScreenManager::SetAllowCursorLock(bool allowed)
         SetCursorLockState(0);
 }
 
+void ScreenManager::ReleaseCursorForPause()
+{
+    SetCursorInsideWindow(false);
+    SetAllowCursorLock(false);
+}
+
+void ScreenManager::ResetCursorForQuit()
+{
+    SetShowCursor(true);
+    SetCursorInsideWindow(false);
+    SetCursorLockState(0);
+    SetAllowCursorLock(false);
+}
+
 Rectf ScreenManager::GetDisplayRect(int32_t display) const
 {
     int32_t width = 0, height = 0;

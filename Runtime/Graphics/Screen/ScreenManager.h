@@ -86,6 +86,10 @@ public:
     void InitAllowedOrientations(bool portrait, bool upsideDown, bool landscapeRight, bool landscapeLeft);
     void SetAllowCursorLock(bool allowed);
     bool GetAllowCursorLock() const { return m_AllowCursorLock; }
+    // The player's pause: the pointer counts as outside the window and the cursor may not stay locked.
+    void ReleaseCursorForPause();
+    // The player's quit: the cursor shown, outside the window and unlocked, with no lock allowed.
+    void ResetCursorForQuit();
     // (0, 0, width, height) of the display; a display the platform does not know answers with the
     // main display's rectangle.
     Rectf GetDisplayRect(int32_t display) const;

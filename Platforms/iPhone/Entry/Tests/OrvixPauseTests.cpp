@@ -1,5 +1,6 @@
 // Pause and resume messages: deferred into the next frame when the shell asks, sent at once when the
-// opposite message is still pending, and the preferences written at every pause change.
+// opposite message is still pending, and the preferences written at every pause change; the launch's
+// orientation set-up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,8 +8,12 @@
 
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/TestSupport/InstalledManagers.h"
+#include "StandIns/UIKit/KitViewController.h"
 
 namespace
 {
@@ -98,6 +103,51 @@ TEST(OrvixEntryPoints, DefaultOrientationSettingMapsToScreenOrientations)
         EXPECT_EQ(DefaultOrientationRequest(setting), expected[setting]) << setting;
     EXPECT_EQ(DefaultOrientationRequest(5), 0);
     EXPECT_EQ(DefaultOrientationRequest(-1), 0);
+}
+
+// Launch gives the screen manager the player settings' four autorotation flags before it requests
+// the start orientation, so the shell's autorotation check and the request meet the same mask.
+TEST(OrvixEntryPoints, LaunchAllowsTheSettingsOrientationsBeforeRequestingTheStartOne)
+{
+    ResetOrvixEntryPoints();
+    ResetScreenState();
+    ResetKitRotationAttempts();
+    ObjectRegistryTestScope registry;
+    RegisterManagerClasses(&RegisterPlayerSettingsClass);
+    InitializeManagerTypeTable();
+    static uint32_t s_MaskAtRequest;
+    static int32_t s_Requested;
+    s_MaskAtRequest = 0;
+    s_Requested = 0;
+    {
+        InstalledManagers managers;
+        PlayerSettings* settings = managers.Install<PlayerSettings>(kPlayerSettingsSlot);
+        settings->SetDefaultValues();
+        settings->allowedAutorotateToPortrait = false;
+        settings->allowedAutorotateToPortraitUpsideDown = true;
+        settings->allowedAutorotateToLandscapeRight = false;
+        settings->allowedAutorotateToLandscapeLeft = true;
+        settings->defaultScreenOrientation = 4; // automatic rotation
+        CreateScreenManagerIPhone();
+        OrvixEntryServices& entry = GetOrvixEntryServices();
+        entry.initializeEngineNoGraphics = [](const char*, const char*) { return true; };
+        entry.requestDefaultOrientation = [](int32_t orientation)
+        {
+            s_MaskAtRequest = GetAutorotationAllowedMask();
+            s_Requested = orientation;
+        };
+        EXPECT_TRUE(OrvixInitApplicationNoGraphics("/nonexistent-bundle"));
+        // Upside down is orientation 2 (bit 1), landscape left orientation 3 (bit 2).
+        EXPECT_EQ(s_MaskAtRequest, 2u | 4u);
+        EXPECT_EQ(s_Requested, 5);
+        EXPECT_EQ(GetScreenManagerIPhone()->GetAllowedOrientations(),
+                  uint32_t(kAllowPortraitUpsideDown | kAllowLandscapeLeft));
+        EXPECT_TRUE(IsAutorotating());
+        EXPECT_EQ(GetKitRotationAttemptCount(), 4) << "each flag has the view controllers re-evaluated";
+        ResetScreenState();
+    }
+    ResetOrvixEntryPoints();
+    ResetKitRotationAttempts();
 }
 
 TEST(OrvixEntryPoints, GraphicsStartWithoutADeviceFailsWithItsLine)

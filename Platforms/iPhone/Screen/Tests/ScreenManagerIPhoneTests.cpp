@@ -116,16 +116,23 @@ TEST_F(ScreenManagerIPhoneTest, SleepTimeoutDisablesTheScreenSaverOnlyForMinusOn
     EXPECT_EQ(s_Events, (std::vector<std::string>{"off", "on", "on"}));
 }
 
-// Bit o - 1 of the mask allows orientation o; orientations outside 1 to 4 never rotate.
+// Bit o - 1 of the mask allows orientation o; orientations outside 1 to 4 never rotate. The mask
+// is the screen manager's allowed orientations: what a script changes, the shell reads.
 TEST_F(ScreenManagerIPhoneTest, AutorotationMaskAllowsOrientationsOneToFourByBit)
 {
-    EXPECT_EQ(GetAutorotationAllowedMask(), 0u) << "no player settings loaded, nothing set";
-    SetAutorotationAllowedMask(0x15u); // portrait, landscape left, and a bit above orientation 4
+    EXPECT_EQ(GetAutorotationAllowedMask(), 0u) << "nothing allowed yet";
+    Screen().InitAllowedOrientations(true, false, false, true); // portrait, landscape left
     EXPECT_EQ(GetAutorotationAllowedMask(), 0x5u);
     const bool expected[] = {false, true, false, true, false, false};
     for (int32_t orientation = 0; orientation <= 5; ++orientation)
         EXPECT_EQ(IsAutorotationAllowed(orientation), expected[orientation]) << orientation;
     EXPECT_FALSE(IsAutorotationAllowed(-1));
+    Screen().SetAllowOrientation(kAllowPortrait, false);
+    Screen().SetAllowOrientation(kAllowLandscapeRight, true);
+    EXPECT_FALSE(IsAutorotationAllowed(1));
+    EXPECT_TRUE(IsAutorotationAllowed(4));
+    DestroyScreenManagerIPhone();
+    EXPECT_EQ(GetAutorotationAllowedMask(), 0u) << "no screen manager, nothing allowed";
 }
 
 // Each change of the allowed orientations has the kit's view controllers re-evaluated, for as long

@@ -159,7 +159,7 @@ void AppendReplacementItem(ReplacementPass& pass, const RenderNode& node, uint32
     item.lodFade = node.m_LODFade;
     item.sortingKey = node.m_SortKey;
     item.sortingGroupWord = node.m_SortingGroup;
-    item.uiDrawOrder = 0; // canvas batches carry no UI draw order in their nodes yet
+    item.uiDrawOrder = uint16_t(node.m_SortingValue);
     pass.items.push_back(item);
 }
 

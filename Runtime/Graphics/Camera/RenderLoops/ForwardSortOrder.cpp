@@ -28,10 +28,10 @@ int32_t ShaderID(const RenderObjectData& object)
 {
     return object.shader != nullptr ? object.shader->GetInstanceID() : 0;
 }
-// Canvas batches carry a UI draw order; the render node keeps none yet, so every node has 0.
-uint32_t UIDrawOrder(const RenderNode&)
+// The low 16 bits of a canvas batch's draw order, which its node keeps; 0 for other renderers.
+uint32_t UIDrawOrder(const RenderNode& node)
 {
-    return 0;
+    return uint16_t(node.m_SortingValue);
 }
 
 bool IsNaN(float value)

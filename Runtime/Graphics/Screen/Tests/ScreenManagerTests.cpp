@@ -108,6 +108,32 @@ TEST(ScreenManagerTest, ALockedCursorInsideTheWindowIsHiddenWithoutLosingTheUser
     EXPECT_EQ(screen.lockState, 0);
 }
 
+// A pause takes the pointer out of the window and releases the lock; a quit also shows the cursor.
+TEST(ScreenManagerTest, PauseAndQuitReleaseTheCursor)
+{
+    for (const bool quit : {false, true})
+    {
+        SCOPED_TRACE(quit ? "quit" : "pause");
+        RecordingScreen screen;
+        screen.SetShowCursor(false);
+        screen.lockState = 1;
+        screen.SetCursorInsideWindow(true);
+        screen.shown.clear();
+        if (quit)
+            screen.ResetCursorForQuit();
+        else
+            screen.ReleaseCursorForPause();
+        EXPECT_FALSE(screen.GetCursorInsideWindow());
+        EXPECT_FALSE(screen.GetAllowCursorLock());
+        EXPECT_EQ(screen.lockState, 0);
+        // The user's setting: a quit shows the cursor, a pause keeps it hidden.
+        EXPECT_EQ(screen.GetShowCursor(), quit);
+        // A quit shows the cursor while the lock is still 1, so leaving the window right after hides
+        // the platform's cursor again (the order of the quit's calls); a pause only leaves.
+        EXPECT_EQ(screen.shown, quit ? (std::vector<bool>{true, false}) : (std::vector<bool>{false}));
+    }
+}
+
 TEST(ScreenManagerTest, DefaultOrientationSettingsMapToRequests)
 {
     const struct

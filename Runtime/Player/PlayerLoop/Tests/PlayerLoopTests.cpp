@@ -242,6 +242,23 @@ TEST_F(PlayerLoopTest, TheRuntimesOwnStepsLeaveAHeldSlotAloneAndNameIt)
     EXPECT_EQ(log.Entries().size(), 4u);
 }
 
+// Each display is selected before its cameras draw, and the main display again at the end.
+TEST_F(PlayerLoopTest, EachDisplayIsSelectedBeforeItRendersAndTheMainOneAtTheEnd)
+{
+    s_Device.clear();
+    s_PresentsFromLoop = true;
+    RegisterPlayerLoopCallbacks();
+    InstallRecordingDevice();
+    PlayerFrameServices& services = GetPlayerFrameServices();
+    services.getDisplayCount = [] { return 3; };
+    services.isDisplayActive = [](int32_t display) { return display != 1; };
+    services.selectDisplay = [](int32_t display) { s_Device.push_back("select " + std::to_string(display)); };
+
+    PlayerLoop();
+    EXPECT_EQ(s_Device, (std::vector<std::string>{"begin", "select 0", "cameras 0", "select 2", "cameras 2", "select 0",
+                                                  "end of frame", "end", "present"}));
+}
+
 TEST_F(PlayerLoopTest, RenderingOffRendersPresentsAndEndsNothing)
 {
     s_Device.clear();

@@ -438,6 +438,25 @@ TEST_F(DepthReplacementPassTest, MaterialsPastAStaticBatchDrawItsLastSubMesh)
 }
 
 // Consecutive nodes of one material and caster pass only join the batcher's run.
+// A canvas batch's node keeps the low 16 bits of its draw order; its replacement items take them,
+// unsigned, and of nodes level in sorting layer and key the larger draw order is drawn first.
+TEST_F(DepthReplacementPassTest, ReplacementItemsTakeTheNodesUIDrawOrder)
+{
+    Material* material = MakeMaterial(CasterShader());
+    const uint16_t orders[] = {1, 0x8001, 7};
+    for (const uint16_t order : orders)
+        AddNode({material}).m_SortingValue = int16_t(order);
+    Shader* replacement = MakeShader({{{}, {"Always"}}});
+    ReplacementShaderInfo info;
+    info.shader = replacement;
+    std::vector<uint32_t> got;
+    for (const ReplacementPassItem& item : ReplacementItems(info))
+        got.push_back(item.uiDrawOrder);
+    EXPECT_EQ(got, std::vector<uint32_t>({1, 0x8001, 7}));
+    RenderSceneShaderReplacement(*m_Shared, replacement, "", *GetGlobalPassContext());
+    EXPECT_EQ(s_Draws, Draws({"s1:0", "s2:0", "s0:0"}));
+}
+
 TEST_F(DepthReplacementPassTest, EqualDrawStatesBatch)
 {
     Material* material = MakeMaterial(CasterShader());

@@ -36,6 +36,8 @@ struct Side
     Side& SortingGroup(uint32_t word) { return object.sortingGroupWord = word, *this; }
     Side& Material(uint16_t index) { return object.materialIndex = index, *this; }
     Side& Lightmaps(uint32_t word) { return node.m_LightmapIndices = word, *this; }
+    // What a canvas batch's node keeps of its draw order: the low 16 bits.
+    Side& UIOrder(uint16_t order) { return node.m_SortingValue = int16_t(order), *this; }
     Side& Batched(int32_t groupKey, uint16_t firstSubMesh)
     {
         node.m_SubMeshCount = 1;
@@ -119,6 +121,9 @@ TEST(ForwardSortOrderTest, OpaqueStepsDecideInTheirOrder)
         {"nearer first without coarse sorting", Side().Distance(-1), Side().Distance(-4), true},
         {"a distance before NaN", Side().Distance(-1), Side().Distance(kNaN), true},
         {"NaN after a distance", Side().Distance(kNaN), Side().Distance(-1), false},
+        {"higher UI draw order first", Side().UIOrder(5).Distance(-2), Side().UIOrder(3).Distance(-2), true},
+        {"UI draw orders compare unsigned", Side().UIOrder(3), Side().UIOrder(0x8000), false},
+        {"a nearer node before a higher UI draw order", Side().Distance(-1), Side().UIOrder(9).Distance(-4), true},
         {"NaN beside NaN: object index", Side().Distance(kNaN), Side().Distance(kNaN), true},
         {"-0 beside 0: object index", Side().Distance(-0.0f), Side().Distance(0.0f), true},
         {"equal in every key: lower object index", Side(), Side(), true},
@@ -139,6 +144,10 @@ TEST(ForwardSortOrderTest, TransparentStepsDecideInTheirOrder)
         // Both none: the first-pass step after it decides, against the words' order.
         {"no sorting group and no sorting group are equal", Side().SortingGroup(kNoSortingGroupWord).Pass(0, false),
          Side().SortingGroup(0xFFFFFFFFu), false},
+        {"lower UI draw order first", Side().UIOrder(2).Pass(1, false), Side().UIOrder(7), true},
+        {"UI draw orders compare unsigned", Side().UIOrder(0x8000), Side().UIOrder(3), false},
+        {"a sorting group before a lower UI draw order", Side().SortingGroup(5).UIOrder(9), Side().SortingGroup(6),
+         true},
         {"one node: lower material index", Side().Material(1).SortKey(1), Side().Material(0).SortKey(2), false, false,
          true},
         {"two nodes: the sort key instead", Side().Material(1).SortKey(1), Side().Material(0).SortKey(2), true},
@@ -183,6 +192,13 @@ struct RandomSet
             node.m_LightmapIndices = lightmaps[pick(5)];
             nodes.push_back(node);
         }
+        // A third of the nodes are canvas batches with a draw order (one past the signed range), from
+        // a generator of their own so the other fields stay as they were.
+        std::mt19937 orders(seed + 100u);
+        const uint16_t uiOrders[] = {1, 2, 0x8000};
+        for (RenderNode& node : nodes)
+            if (orders() % 3 == 0)
+                node.m_SortingValue = int16_t(uiOrders[orders() % 3]);
         const float distances[] = {0.0f, -0.0f, -1.0f, -1.5f, -300.0f, kNaN, -std::numeric_limits<float>::infinity()};
         for (int i = 0; i < objectCount; ++i)
         {
