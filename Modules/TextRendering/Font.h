@@ -123,6 +123,10 @@ public:
     bool CellFitsInBlock(const PackedRect& rect) const;
     // The texel index made for the current block size (which may change after a reset).
     void SyncOccupancy();
+    // Finds a place for a cell of w x h texels (spacing and padding included) in the current block or
+    // a later one, slid left and up, and enters it as used; rect is its place in the block (the block
+    // being m_BlockIndex). False when no block has room.
+    bool PackCell(int32_t w, int32_t h, PackedRect& rect);
     bool PlaceGlyph(uint32_t character, int32_t size, int32_t style, float scale);
     // Null when nothing was rendered; the outputs are untouched when no face has the character.
     const uint8_t* RenderGlyph(int32_t& width, int32_t& rows, int32_t& pitch, Rectf& vert, float& advance,

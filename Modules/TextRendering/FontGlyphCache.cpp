@@ -523,63 +523,12 @@ const uint8_t* FontImpl::RenderGlyph(int32_t& width, int32_t& rows, int32_t& pit
     return int64_t(width) * rows != 0 ? bitmap->buffer : nullptr;
 }
 
-bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float scale)
+bool FontImpl::PackCell(int32_t w, int32_t h, PackedRect& rect)
 {
-    int32_t width = 0, rows = 0, pitch = 0;
-    Rectf vert;
-    float advance = 0.0f;
-    const int32_t renderStyle = style | int32_t(m_DefaultStyle);
-    const uint8_t* pixels =
-        s_RenderOverride != nullptr
-            ? s_RenderOverride(*this, width, rows, pitch, vert, advance, character, size, scale, renderStyle)
-            : RenderGlyph(width, rows, pitch, vert, advance, character, size, scale, renderStyle);
-    if (pixels == nullptr && int64_t(width) * rows != 0)
-        width = rows = 0, advance = 0.0f;
-    // FreeType rows run top-down; a negative pitch is not produced by the modes used here.
-    if (pitch < 0)
-        pitch = -pitch;
-
-    // A tight buffer of width x rows bytes; glyphs wider than tall are stored transposed.
-    bool flipped = false;
-    ScratchBuffer scratch(pixels != nullptr ? size_t(width) * rows : 0);
-    if (pixels != nullptr)
-    {
-        if (width > rows)
-        {
-            const int32_t oldWidth = width, oldRows = rows;
-            uint8_t* out = scratch.Get();
-            TurnGlyphPixels(pixels, pitch, oldWidth, oldRows, out);
-            width = oldRows;
-            rows = oldWidth;
-            pitch = width;
-            pixels = out;
-            flipped = true;
-        }
-        else if (pitch > width)
-        {
-            uint8_t* out = scratch.Get();
-            for (int32_t y = 0; y < rows; ++y)
-                memcpy(out + size_t(y) * width, pixels + size_t(y) * pitch, size_t(width));
-            pitch = width;
-            pixels = out;
-        }
-    }
-
-    const int32_t padding = std::clamp(m_CharacterPadding, 0, kMaxCellMargin);
-    const int32_t spacing = std::clamp(m_CharacterSpacing, 0, kMaxCellMargin);
-    const float p = float(padding) / scale;
-    vert.x -= p;
-    vert.y += p;
-    vert.width += 2.0f * p;
-    vert.height -= 2.0f * p;
-
-    const int32_t w = spacing + width + 2 * padding;
-    const int32_t h = spacing + rows + 2 * padding;
-
     // A cell of no area is met by the overlap test without covering a texel: it takes the plain search.
     const bool indexed = !m_PlainPackingSearch && w > 0 && h > 0;
     int32_t taken = PackingCorners::kEnd;
-    PackedRect rect = {0, 0, w, h};
+    rect = PackedRect{0, 0, w, h};
     for (;;)
     {
         SyncOccupancy();
@@ -661,6 +610,65 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
         m_FreeCorners.Insert(rect.x + w, rect.y);
     if (rect.y + h < m_BlockSize)
         m_FreeCorners.Insert(rect.x, rect.y + h);
+    return true;
+}
+
+bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float scale)
+{
+    int32_t width = 0, rows = 0, pitch = 0;
+    Rectf vert;
+    float advance = 0.0f;
+    const int32_t renderStyle = style | int32_t(m_DefaultStyle);
+    const uint8_t* pixels =
+        s_RenderOverride != nullptr
+            ? s_RenderOverride(*this, width, rows, pitch, vert, advance, character, size, scale, renderStyle)
+            : RenderGlyph(width, rows, pitch, vert, advance, character, size, scale, renderStyle);
+    if (pixels == nullptr && int64_t(width) * rows != 0)
+        width = rows = 0, advance = 0.0f;
+    // FreeType rows run top-down; a negative pitch is not produced by the modes used here.
+    if (pitch < 0)
+        pitch = -pitch;
+
+    // A tight buffer of width x rows bytes; glyphs wider than tall are stored transposed.
+    bool flipped = false;
+    ScratchBuffer scratch(pixels != nullptr ? size_t(width) * rows : 0);
+    if (pixels != nullptr)
+    {
+        if (width > rows)
+        {
+            const int32_t oldWidth = width, oldRows = rows;
+            uint8_t* out = scratch.Get();
+            TurnGlyphPixels(pixels, pitch, oldWidth, oldRows, out);
+            width = oldRows;
+            rows = oldWidth;
+            pitch = width;
+            pixels = out;
+            flipped = true;
+        }
+        else if (pitch > width)
+        {
+            uint8_t* out = scratch.Get();
+            for (int32_t y = 0; y < rows; ++y)
+                memcpy(out + size_t(y) * width, pixels + size_t(y) * pitch, size_t(width));
+            pitch = width;
+            pixels = out;
+        }
+    }
+
+    const int32_t padding = std::clamp(m_CharacterPadding, 0, kMaxCellMargin);
+    const int32_t spacing = std::clamp(m_CharacterSpacing, 0, kMaxCellMargin);
+    const float p = float(padding) / scale;
+    vert.x -= p;
+    vert.y += p;
+    vert.width += 2.0f * p;
+    vert.height -= 2.0f * p;
+
+    const int32_t w = spacing + width + 2 * padding;
+    const int32_t h = spacing + rows + 2 * padding;
+
+    PackedRect rect;
+    if (!PackCell(w, h, rect))
+        return false;
 
     // The block's origin in the texture, worked out again only when the block or the texture changes.
     if (m_BlockOrigin.blockSize != m_BlockSize || m_BlockOrigin.blockIndex != m_BlockIndex ||
