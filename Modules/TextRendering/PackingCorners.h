@@ -10,8 +10,8 @@
 namespace TextRendering
 {
 // A sorted array. A block holds a hundred or so corners, and a placement takes one out and puts up to
-// two in, a few places from where the search stands and mostly not far from the end: moving the
-// corners behind them costs less than following links, and the search reads the corners in a row.
+// two in, a few places from where the search stands and not far from the end: moving the corners
+// between costs less than following links, and the search reads the corners in a row.
 //
 // Corners are named by their place in the order, which moves as corners come and go before them; the
 // cursor moves with its corner.
@@ -55,6 +55,9 @@ public:
     void ForgetReaches();
 
 private:
+    // Replace's way out when the new corner is there already.
+    void EraseMoved(size_t corner, size_t at);
+
     dynamic_array<Corner> m_Corners;
     size_t m_Cursor = 0;
 };
