@@ -119,8 +119,6 @@ public:
     void ResetPackingBlock();
     bool RectFitsInBlock(const PackedRect& rect) const;
     bool InsideBlock(const PackedRect& rect) const;
-    // The same answer through the texel index, for a rectangle of positive area.
-    bool CellFitsInBlock(const PackedRect& rect) const;
     // The texel index made for the current block size (which may change after a reset).
     void SyncOccupancy();
     // Finds a place for a cell of w x h texels (spacing and padding included) in the current block or

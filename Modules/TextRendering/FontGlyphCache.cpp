@@ -360,12 +360,6 @@ void FontImpl::SyncOccupancy()
         m_Occupancy.Mark(placed.x, placed.y, placed.width, placed.height);
 }
 
-bool FontImpl::CellFitsInBlock(const PackedRect& rect) const
-{
-    return InsideBlock(rect) && !m_Occupancy.AnyMarked(rect.x, rect.y, rect.width, rect.height) &&
-           !OverlapsAny(rect, m_EmptyCells);
-}
-
 bool FontImpl::RectFitsInBlock(const PackedRect& rect) const
 {
     return InsideBlock(rect) && !OverlapsAny(rect, m_PlacedRects);
