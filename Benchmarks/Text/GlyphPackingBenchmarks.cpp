@@ -1,7 +1,7 @@
 // Packing 2,000 glyph cells of 10 to 48 pixels into a dynamic font's texture (square blocks,
-// free corners slid left and up) against a shelf packer placing the same cells in the same
-// order; and how full each leaves a 512 x 512 texture at its first refusal (the "occupancy"
-// counter: used texels over all texels).
+// free corners slid left and up), as the whole glyph placement and as the packing alone, against a
+// shelf packer placing the same cells in the same order; and how full each leaves a 512 x 512
+// texture at its first refusal (the "occupancy" counter: used texels over all texels).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,6 +109,13 @@ struct FontScope
         impl.m_TextureHeight = height;
         impl.ResetGlyphTexture();
     }
+    // The packing state a texture reset leaves (block size unchanged), without making the texture again.
+    void ResetPacking()
+    {
+        FontImpl& impl = font->GetImpl();
+        impl.ResetPackingBlock();
+        impl.m_BlockIndex = 0;
+    }
     ObjectRegistryTestScope registry;
     QuietDevice device;
     Font* font = nullptr;
@@ -171,6 +178,42 @@ void BM_FontPacking2000Glyphs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kGlyphCount);
 }
 BENCHMARK(BM_FontPacking2000Glyphs)->Unit(benchmark::kMicrosecond);
+
+// Only the packing of BM_FontPacking2000Glyphs: the same cells, in the same order, as
+// PlaceGlyph hands them on (checked once before timing).
+void BM_FontCellPacking2000Glyphs(benchmark::State& state)
+{
+    FontScope scope;
+    FontImpl& impl = scope.font->GetImpl();
+    scope.Reset(2048, 2048);
+    for (int i = 0; i < kGlyphCount; ++i)
+    {
+        if (!impl.PlaceGlyph(uint32_t(i), kMaxGlyph, 0, 1.0f))
+        {
+            state.SkipWithError("2,000 glyphs did not fit 2048 x 2048");
+            break;
+        }
+        const PackedRect& cell = impl.m_PlacedRects.back();
+        if (cell.width != CellWidth(i) || cell.height != CellHeight(i))
+        {
+            state.SkipWithError("the cells differ from those PlaceGlyph packs");
+            break;
+        }
+    }
+    std::vector<PackedRect> placed(kGlyphCount);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scope.ResetPacking();
+        state.ResumeTiming();
+        for (int i = 0; i < kGlyphCount; ++i)
+            if (!impl.PackCell(CellWidth(i), CellHeight(i), placed[size_t(i)]))
+                state.SkipWithError("2,000 glyphs did not fit 2048 x 2048");
+        benchmark::DoNotOptimize(placed.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kGlyphCount);
+}
+BENCHMARK(BM_FontCellPacking2000Glyphs)->Unit(benchmark::kMicrosecond);
 
 void BM_ShelfPacking2000Glyphs(benchmark::State& state)
 {

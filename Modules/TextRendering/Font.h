@@ -119,10 +119,14 @@ public:
     void ResetPackingBlock();
     bool RectFitsInBlock(const PackedRect& rect) const;
     bool InsideBlock(const PackedRect& rect) const;
-    // The same answer through the texel index, for a rectangle of positive area.
-    bool CellFitsInBlock(const PackedRect& rect) const;
     // The texel index made for the current block size (which may change after a reset).
     void SyncOccupancy();
+    // Finds a place for a cell of w x h texels (spacing and padding included) in the current block or
+    // a later one, slid left and up, and enters it as used; rect is its place in the block (the block
+    // being m_BlockIndex). False when no block has room.
+    bool PackCell(int32_t w, int32_t h, PackedRect& rect);
+    // The first free corner in [from, to) where the cell fits (indexed: through the texel index), or to.
+    size_t FindCorner(size_t from, size_t to, int32_t w, int32_t h, bool indexed);
     bool PlaceGlyph(uint32_t character, int32_t size, int32_t style, float scale);
     // Null when nothing was rendered; the outputs are untouched when no face has the character.
     const uint8_t* RenderGlyph(int32_t& width, int32_t& rows, int32_t& pitch, Rectf& vert, float& advance,
@@ -152,10 +156,9 @@ public:
 
     // Packing state of the dynamic texture.
     dynamic_array<PackedRect> m_PlacedRects;
-    // The free corners in their diagonal order from the block's origin; the cursor is the corner the
-    // next search starts from (kEnd: past the last).
+    // The free corners in their diagonal order from the block's origin, with the cursor the next search
+    // starts from.
     PackingCorners m_FreeCorners;
-    int32_t m_Cursor = PackingCorners::kEnd;
     // The placed cells again, for the search: those of positive area as texels of the block, the
     // rest (no texel of their own, yet met by the overlap test) in a list.
     PackingOccupancy m_Occupancy;

@@ -346,7 +346,7 @@ void FontImpl::ResetPackingBlock()
     // Sized on the next placement: the block size may still change before it.
     m_Occupancy.Reset(0);
     m_FreeCorners.Insert(0, 0);
-    m_Cursor = m_FreeCorners.First();
+    m_FreeCorners.SetCursor(0);
 }
 
 void FontImpl::SyncOccupancy()
@@ -358,12 +358,6 @@ void FontImpl::SyncOccupancy()
     m_Occupancy.Reset(m_BlockSize);
     for (const PackedRect& placed : m_PlacedRects)
         m_Occupancy.Mark(placed.x, placed.y, placed.width, placed.height);
-}
-
-bool FontImpl::CellFitsInBlock(const PackedRect& rect) const
-{
-    return InsideBlock(rect) && !m_Occupancy.AnyMarked(rect.x, rect.y, rect.width, rect.height) &&
-           !OverlapsAny(rect, m_EmptyCells);
 }
 
 bool FontImpl::RectFitsInBlock(const PackedRect& rect) const
@@ -523,6 +517,106 @@ const uint8_t* FontImpl::RenderGlyph(int32_t& width, int32_t& rows, int32_t& pit
     return int64_t(width) * rows != 0 ? bitmap->buffer : nullptr;
 }
 
+size_t FontImpl::FindCorner(size_t from, size_t to, int32_t w, int32_t h, bool indexed)
+{
+    PackingCorners::Corner* corners = m_FreeCorners.Data();
+    if (!indexed)
+    {
+        for (size_t corner = from; corner < to; ++corner)
+            if (RectFitsInBlock(PackedRect{corners[corner].X(), corners[corner].y, w, h}))
+                return corner;
+        return to;
+    }
+    // A corner this far down has no room for the cell's rows.
+    const int32_t lowestY = m_BlockSize - h;
+    for (size_t corner = from; corner < to; ++corner)
+    {
+        PackingCorners::Corner& c = corners[corner];
+        const int32_t x = c.X(), y = c.y;
+        // Most corners refuse a cell on their own row already; that row's free run, kept at the first
+        // refusal, turns away wider cells without a test. A corner seen for the first time has its row
+        // tested first (a word or two). The free runs end at the block's edge, so a cell that passes
+        // them is inside the block across.
+        if (w > c.reach || y > lowestY)
+            continue;
+        if (c.reach == PackingCorners::kUnknownReach)
+        {
+            const int32_t run = m_Occupancy.FreeRunRight(x, y, w);
+            if (run < w)
+            {
+                c.reach = run;
+                continue;
+            }
+        }
+        if (!m_Occupancy.AnyMarked(x, y, w, h) &&
+            (m_EmptyCells.empty() || !OverlapsAny(PackedRect{x, y, w, h}, m_EmptyCells)))
+            return corner;
+        // A long run turns nothing away: it is not looked for to its end.
+        const int32_t run = m_Occupancy.FreeRunRight(x, y, kLongestKeptReach);
+        c.reach = run < kLongestKeptReach ? run : PackingCorners::kUnknownReach;
+    }
+    return to;
+}
+
+bool FontImpl::PackCell(int32_t w, int32_t h, PackedRect& rect)
+{
+    // A cell of no area is met by the overlap test without covering a texel: it takes the plain search.
+    const bool indexed = !m_PlainPackingSearch && w > 0 && h > 0;
+    size_t taken;
+    for (;;)
+    {
+        SyncOccupancy();
+        const size_t cursor = m_FreeCorners.GetCursor(), count = m_FreeCorners.Size();
+        taken = FindCorner(cursor, count, w, h, indexed);
+        if (taken != count)
+            break;
+        // From the first corner again; those from the cursor on refused the cell just now.
+        if (cursor != 0)
+        {
+            taken = FindCorner(0, cursor, w, h, indexed);
+            if (taken != cursor)
+                break;
+        }
+        m_FreeCorners.SetCursor(0);
+        const int64_t blocks =
+            int64_t(m_TextureHeight / uint32_t(m_BlockSize)) * int64_t(m_TextureWidth / uint32_t(m_BlockSize));
+        if (int64_t(m_BlockIndex) + 1 >= blocks)
+            return false;
+        ++m_BlockIndex;
+        ResetPackingBlock();
+    }
+
+    // Indexed: the nearest marked texel and the nearest cell of no area, whichever is further along.
+    const int32_t cornerX = m_FreeCorners[taken].X(), cornerY = m_FreeCorners[taken].y;
+    const dynamic_array<PackedRect>& slideOver = indexed ? m_EmptyCells : m_PlacedRects;
+    int32_t x = slideOver.empty() ? 0
+                                  : SlideTowardsZero(slideOver, cornerX, w, cornerY, h, &PackedRect::x,
+                                                     &PackedRect::width, &PackedRect::y, &PackedRect::height);
+    if (indexed)
+        x = std::max(x, m_Occupancy.StopLeftOf(cornerX, cornerY, h));
+    int32_t y = slideOver.empty() ? 0
+                                  : SlideTowardsZero(slideOver, cornerY, h, x, w, &PackedRect::y, &PackedRect::height,
+                                                     &PackedRect::x, &PackedRect::width);
+    if (indexed)
+        y = std::max(y, m_Occupancy.StopBelow(cornerY, x, w));
+    rect = PackedRect{x, y, w, h};
+
+    m_PlacedRects.push_back(rect);
+    if (w > 0 && h > 0)
+        m_Occupancy.Mark(x, y, w, h);
+    else
+        m_EmptyCells.push_back(rect);
+    // The search goes on after the corner taken; the corners entered now may come before the cursor.
+    m_FreeCorners.SetCursor(taken + 1);
+    if (x + w < m_BlockSize)
+        m_FreeCorners.Replace(taken, x + w, y);
+    else
+        m_FreeCorners.Erase(taken);
+    if (y + h < m_BlockSize)
+        m_FreeCorners.Insert(x, y + h);
+    return true;
+}
+
 bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float scale)
 {
     int32_t width = 0, rows = 0, pitch = 0;
@@ -576,91 +670,9 @@ bool FontImpl::PlaceGlyph(uint32_t character, int32_t size, int32_t style, float
     const int32_t w = spacing + width + 2 * padding;
     const int32_t h = spacing + rows + 2 * padding;
 
-    // A cell of no area is met by the overlap test without covering a texel: it takes the plain search.
-    const bool indexed = !m_PlainPackingSearch && w > 0 && h > 0;
-    int32_t taken = PackingCorners::kEnd;
-    PackedRect rect = {0, 0, w, h};
-    for (;;)
-    {
-        SyncOccupancy();
-        const bool fromFirst = m_Cursor == m_FreeCorners.First();
-        for (int32_t corner = m_Cursor; corner != PackingCorners::kEnd; corner = m_FreeCorners.Next(corner))
-        {
-            rect.x = m_FreeCorners.X(corner);
-            rect.y = m_FreeCorners.Y(corner);
-            if (!indexed)
-            {
-                if (RectFitsInBlock(rect))
-                {
-                    taken = corner;
-                    break;
-                }
-                continue;
-            }
-            // Most corners refuse a cell on their own row already; that row's free run, kept at the
-            // first refusal, turns away wider cells without a test. A corner seen for the first time
-            // has its row tested first (a word or two, against every row of the cell).
-            const int32_t reach = m_FreeCorners.Reach(corner);
-            if (w > reach)
-                continue;
-            if (reach == PackingCorners::kUnknownReach)
-            {
-                const int32_t run = m_Occupancy.FreeRunRight(rect.x, rect.y, w);
-                if (run < w)
-                {
-                    m_FreeCorners.SetReach(corner, run);
-                    continue;
-                }
-            }
-            if (CellFitsInBlock(rect))
-            {
-                taken = corner;
-                break;
-            }
-            // A long run turns nothing away: it is not looked for to its end.
-            const int32_t run = m_Occupancy.FreeRunRight(rect.x, rect.y, kLongestKeptReach);
-            m_FreeCorners.SetReach(corner, run < kLongestKeptReach ? run : PackingCorners::kUnknownReach);
-        }
-        if (taken != PackingCorners::kEnd)
-            break;
-        if (!fromFirst)
-        {
-            m_Cursor = m_FreeCorners.First();
-            continue;
-        }
-        const int64_t blocks =
-            int64_t(m_TextureHeight / uint32_t(m_BlockSize)) * int64_t(m_TextureWidth / uint32_t(m_BlockSize));
-        if (int64_t(m_BlockIndex) + 1 >= blocks)
-            return false;
-        ++m_BlockIndex;
-        ResetPackingBlock();
-    }
-
-    // Indexed: the nearest marked texel and the nearest cell of no area, whichever is further along.
-    const dynamic_array<PackedRect>& slideOver = indexed ? m_EmptyCells : m_PlacedRects;
-    int32_t x = SlideTowardsZero(slideOver, rect.x, rect.width, rect.y, rect.height, &PackedRect::x, &PackedRect::width,
-                                 &PackedRect::y, &PackedRect::height);
-    if (indexed)
-        x = std::max(x, m_Occupancy.StopLeftOf(rect.x, rect.y, rect.height));
-    rect.x = x;
-    int32_t y = SlideTowardsZero(slideOver, rect.y, rect.height, rect.x, rect.width, &PackedRect::y,
-                                 &PackedRect::height, &PackedRect::x, &PackedRect::width);
-    if (indexed)
-        y = std::max(y, m_Occupancy.StopBelow(rect.y, rect.x, rect.width));
-    rect.y = y;
-
-    m_PlacedRects.push_back(rect);
-    if (w > 0 && h > 0)
-        m_Occupancy.Mark(rect.x, rect.y, rect.width, rect.height);
-    else
-        m_EmptyCells.push_back(rect);
-    // The search goes on after the corner taken; the corners entered now may come before the cursor.
-    m_Cursor = m_FreeCorners.Next(taken);
-    m_FreeCorners.Erase(taken);
-    if (rect.x + w < m_BlockSize)
-        m_FreeCorners.Insert(rect.x + w, rect.y);
-    if (rect.y + h < m_BlockSize)
-        m_FreeCorners.Insert(rect.x, rect.y + h);
+    PackedRect rect;
+    if (!PackCell(w, h, rect))
+        return false;
 
     // The block's origin in the texture, worked out again only when the block or the texture changes.
     if (m_BlockOrigin.blockSize != m_BlockSize || m_BlockOrigin.blockIndex != m_BlockIndex ||

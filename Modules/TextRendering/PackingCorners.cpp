@@ -1,145 +1,105 @@
-// The ordered free corners of a packing block: a linked list with a table of its diagonals.
+// The ordered free corners of a packing block: a sorted array with a cursor that keeps to its corner.
 #include "Modules/TextRendering/PackingCorners.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace TextRendering
 {
-namespace
-{
-// The first tables cover the diagonals of a 512-texel block; past this many the diagonals are grouped.
-const uint64_t kFirstDiagonals = 1024;
-const uint64_t kMostDiagonals = 16384;
-} // namespace
-
-PackingCorners::PackingCorners() : m_Nodes(kMemFont), m_Heads(kMemFont), m_Used(kMemFont) {}
+PackingCorners::PackingCorners() : m_Corners(kMemFont) {}
 
 void PackingCorners::Clear()
 {
-    for (int32_t c = m_First; c != kEnd; c = m_Nodes[c].next)
-        m_Heads[Diagonal(m_Nodes[c].x, m_Nodes[c].y)] = kEnd;
-    std::fill(m_Used.begin(), m_Used.end(), uint64_t(0));
-    m_Nodes.clear();
-    m_Unused = m_First = m_Last = kEnd;
-    m_Count = 0;
+    m_Corners.clear();
+    m_Cursor = 0;
 }
 
 void PackingCorners::ForgetReaches()
 {
-    for (int32_t c = m_First; c != kEnd; c = m_Nodes[c].next)
-        m_Nodes[c].reach = kUnknownReach;
-}
-
-void PackingCorners::Widen(uint64_t largestSum)
-{
-    largestSum = std::max<uint64_t>(largestSum, std::max<uint64_t>(kFirstDiagonals - 1, (uint64_t(m_Heads.size()) << m_Shift) * 2));
-    m_Shift = 0;
-    while ((largestSum >> m_Shift) >= kMostDiagonals)
-        ++m_Shift;
-    const size_t count = size_t(largestSum >> m_Shift) + 1;
-    m_Heads.clear();
-    m_Heads.resize_initialized(count, kEnd);
-    m_Used.clear();
-    m_Used.resize_initialized((count + 63) / 64, 0);
-    for (int32_t c = m_First; c != kEnd; c = m_Nodes[c].next)
-    {
-        const size_t d = Diagonal(m_Nodes[c].x, m_Nodes[c].y);
-        if (!IsUsed(d))
-        {
-            m_Used[d / 64] |= uint64_t(1) << (d % 64);
-            m_Heads[d] = c;
-        }
-    }
-}
-
-int32_t PackingCorners::FirstFrom(size_t d) const
-{
-    size_t word = d / 64;
-    if (word >= m_Used.size())
-        return kEnd;
-    uint64_t bits = m_Used[word] & (~uint64_t(0) << (d % 64));
-    while (bits == 0)
-    {
-        if (++word == m_Used.size())
-            return kEnd;
-        bits = m_Used[word];
-    }
-    return m_Heads[word * 64 + size_t(__builtin_ctzll(bits))];
+    for (Corner& c : m_Corners)
+        c.reach = kUnknownReach;
 }
 
 void PackingCorners::Insert(int32_t x, int32_t y)
 {
-    const uint64_t sum = uint64_t(x) + uint64_t(y);
-    if (m_Heads.empty() || (sum >> m_Shift) >= m_Heads.size())
-        Widen(sum);
-    const size_t d = Diagonal(x, y);
-    const bool used = IsUsed(d);
-    // The corner it goes before: the first one of its diagonal not before it, else the first of a
-    // later diagonal (or the end).
-    int32_t at = used ? m_Heads[d] : FirstFrom(d + 1);
-    if (used)
-        for (; at != kEnd && Diagonal(m_Nodes[at].x, m_Nodes[at].y) == d; at = m_Nodes[at].next)
-        {
-            const Node& n = m_Nodes[at];
-            const uint64_t s = uint64_t(n.x) + uint64_t(n.y);
-            if (s > sum || (s == sum && n.x >= x))
-                break;
-        }
-    if (at != kEnd && m_Nodes[at].x == x && m_Nodes[at].y == y)
+    const uint64_t key = Corner::Key(x, y);
+    const size_t count = m_Corners.size();
+    if (!m_Corners.resize_for_overwrite(count + 1))
         return;
-
-    int32_t node = m_Unused;
-    if (node != kEnd)
-        m_Unused = m_Nodes[node].next;
-    else
+    // From the end, moving each later corner up as it is passed: a placement's corners go a few places
+    // from the end, and one pass both finds the place and makes room.
+    Corner* corners = m_Corners.data();
+    size_t at = count;
+    while (at > 0 && corners[at - 1].key > key)
     {
-        node = int32_t(m_Nodes.size());
-        m_Nodes.push_back(Node());
+        corners[at] = corners[at - 1];
+        --at;
     }
-    Node& n = m_Nodes[node];
-    n.x = x;
-    n.y = y;
-    n.reach = kUnknownReach;
-    n.next = at;
-    n.prev = at != kEnd ? m_Nodes[at].prev : m_Last;
-    if (n.prev != kEnd)
-        m_Nodes[n.prev].next = node;
-    else
-        m_First = node;
-    if (at != kEnd)
-        m_Nodes[at].prev = node;
-    else
-        m_Last = node;
-    if (!used || m_Heads[d] == at)
-        m_Heads[d] = node;
-    m_Used[d / 64] |= uint64_t(1) << (d % 64);
-    ++m_Count;
+    if (at > 0 && corners[at - 1].key == key)
+    {
+        // There already (a placement seldom meets one): the moved corners go back.
+        memmove(corners + at, corners + at + 1, (count - at) * sizeof(Corner));
+        m_Corners.resize_for_overwrite(count);
+        return;
+    }
+    corners[at] = Corner{kUnknownReach, y, key};
+    if (at <= m_Cursor)
+        ++m_Cursor;
 }
 
-void PackingCorners::Erase(int32_t corner)
+void PackingCorners::Erase(size_t corner)
 {
-    Node& n = m_Nodes[corner];
-    const size_t d = Diagonal(n.x, n.y);
-    if (m_Heads[d] == corner)
+    m_Corners.erase(m_Corners.begin() + corner);
+    if (corner < m_Cursor)
+        --m_Cursor;
+}
+
+void PackingCorners::EraseMoved(size_t corner, size_t at)
+{
+    // The corner at is the second copy of a moved one (or the corner itself, nothing moved): without
+    // it the order is the one before, less the corner. The cursor goes as Erase(corner) puts it.
+    const size_t cursor = m_Cursor;
+    m_Corners.erase(m_Corners.begin() + at);
+    m_Cursor = corner < cursor ? cursor - 1 : cursor;
+}
+
+void PackingCorners::Replace(size_t corner, int32_t x, int32_t y)
+{
+    const uint64_t key = Corner::Key(x, y);
+    Corner* corners = m_Corners.data();
+    const size_t count = m_Corners.size();
+    // The corners between the old place and the new one move by one towards the old one, each as it is
+    // passed on the way.
+    size_t at = corner;
+    if (key > corners[corner].key)
     {
-        if (n.next != kEnd && Diagonal(m_Nodes[n.next].x, m_Nodes[n.next].y) == d)
-            m_Heads[d] = n.next;
-        else
+        while (at + 1 < count && corners[at + 1].key < key)
         {
-            m_Heads[d] = kEnd;
-            m_Used[d / 64] &= ~(uint64_t(1) << (d % 64));
+            corners[at] = corners[at + 1];
+            ++at;
+        }
+        if (at + 1 < count && corners[at + 1].key == key)
+        {
+            EraseMoved(corner, at);
+            return;
         }
     }
-    if (n.prev != kEnd)
-        m_Nodes[n.prev].next = n.next;
     else
-        m_First = n.next;
-    if (n.next != kEnd)
-        m_Nodes[n.next].prev = n.prev;
-    else
-        m_Last = n.prev;
-    n.next = m_Unused;
-    m_Unused = corner;
-    --m_Count;
+    {
+        while (at > 0 && corners[at - 1].key > key)
+        {
+            corners[at] = corners[at - 1];
+            --at;
+        }
+        if (at > 0 && corners[at - 1].key == key)
+        {
+            EraseMoved(corner, at);
+            return;
+        }
+    }
+    corners[at] = Corner{kUnknownReach, y, key};
+    if (corner < m_Cursor)
+        --m_Cursor;
+    if (at <= m_Cursor)
+        ++m_Cursor;
 }
 } // namespace TextRendering

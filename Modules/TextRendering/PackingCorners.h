@@ -1,6 +1,7 @@
 #pragma once
 // The free corners of a dynamic font's packing block, in the order the search walks them: by x + y,
-// then by x, never twice the same corner.
+// then by x, never twice the same corner; and the cursor the next search starts from.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -8,63 +9,56 @@
 
 namespace TextRendering
 {
-// A list linked in that order, plus the first corner of every diagonal (every value of x + y) and a
-// bit per diagonal that has one: a corner goes in after a look at its own diagonal, or at the
-// nearest later one, and comes out without moving the others. (A block holds a few hundred corners;
-// every placement takes one out and puts up to two in, near where the search stands.)
+// A sorted array. A block holds a hundred or so corners, and a placement takes one out and puts up to
+// two in, a few places from where the search stands and not far from the end: moving the corners
+// between costs less than following links, and the search reads the corners in a row.
 //
-// A corner is named by its node, which keeps its place while others come and go: the search's
-// cursor is one.
+// Corners are named by their place in the order, which moves as corners come and go before them; the
+// cursor moves with its corner.
 class PackingCorners
 {
 public:
-    static constexpr int32_t kEnd = -1;
     static constexpr int32_t kUnknownReach = std::numeric_limits<int32_t>::max();
+
+    struct Corner
+    {
+        // What the search learnt of the corner: no cell wider than this fits there (as the block only
+        // fills up, it stays true until the block's side changes). Unknown: the largest value.
+        int32_t reach;
+        int32_t y;
+        // x + y above x: the order as one number.
+        uint64_t key;
+
+        int32_t X() const { return int32_t(uint32_t(key)); }
+        static uint64_t Key(int32_t x, int32_t y) { return (uint64_t(uint32_t(x) + uint32_t(y)) << 32) | uint32_t(x); }
+    };
 
     PackingCorners();
 
-    // No corners. The tables keep their size: the next block has the same side.
+    // No corners; the cursor at the end.
     void Clear();
-    // Enters the corner (x, y >= 0) in order, unless it is there already.
+    // Enters the corner (x, y >= 0) in order, unless it is there already. Entered before the cursor's
+    // corner (or anywhere when the cursor is at the end), it is passed over by a search from the cursor.
     void Insert(int32_t x, int32_t y);
-    void Erase(int32_t corner);
+    // Takes the corner out; the cursor on it moves to the corner after it.
+    void Erase(size_t corner);
+    // Erase(corner), then Insert(x, y), moving only the corners between the two places.
+    void Replace(size_t corner, int32_t x, int32_t y);
 
-    // The corners in order: First, then Next until kEnd.
-    int32_t First() const { return m_First; }
-    int32_t Next(int32_t corner) const { return m_Nodes[corner].next; }
-    int32_t X(int32_t corner) const { return m_Nodes[corner].x; }
-    int32_t Y(int32_t corner) const { return m_Nodes[corner].y; }
-    // What the search learnt of a corner: no cell wider than this fits there (as the block only
-    // fills up, it stays true until the block's side changes). Unknown: the largest value.
-    int32_t Reach(int32_t corner) const { return m_Nodes[corner].reach; }
-    void SetReach(int32_t corner, int32_t reach) { m_Nodes[corner].reach = reach; }
+    size_t Size() const { return m_Corners.size(); }
+    Corner& operator[](size_t corner) { return m_Corners[corner]; }
+    const Corner& operator[](size_t corner) const { return m_Corners[corner]; }
+    Corner* Data() { return m_Corners.data(); }
+    // The corner the next search starts from; Size() is the end.
+    size_t GetCursor() const { return m_Cursor; }
+    void SetCursor(size_t corner) { m_Cursor = corner; }
     void ForgetReaches();
-    size_t Size() const { return m_Count; }
 
 private:
-    struct Node
-    {
-        int32_t x, y;
-        int32_t next, prev;
-        int32_t reach;
-    };
-    // Diagonals are grouped by this shift so that a huge block does not make a huge table; a
-    // group's corners are still consecutive in the list.
-    size_t Diagonal(int32_t x, int32_t y) const { return size_t((uint64_t(x) + uint64_t(y)) >> m_Shift); }
-    bool IsUsed(size_t d) const { return (m_Used[d / 64] >> (d % 64) & 1) != 0; }
-    // Tables for sums up to largestSum, the corners in entered again.
-    void Widen(uint64_t largestSum);
-    // The first corner of the first diagonal from d on that has one, or kEnd.
-    int32_t FirstFrom(size_t d) const;
+    // Replace's way out when the new corner is there already.
+    void EraseMoved(size_t corner, size_t at);
 
-    dynamic_array<Node> m_Nodes;
-    // Nodes out of the list, chained through next.
-    int32_t m_Unused = kEnd;
-    int32_t m_First = kEnd;
-    int32_t m_Last = kEnd;
-    size_t m_Count = 0;
-    int32_t m_Shift = 0;
-    dynamic_array<int32_t> m_Heads;
-    dynamic_array<uint64_t> m_Used;
+    dynamic_array<Corner> m_Corners;
+    size_t m_Cursor = 0;
 };
 } // namespace TextRendering

@@ -29,10 +29,7 @@ struct ColumnSpan
         if (first == last)
             firstMask &= lastMask;
     }
-    uint64_t Mask(int32_t band) const
-    {
-        return band == first ? firstMask : band == last ? lastMask : ~uint64_t(0);
-    }
+    uint64_t Mask(int32_t band) const { return band == first ? firstMask : band == last ? lastMask : ~uint64_t(0); }
 
     int32_t first, last;
     uint64_t firstMask, lastMask;
@@ -66,19 +63,46 @@ uint64_t Union(const uint64_t* words, int32_t count)
     return bits;
 }
 
-// Whether a word of the run has a bit of the mask; a test that fails early stops after the first
-// eight rows that show it.
+// Whether a word of the run has a bit of the mask. Eight rows a step, the last step ending at the last
+// row (rows read twice change nothing); a test after each, so that a refusal near the top reads little.
 bool AnyInMask(const uint64_t* words, int32_t count, uint64_t mask)
 {
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8)
+    if (count < 8)
+    {
+        uint64_t bits = 0;
+        for (int32_t i = 0; i < count; ++i)
+            bits |= words[i];
+        return (bits & mask) != 0;
+    }
+    for (int32_t i = 0;; i += 8)
+    {
+        if (i > count - 8)
+            i = count - 8;
         if ((Union8(words + i) & mask) != 0)
             return true;
-    uint64_t bits = 0;
-    for (; i < count; ++i)
-        bits |= words[i];
-    return (bits & mask) != 0;
+        if (i == count - 8)
+            return false;
+    }
 }
+
+// Sets the mask's bits in count consecutive words.
+void OrInto(uint64_t* words, int32_t count, uint64_t mask)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i bits = _mm_set1_epi64x(int64_t(mask));
+    for (; i + 4 <= count; i += 4)
+    {
+        __m128i* p = reinterpret_cast<__m128i*>(words + i);
+        const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1);
+        _mm_storeu_si128(p, _mm_or_si128(a, bits));
+        _mm_storeu_si128(p + 1, _mm_or_si128(b, bits));
+    }
+#endif
+    for (; i < count; ++i)
+        words[i] |= mask;
+}
+
 } // namespace
 
 PackingOccupancy::PackingOccupancy() : m_Bits(kMemFont) {}
@@ -99,23 +123,8 @@ void PackingOccupancy::Mark(int32_t x, int32_t y, int32_t width, int32_t height)
     if (x0 >= x1 || y0 >= y1)
         return;
     const ColumnSpan span(x0, x1 - x0);
-    const int32_t rows = y1 - y0;
     for (int32_t band = span.first; band <= span.last; ++band)
-    {
-        const uint64_t mask = span.Mask(band);
-        uint64_t* words = Band(band) + y0;
-        int32_t i = 0;
-#if defined(__SSE2__)
-        const __m128i bits = _mm_set1_epi64x(int64_t(mask));
-        for (; i + 2 <= rows; i += 2)
-        {
-            __m128i* p = reinterpret_cast<__m128i*>(words + i);
-            _mm_storeu_si128(p, _mm_or_si128(_mm_loadu_si128(p), bits));
-        }
-#endif
-        for (; i < rows; ++i)
-            words[i] |= mask;
-    }
+        OrInto(Band(band) + y0, y1 - y0, span.Mask(band));
 }
 
 bool PackingOccupancy::AnyMarked(int32_t x, int32_t y, int32_t width, int32_t height) const
@@ -168,9 +177,10 @@ int32_t PackingOccupancy::StopBelow(int32_t at, int32_t x, int32_t width) const
         const __m128i bits = _mm_set1_epi64x(int64_t(mask));
         for (; row - 3 >= stop; row -= 4)
         {
-            const __m128i v = _mm_and_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + row - 3)),
-                                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + row - 1))),
-                                            bits);
+            const __m128i v =
+                _mm_and_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + row - 3)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + row - 1))),
+                              bits);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) != 0xFFFF)
                 break;
         }

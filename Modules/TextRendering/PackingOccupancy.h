@@ -1,6 +1,7 @@
 #pragma once
 // Which texels of a dynamic font's packing block the placed cells cover, one bit each: a fit test or
 // a slide towards the origin reads a few words per row instead of every cell placed so far.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -38,18 +39,21 @@ public:
     {
         if (x < 0 || y < 0 || x >= m_BlockSize || y >= m_BlockSize)
             return 0;
-        const int32_t firstBand = x / 64;
-        const int32_t lastBand = enough >= m_BlockSize - x ? m_Bands - 1 : (x + enough - 1) / 64;
-        uint64_t bits = Band(firstBand)[y] & (~uint64_t(0) << (x % 64));
-        for (int32_t band = firstBand;;)
+        // Texels past the block's edge are never marked: a run that meets no mark is cut there.
+        const int32_t edge = m_BlockSize - x;
+        int32_t band = x / 64;
+        const uint64_t* word = Band(band) + y;
+        if (const uint64_t bits = *word >> (x % 64))
+            return int32_t(__builtin_ctzll(bits));
+        int32_t run = 64 - x % 64;
+        while (run < enough && run < edge && ++band < m_Bands)
         {
-            if (bits != 0)
-                return band * 64 + __builtin_ctzll(bits) - x;
-            if (++band > lastBand)
-                break;
-            bits = Band(band)[y];
+            word += m_BlockSize;
+            if (*word != 0)
+                return run + int32_t(__builtin_ctzll(*word));
+            run += 64;
         }
-        return lastBand == m_Bands - 1 ? m_BlockSize - x : (lastBand + 1) * 64 - x;
+        return std::min(run, edge);
     }
 
 private:

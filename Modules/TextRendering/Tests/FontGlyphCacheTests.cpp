@@ -1,7 +1,8 @@
 // The dynamic glyph cache: cells and texture rectangles of packed glyphs, rotated wide
-// glyphs, block sizes, flushing and growing a full texture with one managed notice per
-// outermost rebuild, the largest texture, rich-text tags and control characters, the
-// width query, the texels both upload paths write, and glyphs rendered by FreeType.
+// glyphs, the packing of cells (by hand at block edges, and on after refusals), block
+// sizes, flushing and growing a full texture with one managed notice per outermost
+// rebuild, the largest texture, rich-text tags and control characters, the width query,
+// the texels both upload paths write, and glyphs rendered by FreeType.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -373,6 +374,91 @@ TEST_F(FontGlyphCacheTest, PackingMatchesThePlainAlgorithm)
             ASSERT_EQ(std::make_pair(got.width, got.height), std::make_pair(expected.width, expected.height))
                 << "character " << c;
         }
+    }
+}
+
+// Cells packed one after the other into a texture of two 32-texel blocks side by side, worked out by
+// hand from the packing rules: exact fits at the block's right and bottom edges, a corner left inside
+// a later cell, a refusal that moves on to the next block, a cell of no area (met by no cell it only
+// touches, so it slides up to the block's top), and a cell too wide for any block.
+TEST_F(FontGlyphCacheTest, PackingCellsByHand)
+{
+    Font* font = NewDynamicFont("", 4);
+    FontImpl& impl = font->GetImpl();
+    impl.m_TextureWidth = 64;
+    impl.m_TextureHeight = 32;
+    ASSERT_EQ(impl.m_BlockSize, 32);
+    impl.ResetPackingBlock();
+    struct Case
+    {
+        int32_t w, h;
+        bool placed;
+        int32_t block, x, y;
+    };
+    const Case cases[] = {
+        {20, 20, true, 0, 0, 0},
+        // Right of the first cell, reaching both far edges of the block.
+        {12, 32, true, 0, 20, 0},
+        // Below the first cell, down to the bottom edge; its right corner (20, 20) is inside the second.
+        {20, 12, true, 0, 0, 20},
+        // Nothing fits at (20, 20): the next block.
+        {1, 1, true, 1, 0, 0},
+        {0, 5, true, 1, 0, 0},
+        {3, 3, true, 1, 1, 0},
+        {40, 1, false, 1, 0, 0},
+        // After a refusal the search starts from the first corner: (0, 0) is covered, (1, 3) slides left
+        // past the cell of no area and stays below the 3 x 3 cell.
+        {2, 2, true, 1, 0, 3},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "cell " << i << ": " << c.w << "x" << c.h);
+        PackedRect rect = {-1, -1, -1, -1};
+        ASSERT_EQ(impl.PackCell(c.w, c.h, rect), c.placed);
+        EXPECT_EQ(impl.m_BlockIndex, c.block);
+        if (c.placed)
+        {
+            EXPECT_EQ(rect.x, c.x);
+            EXPECT_EQ(rect.y, c.y);
+            EXPECT_EQ(rect.width, c.w);
+            EXPECT_EQ(rect.height, c.h);
+        }
+    }
+}
+
+// Random cells (no area now and then) into a texture of four 32-texel blocks, packing on after every
+// refusal: the packing and the plain statement of it agree on every cell, placed or refused.
+TEST_F(FontGlyphCacheTest, PackingGoesOnAfterRefusals)
+{
+    RandomGlyphs random{11};
+    for (int set = 0; set < 20; ++set)
+    {
+        SCOPED_TRACE(set);
+        Font* font = NewDynamicFont("", 4);
+        FontImpl& impl = font->GetImpl();
+        impl.m_TextureWidth = 64;
+        impl.m_TextureHeight = 64;
+        impl.ResetPackingBlock();
+        PlainPacker plain(impl.m_BlockSize, impl.m_TextureWidth, impl.m_TextureHeight);
+        const uint32_t largest = 12 + random.Next(21);
+        int refused = 0;
+        for (int i = 0; i < 400; ++i)
+        {
+            const int32_t w = random.Next(8) == 0 ? 0 : int32_t(1 + random.Next(largest));
+            const int32_t h = random.Next(8) == 0 ? 0 : int32_t(1 + random.Next(largest));
+            PackedRect expected = {}, got = {};
+            const bool placed = plain.Place(w, h, expected);
+            ASSERT_EQ(impl.PackCell(w, h, got), placed) << "cell " << i;
+            ASSERT_EQ(impl.m_BlockIndex, plain.BlockIndex()) << "cell " << i;
+            if (!placed)
+            {
+                ++refused;
+                continue;
+            }
+            ASSERT_EQ(std::make_pair(got.x, got.y), std::make_pair(expected.x, expected.y)) << "cell " << i;
+        }
+        EXPECT_GT(refused, 0);
     }
 }
 

@@ -1,8 +1,10 @@
-// The free corners of a packing block: their order (x + y, then x), no corner twice, and erasing
-// corners anywhere in the list, for blocks of a few texels up to sides whose diagonals are grouped.
+// The free corners of a packing block: their order (x + y, then x), no corner twice, erasing corners
+// anywhere in the list, and a cursor that keeps to its corner, for blocks of a few texels up to sides
+// of a million.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -26,8 +28,8 @@ typedef std::set<std::pair<int32_t, int32_t>, ByDiagonal> CornerSet;
 std::vector<std::pair<int32_t, int32_t>> InOrder(const PackingCorners& corners)
 {
     std::vector<std::pair<int32_t, int32_t>> out;
-    for (int32_t c = corners.First(); c != PackingCorners::kEnd; c = corners.Next(c))
-        out.emplace_back(corners.X(c), corners.Y(c));
+    for (size_t c = 0; c < corners.Size(); ++c)
+        out.emplace_back(corners[c].X(), corners[c].y);
     return out;
 }
 } // namespace
@@ -36,7 +38,8 @@ TEST(PackingCornersTest, OrderedWithoutDuplicates)
 {
     PackingCorners corners;
     corners.Clear();
-    EXPECT_EQ(corners.First(), PackingCorners::kEnd);
+    EXPECT_EQ(corners.Size(), 0u);
+    EXPECT_EQ(corners.GetCursor(), 0u);
     const std::pair<int32_t, int32_t> entered[] = {{3, 0}, {0, 3}, {1, 1}, {2, 1}, {0, 0}, {1, 2}, {3, 0}, {0, 2}};
     for (const auto& c : entered)
         corners.Insert(c.first, c.second);
@@ -46,8 +49,9 @@ TEST(PackingCornersTest, OrderedWithoutDuplicates)
     EXPECT_EQ(corners.Size(), expected.size());
 }
 
-// Random inserts and erases beside an ordered set: sides of 16 texels (one table), 3000 (the tables
-// widen) and a million (diagonals grouped). A corner's node stays the same while others come and go.
+// Random inserts, erases and replacements beside an ordered set, for sides of 16 texels, 3000 and a
+// million. The cursor stays on its corner while others come and go before and after it, and moves to
+// the next one when its own is erased; at the end it stays at the end.
 TEST(PackingCornersTest, MatchesAnOrderedSet)
 {
     uint32_t state = 99;
@@ -65,40 +69,50 @@ TEST(PackingCornersTest, MatchesAnOrderedSet)
         {
             corners.Clear();
             expected.clear();
-            int32_t kept = PackingCorners::kEnd;
-            std::pair<int32_t, int32_t> keptCorner;
+            // The cursor's corner in the set, or the set's end.
+            CornerSet::iterator cursor = expected.end();
             for (int step = 0; step < 2000; ++step)
             {
-                if (next(3) != 0 || expected.empty())
+                const uint32_t what = expected.empty() ? 0 : next(8);
+                if (what < 5)
                 {
                     const int32_t x = int32_t(next(side)), y = int32_t(next(side));
                     corners.Insert(x, y);
                     expected.insert({x, y});
                 }
+                else if (what < 7)
+                {
+                    // Erase the corner at a random place of the list, or put another one in its stead
+                    // (the same one again, now and then).
+                    const size_t c = next(uint32_t(expected.size()));
+                    const std::pair<int32_t, int32_t> erased(corners[c].X(), corners[c].y);
+                    if (cursor != expected.end() && *cursor == erased)
+                        ++cursor;
+                    expected.erase(erased);
+                    if (what == 5)
+                        corners.Erase(c);
+                    else
+                    {
+                        const bool same = next(4) == 0;
+                        const int32_t x = same ? erased.first : int32_t(next(side));
+                        const int32_t y = same ? erased.second : int32_t(next(side));
+                        corners.Replace(c, x, y);
+                        expected.insert({x, y});
+                    }
+                }
                 else
                 {
-                    // Erase the corner at a random place of the list.
-                    int32_t c = corners.First();
-                    for (uint32_t skip = next(uint32_t(expected.size())); skip > 0; --skip)
-                        c = corners.Next(c);
-                    if (c == kept)
-                        kept = PackingCorners::kEnd;
-                    expected.erase({corners.X(c), corners.Y(c)});
-                    corners.Erase(c);
-                }
-                if (kept == PackingCorners::kEnd && !expected.empty())
-                {
-                    kept = corners.First();
-                    keptCorner = {corners.X(kept), corners.Y(kept)};
+                    const size_t c = next(uint32_t(expected.size()) + 1);
+                    corners.SetCursor(c);
+                    cursor = c < expected.size() ? expected.find({corners[c].X(), corners[c].y}) : expected.end();
                 }
                 ASSERT_EQ(corners.Size(), expected.size()) << "step " << step;
-                if (kept != PackingCorners::kEnd)
-                {
-                    ASSERT_EQ(std::make_pair(corners.X(kept), corners.Y(kept)), keptCorner) << "step " << step;
-                }
+                const size_t at = size_t(std::distance(expected.begin(), cursor));
+                ASSERT_EQ(corners.GetCursor(), at) << "step " << step;
                 if (step % 100 == 99)
                 {
-                    ASSERT_EQ(InOrder(corners), (std::vector<std::pair<int32_t, int32_t>>(expected.begin(), expected.end())))
+                    ASSERT_EQ(InOrder(corners),
+                              (std::vector<std::pair<int32_t, int32_t>>(expected.begin(), expected.end())))
                         << "step " << step;
                 }
             }
