@@ -152,6 +152,15 @@ TEST(MemoryFreeFunctions, TempAllocWorksOnThreadsWithoutStackAllocator)
 // makes it; frees are not counted.
 TEST(MemoryStatistics, SystemHeapCallsCountAllocationsAndReallocationsButNotFrees)
 {
+    // The overflow is logged, and where every label is served by the system heap the log's own
+    // strings reach it too: those calls are measured by logging the same message.
+    uint64_t logCalls = 0;
+    {
+        LogRecorder reference;
+        const uint64_t before = LowLevelAllocator::GetCallCount();
+        LogMessage("Overflow in memory allocator.", 0, "", __LINE__, kLogModeErrorDefault);
+        logCalls = LowLevelAllocator::GetCallCount() - before;
+    }
     IphoneNewLabelAllocator newDelete;
     void* block = nullptr;
     void* aligned = nullptr;
@@ -167,7 +176,7 @@ TEST(MemoryStatistics, SystemHeapCallsCountAllocationsAndReallocationsButNotFree
         {"realloc", [&] { block = LowLevelAllocator::Realloc(block, 4096); }, 1},
         {"free", [&] { LowLevelAllocator::Free(block); }, 0},
         {"calloc", [&] { block = LowLevelAllocator::Calloc(4, 16); }, 1},
-        {"calloc that overflows", [&] { EXPECT_EQ(LowLevelAllocator::Calloc(~size_t(0), 2), nullptr); }, 0},
+        {"calloc that overflows", [&] { EXPECT_EQ(LowLevelAllocator::Calloc(~size_t(0), 2), nullptr); }, logCalls},
         {"free after calloc", [&] { LowLevelAllocator::Free(block); }, 0},
         {"operator new's allocator", [&] { tagged = newDelete.Allocate(48, 16); }, 1},
         {"operator new's allocator, aligned", [&] { aligned = newDelete.Allocate(48, 64); }, 1},
