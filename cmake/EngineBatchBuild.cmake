@@ -13,8 +13,10 @@
 #   name that hides a name another file's headers bring): the batch stops compiling
 #   with "redefinition of" or "is ambiguous" naming the files. Put one of them in
 #   cmake/BatchBuildSkip.cmake, which lists the files compiled on their own.
-# - A file defines a macro: every macro a file defines is undefined again after that
-#   file, so it cannot leak into the next file of its batch.
+# - A file defines a macro: every macro a file defines is put back after that file to
+#   what it was before it (undefined, or the value the command line gave), so it cannot
+#   leak into the next file of its batch, and a file's "#ifndef X / #define X 0"
+#   default cannot take a -DX=1 away from the files after it.
 # - A file leans on a header an earlier file of its batch included: it compiles here
 #   but not alone. -DENGINE_BATCH_TESTS=OFF / -DENGINE_BATCH_LIBRARIES=OFF compile
 #   every file on its own (the fuzz build does, so that each file is still checked).
@@ -55,7 +57,8 @@ endfunction()
 # in batches of files that declare no file-scope name in common; those listed in
 # ENGINE_BATCH_SKIP (paths relative to the source root) are compiled on their own.
 function(engine_use_batch_build target)
-  set(undefines "")
+  set(saves "")
+  set(restores "")
   set(batches 0)
   foreach(source IN LISTS ARGN)
     if(NOT source MATCHES "\\.cpp$")
@@ -68,7 +71,8 @@ function(engine_use_batch_build target)
     file(STRINGS ${source} defines REGEX "^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*")
     foreach(define IN LISTS defines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*).*" "\\1" macro "${define}")
-      string(APPEND undefines "#undef ${macro}\n")
+      string(APPEND saves "#pragma push_macro(\"${macro}\")\n")
+      string(APPEND restores "#undef ${macro}\n#pragma pop_macro(\"${macro}\")\n")
     endforeach()
 
     engine_file_scope_names(${source} names)
@@ -107,6 +111,7 @@ function(engine_use_batch_build target)
   set_target_properties(${target} PROPERTIES
     UNITY_BUILD ON
     UNITY_BUILD_MODE GROUP
-    UNITY_BUILD_CODE_AFTER_INCLUDE "${undefines}")
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "${saves}"
+    UNITY_BUILD_CODE_AFTER_INCLUDE "${restores}")
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()

@@ -223,7 +223,9 @@ void InitializeFontEngine()
 {
     if (s_FallbackNames == nullptr)
         s_FallbackNames = EngineNew<dynamic_array<core::string>>(kMemFont, kMemFont);
-    if (InitFreeTypeLibrary(s_Library) != 0)
+    // A start while the library runs (a caller's own start, then the font class's) keeps it: a new
+    // one would lose it, and the faces made from it.
+    if (s_Library == nullptr && InitFreeTypeLibrary(s_Library) != 0)
         ErrorString("Could not initialize FreeType");
     s_FreeTypeStarted = true;
     RegisterRenamedField("CharacterInfo", "width", "advance");

@@ -101,6 +101,15 @@ std::vector<char> WithoutFamilyNames(std::vector<char> font)
 }
 } // namespace
 
+// The fixture has started the engine; the font class's start-up may start it again.
+TEST_F(FontFacesTest, AStartWhileTheLibraryRunsKeepsIt)
+{
+    FT_LibraryRec_* library = GetFreeTypeLibrary();
+    ASSERT_NE(library, nullptr);
+    InitializeFontEngine();
+    EXPECT_EQ(GetFreeTypeLibrary(), library);
+}
+
 // A font's name list is tried name by name, each whole and then with " Bold" and " Italic" taken
 // out as style bits; then the fixed fallback families, the platform's list and "LastResort".
 // Nothing is installed here, so every key is asked of the platform once and remembered as missing.

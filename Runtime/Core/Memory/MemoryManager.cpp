@@ -243,6 +243,9 @@ BaseAllocator* MemoryManager::FindOwningAllocator(const void* ptr)
     }
     if (m_FallbackAllocator->Owns(ptr))
         return m_FallbackAllocator;
+    // Listed above until the teardown empties the list.
+    if (m_NumAllocators == 0 && m_NewDeleteAllocator != nullptr && m_NewDeleteAllocator->Owns(ptr))
+        return m_NewDeleteAllocator;
     if (m_CustomAllocatorCount > 0)
     {
         Mutex::AutoLock lock(m_CustomTableMutex);

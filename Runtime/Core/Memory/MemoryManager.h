@@ -171,6 +171,10 @@ private:
     BaseAllocator* m_FallbackAllocator;
     // Set in the debug configuration, where it serves every fixed label.
     BaseAllocator* m_DebugAllocator;
+    // The new/delete allocator of the regular set. Its blocks are system-heap blocks of their own,
+    // and objects made during a run may be deleted after the teardown (the composition root's run
+    // state, statics a later run replaces): it outlives the teardown to free those, serving nothing.
+    BaseAllocator* m_NewDeleteAllocator;
 
     Mutex m_CustomTableMutex;
     // A word is a free-list link (1..512: index of the next free word) or an allocator pointer.

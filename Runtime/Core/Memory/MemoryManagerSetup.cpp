@@ -74,8 +74,9 @@ MemoryManager& MemoryManager::CreateProcessManager()
 MemoryManager::MemoryManager(char* arenaCursor, char* arenaEnd)
     : m_Allocators(), m_NumAllocators(0), m_AllocatorsCreated(false), m_Initialized(false),
       m_DebugAllocatorInUse(false), m_ThreadAllocator(nullptr), m_ThreadStacks(nullptr), m_FallbackAllocator(nullptr),
-      m_DebugAllocator(nullptr), m_CustomTableMutex(), m_CustomTable(), m_CustomFreeHead(0), m_CustomAllocatorCount(0),
-      m_Routes(), m_RoutePools(), m_ArenaCursor(arenaCursor), m_ArenaEnd(arenaEnd)
+      m_DebugAllocator(nullptr), m_NewDeleteAllocator(nullptr), m_CustomTableMutex(), m_CustomTable(),
+      m_CustomFreeHead(0), m_CustomAllocatorCount(0), m_Routes(), m_RoutePools(), m_ArenaCursor(arenaCursor),
+      m_ArenaEnd(arenaEnd)
 {
     for (int i = 0; i < kMemLabelCustomCount; ++i)
         m_CustomTable[i] = static_cast<uintptr_t>(i + 1);
@@ -90,6 +91,8 @@ MemoryManager::~MemoryManager()
         m_ThreadAllocator->DetachThreadAllocator();
     for (int i = m_NumAllocators - 1; i >= 0; --i)
         m_Allocators[i]->~BaseAllocator();
+    if (m_NumAllocators == 0 && m_NewDeleteAllocator != nullptr)
+        m_NewDeleteAllocator->~BaseAllocator();
     m_FallbackAllocator->~BaseAllocator();
 }
 
@@ -164,6 +167,7 @@ void MemoryManager::CreateRegularAllocators()
     BaseAllocator* tempBackgroundJob = AddAllocator(CreateInArena<TempJobAllocatorType>(
         kTempBackgroundJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_BACKGROUND_JOB", *this));
     BaseAllocator* newDelete = AddAllocator(CreateInArena<NewDeleteAllocatorType>("IOS new_delete"));
+    m_NewDeleteAllocator = newDelete;
     BaseAllocator* gameObject = AddAllocator(CreateInArena<DefaultAllocatorType>("ALLOC_GAMEOBJECT"));
     BaseAllocator* gfx = AddAllocator(CreateInArena<DefaultAllocatorType>("ALLOC_GFX"));
     BaseAllocator* profiler = AddAllocator(CreateInArena<DefaultAllocatorType>("ALLOC_PROFILER"));
@@ -260,7 +264,10 @@ void MemoryManager::TearDownCurrentThread()
     m_ThreadStacks = nullptr;
     m_Initialized = false;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
-        m_Allocators[i]->~BaseAllocator();
+    {
+        if (m_Allocators[i] != m_NewDeleteAllocator)
+            m_Allocators[i]->~BaseAllocator();
+    }
     m_NumAllocators = 0;
     m_DebugAllocator = nullptr;
     RouteAllFixedLabels(m_FallbackAllocator);

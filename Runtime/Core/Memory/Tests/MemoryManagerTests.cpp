@@ -7,9 +7,16 @@
 #include <string>
 #include <thread>
 
+#include <malloc.h>
+
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocator interface (its header is not installed with the compiler here).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace
 {
@@ -18,6 +25,17 @@ const size_t kOverflowingSize = ~size_t(0) - 65535; // 2^64 - 65536
 bool IsAligned(const void* ptr, size_t alignment)
 {
     return reinterpret_cast<uintptr_t>(ptr) % alignment == 0;
+}
+
+// Bytes the system heap has handed out and not had back (the sanitizers keep a heap of their own).
+size_t SystemHeapBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 
 // Refuses every request, for the failure paths.
@@ -134,6 +152,15 @@ TEST(MemoryFreeFunctions, TempAllocWorksOnThreadsWithoutStackAllocator)
 // makes it; frees are not counted.
 TEST(MemoryStatistics, SystemHeapCallsCountAllocationsAndReallocationsButNotFrees)
 {
+    // The overflow is logged, and where every label is served by the system heap the log's own
+    // strings reach it too: those calls are measured by logging the same message.
+    uint64_t logCalls = 0;
+    {
+        LogRecorder reference;
+        const uint64_t before = LowLevelAllocator::GetCallCount();
+        LogMessage("Overflow in memory allocator.", 0, "", __LINE__, kLogModeErrorDefault);
+        logCalls = LowLevelAllocator::GetCallCount() - before;
+    }
     IphoneNewLabelAllocator newDelete;
     void* block = nullptr;
     void* aligned = nullptr;
@@ -149,7 +176,7 @@ TEST(MemoryStatistics, SystemHeapCallsCountAllocationsAndReallocationsButNotFree
         {"realloc", [&] { block = LowLevelAllocator::Realloc(block, 4096); }, 1},
         {"free", [&] { LowLevelAllocator::Free(block); }, 0},
         {"calloc", [&] { block = LowLevelAllocator::Calloc(4, 16); }, 1},
-        {"calloc that overflows", [&] { EXPECT_EQ(LowLevelAllocator::Calloc(~size_t(0), 2), nullptr); }, 0},
+        {"calloc that overflows", [&] { EXPECT_EQ(LowLevelAllocator::Calloc(~size_t(0), 2), nullptr); }, logCalls},
         {"free after calloc", [&] { LowLevelAllocator::Free(block); }, 0},
         {"operator new's allocator", [&] { tagged = newDelete.Allocate(48, 16); }, 1},
         {"operator new's allocator, aligned", [&] { aligned = newDelete.Allocate(48, 64); }, 1},
@@ -391,6 +418,25 @@ TEST_F(MemoryManagerRouting, TearDownRoutesEverythingBackToTheFallbackOnce)
     m_Manager->SetUpCurrentThread(MemoryManager::kMainThreadStackSize);
     m_Manager->CreateAllocators();
     EXPECT_EQ(m_Manager->GetAllocatorCount(), 0);
+}
+
+// A run's objects may be deleted after the teardown (the composition root destroys its run state
+// after the core's shutdown); their blocks must still go back to the system heap.
+TEST_F(MemoryManagerRouting, NewDeleteBlocksFreedAfterTheTearDownGoBackToTheSystemHeap)
+{
+    const size_t size = size_t(8) << 20;
+    void* ptr = Allocate(size, kMemNewDelete);
+    ASSERT_NE(ptr, nullptr);
+    m_Manager->TearDownCurrentThread();
+    EXPECT_STREQ(OwnerName(ptr), "IOS new_delete");
+    void* late = Allocate(16, kMemNewDelete);
+    EXPECT_EQ(m_Manager->FindOwningAllocator(late), m_Manager->GetFallbackAllocator());
+    m_Manager->Deallocate(late, kMemNewDelete);
+
+    const size_t before = SystemHeapBytesInUse();
+    m_Manager->Deallocate(ptr, kMemNewDelete);
+    const size_t after = SystemHeapBytesInUse();
+    EXPECT_GE(before - after, size);
 }
 
 TEST(MemoryManagerThreads, MainThreadSetUpCreatesTheAllocatorsOtherThreadsDoNot)

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Shaders/ComputeShader.h"
@@ -143,7 +144,8 @@ protected:
     {
         ResetGfxDeviceHooks();
         ResetGraphicsCaps();
-        m_Device = new ComputeRecordingDevice();
+        // DestroyGfxDevice gives the device back under its label.
+        m_Device = EngineNew<ComputeRecordingDevice>(kMemGfxDevice);
         m_Device->SetRenderer(kGfxRendererOpenGLES3x);
         SetGfxDevice(m_Device);
         SetBackendGfxDevice(m_Device);
