@@ -28,13 +28,14 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Camera/RenderLoops/LightVolumeGeometry.h"
+#include "Runtime/Graphics/GUI/DrawGUITexture.h"
 #include "Runtime/Graphics/GUI/GUILayer.h"
 #include "Runtime/Graphics/GUI/GUITexture.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Lights/Light.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Materials/Material.h"
-#include "Runtime/Graphics/Camera/RenderLoops/LightVolumeGeometry.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
@@ -1367,6 +1368,8 @@ bool WriteDemoBundle(const std::string& bundleFolder, bool withStressScene, bool
     const bool written = WriteBundleFiles(bundleFolder, data, withStressScene, withShadowsScene);
     SetObjectPersistence(previous);
     s_FileReferences = nullptr;
+    // The GUI texture authored above made the built-in material, which no file holds.
+    DestroyGUITextureMaterials();
     BuiltinShaders().clear();
     return written;
 }

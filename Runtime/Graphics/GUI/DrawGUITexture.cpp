@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
 {
@@ -42,6 +43,13 @@ Material* GetGUITextureMaterial()
 void ForgetGUITextureMaterials()
 {
     s_GUITextureMaterialID = 0;
+}
+
+void DestroyGUITextureMaterials()
+{
+    if (s_GUITextureMaterialID != 0)
+        DestroyAndFreeObject(Object::IDToPointer(s_GUITextureMaterialID));
+    ForgetGUITextureMaterials();
 }
 
 void BuildDrawGUITextureMesh(const DrawGUITextureArgs& args, float tx, float ty, int imageWidth, int imageHeight,

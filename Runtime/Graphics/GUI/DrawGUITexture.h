@@ -15,6 +15,9 @@ struct GUITextureMesh;
 Material* GetGUITextureMaterial();
 // Forgets the built-in materials (the GUI texture class's cleanup); the objects go with the others.
 void ForgetGUITextureMaterials();
+// Destroys the built-in materials still alive and forgets them, for a tool that made objects without a
+// player to destroy them all at its teardown.
+void DestroyGUITextureMaterials();
 
 struct DrawGUITextureArgs
 {

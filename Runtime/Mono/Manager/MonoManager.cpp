@@ -83,6 +83,8 @@ MonoManager::~MonoManager()
         RemoveScriptingStackTraceHook();
     if (GetScriptingManagerSeam().commonClasses == &m_CommonClasses)
         SetScriptingManagerSeam(nullptr);
+    // The command tables name this manager's classes: they go with it, as nothing else frees them.
+    FreeSerializationCommandTables();
     delete m_ScriptCaches;
 }
 

@@ -46,6 +46,8 @@ protected:
     void TearDown() override
     {
         MediaClipTest::TearDown();
+        // The providers go back through this test's release hook, before the previous hooks return.
+        tracks.SetTrackCount(0);
         SetVideoAudioSourceHooks(m_PreviousHooks);
     }
 

@@ -71,11 +71,17 @@ TEST_F(BufferPoolTest, ReusesFreeBuffersUpToHalfAgainTheRequest)
     EXPECT_NE(fresh, larger);
     EXPECT_EQ(fresh->GetSize(), 1000u);
     EXPECT_EQ(Pool().GetFreeCount(kDataBufferDynamicVertex), 2u); // the 64- and 1600-byte ones
+    fits->Release();
+    fresh->Release();
 
     // Compute buffers are pooled at their exact size; other kinds never share a free list.
     Pooled(104, kDataBufferCompute);
-    EXPECT_EQ(Pool().Acquire(100, kDataBufferCompute, false)->GetSize(), 100u);
-    EXPECT_EQ(Pool().Acquire(30, kDataBufferStaticIndex, false)->GetSize(), 64u);
+    DataBufferGLES* compute = Pool().Acquire(100, kDataBufferCompute, false);
+    DataBufferGLES* index = Pool().Acquire(30, kDataBufferStaticIndex, false);
+    EXPECT_EQ(compute->GetSize(), 100u);
+    EXPECT_EQ(index->GetSize(), 64u);
+    compute->Release();
+    index->Release();
 }
 
 TEST_F(BufferPoolTest, ZeroFillOnReuseClearsOnlyTheRequestedBytes)
@@ -85,6 +91,7 @@ TEST_F(BufferPoolTest, ZeroFillOnReuseClearsOnlyTheRequestedBytes)
     EXPECT_EQ(Pool().Acquire(1000, kDataBufferConstant, true), buffer);
     EXPECT_EQ(RecordingGL::Get().LinesStartingWith("glMapBufferRange"),
               (std::vector<std::string>{"glMapBufferRange(0x8F37, 0, 1000, 6)"}));
+    buffer->Release();
 }
 
 TEST_F(BufferPoolTest, BuffersInFlightWaitForTheCompletedFrame)
@@ -96,15 +103,20 @@ TEST_F(BufferPoolTest, BuffersInFlightWaitForTheCompletedFrame)
     buffer->Release();
     EXPECT_EQ(Pool().GetInFlightCount(), 1u);
     int endFrames = 0;
+    std::vector<DataBufferGLES*> others;
     while (Pool().GetInFlightCount() != 0 && endFrames < 10)
     {
-        EXPECT_NE(Pool().Acquire(64, kDataBufferStreamVertex, false), buffer);
+        others.push_back(Pool().Acquire(64, kDataBufferStreamVertex, false));
+        EXPECT_NE(others.back(), buffer);
         Pool().EndFrame();
         ++endFrames;
     }
     EXPECT_EQ(endFrames, 4);
     EXPECT_EQ(Pool().GetCompletedFrame(), usedIn);
     EXPECT_EQ(Pool().Acquire(64, kDataBufferStreamVertex, false), buffer);
+    buffer->Release();
+    for (DataBufferGLES* other : others)
+        other->Release();
 }
 
 TEST_F(BufferPoolTest, FencesAdvanceTheCompletedFrame)
@@ -324,8 +336,8 @@ TEST_F(BufferPoolTest, ConstantBufferWritesAreBoundedAndOnlyChangesDirty)
 
     GfxLogCapture log;
     const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    buffers.SetData(index, 12, bytes, 8);  // runs past the end
-    buffers.SetData(index, -4, bytes, 4);  // before the start
+    buffers.SetData(index, 12, bytes, 8);            // runs past the end
+    buffers.SetData(index, -4, bytes, 4);            // before the start
     buffers.SetData(index, 0x7FFFFFF0, bytes, 0x20); // offset plus size overflows 32 bits
     EXPECT_EQ(log.Messages().size(), 3u);
     EXPECT_TRUE(log.Contains("Constant buffer write of 8 bytes at offset 12 is outside its 16 bytes"));
@@ -367,9 +379,12 @@ TEST_F(BufferPoolTest, DeviceBuffersTakeTheirUsageKindAndComputeNeedsSupport)
         uint32_t target, usage, kind;
     };
     const Case cases[] = {
-        {kBufferGLESVertex, 0, kDataBufferStaticVertex}, {kBufferGLESVertex, 7, kDataBufferDynamicVertex},
-        {kBufferGLESIndex, 1, kDataBufferDynamicIndex},  {kBufferGLESIndex, 3, kDataBufferDynamicIndex},
-        {0x04, 0, kDataBufferCompute},                   {0, 0, kDataBufferStaticVertex},
+        {kBufferGLESVertex, 0, kDataBufferStaticVertex},
+        {kBufferGLESVertex, 7, kDataBufferDynamicVertex},
+        {kBufferGLESIndex, 1, kDataBufferDynamicIndex},
+        {kBufferGLESIndex, 3, kDataBufferDynamicIndex},
+        {0x04, 0, kDataBufferCompute},
+        {0, 0, kDataBufferStaticVertex},
     };
     for (const Case& c : cases)
     {
@@ -391,7 +406,8 @@ TEST_F(BufferPoolTest, DeviceBuffersTakeTheirUsageKindAndComputeNeedsSupport)
     static int s_Inserted = 0;
     static ComputeBufferID s_InsertedID = 0;
     s_Inserted = 0;
-    const BufferGLESDeviceHooks hooks = {[](ComputeBufferID id, ComputeBufferGLES*) {
+    const BufferGLESDeviceHooks hooks = {[](ComputeBufferID id, ComputeBufferGLES*)
+                                         {
                                              ++s_Inserted;
                                              s_InsertedID = id;
                                          },

@@ -287,6 +287,12 @@ protected:
         for (Material* material : m_Materials)
             DestroyObjectImmediate(material, true);
         m_Geometry.reset();
+        // The volume meshes' buffers go back to the device before the device goes.
+        for (Mesh*& mesh : s_Meshes)
+        {
+            DestroyObjectImmediate(mesh, true);
+            mesh = nullptr;
+        }
         if (m_Camera != nullptr)
             DestroyAndFreeObject(m_Camera);
         if (m_Graphics != nullptr)

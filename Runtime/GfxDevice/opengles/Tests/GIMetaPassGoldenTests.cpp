@@ -112,6 +112,8 @@ protected:
                 DestroyObjectImmediate(renderer, true);
             for (Material* material : m_Materials)
                 DestroyObjectImmediate(material, true);
+            // Its buffers go back to the device before the device goes.
+            DestroyObjectImmediate(m_Quad, true);
         }
         MesaRenderTargetDeviceTest::TearDown();
     }

@@ -87,9 +87,10 @@ protected:
         SetManagerInTable(kGraphicsSettingsSlot, nullptr);
         SetManagerInTable(kQualitySettingsSlot, nullptr);
         m_Textures.reset();
+        // The world's render textures give their surfaces back to the device they came from.
+        CameraTest::TearDown();
         CleanupGlobalPassState();
         SetGfxDevice(nullptr);
-        CameraTest::TearDown();
     }
     void RegisterExtraClasses() override
     {

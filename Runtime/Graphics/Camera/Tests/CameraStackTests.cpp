@@ -54,10 +54,11 @@ protected:
     {
         GetTemporaryRenderTexturePool().DestroyAll();
         TemporaryRenderTexturePool::Destroy();
+        // The world's render textures give their surfaces back to the device they came from.
+        CameraTest::TearDown();
         StopDrawing();
         ResetTextureHooks();
         Texture::CleanupClass();
-        CameraTest::TearDown();
         ResetGraphicsCaps();
     }
     static RenderTexture* NewTarget(int width, int height)

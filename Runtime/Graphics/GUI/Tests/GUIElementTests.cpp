@@ -323,7 +323,7 @@ TEST_F(GUIElementTest, DrawTextureErrors)
         DrawGUITexture(Rectf(0, 0, 10, 10), texture, PackedColorRGBA(128, 128, 128, 128), material, 5);
         ASSERT_EQ(log.Messages().size(), 1u);
         EXPECT_EQ(log.Messages()[0], std::string("Invalid pass number (5) for Graphics.DrawTexture. Material=") +
-                                     material->GetName() + ", npasses=1");
+                                         material->GetName() + ", npasses=1");
     }
     {
         LogCapture log;
@@ -334,5 +334,29 @@ TEST_F(GUIElementTest, DrawTextureErrors)
     Destroy(material);
     Destroy(texture);
     StopDrawing();
+}
+
+// A tool has no player teardown to destroy every object: it destroys the built-in material itself,
+// and a later use makes a new one.
+TEST_F(GUIElementTest, DestroyedBuiltinMaterialIsGoneAndRemadeOnNextUse)
+{
+    dynamic_array<Object*> before;
+    Object::FindObjectsOfType(Material::GetClassTypeRecord(), before, false);
+    Material* first = GetGUITextureMaterial();
+    ASSERT_NE(first, nullptr);
+    const int32_t firstID = first->GetInstanceID();
+    EXPECT_EQ(GetGUITextureMaterial(), first);
+
+    DestroyGUITextureMaterials();
+    EXPECT_EQ(Object::IDToPointer(firstID), nullptr);
+    dynamic_array<Object*> after;
+    Object::FindObjectsOfType(Material::GetClassTypeRecord(), after, false);
+    EXPECT_EQ(after.size(), before.size());
+    DestroyGUITextureMaterials(); // nothing left to destroy
+
+    Material* second = GetGUITextureMaterial();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->GetInstanceID(), firstID);
+    DestroyGUITextureMaterials();
 }
 } // namespace

@@ -35,8 +35,10 @@ public:
     {
         SetBackendGfxDevice(nullptr);
         delete m_Device;
-        for (Object* object : m_Made)
-            DestroyObjectImmediate(object, true);
+        // By instance ID: a test may have destroyed some already, those with device resources while
+        // its device was still there.
+        for (int32_t instanceID : m_Made)
+            DestroyObjectImmediate(Object::IDToPointer(instanceID), true);
         delete m_Scope;
     }
     ShaderObjectTestScope(const ShaderObjectTestScope&) = delete;
@@ -46,7 +48,7 @@ public:
     {
         T* object = static_cast<T*>(
             Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Made.push_back(object);
+        m_Made.push_back(object->GetInstanceID());
         return object;
     }
     // Installs a backend device of the renderer kind in place of the previous one.
@@ -61,5 +63,5 @@ public:
 private:
     ObjectRegistryTestScope* m_Scope = nullptr;
     RendererKindTestDevice* m_Device = nullptr;
-    std::vector<Object*> m_Made;
+    std::vector<int32_t> m_Made;
 };

@@ -10,9 +10,11 @@
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingManagerSeam.h"
+#include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
@@ -130,6 +132,18 @@ TEST_F(MonoManagerTest, SitsInItsSlotAndLoadsTheImagesOfItsAssemblies)
     EXPECT_EQ(manager->CreateObjectOfClass(nullptr), nullptr);
 }
 
+// The manager's command tables are freed with it; a transfer after it finds none.
+TEST_F(MonoManagerTest, TheCommandTablesGoWithTheManager)
+{
+    InitSerializationCommandTables();
+    ASSERT_NE(GetSerializationCommandTable(kTransferKindBinaryRead), nullptr);
+    DestroyAndFreeObject(manager);
+    manager = nullptr;
+    ScopedLogCapture log;
+    EXPECT_EQ(GetSerializationCommandTable(kTransferKindBinaryRead), nullptr);
+    EXPECT_EQ(log.CountContaining("no command table for this transfer kind"), 1u);
+}
+
 TEST_F(MonoManagerTest, FindClassByAssemblyNamespaceAndName)
 {
     const KestromCorlibClasses& corlib = KestromCorlib();
@@ -204,11 +218,11 @@ TEST_F(MonoManagerTest, SerializedFormGoldenBytes)
     ByteArray bytes = WriteToBytes(*manager);
     // Outside files a reference is its instance ID and a zero path ID.
     const std::vector<uint8_t> expected = {
-        2,    0,    0,    0,                                      // two scripts
-        0xEC, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,           // -20, path 0
-        6,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0,           // 6, path 0
-        1,    0,    0,    0,    2, 0, 0, 0, 'a', 'b', 0, 0,       // one name "ab", aligned
-        1,    0,    0,    0,    2, 0, 0, 0,                       // one type
+        2,    0,    0,    0,                                // two scripts
+        0xEC, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0,   0,   0, 0, // -20, path 0
+        6,    0,    0,    0,    0, 0, 0, 0, 0,   0,   0, 0, // 6, path 0
+        1,    0,    0,    0,    2, 0, 0, 0, 'a', 'b', 0, 0, // one name "ab", aligned
+        1,    0,    0,    0,    2, 0, 0, 0,                 // one type
     };
     EXPECT_EQ(ToVector(bytes), expected);
 

@@ -5,29 +5,30 @@
 #include <cstring>
 #include <string>
 
-#include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Mono/ScriptingManagerCallbacks.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/SerializationCommands/JSONSerializeModule.h"
 #include "Runtime/Mono/SerializationCommands/ManagedArrayAccessor.h"
 #include "Runtime/Mono/SerializationCommands/ManagedValueTypes.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationCommands/Tests/ManagedFieldTestClasses.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
-#include "Runtime/Serialize/JSON/JSONReadTransfer.h"
-#include "Runtime/Serialize/JSON/JSONWriteTransfer.h"
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Serialize/JSON/JSONReadTransfer.h"
+#include "Runtime/Serialize/JSON/JSONWriteTransfer.h"
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
-#include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
-#include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/SafeRead/TypeConversionRegistry.h"
+#include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 
 namespace
 {
@@ -764,10 +765,13 @@ template <class N> N* NativeOf(KestromObject* wrapper)
 class ManagedFieldShapesTest : public ManagedFieldJSONTest
 {
 protected:
-    KestromObject* Wrapper(KestromClass* klass)
+    // The wrappers' natives are freed by their finalisers, which run only after a collection.
+    void TearDown() override
     {
-        return CreateConstructedObject(klass);
+        KestromCollect();
+        ManagedFieldJSONTest::TearDown();
     }
+    KestromObject* Wrapper(KestromClass* klass) { return CreateConstructedObject(klass); }
 
     KestromObject* FilledShapes()
     {
@@ -783,9 +787,8 @@ protected:
         NativeOf<AnimationCurve>(curve)->SetRotationOrder(1);
         ManagedField<KestromObject*>(o, "curve") = curve;
         KestromObject* colors = Wrapper(t.gradient);
-        const GradientColorKey keys[3] = {{ColorRGBA(1, 0, 0, 1), 0.0f},
-                                          {ColorRGBA(0, 1, 0, 1), 0.5f},
-                                          {ColorRGBA(0, 0, 1, 1), 1.0f}};
+        const GradientColorKey keys[3] = {
+            {ColorRGBA(1, 0, 0, 1), 0.0f}, {ColorRGBA(0, 1, 0, 1), 0.5f}, {ColorRGBA(0, 0, 1, 1), 1.0f}};
         NativeOf<Gradient>(colors)->SetColorKeys(keys, 3);
         NativeOf<Gradient>(colors)->m_Mode = Gradient::kModeFixed;
         ManagedField<KestromObject*>(o, "colors") = colors;
@@ -949,7 +952,6 @@ TEST_F(ManagedFieldShapesTest, WrappedFieldsAreReplacedWholeOnlyWhenRead)
     EXPECT_EQ(ManagedField<KestromObject*>(o, "curve"), curve);
     EXPECT_EQ(NativeOf<AnimationCurve>(curve)->GetKeyCount(), 2);
 }
-
 
 // An engine object owning a managed instance, as a behaviour does.
 class ManagedFieldFileObject : public Object

@@ -139,8 +139,9 @@ protected:
         SetManagerInTable(kQualitySettingsSlot, nullptr);
         DestroyAndFreeObject(m_Quality);
         m_Textures.reset();
-        StopDrawing();
+        // The world's render textures give their surfaces back to the device they came from.
         CameraTest::TearDown();
+        StopDrawing();
     }
     void RegisterExtraClasses() override
     {
@@ -159,9 +160,9 @@ protected:
     // An enabled probe on an active game object at the position.
     ReflectionProbe* NewProbe(const Vector3f& position, int32_t mode = kReflectionProbeRealtime)
     {
-        GameObject* gameObject = static_cast<GameObject*>(Object::Produce(GameObject::GetClassTypeRecord(),
-                                                                          GameObject::GetClassTypeRecord(), 0,
-                                                                          kMemBaseObject, kCreateObjectDefault));
+        GameObject* gameObject =
+            static_cast<GameObject*>(Object::Produce(GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(),
+                                                     0, kMemBaseObject, kCreateObjectDefault));
         gameObject->SetDefaultValues();
         gameObject->SetName("Probe");
         Transform* transform = static_cast<Transform*>(Object::Produce(
@@ -319,8 +320,9 @@ TEST_F(ReflectionProbeManagerTest, BlendWeightsFollowImportanceOverlapAndUsage)
 TEST_F(ReflectionProbeManagerTest, BlendOrderAnchorAndFallback)
 {
     const AABB renderer(Vector3f(0.2f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
-    const ReflectionProbeCullResults two = MakeSnapshot({{Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(3.0f, 9.0f, 9.0f), 1, false},
-                                                         {Vector3f(3.0f, 0.0f, 0.0f), Vector3f(3.0f, 9.0f, 9.0f), 1, false}});
+    const ReflectionProbeCullResults two =
+        MakeSnapshot({{Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(3.0f, 9.0f, 9.0f), 1, false},
+                      {Vector3f(3.0f, 0.0f, 0.0f), Vector3f(3.0f, 9.0f, 9.0f), 1, false}});
     ReflectionProbeBlend blend;
     // Overlaps 0.8 x 4 and 1.2 x 4 differ by more than the tolerance: the larger goes first.
     ReflectionProbeManager::ComputeBlend(two, renderer, -1, -1, 1, blend);
@@ -328,22 +330,25 @@ TEST_F(ReflectionProbeManagerTest, BlendOrderAnchorAndFallback)
     EXPECT_EQ(blend.entries[1].textureID, 100);
     // Centred: both overlap 4; the nearer centre wins.
     const AABB centred(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
-    const ReflectionProbeCullResults near = MakeSnapshot({{Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(3.0f, 9.0f, 9.0f), 1, false},
-                                                          {Vector3f(2.5f, 0.0f, 0.0f), Vector3f(2.5f, 9.0f, 9.0f), 1, false}});
+    const ReflectionProbeCullResults near =
+        MakeSnapshot({{Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(3.0f, 9.0f, 9.0f), 1, false},
+                      {Vector3f(2.5f, 0.0f, 0.0f), Vector3f(2.5f, 9.0f, 9.0f), 1, false}});
     ReflectionProbeManager::ComputeBlend(near, centred, -1, -1, 1, blend);
     EXPECT_EQ(blend.entries[0].textureID, 101);
     EXPECT_EQ(blend.entries[0].position, Vector3f(2.5f, 0.0f, 0.0f));
 
-    const ReflectionProbeCullResults four = MakeSnapshot({{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(9.0f, 9.0f, 9.0f), 5, false},
-                                                          {Vector3f(0.0f, 0.0f, 0.0f), Vector3f(9.0f, 9.0f, 9.0f), 5, false},
-                                                          {Vector3f(0.0f, 0.0f, 0.0f), Vector3f(9.0f, 9.0f, 9.0f), 5, false},
-                                                          {Vector3f(50.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), 0, false}});
+    const ReflectionProbeCullResults four =
+        MakeSnapshot({{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(9.0f, 9.0f, 9.0f), 5, false},
+                      {Vector3f(0.0f, 0.0f, 0.0f), Vector3f(9.0f, 9.0f, 9.0f), 5, false},
+                      {Vector3f(0.0f, 0.0f, 0.0f), Vector3f(9.0f, 9.0f, 9.0f), 5, false},
+                      {Vector3f(50.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), 0, false}});
     ReflectionProbeManager::ComputeBlend(four, centred, 3, 0, 1, blend);
     EXPECT_EQ(blend.entries[0].textureID, 103);
     EXPECT_EQ(blend.weight, 1.0f);
     EXPECT_EQ(blend.entries[1].textureID, 7);
 
-    const ReflectionProbeCullResults far = MakeSnapshot({{Vector3f(50.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), 0, false}});
+    const ReflectionProbeCullResults far =
+        MakeSnapshot({{Vector3f(50.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), 0, false}});
     ReflectionProbeManager::ComputeBlend(far, centred, -1, -1, 2, blend);
     EXPECT_EQ(blend.entries[0].textureID, 7);
     EXPECT_EQ(blend.weight, 0.0f);
@@ -640,10 +645,12 @@ TEST_F(ReflectionProbeManagerTest, ResolutionIsClampedWithAWarning)
         int32_t used;
         const char* warning;
     } cases[] = {
-        {8, 16, "The minimum cubemap resolution is 16. The reflection probe 'Probe' will use this resolution instead "
-                "when baking the cubemap."},
-        {4096, 2048, "The maximum cubemap resolution is 2048. The reflection probe 'Probe' will use this resolution "
-                     "instead when baking the cubemap."},
+        {8, 16,
+         "The minimum cubemap resolution is 16. The reflection probe 'Probe' will use this resolution instead "
+         "when baking the cubemap."},
+        {4096, 2048,
+         "The maximum cubemap resolution is 2048. The reflection probe 'Probe' will use this resolution "
+         "instead when baking the cubemap."},
         {64, 64, nullptr},
     };
     for (const auto& c : cases)
@@ -694,10 +701,10 @@ TEST_F(ReflectionProbeManagerTest, RenderDataIsPooledByKey)
 TEST_F(ReflectionProbeManagerTest, ProbeTextureFollowsTheMode)
 {
     ReflectionProbe* probe = NewProbe(Vector3f::zero, kReflectionProbeBaked);
-    Cubemap* baked = static_cast<Cubemap*>(
-        Object::Produce(Cubemap::GetClassTypeRecord(), Cubemap::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-    Cubemap* custom = static_cast<Cubemap*>(
-        Object::Produce(Cubemap::GetClassTypeRecord(), Cubemap::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    Cubemap* baked = static_cast<Cubemap*>(Object::Produce(Cubemap::GetClassTypeRecord(), Cubemap::GetClassTypeRecord(),
+                                                           0, kMemBaseObject, kCreateObjectDefault));
+    Cubemap* custom = static_cast<Cubemap*>(Object::Produce(
+        Cubemap::GetClassTypeRecord(), Cubemap::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     probe->m_BakedTexture = PPtr<Object>(baked->GetInstanceID());
     probe->m_CustomBakedTexture = PPtr<Object>(custom->GetInstanceID());
     EXPECT_EQ(GetProbeTexture(*probe), baked);
@@ -728,14 +735,10 @@ TEST(NodeUsesLightProbesTest, NeedsUsageAndNoLightmap)
         uint32_t lightmaps;
         bool probes, proxy, uses;
     } cases[] = {
-        {1u << 16, 0xFFFFFFFFu, true, false, true},
-        {1u << 17, 0xFFFEFFFEu, true, false, true},
-        {1u << 16, 0xFFFFFFFFu, false, true, false},
-        {1u << 13, 0xFFFFFFFFu, false, true, true},
-        {1u << 13, 0xFFFFFFFFu, true, false, false},
-        {1u << 16, 0xFFFF0003u, true, false, false},
-        {1u << 16, 0x0002FFFFu, true, false, false},
-        {0, 0xFFFFFFFFu, true, true, false},
+        {1u << 16, 0xFFFFFFFFu, true, false, true},  {1u << 17, 0xFFFEFFFEu, true, false, true},
+        {1u << 16, 0xFFFFFFFFu, false, true, false}, {1u << 13, 0xFFFFFFFFu, false, true, true},
+        {1u << 13, 0xFFFFFFFFu, true, false, false}, {1u << 16, 0xFFFF0003u, true, false, false},
+        {1u << 16, 0x0002FFFFu, true, false, false}, {0, 0xFFFFFFFFu, true, true, false},
     };
     for (const auto& c : cases)
     {
