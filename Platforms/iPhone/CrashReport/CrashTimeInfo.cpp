@@ -41,7 +41,14 @@ std::atomic<uint32_t> s_Platform{0};
 std::atomic<bool> s_HasManagedException{false};
 
 std::mutex s_RetiredMutex;
-std::vector<char*> s_Retired;
+
+// Never destroyed: the retired texts stay readable to a crash until the process is gone, and a
+// refresh during the process's exit must not push onto a list the static destructors took away.
+std::vector<char*>& Retired()
+{
+    static std::vector<char*>* retired = new std::vector<char*>();
+    return *retired;
+}
 
 void SetText(TextSlot slot, const char* text)
 {
@@ -50,7 +57,7 @@ void SetText(TextSlot slot, const char* text)
     if (old != nullptr)
     {
         std::lock_guard<std::mutex> lock(s_RetiredMutex);
-        s_Retired.push_back(const_cast<char*>(old));
+        Retired().push_back(const_cast<char*>(old));
     }
 }
 
@@ -244,9 +251,9 @@ void ResetCrashTimeInfo()
     for (std::atomic<const char*>& text : s_Texts)
         free(const_cast<char*>(text.exchange(nullptr)));
     std::lock_guard<std::mutex> lock(s_RetiredMutex);
-    for (char* text : s_Retired)
+    for (char* text : Retired())
         free(text);
-    s_Retired.clear();
+    Retired().clear();
     s_SessionID.store(0);
     s_Platform.store(0);
     s_HasManagedException.store(false);
