@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -11,13 +13,28 @@ namespace
 {
 bool g_InstancingSupported = false;
 
+// The flag follows the capabilities each time a device has finished them.
+void ListenForFinishedCaps(void*)
+{
+    GetGraphicsCapsReadyCallbacks().Register(&UpdateInstancingSupportFromCaps);
+}
+void StopListeningForFinishedCaps(void*)
+{
+    GetGraphicsCapsReadyCallbacks().Unregister(&UpdateInstancingSupportFromCaps);
+    g_InstancingSupported = false;
+}
+RegisterRuntimeInitializeAndCleanup s_InstancingSupportHooks(&ListenForFinishedCaps, &StopListeningForFinishedCaps);
+
 InstancedPropertyKind KindOf(const GpuProgramParameters::ValueParameter& value)
 {
     switch (value.GetKind())
     {
-    case kGpuValueFloat: return kInstancedPropertyFloat;
-    case kGpuValueMatrix: return kInstancedPropertyMatrix;
-    default: return kInstancedPropertyVector;
+    case kGpuValueFloat:
+        return kInstancedPropertyFloat;
+    case kGpuValueMatrix:
+        return kInstancedPropertyMatrix;
+    default:
+        return kInstancedPropertyVector;
     }
 }
 
@@ -31,10 +48,9 @@ void SortUnique(dynamic_array<InstancedProperty>& properties)
 {
     std::stable_sort(properties.begin(), properties.end(),
                      [](const InstancedProperty& a, const InstancedProperty& b) { return a.nameID < b.nameID; });
-    InstancedProperty* end = std::unique(properties.begin(), properties.end(),
-                                         [](const InstancedProperty& a, const InstancedProperty& b) {
-                                             return a.nameID == b.nameID;
-                                         });
+    InstancedProperty* end =
+        std::unique(properties.begin(), properties.end(),
+                    [](const InstancedProperty& a, const InstancedProperty& b) { return a.nameID == b.nameID; });
     properties.resize(size_t(end - properties.begin()));
 }
 } // namespace
@@ -85,9 +101,8 @@ void BuildInstancingLayout(const dynamic_array<GpuProgramParameters::ValueParame
     for (int id : otherIDs)
         layout.properties.push_back({id, kInstancedPropertyOther});
     std::stable_sort(layout.properties.begin(), layout.properties.end(),
-                     [](const InstancedProperty& a, const InstancedProperty& b) {
-                         return a.nameID != b.nameID ? a.nameID < b.nameID : a.kind > b.kind;
-                     });
+                     [](const InstancedProperty& a, const InstancedProperty& b)
+                     { return a.nameID != b.nameID ? a.nameID < b.nameID : a.kind > b.kind; });
     SortUnique(layout.properties);
 }
 
@@ -123,7 +138,10 @@ void DrawMeshInstanced(GfxDevice& device, const InstancingLayout& layout, int in
     }
 }
 
-bool IsInstancingSupported() { return g_InstancingSupported; }
+bool IsInstancingSupported()
+{
+    return g_InstancingSupported;
+}
 
 void UpdateInstancingSupportFromCaps()
 {

@@ -4,17 +4,21 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Utilities/FixedSizeBlockPool.h"
 #include "Runtime/GfxDevice/GfxDeviceUtilities.h"
-#include "Runtime/GfxDevice/IntermediateRendererPools.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
+#include "Runtime/GfxDevice/IntermediateRendererPools.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 namespace
 {
 double g_Now = 0.0;
-double FakeClock() { return g_Now; }
+double FakeClock()
+{
+    return g_Now;
+}
 
 class RecordingSink : public InstanceBatchSink
 {
@@ -78,7 +82,7 @@ TEST(GfxDeviceUtilities, LetterboxRect)
         {16, 9, 1024, 768, RectInt(0, 96, 1024, 576)},
         {1, 1, 100, 100, RectInt(0, 0, 100, 100)},
         {0, 3, 100, 100, RectInt(50, 0, 0, 100)},
-        {0, 0, 100, 100, RectInt(0, 50, 100, 0)}, // a zero divisor gives 0
+        {0, 0, 100, 100, RectInt(0, 50, 100, 0)},                          // a zero divisor gives 0
         {100000, 50000, 100000, 100000, RectInt(0, 25000, 100000, 50000)}, // products past 32 bits
     };
     for (const Case& c : cases)
@@ -253,6 +257,26 @@ TEST(InstancedDrawing, SupportFollowsTheCapabilityBit)
     EXPECT_TRUE(IsInstancingSupported());
     ResetGraphicsCaps();
     UpdateInstancingSupportFromCaps();
+}
+
+// From start-up on, each device's finished capabilities set the flag; clean-up clears it.
+TEST(InstancedDrawing, SupportIsTakenWhenTheCapabilitiesAreFinished)
+{
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    ResetGraphicsCaps();
+    GetGraphicsCaps().shaderCaps |= kShaderCapsInstancing;
+    EXPECT_FALSE(IsInstancingSupported());
+    GetGraphicsCaps().FinishInitialization(0, kGfxRendererOpenGLES3x);
+    EXPECT_TRUE(IsInstancingSupported());
+    // A later device without the bit.
+    ResetGraphicsCaps();
+    GetGraphicsCaps().FinishInitialization(0, kGfxRendererOpenGLES3x);
+    EXPECT_FALSE(IsInstancingSupported());
+    GetGraphicsCaps().shaderCaps |= kShaderCapsInstancing;
+    GetGraphicsCaps().FinishInitialization(0, kGfxRendererOpenGLES3x);
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    EXPECT_FALSE(IsInstancingSupported());
+    ResetGraphicsCaps();
 }
 
 TEST(IntermediateRendererPools, MadeOnceNamedAndFreed)
