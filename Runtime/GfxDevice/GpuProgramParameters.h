@@ -70,12 +70,20 @@ public:
         int ElementCount() const { return arraySize > 0 ? arraySize : 1; }
     };
 
+    // What a constant buffer holds, from its name.
+    enum ConstantBufferKind
+    {
+        kConstantBufferOrdinary = 0,
+        kConstantBufferInstancing = 1, // per-instance arrays
+        kConstantBufferStereo = 2,     // the device's per-eye values
+    };
+
     struct ConstantBuffer
     {
         int32_t nameID = 0;
         int32_t bindIndex = 0;
         dynamic_array<ValueParameter> values;
-        int32_t kind = 0; // 0: values follow
+        int32_t kind = kConstantBufferOrdinary;
         int32_t counts[3] = {0, 0, 0};
         int32_t size = 0; // bytes, where the backend's reflection reports it
     };

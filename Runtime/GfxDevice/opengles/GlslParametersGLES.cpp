@@ -287,7 +287,7 @@ void GlslGpuProgramGLES::ApplySourceValues(GfxDevice& device, DeviceStateGLES& s
     {
         const int entry = buffers.SetBinding(buffer.nameID, buffer.bindIndex, buffer.size);
         // The per-draw buffer is the device's own: a values block leaves it alone too.
-        if (buffer.kind == 2)
+        if (buffer.kind == GpuProgramParameters::kConstantBufferStereo)
             cacheIndex += int(buffer.values.size());
         else
             applyList(buffer.values, entry);

@@ -143,7 +143,9 @@ void BindProgramParameters(GLWrapperGLES& gl, GLuint program, GpuProgramParamete
             name[std::clamp<GLsizei>(length, 0, kMaxNameLength)] = '\0';
             GLint size = 0;
             gl.gl.glGetActiveUniformBlockiv(program, GLuint(i), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
-            const int kind = std::strncmp(name, "OrvixInstancing", 15) == 0 ? 1 : 0;
+            const int kind = std::strncmp(name, "OrvixInstancing", 15) == 0
+                                 ? GpuProgramParameters::kConstantBufferInstancing
+                                 : GpuProgramParameters::kConstantBufferOrdinary;
             const int cb = params.AddConstantBuffer(GetShaderPropertyIDGLES(name), i, kind);
             params.SetConstantBufferSize(cb, size);
             gl.gl.glUniformBlockBinding(program, GLuint(i), GLuint(i));

@@ -26,9 +26,9 @@ const int kRendererCreatesProgramsAtOnce = 13;
 const int kRendererWithoutParameterLayouts = 15;
 const int kRendererWithStereoBuffersA = 2;
 
-const int kConstantBufferOrdinary = 0;
-const int kConstantBufferInstancing = 1;
-const int kConstantBufferStereo = 2;
+const int kConstantBufferOrdinary = GpuProgramParameters::kConstantBufferOrdinary;
+const int kConstantBufferInstancing = GpuProgramParameters::kConstantBufferInstancing;
+const int kConstantBufferStereo = GpuProgramParameters::kConstantBufferStereo;
 
 // The first input slot a channel binding may target; targets below it are no vertex inputs.
 const int kFirstVertexInputTarget = 12;

@@ -1,8 +1,9 @@
 // A camera's scene render loop drawn for real on Mesa through the GLES device: quads of a small
 // test renderer (render nodes with single and batch draw callbacks) through the scene loop and
 // the forward loop, opaque ones near to far and transparent ones far to near, blended; and the
-// draw count of many small meshes of one material with and without dynamic batching. Read back
-// and compared with goldens in Goldens/.
+// draw count of many small meshes of one material with and without dynamic batching; and quads of
+// a material with instancing drawn instanced, their world matrices and colours per instance. Read
+// back and compared with goldens in Goldens/ or with the colours the quads were given.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
@@ -28,6 +30,7 @@
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
@@ -60,6 +63,41 @@ void TransparentBlended(SerializedShader& form)
     state.rtBlend[0].destBlendAlpha.val = 10.0f;
     state.zWrite.val = 0.0f;
 }
+// The colour shader's pass read per instance: world matrix and colour from the instancing block,
+// indexed by the draw's own instance number (each batch's arrays start with its first instance).
+const char kInstancedColorPass[] = R"(#version 300 es
+#ifdef VERTEX
+uniform highp mat4 orvix_MatrixVP;
+layout(std140) uniform OrvixInstancing_Quads
+{
+    highp mat4 orvix_ObjectToWorldArray[8];
+    highp vec4 _Color[8];
+};
+in highp vec4 in_POSITION0;
+flat out lowp vec4 vs_COLOR0;
+void main()
+{
+    gl_Position = orvix_MatrixVP * (orvix_ObjectToWorldArray[gl_InstanceID] * vec4(in_POSITION0.xyz, 1.0));
+    vs_COLOR0 = _Color[gl_InstanceID];
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+flat in lowp vec4 vs_COLOR0;
+out lowp vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vs_COLOR0;
+}
+#endif
+)";
+
+void WithInstancingVariant(SerializedShader& form)
+{
+    DrawBothFaces(form);
+    form.m_SubShaders[0].m_Passes[0].m_HasInstancingVariant = true;
+}
+
 void BatchingDisabled(SerializedShader& form)
 {
     DrawBothFaces(form);
@@ -131,10 +169,16 @@ protected:
         MesaDeviceTest::TearDown();
     }
 
-    Material* MakeMaterial(void (*edit)(SerializedShader&), const ColorRGBA& color)
+    // glsl: the pass's text in place of the colour shader's own.
+    Material* MakeMaterial(void (*edit)(SerializedShader&), const ColorRGBA& color, const char* glsl = nullptr)
     {
-        Shader* shader =
-            LoadAuthoredTestShader(m_Objects, m_Loaded, FindBuiltinTestShader(m_Assets, "Unlit/Color"), edit);
+        AuthoredShader desc = FindBuiltinTestShader(m_Assets, "Unlit/Color");
+        if (glsl != nullptr)
+        {
+            desc.passes[0].glsl = glsl;
+            desc.needsES3 = true;
+        }
+        Shader* shader = LoadAuthoredTestShader(m_Objects, m_Loaded, desc, edit);
         EXPECT_NE(shader, nullptr);
         if (shader == nullptr)
             return nullptr;
@@ -187,6 +231,8 @@ protected:
                 << "pixel " << x << "," << y << " channel " << channel;
     }
 
+    // Property names take real IDs: per-instance values are told apart by name.
+    PropertyNameRegistryTestScope m_Names;
     ShaderObjectTestScope m_Objects{&RegisterTextureClass,   &RegisterTexture2DClass, &RegisterMaterialClass,
                                     &RegisterComponentClass, &RegisterBehaviourClass, &RegisterCameraClass};
     std::vector<BuiltinShaderAsset> m_Assets;
@@ -289,4 +335,42 @@ TEST_F(SceneLoopGoldenTest, FiftySmallMeshesOfOneMaterialDrawOnceWithDynamicBatc
         else
             EXPECT_EQ(pixels, first);
     }
+}
+
+// Ten quads of a material that asks for instancing, under a pass with an instancing variant: the
+// batcher draws them instanced, eight (the block's array size) to a draw, so two draws. Each quad
+// lands where its own world matrix puts it, in its own block's colour or the material's.
+TEST_F(SceneLoopGoldenTest, QuadsOfAnInstancingMaterialDrawInstancedWithTheirOwnMatricesAndColours)
+{
+    const ColorRGBA black(0, 0, 0, 1), magenta(1, 0, 1, 1);
+    const ColorRGBA own[3] = {ColorRGBA(1, 0, 0, 1), ColorRGBA(0, 1, 0, 1), ColorRGBA(0, 0, 1, 1)};
+    // What the player's device start-up does once the capabilities are finished.
+    UpdateInstancingSupportFromCaps();
+    ASSERT_TRUE(IsInstancingSupported());
+    Material* material = MakeMaterial(&WithInstancingVariant, magenta, kInstancedColorPass);
+    ASSERT_NE(material, nullptr);
+    std::vector<TestQuadRenderer> renderers;
+    for (int i = 0; i < 10; ++i)
+    {
+        TestQuadRenderer quad{Vector3f(-0.9f + 0.2f * float(i), 0.0f, 5.0f), 0.15f, material};
+        quad.instanceable = true;
+        // Every third quad takes the material's colour.
+        quad.color = i % 3 == 2 ? nullptr : &own[i % 3];
+        renderers.push_back(quad);
+    }
+    MakeNodes(renderers);
+    for (RenderNodeMaterial& entry : m_Entries)
+        entry.m_MaterialData->flags |= SharedMaterialData::kFlagInstancingVariants;
+
+    int64_t drawCalls = 0;
+    const std::vector<uint8_t> pixels = Render(drawCalls);
+    EXPECT_EQ(drawCalls, 2);
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE(i);
+        // Quad i's centre is at x = -0.9 + 0.2 i: pixel (x + 1) * 32.
+        ExpectPixel(pixels, int((0.1f + 0.2f * float(i)) * 32.0f), 32, i % 3 == 2 ? magenta : own[i % 3]);
+    }
+    ExpectPixel(pixels, 6, 32, black); // between the first two quads
+    ExpectPixel(pixels, 3, 50, black);
 }

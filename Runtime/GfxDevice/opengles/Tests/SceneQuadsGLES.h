@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/GfxDevice/RenderNodeInstancing.h"
 #include "Runtime/GfxDevice/formats/VertexFormat.h"
 #include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 #include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 // The test renderer's geometry: a unit quad in the xy plane around the origin (positions only).
 struct QuadGeometry
@@ -22,6 +26,9 @@ struct QuadGeometry
     GfxBuffer* indices = nullptr;
     VertexDeclaration* declaration = nullptr;
     std::vector<GfxBuffer*> batchBuffers; // the batches' vertices and indices, freed with the geometry
+    VertexStreamSource stream;
+    RenderNodeSubMesh subMesh;
+    RenderNodeMesh mesh; // the quad as the instanced path reads it
 
     static constexpr float kCorners[12] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
     static constexpr uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -33,6 +40,15 @@ struct QuadGeometry
         VertexChannelsLayout layout;
         layout.channels[0] = {0, 0, kVertexFormatFloat32, 3};
         declaration = device->GetVertexDeclaration(layout);
+        stream = VertexStreamSource{vertices, 12};
+        subMesh.indexCount = 6;
+        subMesh.vertexCount = 4;
+        mesh.subMeshes = &subMesh;
+        mesh.subMeshCount = 1;
+        mesh.indexBuffer = indices;
+        mesh.streams = &stream;
+        mesh.streamCount = 1;
+        mesh.declaration = declaration;
     }
     ~QuadGeometry()
     {
@@ -71,6 +87,9 @@ struct TestQuadRenderer
     float size = 1.0f;
     Material* material = nullptr;
     bool batchable = true;
+    bool instanceable = false;
+    // Set: the node's own property block with this "_Color".
+    const ColorRGBA* color = nullptr;
 
     static void DrawNode(const RenderNodeQueue& queue, uint32_t nodeIndex, int, int32_t)
     {
@@ -80,6 +99,26 @@ struct TestQuadRenderer
     static void DrawRun(const RenderNodeQueue& queue, const RenderNodeRun& run, int channels)
     {
         QuadGeometry& geometry = *static_cast<QuadGeometry*>(queue.GetNode(run.items[0].node).m_CustomData);
+        if (run.instancing != nullptr)
+        {
+            std::vector<RenderNodeView> views(size_t(run.count));
+            std::vector<RenderNodeRunItem> items(size_t(run.count));
+            for (int i = 0; i < run.count; ++i)
+            {
+                const RenderNode& node = queue.GetNode(run.items[i].node);
+                views[i].world = node.m_WorldMatrix;
+                views[i].transformType = node.m_TransformType;
+                views[i].customProperties = node.m_CustomProperties;
+                views[i].propertyKey = node.m_InstancingPropertiesHash;
+                views[i].drawKey = 1;
+                views[i].mesh = &geometry.mesh;
+                items[i] = RenderNodeRunItem{i, 0};
+            }
+            RenderNodeRun instanced = run;
+            instanced.items = items.data();
+            DrawRenderNodeRunInstanced(*geometry.device, views.data(), instanced);
+            return;
+        }
         if (!run.dynamicBatchingAllowed)
         {
             for (int i = 0; i < run.count; ++i)
@@ -126,7 +165,21 @@ struct TestQuadRenderer
         node.m_WorldMatrix = translate * scale;
         node.m_WorldBounds = AABB(center, Vector3f(size * 0.5f, size * 0.5f, 0.01f));
         node.m_RendererFlags = 1u | 0x540u;
-        node.m_BatchingKey[0] = batchable ? uint32_t(kRenderNodeKeyBatchable) : 0u;
+        node.m_BatchingKey[0] = (batchable ? uint32_t(kRenderNodeKeyBatchable) : 0u) |
+                                (instanceable ? uint32_t(kRenderNodeKeyInstanceable) : 0u);
+        if (color != nullptr)
+        {
+            // The queue releases the block with the node. Equal colours give equal hashes.
+            ShaderPropertySheet* block = EngineNew<ShaderPropertySheet>(kMemShader, kMemShader);
+            FastPropertyName name;
+            name.Init("_Color");
+            block->SetVector(name.index, Vector4f(color->r, color->g, color->b, color->a), 0);
+            node.m_CustomProperties = block;
+            const uint32_t hash = 1u + uint32_t(color->r * 255.0f) + (uint32_t(color->g * 255.0f) << 8) +
+                                  (uint32_t(color->b * 255.0f) << 16);
+            node.m_CustomPropertiesHash = hash;
+            node.m_InstancingPropertiesHash = hash;
+        }
         entry.m_Material = material;
         entry.m_Shader = material->GetShader();
         entry.m_MaterialData = material->AcquireSharedMaterialData();

@@ -8,7 +8,9 @@
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
+#include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
@@ -53,17 +55,60 @@ RenderNodeBatchIdentity RenderNodeBatchIdentity::Of(const RenderNode& node)
     return identity;
 }
 
+InstancingBuiltinIDs GetInstancingBuiltinIDs()
+{
+    InstancingBuiltinIDs ids;
+    ids.baseInstanceID = GetPropertyNameID("orvix_BaseInstanceID");
+    ids.lodFadeArray = GetPropertyNameID("orvix_LODFadeArray");
+    ids.spriteFlipArray = GetPropertyNameID("orvix_SpriteFlipArray");
+    ids.spriteRendererColorArray = GetPropertyNameID("orvix_SpriteRendererColorArray");
+    ids.objectToWorldArray = GetPropertyNameID("orvix_ObjectToWorldArray");
+    ids.worldToObjectArray = GetPropertyNameID("orvix_WorldToObjectArray");
+    return ids;
+}
+
+void CollectInstancingLayout(RuntimeSubProgram* const* programs, const InstancingBuiltinIDs& ids,
+                             InstancingLayout& layout)
+{
+    dynamic_array<GpuProgramParameters::ValueParameter> instanced(kMemTempAlloc);
+    dynamic_array<int> others(kMemTempAlloc);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const GpuProgramParameters& params = programs[stage]->GetParams();
+        for (const GpuProgramParameters::ValueParameter& value : params.GetValueParams())
+            others.push_back(value.nameID);
+        for (const GpuProgramParameters::ConstantBuffer& buffer : params.GetConstantBuffers())
+            for (const GpuProgramParameters::ValueParameter& value : buffer.values)
+            {
+                if (buffer.kind == GpuProgramParameters::kConstantBufferInstancing)
+                    instanced.push_back(value);
+                else
+                    others.push_back(value.nameID);
+            }
+        for (const GpuProgramParameters::TextureParameter& texture : params.GetTextureParams())
+            others.push_back(texture.nameID);
+        for (const GpuProgramParameters::BufferParameter& buffer : params.GetBufferParams())
+            others.push_back(buffer.nameID);
+    }
+    BuildInstancingLayout(instanced, others, ids, layout);
+}
+
 int ApplyRenderNodeMaterialPass(PassContext& context, const RenderNodePassSelection& selection,
                                 InstancingLayout* layoutOut)
 {
-    // The material's pass application does not report an instancing layout: the empty layout
-    // leaves the nodes drawn without an instancing state.
     if (layoutOut != nullptr)
         *layoutOut = InstancingLayout();
     if (selection.material == nullptr || selection.pass == nullptr)
         return -1;
-    return Material::SetPassWithSharedData(*selection.material, context, selection.shader, *selection.pass,
-                                           selection.grabTextureCache, nullptr, nullptr);
+    RuntimeSubProgram* programs[kShaderStageCount] = {};
+    const int channels =
+        Material::SetPassWithSharedData(*selection.material, context, selection.shader, *selection.pass,
+                                        selection.grabTextureCache, layoutOut != nullptr ? programs : nullptr, nullptr);
+    if (layoutOut != nullptr && channels != -1)
+        CollectInstancingLayout(programs, GetInstancingBuiltinIDs(), *layoutOut);
+    return channels;
 }
 
 RenderNodePassSelection MakeRenderNodePassSelection(const SharedMaterialData* material, Shader* shader,
@@ -97,7 +142,7 @@ RenderNodeBatcher::RenderNodeBatcher(GfxDeviceState& builtins, const RenderNodeQ
     : m_Builtins(&builtins), m_Pending(kMemTempAlloc), m_DynamicBatching(dynamicBatching ? 1 : 0),
       m_Instancing(instancing && IsInstancingSupported() ? 1 : 0),
       m_SharedBuffersForbidden(sharedBuffersForbidden ? 1 : 0), m_PropertiesDirty(false), m_Queue(&queue),
-      m_CurrentPass(-1), m_PassFlags(0), m_CustomPropertiesHash(0), m_InstancingSource(nullptr),
+      m_CurrentPass(-1), m_PassFlags(0), m_CustomPropertiesHash(0), m_InstanceSink(*this), m_InstancingSource(nullptr),
       m_InstancingPropertiesHash(0), m_InstancingFlags(kRenderNodeInstancingFits)
 {
     m_Scope.Initialize(GetGfxDevice());
@@ -138,8 +183,11 @@ void RenderNodeBatcher::ApplyShaderPass(PassContext& context, const RenderNodePa
                              (nodeBatchingKey & kRenderNodeKeyProceduralInstancing) != 0);
     }
 
+    // The layout is read only under the instancing keyword: other passes do not gather it.
     InstancingLayout layout;
-    const int channels = selection.apply != nullptr ? selection.apply(context, selection, &layout) : -1;
+    const bool wantLayout = context.keywords.IsEnabled(kInstancingOnKeyword);
+    const int channels =
+        selection.apply != nullptr ? selection.apply(context, selection, wantLayout ? &layout : nullptr) : -1;
     m_CurrentPass = channels;
     const uint32_t mode = uint32_t(selection.batchingMode) & 3u;
     m_PassFlags = (channels != -1 ? uint32_t(channels) & kRenderNodePassDrawable : 0u) |
@@ -156,6 +204,8 @@ void RenderNodeBatcher::ApplyShaderPass(PassContext& context, const RenderNodePa
         m_InstancingKeys = layout;
         m_InstancingState = RenderNodeInstancing();
         m_InstancingState.layout = &m_InstancingKeys;
+        m_InstancingState.ids = GetInstancingBuiltinIDs();
+        m_InstancingState.sink = &m_InstanceSink;
     }
     m_InstancingSource = selection.material != nullptr ? &selection.material->properties : nullptr;
 }
@@ -314,4 +364,53 @@ void RenderNodeBatcher::DrawSingleNode(PassContext& context, const RenderNodePas
     }
     const RenderNodeRunItem item = {int32_t(nodeIndex), subMesh};
     DrawPending(&item, 1, channels);
+}
+
+namespace
+{
+ShaderPropertyKind SheetKindOf(InstancedPropertyKind kind)
+{
+    return kind == kInstancedPropertyFloat ? kShaderPropFloat
+                                           : (kind == kInstancedPropertyVector ? kShaderPropVector : kShaderPropMatrix);
+}
+
+bool ReadSheetValue(const ShaderPropertySheet* sheet, int nameID, InstancedPropertyKind kind, float* out)
+{
+    if (sheet == nullptr || kind == kInstancedPropertyOther)
+        return false;
+    return sheet->GetValues(nameID, GpuValueKind(SheetKindOf(kind)), out, 1) == 1;
+}
+} // namespace
+
+bool RenderNodeBatcherInstanceSink::GetBlockValue(const ShaderPropertySheet* block, int nameID,
+                                                  InstancedPropertyKind kind, float* out)
+{
+    return ReadSheetValue(block, nameID, kind, out);
+}
+
+bool RenderNodeBatcherInstanceSink::GetDefaultValue(int nameID, InstancedPropertyKind kind, float* out)
+{
+    return ReadSheetValue(m_Batcher->GetInstancingSource(), nameID, kind, out);
+}
+
+void RenderNodeBatcherInstanceSink::SetInstanceData(GfxDevice& device, const InstanceBatchData& data)
+{
+    ShaderPropertySheet* sheet = EngineNew<ShaderPropertySheet>(kMemTempJobAlloc, kMemTempJobAlloc);
+    sheet->ReserveProperties(data.arrays.size());
+    for (const InstanceArray& array : data.arrays)
+        sheet->SetArray(array.nameID, SheetKindOf(array.kind), array.values.data(), data.instanceCount);
+    device.SetShaderPropertiesShared(*sheet);
+    sheet->Release();
+}
+
+int RenderNodeBatcherInstanceSink::SetupPass(GfxDevice&, const RenderNodeView&, int)
+{
+    return 1;
+}
+
+void RenderNodeBatcherInstanceSink::SetBaseInstance(GfxDevice&, float baseInstance)
+{
+    DevicePropertyScope& scope = m_Batcher->GetPropertyScope();
+    scope.GetProperties().SetFloat(m_Batcher->GetInstancingState().ids.baseInstanceID, 0, baseInstance);
+    scope.Flush();
 }

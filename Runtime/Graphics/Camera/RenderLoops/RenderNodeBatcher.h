@@ -85,6 +85,36 @@ enum RenderNodeBatchingKeyBits : uint32_t
     kRenderNodeKeyProceduralInstancing = 1u << 2,
 };
 
+class RenderNodeBatcher;
+
+// The shader-system side of an instanced run drawn under a batcher's pass: per-instance values
+// come from the nodes' property blocks and the applied material, each batch's arrays go to the
+// device as one shared sheet, and the base instance travels in the per-draw block.
+class RenderNodeBatcherInstanceSink final : public RenderNodeInstanceSink
+{
+public:
+    explicit RenderNodeBatcherInstanceSink(RenderNodeBatcher& batcher) : m_Batcher(&batcher) {}
+
+    bool GetBlockValue(const ShaderPropertySheet* block, int nameID, InstancedPropertyKind kind, float* out) override;
+    bool GetDefaultValue(int nameID, InstancedPropertyKind kind, float* out) override;
+    void SetInstanceData(GfxDevice& device, const InstanceBatchData& data) override;
+    // The batcher applied the pass before the run was handed on: every batch draws.
+    int SetupPass(GfxDevice& device, const RenderNodeView& node, int subMesh) override;
+    void SetBaseInstance(GfxDevice& device, float baseInstance) override;
+
+private:
+    RenderNodeBatcher* m_Batcher;
+};
+
+// The property IDs of the built-in instancing arrays (-1 while no name registry exists).
+InstancingBuiltinIDs GetInstancingBuiltinIDs();
+// The instancing layout of the chosen stage programs (kShaderStageCount slots, null where a stage
+// has none): the values of their instancing constant buffers per instance, everything else they
+// read as the pass's other values.
+class RuntimeSubProgram;
+void CollectInstancingLayout(RuntimeSubProgram* const* programs, const InstancingBuiltinIDs& ids,
+                             InstancingLayout& layout);
+
 class RenderNodeBatcher final : public PerObjectValueBatcher
 {
 public:
@@ -191,6 +221,7 @@ private:
     uint32_t m_CustomPropertiesHash;
     InstancingLayout m_InstancingKeys;
     RenderNodeInstancing m_InstancingState;
+    RenderNodeBatcherInstanceSink m_InstanceSink;
     const ShaderPropertySheet* m_InstancingSource;
     uint32_t m_InstancingPropertiesHash;
     uint32_t m_InstancingFlags;

@@ -2,8 +2,14 @@
 // is drawn (alone or as one batch with its flags) and how one node is drawn with its own pass.
 #include "Runtime/Graphics/Camera/RenderLoops/Tests/RenderNodeBatcherTestSupport.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/RuntimeSubProgram.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
@@ -267,5 +273,66 @@ TEST_F(RenderNodeSingleDrawTest, TheMaterialPassWithoutMaterialOrPassDrawsNothin
     RenderNodePassSelection selection; // the material's own application, nothing selected
     batcher.DrawSingleNode(m_Context, selection, 1, 0, false);
     EXPECT_TRUE(s_Draws.empty());
+}
+} // namespace
+
+namespace
+{
+// The stages' parameters as a backend's reflection reports them: the per-instance values are
+// those of the instancing buffers; every other value, texture and buffer a stage reads is one of
+// the pass's other properties, and loses to a per-instance entry of the same name.
+TEST(RenderNodeInstancingLayout, CollectedFromTheInstancingBuffersOfEveryStage)
+{
+    PropertyNameRegistryTestScope names;
+    const InstancingBuiltinIDs ids = GetInstancingBuiltinIDs();
+    const int color = GetPropertyNameID("_Color");
+    const int glow = GetPropertyNameID("_Glow");
+    const int tex = GetPropertyNameID("_MainTex");
+    const int texST = GetPropertyNameID("_MainTex_ST");
+    const int data = GetPropertyNameID("_Data");
+
+    RuntimeSubProgram vertex(nullptr, 0);
+    GpuProgramParameters& v = vertex.GetParams();
+    const int instancing = v.AddConstantBuffer(GetPropertyNameID("OrvixInstancing_Quads"), 0,
+                                               GpuProgramParameters::kConstantBufferInstancing);
+    v.AddValueParam("orvix_ObjectToWorldArray", ids.objectToWorldArray, 0, 16, 4, 4, 1, instancing);
+    v.AddValueParam("_Color", color, 1024, 32, 1, 4, 0, instancing);
+    v.AddValueParam("_MainTex_ST", texST, 0, 0, 1, 4, 0, -1);
+    RuntimeSubProgram fragment(nullptr, 0);
+    GpuProgramParameters& f = fragment.GetParams();
+    const int ordinary = f.AddConstantBuffer(GetPropertyNameID("Globals"), 1, 0);
+    f.AddValueParam("_Color", color, 0, 0, 1, 4, 0, ordinary);
+    f.AddValueParam("_Glow", glow, 16, 0, 1, 1, 0, ordinary);
+    f.AddTextureParam("_MainTex", tex, 0, -1, 2);
+    f.AddBufferParam("_Data", data, 1, -1, -1);
+
+    RuntimeSubProgram* programs[kShaderStageCount] = {};
+    programs[kShaderVertex] = &vertex;
+    programs[kShaderFragment] = &fragment;
+    InstancingLayout layout;
+    CollectInstancingLayout(programs, ids, layout);
+
+    EXPECT_EQ(16, layout.maxInstances); // the smaller array
+    EXPECT_EQ(uint32_t(kInstancingObjectToWorld), layout.builtinMask);
+    EXPECT_EQ(2, layout.propertyCount);          // _Color and the matrix array
+    EXPECT_EQ(16 + 64, layout.bytesPerInstance); // a vector and a matrix per instance
+    std::vector<std::pair<int, InstancedPropertyKind>> expected = {{color, kInstancedPropertyVector},
+                                                                   {glow, kInstancedPropertyOther},
+                                                                   {tex, kInstancedPropertyOther},
+                                                                   {texST, kInstancedPropertyOther},
+                                                                   {data, kInstancedPropertyOther}};
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(expected.size(), layout.properties.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(expected[i].first, layout.properties[i].nameID) << i;
+        EXPECT_EQ(expected[i].second, layout.properties[i].kind) << i;
+    }
+
+    // A pass whose programs have no instancing buffer allows no instances.
+    programs[kShaderVertex] = nullptr;
+    CollectInstancingLayout(programs, ids, layout);
+    EXPECT_EQ(0, layout.maxInstances);
+    EXPECT_EQ(0, layout.propertyCount);
 }
 } // namespace
