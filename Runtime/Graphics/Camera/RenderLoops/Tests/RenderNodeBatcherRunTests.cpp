@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Shaders/PassContext.h"
 #include "Runtime/Graphics/Shaders/Runtime/RuntimeShader.h"
 #include "Runtime/Graphics/Shaders/ShaderKeywords.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
@@ -385,6 +386,56 @@ TEST_F(RenderNodeBatcherInstancingTest, AnInstancedPassDrawsEvenOneNodeAsAnInsta
     ASSERT_EQ(Draws({"b1", "b0,2"}), DrawList());
     EXPECT_FALSE(s_Draws[1].run.instanced);
     EXPECT_EQ(nullptr, s_Draws[1].run.instancing);
+}
+
+// The state the batcher hands its runs draws them: each batch's per-instance values reach the
+// device as one sheet (a node's own value, else the applied material's), and each draw's base
+// instance goes in the per-draw values as the batch's first instance + 0.5.
+TEST_F(RenderNodeBatcherInstancingTest, ItsInstancingStateHandsEachBatchsValuesAndBaseToTheDevice)
+{
+    PropertyNameRegistryTestScope names;
+    const int kValue = PropertyRecordingDevice::kRecordedName;
+    m_Material->flags = SharedMaterialData::kFlagInstancingVariants;
+    m_Material->properties.SetVector(kValue, Vector4f(9, 9, 9, 9), 0);
+    m_Pass->SetHasInstancingVariant(true);
+    RunPassStub::layout.maxInstances = 2;
+    RunPassStub::layout.properties.push_back({kValue, kInstancedPropertyVector});
+    RunPassStub::layout.propertyCount = 1;
+    RunPassStub::layout.bytesPerInstance = 16;
+    RenderNodeBatcher batcher(m_Device.GetBuiltinState(), m_Queue, true, true, false);
+    batcher.ApplyShaderPass(m_Context, m_Selection, 0, kRenderNodeKeyBatchable | kRenderNodeKeyInstanceable, false);
+    ASSERT_TRUE(batcher.HasInstancingState());
+    m_Device.recordedFloatName = GetPropertyNameID("orvix_BaseInstanceID");
+    ASSERT_NE(-1, m_Device.recordedFloatName);
+
+    ShaderPropertySheet own(kMemShader);
+    own.SetVector(kValue, Vector4f(1, 2, 3, 4), 0);
+    RenderNodeSubMesh quad;
+    quad.indexCount = 6;
+    quad.vertexCount = 4;
+    RenderNodeMesh mesh;
+    mesh.subMeshes = &quad;
+    mesh.subMeshCount = 1;
+    RenderNodeView views[3];
+    const RenderNodeRunItem items[3] = {{0, 0}, {1, 0}, {2, 0}};
+    for (RenderNodeView& view : views)
+    {
+        view.mesh = &mesh;
+        view.drawKey = 1;
+    }
+    views[0].customProperties = &own;
+    views[0].propertyKey = 1;
+    RenderNodeRun run;
+    run.items = items;
+    run.count = 3;
+    run.instancing = &batcher.GetInstancingState();
+    DrawRenderNodeRunInstanced(m_Device, views, run);
+
+    ASSERT_EQ(2u, m_Device.recordedArrays.size());
+    EXPECT_EQ((std::vector<float>{1, 2, 3, 4, 9, 9, 9, 9}), m_Device.recordedArrays[0]);
+    EXPECT_EQ((std::vector<float>{9, 9, 9, 9}), m_Device.recordedArrays[1]);
+    EXPECT_EQ((std::vector<float>{0.5f, 2.5f}), m_Device.recordedFloats);
+    batcher.End();
 }
 
 TEST_F(RenderNodeBatcherInstancingTest, AFirstNodeWhoseValuesCannotBeInstancedHandsThemToTheDevice)

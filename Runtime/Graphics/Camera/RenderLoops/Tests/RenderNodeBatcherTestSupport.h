@@ -21,12 +21,23 @@ public:
         copy.CopyFrom(properties);
         received.push_back(copy.GetPropertyCount());
         if (const int index = properties.FindPropertyIndex(kRecordedName, kShaderPropVector); index >= 0)
+        {
             lastRecordedVector = properties.GetVector(index);
+            const int count = int(ShaderPropertySheet::DescriptorCount(properties.GetDescriptor(index)));
+            recordedArrays.emplace_back(size_t(count) * 4);
+            properties.GetValues(kRecordedName, kGpuValueVector, recordedArrays.back().data(), count);
+        }
+        if (const int index = properties.FindPropertyIndex(recordedFloatName, kShaderPropFloat);
+            recordedFloatName != -1 && index >= 0)
+            recordedFloats.push_back(properties.GetFloat(index));
         GfxDeviceNull::SetShaderPropertiesCopied(properties);
     }
     static constexpr int kRecordedName = 4242;
     std::vector<int> received; // property counts of the sheets handed over
     Vector4f lastRecordedVector = Vector4f(0, 0, 0, 0);
+    std::vector<std::vector<float>> recordedArrays; // every value of kRecordedName, per sheet that has it
+    int recordedFloatName = -1;                     // set: that float's values, per sheet that has it
+    std::vector<float> recordedFloats;
 };
 
 struct RecordedDraw
