@@ -5,11 +5,13 @@
 #include <new>
 #include <type_traits>
 
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Jobs/JobBlockRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
@@ -28,6 +30,61 @@ enum
     kParallelReleaseMinimumNodes = 2048,
     kParallelReleaseMinimumBlockSize = 512,
 };
+
+namespace
+{
+// The node storage of a queue cleaned up, kept for the next queue of its label: the frame's queues
+// are made and dropped every frame, and a block fresh from the system pays the first touch of each
+// of its pages again, which for large queues costs more than filling the nodes.
+struct CachedNodeStorage
+{
+    void* block = nullptr;
+    int32_t capacity = 0;
+    MemoryLabel label = kMemDefault;
+};
+Mutex s_CachedStorageLock;
+CachedNodeStorage s_CachedStorage;
+
+// Takes the kept block when it has room for capacity nodes of the label.
+CachedNodeStorage TakeCachedNodeStorage(MemoryLabel label, int32_t capacity)
+{
+    Mutex::AutoLock lock(s_CachedStorageLock);
+    CachedNodeStorage taken;
+    if (s_CachedStorage.block != nullptr && s_CachedStorage.label == label && s_CachedStorage.capacity >= capacity)
+        std::swap(taken, s_CachedStorage);
+    return taken;
+}
+
+// Keeps the larger of the kept block and this one; the other is freed.
+void KeepNodeStorage(void* block, int32_t capacity, MemoryLabel label)
+{
+    CachedNodeStorage freed{block, capacity, label};
+    {
+        Mutex::AutoLock lock(s_CachedStorageLock);
+        if (s_CachedStorage.block == nullptr || s_CachedStorage.capacity < capacity)
+            std::swap(freed, s_CachedStorage);
+    }
+    if (freed.block != nullptr)
+        FreeMemory(freed.block, freed.label);
+}
+
+void FreeCachedNodeStorage(void*)
+{
+    ReleaseCachedRenderNodeStorage();
+}
+RegisterRuntimeInitializeAndCleanup s_CachedNodeStorageCleanup(nullptr, &FreeCachedNodeStorage);
+} // namespace
+
+void ReleaseCachedRenderNodeStorage()
+{
+    CachedNodeStorage freed;
+    {
+        Mutex::AutoLock lock(s_CachedStorageLock);
+        std::swap(freed, s_CachedStorage);
+    }
+    if (freed.block != nullptr)
+        FreeMemory(freed.block, freed.label);
+}
 
 RenderNodeQueue::RenderNodeQueue(MemoryLabel label)
     : m_Nodes(nullptr), m_Label(label), m_NodeCount(0), m_NodeCapacity(0), m_ScratchPages(label, "RenderNodeQueue"),
@@ -112,7 +169,7 @@ void RenderNodeQueue::Cleanup()
 {
     ClearKeepingStorage();
     if (m_Nodes != nullptr)
-        FreeMemory(m_Nodes, m_Label);
+        KeepNodeStorage(m_Nodes, m_NodeCapacity, m_Label);
     m_Nodes = nullptr;
     m_NodeCapacity = 0;
 }
@@ -145,6 +202,16 @@ bool RenderNodeQueue::ReserveNodes(int32_t capacity)
 {
     if (capacity <= m_NodeCapacity)
         return true;
+    if (m_Nodes == nullptr)
+    {
+        const CachedNodeStorage kept = TakeCachedNodeStorage(m_Label, capacity);
+        if (kept.block != nullptr)
+        {
+            m_Nodes = static_cast<RenderNode*>(kept.block);
+            m_NodeCapacity = kept.capacity;
+            return true;
+        }
+    }
     void* fresh = AllocateMemory(sizeof(RenderNode) * static_cast<size_t>(capacity), kRenderNodeAlignment, m_Label,
                                  kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
     if (fresh == nullptr)

@@ -17,9 +17,10 @@ public:
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
 
-    // Releases every node (cleanup callback, then its geometry and material references) and frees
-    // the node storage. The scratch pages stay until the queue goes: node data may still point
-    // into them while the render thread finishes.
+    // Releases every node (cleanup callback, then its geometry and material references) and gives
+    // up the node storage: the largest storage given up is kept for the next queue of its label
+    // that reserves no more, the other is freed. The scratch pages stay until the queue goes: node
+    // data may still point into them while the render thread finishes.
     void Cleanup();
     // Releases every node as Cleanup does but keeps the storage, for a queue that is filled again
     // (a fresh reserve of many nodes costs its first touch of every page each time).
@@ -82,3 +83,6 @@ private:
 // Drops one reference to a node's shared geometry or material data: the last one destroys the
 // object and frees it under its own label, on whichever thread releases it.
 void ReleaseRenderNodeReference(RenderNodeSharedData* object);
+
+// Frees the node storage kept for the next queue (clean-up does it at the engine's end).
+void ReleaseCachedRenderNodeStorage();

@@ -52,6 +52,7 @@ TEST(RenderNodeQueueTest, CleaningAnEmptyQueueLeavesItEmpty)
 
 TEST(RenderNodeQueueTest, NodesGrowWithTheirContentsAndStartFromTheirDefaults)
 {
+    ReleaseCachedRenderNodeStorage(); // the reserves below are the queue's own
     RenderNodeQueue queue(kMemRenderer);
     for (int32_t i = 0; i < 40; ++i)
     {
@@ -78,6 +79,46 @@ TEST(RenderNodeQueueTest, NodesGrowWithTheirContentsAndStartFromTheirDefaults)
     queue.Cleanup();
     EXPECT_EQ(queue.GetNodeCount(), 0);
     EXPECT_EQ(queue.GetReservedNodeCount(), 0);
+}
+
+// A queue cleaned up leaves its storage to the next queue of its label that needs no more; the
+// larger of two storages given up is the one kept. What a kept block held does not show: every
+// node is made afresh.
+TEST(RenderNodeQueueTest, StorageGivenUpServesTheNextQueueOfItsLabelThatFitsInIt)
+{
+    ReleaseCachedRenderNodeStorage();
+    const RenderNode* storage = nullptr;
+    {
+        RenderNodeQueue first(kMemRenderer);
+        ASSERT_TRUE(first.ReserveNodes(100));
+        ASSERT_EQ(first.AddNode(), 0);
+        first.GetNode(0).m_Layer = 31;
+        storage = first.GetNodes();
+        first.Cleanup();
+    }
+    {
+        RenderNodeQueue other(kMemDefault); // another label: its own storage
+        ASSERT_TRUE(other.ReserveNodes(10));
+        EXPECT_NE(other.GetNodes(), storage);
+        RenderNodeQueue larger(kMemRenderer); // more than the kept block holds
+        ASSERT_TRUE(larger.ReserveNodes(101));
+        EXPECT_NE(larger.GetNodes(), storage);
+        EXPECT_EQ(larger.GetReservedNodeCount(), 101);
+        larger.Cleanup(); // the larger block is kept now, the first one freed
+        other.Cleanup();
+    }
+    RenderNodeQueue next(kMemRenderer);
+    ASSERT_EQ(next.AddNode(), 0);
+    EXPECT_EQ(next.GetReservedNodeCount(), 101);
+    EXPECT_EQ(next.GetNode(0).m_Layer, RenderNode().m_Layer);
+    // Taken once: the queue after it gets storage of its own.
+    RenderNodeQueue another(kMemRenderer);
+    ASSERT_TRUE(another.ReserveNodes(50));
+    EXPECT_EQ(another.GetReservedNodeCount(), 50);
+    EXPECT_NE(another.GetNodes(), next.GetNodes());
+    next.Cleanup();
+    another.Cleanup();
+    ReleaseCachedRenderNodeStorage();
 }
 
 TEST(RenderNodeQueueTest, ANodeWithoutGeometryOrMaterialsOnlyHasItsCleanupCalled)
@@ -211,8 +252,8 @@ TEST(RenderNodeQueueTest, JobNodesAreReleasedOnceAndTheOthersOnTheCallingThread)
     {
         const char* name;
         int32_t workers;
-        int32_t marks[2][2]; // the ranges marked, in turn (empty ones are not)
-        int32_t cutTo;       // when set, the count is cut there after marking and the rest written again
+        int32_t marks[2][2];          // the ranges marked, in turn (empty ones are not)
+        int32_t cutTo;                // when set, the count is cut there after marking and the rest written again
         int32_t callingThreadFrom[2]; // the nodes [from, to) of each pair must be released here
         int32_t callingThreadTo[2];
     } cases[] = {
