@@ -14,6 +14,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/SharedGeometry.h"
 
 namespace UI
 {

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingSelf.h"
 
 ScriptingObjectPtr SpriteRenderer_CUSTOM_GetSprite_INTERNAL(ScriptingObjectPtr self)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Modules/Physics2D/Solver/Common/b2Settings.h"
+#include "Modules/Physics2D/Solver/Common/b2StackAllocator.h"
 #include "Modules/Physics2D/Solver/Common/b2Tuning.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2Contact.h"
 #include "Modules/Physics2D/Solver/Dynamics/Contacts/b2ContactSetUp.h"
