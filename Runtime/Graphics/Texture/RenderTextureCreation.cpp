@@ -3,6 +3,7 @@
 // estimate and the contents hints.
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -61,6 +62,22 @@ int PickSampleCount(int n, uint64_t colorMask, uint64_t depthMask)
 }
 } // namespace
 
+namespace
+{
+// Stored sizes may be any int32: a negative one counts as nothing, and a product too large for
+// the count stays at its largest value instead of wrapping.
+int64_t SaturatingProduct(int64_t a, int64_t b)
+{
+    int64_t product;
+    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<int64_t>::max() : product;
+}
+int64_t SaturatingSum(int64_t a, int64_t b)
+{
+    int64_t sum;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<int64_t>::max() : sum;
+}
+} // namespace
+
 int64_t RenderTexture::EstimateMemorySize(int width, int height, int volumeDepth, int colorFormat, int depthFormat,
                                           int dimension, bool mipMaps)
 {
@@ -71,22 +88,22 @@ int64_t RenderTexture::EstimateMemorySize(int width, int height, int volumeDepth
     if ((colorFormat == kRTFormatDepth && caps.hasNativeDepthTexture) ||
         (colorFormat == kRTFormatShadowMap && caps.hasNativeShadowMap))
         bytesPerPixel = 0;
-    const int64_t pixels = int64_t(width) * int64_t(height);
-    int64_t bytes = pixels * bytesPerPixel;
+    const int64_t pixels = int64_t(std::max(width, 0)) * int64_t(std::max(height, 0));
+    int64_t bytes = SaturatingProduct(pixels, bytesPerPixel);
     if (dimension == kRTDimension3D || dimension == kRTDimension2DArray || dimension == kRTDimensionCubeArray)
-        bytes *= volumeDepth;
+        bytes = SaturatingProduct(bytes, std::max(volumeDepth, 0));
     else if (dimension == kRTDimensionCube)
-        bytes *= 6;
+        bytes = SaturatingProduct(bytes, 6);
     if (mipMaps && caps.hasMipMappedRenderTextures)
-        bytes += bytes / 3;
-    return bytes + pixels * kDepthBytes[depthFormat];
+        bytes = SaturatingSum(bytes, bytes / 3);
+    return SaturatingSum(bytes, SaturatingProduct(pixels, kDepthBytes[depthFormat]));
 }
 
 int64_t RenderTexture::GetExtraMemoryBytes() const
 {
-    return EstimateMemorySize(m_Desc.width, m_Desc.height, m_Desc.volumeDepth, m_Desc.colorFormat, m_Desc.depthFormat,
-                              m_Desc.dimension, HasMipMaps()) *
-           std::max(m_Desc.antiAliasing, 1);
+    return SaturatingProduct(EstimateMemorySize(m_Desc.width, m_Desc.height, m_Desc.volumeDepth, m_Desc.colorFormat,
+                                                m_Desc.depthFormat, m_Desc.dimension, HasMipMaps()),
+                             std::max(m_Desc.antiAliasing, 1));
 }
 
 int64_t RenderTexture::GetTotalMemory()

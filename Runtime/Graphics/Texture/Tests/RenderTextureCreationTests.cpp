@@ -3,6 +3,8 @@
 // setters' refusals, release of the active target and destruction under cameras.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -276,6 +278,12 @@ TEST_F(RenderTextureCreationTest, MemoryEstimateAndTotal)
     EXPECT_EQ(RenderTexture::EstimateMemorySize(64, 64, 1, 0, 0, 2, true), 64 * 64 * 4 + 64 * 64 * 4 / 3);
     EXPECT_EQ(RenderTexture::EstimateMemorySize(16, 16, 3, 11, 0, 5, false), 16 * 16 * 16 * 3);
     EXPECT_EQ(RenderTexture::EstimateMemorySize(16, 16, 1, 40, 0, 2, false), 0);
+    // Sizes read from a file: a negative one counts nothing, a product past the count's range
+    // stays at its largest value (it wrapped, and overflowed, before: the fuzzer's find).
+    const int64_t largest = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(RenderTexture::EstimateMemorySize(-4096, 16, 1, 0, 2, 2, false), 0);
+    EXPECT_EQ(RenderTexture::EstimateMemorySize(16, 16, -3, 0, 0, 5, false), 0);
+    EXPECT_EQ(RenderTexture::EstimateMemorySize(INT32_MAX, INT32_MAX, INT32_MAX, 0, 2, 5, true), largest);
 
     const int64_t before = RenderTexture::GetTotalMemory();
     RenderTexture* cube = Make(Desc(256, 256, 0, 2, 4));
