@@ -87,8 +87,8 @@ void ReleaseCachedRenderNodeStorage()
 }
 
 RenderNodeQueue::RenderNodeQueue(MemoryLabel label)
-    : m_Nodes(nullptr), m_Label(label), m_NodeCount(0), m_NodeCapacity(0), m_ScratchPages(label, "RenderNodeQueue"),
-      m_ExtraNodeCount(0), m_JobNodesBegin(0), m_JobNodesEnd(0)
+    : m_Nodes(nullptr), m_Label(label), m_NodeCount(0), m_NodeCapacity(0), m_StorageCapacity(0),
+      m_ScratchPages(label, "RenderNodeQueue"), m_ExtraNodeCount(0), m_JobNodesBegin(0), m_JobNodesEnd(0)
 {
 }
 
@@ -169,9 +169,10 @@ void RenderNodeQueue::Cleanup()
 {
     ClearKeepingStorage();
     if (m_Nodes != nullptr)
-        KeepNodeStorage(m_Nodes, m_NodeCapacity, m_Label);
+        KeepNodeStorage(m_Nodes, m_StorageCapacity, m_Label);
     m_Nodes = nullptr;
     m_NodeCapacity = 0;
+    m_StorageCapacity = 0;
 }
 
 void RenderNodeQueue::ClearKeepingStorage()
@@ -208,9 +209,13 @@ bool RenderNodeQueue::ReserveNodes(int32_t capacity)
         if (kept.block != nullptr)
         {
             m_Nodes = static_cast<RenderNode*>(kept.block);
-            m_NodeCapacity = kept.capacity;
-            return true;
+            m_StorageCapacity = kept.capacity;
         }
+    }
+    if (capacity <= m_StorageCapacity)
+    {
+        m_NodeCapacity = capacity;
+        return true;
     }
     void* fresh = AllocateMemory(sizeof(RenderNode) * static_cast<size_t>(capacity), kRenderNodeAlignment, m_Label,
                                  kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
@@ -225,6 +230,7 @@ bool RenderNodeQueue::ReserveNodes(int32_t capacity)
         FreeMemory(m_Nodes, m_Label);
     m_Nodes = static_cast<RenderNode*>(fresh);
     m_NodeCapacity = capacity;
+    m_StorageCapacity = capacity;
     return true;
 }
 

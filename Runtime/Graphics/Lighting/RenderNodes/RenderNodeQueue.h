@@ -72,7 +72,8 @@ private:
     RenderNode* m_Nodes;
     MemoryLabel m_Label;
     int32_t m_NodeCount;
-    int32_t m_NodeCapacity;
+    int32_t m_NodeCapacity;    // the reserve asked for
+    int32_t m_StorageCapacity; // nodes the storage holds: the reserve, or more in storage taken over
     PageAllocator m_ScratchPages;
     std::optional<PagedList> m_MainThreadScratch;
     int32_t m_ExtraNodeCount;

@@ -308,8 +308,6 @@ TEST_F(RenderNodeExtractionTest, ProjectorNodesAreReservedAndAddedOnlyWhenAsked)
     AllVisible visible(scene);
 
     s_ProjectorCalls = 0;
-    // The reserves below are the extraction's own, not storage an earlier queue left.
-    ReleaseCachedRenderNodeStorage();
     {
         RenderNodeQueue queue(kMemRenderer);
         RenderNodeExtractionContext* context = BeginRenderNodeExtraction(queue, visible.source, 0);
@@ -319,7 +317,6 @@ TEST_F(RenderNodeExtractionTest, ProjectorNodesAreReservedAndAddedOnlyWhenAsked)
         EXPECT_EQ(queue.GetExtraNodeCount(), 0);
         EXPECT_EQ(s_ProjectorCalls, 0);
     }
-    ReleaseCachedRenderNodeStorage();
     {
         RenderNodeQueue queue(kMemRenderer);
         RenderNodeExtractionContext* context =

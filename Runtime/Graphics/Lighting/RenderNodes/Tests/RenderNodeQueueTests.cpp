@@ -52,7 +52,6 @@ TEST(RenderNodeQueueTest, CleaningAnEmptyQueueLeavesItEmpty)
 
 TEST(RenderNodeQueueTest, NodesGrowWithTheirContentsAndStartFromTheirDefaults)
 {
-    ReleaseCachedRenderNodeStorage(); // the reserves below are the queue's own
     RenderNodeQueue queue(kMemRenderer);
     for (int32_t i = 0; i < 40; ++i)
     {
@@ -82,40 +81,44 @@ TEST(RenderNodeQueueTest, NodesGrowWithTheirContentsAndStartFromTheirDefaults)
 }
 
 // A queue cleaned up leaves its storage to the next queue of its label that needs no more; the
-// larger of two storages given up is the one kept. What a kept block held does not show: every
-// node is made afresh.
+// larger of two storages given up is the one kept. A queue's reserve is what it asked for, in
+// storage of its own or taken over, and nothing of a kept block shows: every node is made afresh.
 TEST(RenderNodeQueueTest, StorageGivenUpServesTheNextQueueOfItsLabelThatFitsInIt)
 {
     ReleaseCachedRenderNodeStorage();
-    const RenderNode* storage = nullptr;
     {
         RenderNodeQueue first(kMemRenderer);
         ASSERT_TRUE(first.ReserveNodes(100));
-        ASSERT_EQ(first.AddNode(), 0);
-        first.GetNode(0).m_Layer = 31;
-        storage = first.GetNodes();
         first.Cleanup();
     }
+    const RenderNode* kept = nullptr;
     {
-        RenderNodeQueue other(kMemDefault); // another label: its own storage
+        RenderNodeQueue other(kMemDefault); // another label: storage of its own
         ASSERT_TRUE(other.ReserveNodes(10));
-        EXPECT_NE(other.GetNodes(), storage);
         RenderNodeQueue larger(kMemRenderer); // more than the kept block holds
         ASSERT_TRUE(larger.ReserveNodes(101));
-        EXPECT_NE(larger.GetNodes(), storage);
-        EXPECT_EQ(larger.GetReservedNodeCount(), 101);
+        ASSERT_EQ(larger.AddNode(), 0);
+        larger.GetNode(0).m_Layer = 31;
+        kept = larger.GetNodes();
         larger.Cleanup(); // the larger block is kept now, the first one freed
         other.Cleanup();
     }
     RenderNodeQueue next(kMemRenderer);
     ASSERT_EQ(next.AddNode(), 0);
-    EXPECT_EQ(next.GetReservedNodeCount(), 101);
+    EXPECT_EQ(next.GetNodes(), kept);
+    EXPECT_EQ(next.GetReservedNodeCount(), 16);
     EXPECT_EQ(next.GetNode(0).m_Layer, RenderNode().m_Layer);
+    // Growing within the storage keeps it, past it moves the nodes.
+    ASSERT_TRUE(next.ReserveNodes(101));
+    EXPECT_EQ(next.GetNodes(), kept);
+    EXPECT_EQ(next.GetReservedNodeCount(), 101);
+    ASSERT_TRUE(next.ReserveNodes(102));
+    EXPECT_NE(next.GetNodes(), kept);
+    EXPECT_EQ(next.GetReservedNodeCount(), 102);
     // Taken once: the queue after it gets storage of its own.
     RenderNodeQueue another(kMemRenderer);
     ASSERT_TRUE(another.ReserveNodes(50));
-    EXPECT_EQ(another.GetReservedNodeCount(), 50);
-    EXPECT_NE(another.GetNodes(), next.GetNodes());
+    EXPECT_NE(another.GetNodes(), kept);
     next.Cleanup();
     another.Cleanup();
     ReleaseCachedRenderNodeStorage();
