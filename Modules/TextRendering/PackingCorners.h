@@ -15,6 +15,9 @@ namespace TextRendering
 //
 // Corners are named by their place in the order, which moves as corners come and go before them; the
 // cursor moves with its corner.
+//
+// The array starts and ends with a bound whose key is below (above) every corner's, so that the walks
+// that find a corner's place stop on a key alone.
 class PackingCorners
 {
 public:
@@ -26,11 +29,14 @@ public:
         // fills up, it stays true until the block's side changes). Unknown: the largest value.
         int32_t reach;
         int32_t y;
-        // x + y above x: the order as one number.
+        // x + y + 1 above x: the order as one number, none of them 0 (the lower bound's key).
         uint64_t key;
 
         int32_t X() const { return int32_t(uint32_t(key)); }
-        static uint64_t Key(int32_t x, int32_t y) { return (uint64_t(uint32_t(x) + uint32_t(y)) << 32) | uint32_t(x); }
+        static uint64_t Key(int32_t x, int32_t y)
+        {
+            return (uint64_t(uint32_t(x) + uint32_t(y) + 1) << 32) | uint32_t(x);
+        }
     };
 
     PackingCorners();
@@ -45,10 +51,11 @@ public:
     // Erase(corner), then Insert(x, y), moving only the corners between the two places.
     void Replace(size_t corner, int32_t x, int32_t y);
 
-    size_t Size() const { return m_Corners.size(); }
-    Corner& operator[](size_t corner) { return m_Corners[corner]; }
-    const Corner& operator[](size_t corner) const { return m_Corners[corner]; }
-    Corner* Data() { return m_Corners.data(); }
+    size_t Size() const { return m_Count; }
+    Corner& operator[](size_t corner) { return m_Corners[corner + 1]; }
+    const Corner& operator[](size_t corner) const { return m_Corners[corner + 1]; }
+    // The first corner; the others follow it.
+    Corner* Data() { return m_Corners.empty() ? m_Corners.data() : m_Corners.data() + 1; }
     // The corner the next search starts from; Size() is the end.
     size_t GetCursor() const { return m_Cursor; }
     void SetCursor(size_t corner) { m_Cursor = corner; }
@@ -57,8 +64,12 @@ public:
 private:
     // Replace's way out when the new corner is there already.
     void EraseMoved(size_t corner, size_t at);
+    // The two bounds alone; false when there is no room for them (then no corner can be entered).
+    bool PutBounds();
 
+    // The bounds and the m_Count corners between them (empty while the bounds found no room).
     dynamic_array<Corner> m_Corners;
+    size_t m_Count = 0;
     size_t m_Cursor = 0;
 };
 } // namespace TextRendering
