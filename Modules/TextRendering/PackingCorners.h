@@ -3,6 +3,7 @@
 // then by x, never twice the same corner; and the cursor the next search starts from.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -72,4 +73,77 @@ private:
     size_t m_Count = 0;
     size_t m_Cursor = 0;
 };
+
+// Here rather than in the source file so that the packing (FontImpl::PackCell) takes them into its
+// one body in any build.
+inline void PackingCorners::Insert(int32_t x, int32_t y)
+{
+    const uint64_t key = Corner::Key(x, y);
+    const size_t count = m_Count;
+    if ((m_Corners.empty() && !PutBounds()) || !m_Corners.resize_for_overwrite(count + 3))
+        return;
+    // From the upper bound down, moving each later corner up as it is passed: a placement's corners go
+    // a few places from the end, and one pass both finds the place and makes room.
+    Corner* corners = m_Corners.data();
+    corners[count + 2] = corners[count + 1];
+    Corner* place = corners + count + 1;
+    while (place[-1].key > key)
+    {
+        place[0] = place[-1];
+        --place;
+    }
+    const size_t at = size_t(place - corners);
+    if (place[-1].key == key)
+    {
+        // There already (a placement seldom meets one): the moved corners go back.
+        memmove(corners + at, corners + at + 1, (count + 2 - at) * sizeof(Corner));
+        m_Corners.resize_for_overwrite(count + 2);
+        return;
+    }
+    corners[at] = Corner{kUnknownReach, y, key};
+    m_Count = count + 1;
+    if (at - 1 <= m_Cursor)
+        ++m_Cursor;
+}
+
+inline void PackingCorners::Replace(size_t corner, int32_t x, int32_t y)
+{
+    const uint64_t key = Corner::Key(x, y);
+    Corner* corners = m_Corners.data() + 1;
+    // The corners between the old place and the new one move by one towards the old one, each as it is
+    // passed on the way; the bounds stop the walks.
+    Corner* place = corners + corner;
+    if (key > place->key)
+    {
+        while (place[1].key < key)
+        {
+            place[0] = place[1];
+            ++place;
+        }
+        if (place[1].key == key)
+        {
+            EraseMoved(corner, size_t(place - corners));
+            return;
+        }
+    }
+    else
+    {
+        while (place[-1].key > key)
+        {
+            place[0] = place[-1];
+            --place;
+        }
+        if (place[-1].key == key)
+        {
+            EraseMoved(corner, size_t(place - corners));
+            return;
+        }
+    }
+    *place = Corner{kUnknownReach, y, key};
+    const size_t at = size_t(place - corners);
+    if (corner < m_Cursor)
+        --m_Cursor;
+    if (at <= m_Cursor)
+        ++m_Cursor;
+}
 } // namespace TextRendering
