@@ -541,7 +541,7 @@ size_t FontImpl::FindCorner(size_t from, size_t to, int32_t w, int32_t h, bool i
             continue;
         if (c.reach == PackingCorners::kUnknownReach)
         {
-            const int32_t run = m_Occupancy.FreeRunRight(x, y, w);
+            const int32_t run = m_Occupancy.FreeRunRightInside(x, y, w);
             if (run < w)
             {
                 c.reach = run;
@@ -552,13 +552,15 @@ size_t FontImpl::FindCorner(size_t from, size_t to, int32_t w, int32_t h, bool i
             (m_EmptyCells.empty() || !OverlapsAny(PackedRect{x, y, w, h}, m_EmptyCells)))
             return corner;
         // A long run turns nothing away: it is not looked for to its end.
-        const int32_t run = m_Occupancy.FreeRunRight(x, y, kLongestKeptReach);
+        const int32_t run = m_Occupancy.FreeRunRightInside(x, y, kLongestKeptReach);
         c.reach = run < kLongestKeptReach ? run : PackingCorners::kUnknownReach;
     }
     return to;
 }
 
-bool FontImpl::PackCell(int32_t w, int32_t h, PackedRect& rect)
+// One body for the whole packing of a cell: the search, the texel index and the corners are inlined
+// here (their calls and saved registers were a fair share of a placement).
+__attribute__((flatten)) bool FontImpl::PackCell(int32_t w, int32_t h, PackedRect& rect)
 {
     // A cell of no area is met by the overlap test without covering a texel: it takes the plain search.
     const bool indexed = !m_PlainPackingSearch && w > 0 && h > 0;
@@ -603,7 +605,7 @@ bool FontImpl::PackCell(int32_t w, int32_t h, PackedRect& rect)
 
     m_PlacedRects.push_back(rect);
     if (w > 0 && h > 0)
-        m_Occupancy.Mark(x, y, w, h);
+        m_Occupancy.MarkInside(x, y, w, h);
     else
         m_EmptyCells.push_back(rect);
     // The search goes on after the corner taken; the corners entered now may come before the cursor.

@@ -15,6 +15,20 @@ namespace TextRendering
 {
 namespace
 {
+// The reach the test gives a corner once it is entered.
+int32_t TagOf(int32_t x, int32_t y)
+{
+    return (x * 31 + y) & 0xFFFF;
+}
+
+// Tags the corner entered last (the only one of unknown reach).
+void TagNewCorner(PackingCorners& corners)
+{
+    for (size_t c = 0; c < corners.Size(); ++c)
+        if (corners[c].reach == PackingCorners::kUnknownReach)
+            corners[c].reach = TagOf(corners[c].X(), corners[c].y);
+}
+
 struct ByDiagonal
 {
     bool operator()(const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) const
@@ -51,7 +65,8 @@ TEST(PackingCornersTest, OrderedWithoutDuplicates)
 
 // Random inserts, erases and replacements beside an ordered set, for sides of 16 texels, 3000 and a
 // million. The cursor stays on its corner while others come and go before and after it, and moves to
-// the next one when its own is erased; at the end it stays at the end.
+// the next one when its own is erased; at the end it stays at the end. What the search keeps in a
+// corner (its reach) moves with it.
 TEST(PackingCornersTest, MatchesAnOrderedSet)
 {
     uint32_t state = 99;
@@ -78,6 +93,7 @@ TEST(PackingCornersTest, MatchesAnOrderedSet)
                 {
                     const int32_t x = int32_t(next(side)), y = int32_t(next(side));
                     corners.Insert(x, y);
+                    TagNewCorner(corners);
                     expected.insert({x, y});
                 }
                 else if (what < 7)
@@ -97,6 +113,7 @@ TEST(PackingCornersTest, MatchesAnOrderedSet)
                         const int32_t x = same ? erased.first : int32_t(next(side));
                         const int32_t y = same ? erased.second : int32_t(next(side));
                         corners.Replace(c, x, y);
+                        TagNewCorner(corners);
                         expected.insert({x, y});
                     }
                 }
@@ -114,6 +131,8 @@ TEST(PackingCornersTest, MatchesAnOrderedSet)
                     ASSERT_EQ(InOrder(corners),
                               (std::vector<std::pair<int32_t, int32_t>>(expected.begin(), expected.end())))
                         << "step " << step;
+                    for (size_t c = 0; c < corners.Size(); ++c)
+                        ASSERT_EQ(corners[c].reach, TagOf(corners[c].X(), corners[c].y)) << "step " << step;
                 }
             }
         }
