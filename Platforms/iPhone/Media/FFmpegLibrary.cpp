@@ -46,6 +46,8 @@ LoadedFFmpeg* Load()
                  loaded->error);
     if (!loaded->loaded)
         ErrorString(("Media decoding is not available: " + loaded->error).c_str());
+    else
+        loaded->functions.av_max_alloc(kFFmpegMaxAllocation);
     return loaded;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // FFmpeg for the decoder, loaded when the first media is opened: a run that plays no media never
 // loads its libraries (and the many codec libraries they pull in). Only the headers are compiled in.
+#include <cstddef>
 #include <string>
 
 extern "C"
@@ -19,6 +20,10 @@ struct FFmpegFunctions
 #undef FFMPEG_FUNCTION
 };
 
-// The functions, loaded on the first call; null when FFmpeg cannot be loaded here (said once in the
-// log, and in error on every call).
+// The largest block FFmpeg may allocate at once (its own default is 2 GiB): a frame of 8K video is a
+// fraction of it, while a crafted file can declare tables that size in a few bytes.
+constexpr size_t kFFmpegMaxAllocation = size_t(256) << 20;
+
+// The functions, loaded on the first call (which sets the allocation limit); null when FFmpeg
+// cannot be loaded here (said once in the log, and in error on every call).
 const FFmpegFunctions* LoadFFmpeg(std::string* error = nullptr);

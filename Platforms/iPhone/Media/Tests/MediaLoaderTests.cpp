@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Platforms/iPhone/Media/AVFoundationMediaLoader.h"
+#include "Platforms/iPhone/Media/FFmpegLibrary.h"
 #include "Platforms/iPhone/Media/MediaLoadingRequest.h"
 #include "Platforms/iPhone/Media/MediaMainQueue.h"
 #include "Platforms/iPhone/Media/MediaPixelBuffer.h"
@@ -79,6 +80,21 @@ protected:
     LoaderEvents events;
     double now = 100.0;
 };
+
+// A crafted file can declare tables of gigabytes in a few bytes (the fuzzer's find: a 2 GB
+// reallocation while a demuxer opened a 7 KB file): once loaded, FFmpeg refuses any single block over
+// the limit, so the open fails instead; ordinary blocks are unaffected.
+TEST(MediaFFmpegTest, NoSingleAllocationPastTheLimit)
+{
+    const FFmpegFunctions* ff = LoadFFmpeg();
+    ASSERT_NE(ff, nullptr);
+    void* ordinary = ff->av_malloc(size_t(64) << 20);
+    EXPECT_NE(ordinary, nullptr);
+    ff->av_freep(&ordinary);
+    void* over = ff->av_malloc(kFFmpegMaxAllocation + 1);
+    EXPECT_EQ(over, nullptr);
+    ff->av_freep(&over);
+}
 
 TEST_F(MediaLoaderTest, AuthoredClipsReportTheirExactProperties)
 {
