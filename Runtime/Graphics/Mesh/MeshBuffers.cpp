@@ -2,10 +2,15 @@
 // through the engine device.
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
+// Sets retired off the main thread, linked through their records; taken whole by the drain.
+std::atomic<MeshBuffers*> s_Retired{nullptr};
+
 void DeleteBuffer(GfxBuffer*& buffer)
 {
     if (buffer == nullptr)
@@ -27,8 +32,42 @@ void MeshBuffers::Release()
     // block goes, in a form ThreadSanitizer follows (it does not model a standalone fence).
     if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
+    if (m_DeletesBuffers)
+    {
+        if (!Thread::CurrentThreadIsMainThread())
+        {
+            m_NextRetired = s_Retired.load(std::memory_order_relaxed);
+            while (!s_Retired.compare_exchange_weak(m_NextRetired, this, std::memory_order_release,
+                                                    std::memory_order_relaxed))
+            {
+            }
+            return;
+        }
+        ReleaseBuffers();
+    }
     EngineDelete(this, m_Label);
 }
+
+void DeleteRetiredMeshBuffers()
+{
+    if (s_Retired.load(std::memory_order_relaxed) == nullptr)
+        return;
+    MeshBuffers* retired = s_Retired.exchange(nullptr, std::memory_order_acquire);
+    while (retired != nullptr)
+    {
+        MeshBuffers* next = retired->m_NextRetired;
+        retired->ReleaseBuffers();
+        EngineDelete(retired, retired->m_Label);
+        retired = next;
+    }
+}
+
+static void DeleteRetiredMeshBuffersAtCleanup(void*)
+{
+    DeleteRetiredMeshBuffers();
+}
+
+static RegisterRuntimeInitializeAndCleanup s_RetiredMeshBuffersCleanup(nullptr, &DeleteRetiredMeshBuffersAtCleanup, 0);
 
 MeshBuffers* MeshBuffers::CloneHandles() const
 {

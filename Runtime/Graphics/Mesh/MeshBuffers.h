@@ -19,8 +19,13 @@ public:
 
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // At the last release the record is freed; its buffers belong to whoever
-    // still holds them, so only the owner releases buffers (ReleaseBuffers).
+    // still holds them, so only the owner releases buffers (ReleaseBuffers),
+    // unless the owner handed them to the record (DeleteBuffersWithLastHolder).
     void Release();
+    // The owner lets go of a set others still draw with: the buffers go with
+    // the last holder's release. One on the main thread deletes them at once;
+    // one on another thread leaves them to DeleteRetiredMeshBuffers.
+    void DeleteBuffersWithLastHolder() { m_DeletesBuffers = true; }
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     // Where the count lives, for loops that fetch it ahead of taking many references.
     const void* GetRefCountAddress() const { return &m_RefCount; }
@@ -46,4 +51,13 @@ private:
 
     MemoryLabel m_Label;
     std::atomic<int32_t> m_RefCount{1};
+    bool m_DeletesBuffers = false;
+    MeshBuffers* m_NextRetired = nullptr;
+
+    friend void DeleteRetiredMeshBuffers();
 };
+
+// Deletes the buffers of sets whose last holder let go off the main thread
+// (the device is called from the main thread only), and frees their records.
+// Main thread only; runs at each sprite upload and at the runtime's clean-up.
+void DeleteRetiredMeshBuffers();

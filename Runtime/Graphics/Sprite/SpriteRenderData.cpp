@@ -35,11 +35,11 @@ SpriteRenderData::SpriteRenderData()
 
 SpriteRenderData::~SpriteRenderData()
 {
-    // Another holder's set keeps its buffers: only a private set's are deleted.
-    if (m_Buffers->GetRefCount() == 1)
-        m_Buffers->ReleaseBuffers();
+    // A set another holder still draws with keeps its buffers until that holder lets go.
+    m_Buffers->DeleteBuffersWithLastHolder();
     m_Geometry->Release();
     m_Buffers->Release();
+    DeleteRetiredMeshBuffers();
 }
 
 SharedGeometry* SpriteRenderData::AcquireGeometry()
@@ -70,6 +70,8 @@ void SpriteRenderData::UnshareBuffers()
     if (m_Buffers->GetRefCount() == 1)
         return;
     MeshBuffers* fresh = MeshBuffers::Create(kMemVertexData);
+    // The old set keeps its buffers for the nodes that hold it; the last of them deletes them.
+    m_Buffers->DeleteBuffersWithLastHolder();
     m_Buffers->Release();
     m_Buffers = fresh;
 }
@@ -135,6 +137,7 @@ void SpriteRenderData::UploadToDevice()
 {
     if (!buffersDirty)
         return;
+    DeleteRetiredMeshBuffers();
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;

@@ -3,6 +3,9 @@
 // drawing layouts, and the device upload into copy-on-write buffer sets.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
@@ -202,8 +205,9 @@ TEST_F(SpriteRenderDataDeviceTest, UploadMakesNamedBuffersInAFreshSetAndLeavesAH
     EXPECT_NE(nullptr, data.GetBuffers().indexBuffer);
     EXPECT_NE(heldIndices, data.GetBuffers().indexBuffer);
     EXPECT_EQ(1, held->GetRefCount());
-    held->ReleaseBuffers(); // the node's last draw is done
+    // The node lets go once its draws are done: the old set's two buffers go with it.
     held->Release();
+    EXPECT_EQ(2u, device.CountTraced("DeleteBuffer"));
 
     // Releasing marks everything for rebuilding.
     data.ReleaseDeviceBuffers();
@@ -211,6 +215,51 @@ TEST_F(SpriteRenderDataDeviceTest, UploadMakesNamedBuffersInAFreshSetAndLeavesAH
     EXPECT_EQ(nullptr, data.GetBuffers().vertexStreams[0].buffer);
     EXPECT_TRUE(data.uvsDirty);
     EXPECT_TRUE(data.buffersDirty);
+}
+
+// A set a node still holds when the render data moves on (a new upload, or the render data
+// destroyed) is deleted by the node's release: at once on the main thread, and from another thread
+// (where the device may not be called) at the next clean-up on the main thread.
+TEST_F(SpriteRenderDataDeviceTest, AHeldSetsBuffersGoWithItsLastHolder)
+{
+    const struct
+    {
+        bool destroyRenderData;
+        bool releaseOnJobThread;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.destroyRenderData ? "destroyed" : "uploaded again") << ", released on "
+                                        << (c.releaseOnJobThread ? "another thread" : "the main thread"));
+        auto data = std::make_unique<SpriteRenderData>();
+        MakeQuad(*data);
+        data->UploadToDevice();
+        MeshBuffers* held = data->AcquireBuffers();
+        device.SetTraceEnabled(true);
+        device.ClearTrace();
+        if (c.destroyRenderData)
+            data.reset();
+        else
+        {
+            data->buffersDirty = true;
+            data->UploadToDevice();
+            EXPECT_NE(held, &data->GetBuffers());
+        }
+        EXPECT_EQ(0u, device.CountTraced("DeleteBuffer"));
+        EXPECT_NE(nullptr, held->indexBuffer); // still drawable
+        if (c.releaseOnJobThread)
+        {
+            std::thread([held] { held->Release(); }).join();
+            EXPECT_EQ(0u, device.CountTraced("DeleteBuffer"));
+            DeleteRetiredMeshBuffers();
+        }
+        else
+            held->Release();
+        EXPECT_EQ(2u, device.CountTraced("DeleteBuffer"));
+        DeleteRetiredMeshBuffers(); // nothing left: no second deletion
+        EXPECT_EQ(2u, device.CountTraced("DeleteBuffer"));
+        device.SetTraceEnabled(false);
+    }
 }
 
 TEST_F(SpriteRenderDataDeviceTest, OnlyWholeIndicesAndPresentVerticesGetBuffers)
