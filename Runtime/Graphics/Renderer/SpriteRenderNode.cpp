@@ -434,6 +434,51 @@ WriteSpriteBatchNode(const SpriteRenderNodeData& data, const Matrix4x4f& matrix,
     WriteOffsetIndices(sourceIndices, indexCount, vertices, target.indices + indices);
 }
 
+// A run of quads (four vertices, six indices, no flips) with the key of the quad written last, from
+// item on while they fit the rooms: each one's vertices and indices written at the totals, which grow
+// with it. Stops at the first item that is not such a quad, or that does not fit, leaving it to the
+// general loop; returns that item.
+template <SpriteVertexLayout kLayout>
+__attribute__((always_inline)) inline const RenderNodeRunItem*
+WriteSameKeyQuads(const RenderNode* nodes, const RenderNodeRunItem* item, const RenderNodeRunItem* end,
+                  const RenderNodeRunItem* prefetchEnd, const SpriteNodeKey& key, uint32_t color,
+                  const SpriteBatchTarget& target, uint32_t vertexRoom, uint32_t indexRoom, uint32_t& vertices,
+                  uint32_t& indices)
+{
+    const uint32_t quadsByVertices = (vertexRoom - vertices) / 4;
+    const uint32_t quadsByIndices = (indexRoom - indices) / 6;
+    uint32_t quadsLeft = std::min(quadsByVertices, quadsByIndices);
+    uint8_t* out = target.vertices + size_t(vertices) * DrawStrideOf(kLayout);
+    uint16_t* outIndices = target.indices + indices;
+    __m128i offset = _mm_set1_epi16(int16_t(vertices));
+    const __m128i four = _mm_set1_epi16(4);
+    const RenderNodeRunItem* const first = item;
+    for (; item != end && quadsLeft != 0; ++item, --quadsLeft)
+    {
+        if (item < prefetchEnd)
+            PrefetchSpriteRecord(RecordOf(nodes, item[kPrefetchVerticesAhead]));
+        const RenderNode& node = nodes[item->node];
+        const SpriteRenderNodeData* data = static_cast<const SpriteRenderNodeData*>(node.m_CustomData);
+        if (data == nullptr || !SpriteNodeKey::Of(*data).Equals(key) || data->spriteLayout == 0 ||
+            (data->flipX | data->flipY) != 0)
+            break;
+        // Everything read of the record is read before the writes (which may alias it).
+        const uint8_t* source = data->vertices;
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data->indices));
+        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data->indices + 4));
+        out = TransformSpriteVerticesInline<kLayout>(source, source + 4 * kSpriteVertexStride, node.m_WorldMatrix,
+                                                     out, color);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(outIndices), _mm_add_epi16(low, offset));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(outIndices + 2), _mm_add_epi16(high, offset));
+        outIndices += 6;
+        offset = _mm_add_epi16(offset, four);
+    }
+    const uint32_t quads = uint32_t(item - first);
+    vertices += 4 * quads;
+    indices += 6 * quads;
+    return item;
+}
+
 // Writes the batch whose head is the item first into the target: the head and the items after it
 // that join it, straight from their nodes and sprite records. What the loop keeps is all local (the
 // written bytes may alias anything reached through a pointer or a reference).
@@ -469,7 +514,7 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
         // Nodes with the tint remembered and no flips: the loop makes no call, so what it keeps
         // stays in registers (a call would take every vector register and most others).
         Stop stop = kStopEnd;
-        for (; item != end; ++item)
+        while (item != end)
         {
             if (item < prefetchEnd)
                 PrefetchSpriteRecord(RecordOf(nodes, item[kPrefetchVerticesAhead]));
@@ -509,6 +554,12 @@ SpriteBatchWritten WriteSpriteBatch(const RenderNode* nodes, const RenderNodeRun
             WriteSpriteBatchNode<kLayout>(*data, node.m_WorldMatrix, tints.Packed(), target, vertices, indices);
             vertices += vertexCount;
             indices += indexCount;
+            ++item;
+            // Most sprites are quads, and most of a run's nodes share their key: those after a quad
+            // go through the loop for them, which needs none of the tests above.
+            if (vertexCount == 4 && indexCount == 6)
+                item = WriteSameKeyQuads<kLayout>(nodes, item, end, prefetchEnd, key, tints.Packed(), target,
+                                                  vertexRoom, indexRoom, vertices, indices);
         }
         if (stop == kStopNoRoom)
             return {-1, vertices, indices};

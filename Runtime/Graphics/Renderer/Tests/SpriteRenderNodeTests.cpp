@@ -565,7 +565,7 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
         SetGfxDevice(&device);
         DynamicVBOMemory& vbo = static_cast<DynamicVBOMemory&>(device.GetDynamicVBO());
         vbo.SetCapacity(c.capacity);
-        std::vector<FakeSpriteRenderer> renderers(7);
+        std::vector<FakeSpriteRenderer> renderers(8);
         // Tints, flips and masks that differ along the list; a 200-vertex and a 301-vertex sprite.
         renderers[1].color = ColorRGBA(1.0f, 0.0f, 0.0f, 0.5f);
         renderers[1].flipX = true;
@@ -574,6 +574,8 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
         renderers[4].renderData.ResizeVertices(200);
         renderers[5].renderData.ResizeVertices(301);
         renderers[6].maskInteraction = 1;
+        // Alike the quads' renderer in all but its flip: among them, it stops their run of alike quads.
+        renderers[7].flipY = true;
         RenderNodeQueue queue(kMemRenderer);
         std::vector<RenderNodeRunItem> items;
         auto add = [&](FakeSpriteRenderer& renderer, float x)
@@ -586,13 +588,13 @@ TEST(SpriteRenderNodeDrawTest, ListsDrawWhatTheirNodesWriteOneByOne)
                                                       Vector3f(2.0f, 0.5f, 1.0f));
             items.push_back({index, 0});
         };
-        for (size_t r = 0; r < renderers.size(); ++r)
+        for (size_t r = 0; r + 1 < renderers.size(); ++r)
             add(renderers[r], float(r));
         // A node without sprite data draws nothing and ends a batch.
         items.push_back({queue.AddNode(), 0});
         add(renderers[0], 20.0f);
         for (int q = 0; q < c.quads; ++q)
-            add(renderers[2], float(q));
+            add(renderers[q % 7 == 5 ? 7 : 2], float(q));
         FakeSpriteRenderer wide;
         wide.renderData.ResizeVertices(300);
         for (int w = 0; w < c.wide; ++w)
