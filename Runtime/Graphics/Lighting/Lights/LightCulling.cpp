@@ -558,8 +558,10 @@ void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& 
 
 void LightCullingPass::Wait()
 {
-    m_Fence.Complete();
+    // The culling first: a thread waiting on the entries alone would sleep through the culling's end
+    // and leave the entry jobs to the workers.
     m_CullFence.Complete();
+    m_Fence.Complete();
     ReleaseLocalLights();
     m_Output = nullptr;
 }
