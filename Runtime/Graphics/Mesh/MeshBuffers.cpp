@@ -50,7 +50,7 @@ void MeshBuffers::Release()
 
 void DeleteRetiredMeshBuffers()
 {
-    if (s_Retired.load(std::memory_order_relaxed) == nullptr)
+    if (s_Retired.load(std::memory_order_relaxed) == nullptr || !Thread::CurrentThreadIsMainThread())
         return;
     MeshBuffers* retired = s_Retired.exchange(nullptr, std::memory_order_acquire);
     while (retired != nullptr)

@@ -59,5 +59,6 @@ private:
 
 // Deletes the buffers of sets whose last holder let go off the main thread
 // (the device is called from the main thread only), and frees their records.
-// Main thread only; runs at each sprite upload and at the runtime's clean-up.
+// Does nothing on another thread. Runs after each render node queue's release,
+// at each sprite upload and destruction, and at the runtime's clean-up.
 void DeleteRetiredMeshBuffers();

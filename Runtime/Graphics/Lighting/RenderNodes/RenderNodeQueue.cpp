@@ -14,6 +14,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 
 // Nodes are moved bytewise when the storage grows and when extraction closes the gaps between
@@ -143,6 +144,8 @@ void RenderNodeQueue::ReleaseNodes()
     ReleaseNodeRange(0, jobBegin);
     ReleaseNodeRange(jobEnd, m_NodeCount);
     fence.Complete();
+    // Buffer sets whose last holder was a node released on a job thread.
+    DeleteRetiredMeshBuffers();
 }
 
 void RenderNodeQueue::ReleaseNodeRange(int32_t begin, int32_t end)

@@ -249,7 +249,14 @@ TEST_F(SpriteRenderDataDeviceTest, AHeldSetsBuffersGoWithItsLastHolder)
         EXPECT_NE(nullptr, held->indexBuffer); // still drawable
         if (c.releaseOnJobThread)
         {
-            std::thread([held] { held->Release(); }).join();
+            // Neither the release nor a clean-up on that thread calls the device.
+            std::thread(
+                [held]
+                {
+                    held->Release();
+                    DeleteRetiredMeshBuffers();
+                })
+                .join();
             EXPECT_EQ(0u, device.CountTraced("DeleteBuffer"));
             DeleteRetiredMeshBuffers();
         }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/Tests/RenderNodeTestSupport.h"
 
@@ -319,4 +323,56 @@ TEST(RenderNodeQueueTest, JobNodesAreReleasedOnceAndTheOthersOnTheCallingThread)
         }
         EXPECT_EQ(wrong, 0) << "nodes released other than once, or off the calling thread";
     }
+}
+
+namespace
+{
+std::atomic<bool> s_MainThreadWaited{false};
+std::atomic<int> s_ReleasedOffMainThread{0};
+
+// A node's last hold on a buffer set whose owner let go of it. The main thread waits at its first
+// node, so that the workers take blocks of their own meanwhile.
+void ReleaseRetiredSet(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    RenderNode& node = queue.GetNode(int32_t(nodeIndex));
+    if (!Thread::CurrentThreadIsMainThread())
+        s_ReleasedOffMainThread.fetch_add(1);
+    else if (!s_MainThreadWaited.exchange(true))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    static_cast<MeshBuffers*>(node.m_CustomData)->Release();
+    node.m_CustomData = nullptr;
+}
+} // namespace
+
+// A set whose last holder is a node released on a job thread cannot delete its buffers there (the
+// device is called from the main thread only): the queue's release deletes them before it returns.
+TEST(RenderNodeQueueTest, BufferSetsRetiredOnJobThreadsAreDeletedBeforeTheReleaseReturns)
+{
+    constexpr int32_t kNodes = 4096;
+    JobWorkersTestScope workers(2);
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    s_MainThreadWaited = false;
+    s_ReleasedOffMainThread = 0;
+    RenderNodeQueue queue(kMemRenderer);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    for (int32_t i = 0; i < kNodes; ++i)
+    {
+        RenderNode& node = queue.GetNode(queue.AddNode());
+        MeshBuffers* set = MeshBuffers::Create(kMemRenderer);
+        set->SetIndexBuffer(desc, nullptr);
+        set->DeleteBuffersWithLastHolder();
+        node.m_CustomData = set;
+        node.m_CleanupCallback = &ReleaseRetiredSet;
+    }
+    queue.MarkJobNodes(0, kNodes);
+    device.SetTraceEnabled(true);
+    queue.ClearKeepingStorage();
+    EXPECT_GT(s_ReleasedOffMainThread.load(), 0) << "no node was released on a job thread";
+    EXPECT_EQ(device.CountTraced("DeleteBuffer"), size_t(kNodes));
+    DeleteRetiredMeshBuffers(); // nothing is left for a later clean-up
+    EXPECT_EQ(device.CountTraced("DeleteBuffer"), size_t(kNodes));
+    device.SetTraceEnabled(false);
+    SetGfxDevice(nullptr);
 }
