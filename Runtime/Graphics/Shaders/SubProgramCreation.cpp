@@ -26,10 +26,6 @@ const int kRendererCreatesProgramsAtOnce = 13;
 const int kRendererWithoutParameterLayouts = 15;
 const int kRendererWithStereoBuffersA = 2;
 
-const int kConstantBufferOrdinary = GpuProgramParameters::kConstantBufferOrdinary;
-const int kConstantBufferInstancing = GpuProgramParameters::kConstantBufferInstancing;
-const int kConstantBufferStereo = GpuProgramParameters::kConstantBufferStereo;
-
 // The first input slot a channel binding may target; targets below it are no vertex inputs.
 const int kFirstVertexInputTarget = 12;
 const int kVertexInputTargetEnd = 28;
@@ -79,24 +75,24 @@ int RendererKind()
 int ConstantBufferKind(const core::string& name, int roundedSize, int renderer, const SubProgramShaderSource& shader)
 {
     if (std::strncmp(name.c_str(), "OrvixInstancing", 15) == 0)
-        return kConstantBufferInstancing;
+        return GpuProgramParameters::kConstantBufferInstancing;
     if (renderer != kRendererWithStereoBuffersA && renderer != kRendererCreatesProgramsAtOnce &&
         renderer != kGfxRendererMetal)
-        return kConstantBufferOrdinary;
+        return GpuProgramParameters::kConstantBufferOrdinary;
     for (const StereoBufferSize& stereo : kStereoBuffers)
     {
         if (name != stereo.name)
             continue;
         if (roundedSize == stereo.size)
-            return kConstantBufferStereo;
+            return GpuProgramParameters::kConstantBufferStereo;
         WarningStringObject(FormatToTempString("Expected size of %s constant buffer is %i, but found %i in shader "
                                                "'%s'. Stereo rendering may not work.",
                                                stereo.name, stereo.size, roundedSize, ShaderName(shader))
                                 .c_str(),
                             shader.instanceID);
-        return kConstantBufferOrdinary;
+        return GpuProgramParameters::kConstantBufferOrdinary;
     }
-    return kConstantBufferOrdinary;
+    return GpuProgramParameters::kConstantBufferOrdinary;
 }
 
 void AddValues(RuntimeSubProgram& program, const dynamic_array<VectorParameter>& vectors,
