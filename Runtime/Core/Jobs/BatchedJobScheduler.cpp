@@ -26,20 +26,13 @@ JobFence BatchedJobScheduler::DependencyFor(const JobFence& dependsOn) const
     return dependsOn.group != nullptr ? dependsOn : m_DefaultDependency;
 }
 
-// Below twice the workers a kicked chain goes on one deque for one worker
-// (JobQueue::PushReady); a batch of unknown size is spread.
-bool BatchedJobScheduler::KeepsTogether() const
-{
-    return m_BatchSize != kBatchSizeNever && m_BatchSize < 2 * GetJobQueueWorkerCount();
-}
-
 void BatchedJobScheduler::ScheduleJob(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependsOn)
 {
     JobQueue* queue = BeginScheduleJob(fence, function, userData);
     if (queue == nullptr)
         return;
     JobFence dependency = DependencyFor(dependsOn);
-    if (queue->ScheduleHeldJob(fence, function, userData, dependency, KeepsTogether(), m_HeldSlot))
+    if (queue->ScheduleHeldJob(fence, function, userData, dependency, m_HeldSlot))
     {
         ++m_HeldJobs;
         CountJobs(1);
@@ -88,7 +81,7 @@ void BatchedJobScheduler::KickJobs()
 {
     JobQueue* queue = GetJobQueue();
     if (m_HeldJobs > 0 && queue != nullptr)
-        queue->HandOverHeldJobs(m_HeldSlot, static_cast<uint32_t>(m_HeldJobs), KeepsTogether());
+        queue->HandOverHeldJobs(m_HeldSlot, static_cast<uint32_t>(m_HeldJobs));
     if (m_FirstGroup != nullptr && m_JobsCollected > m_HeldJobs && queue != nullptr)
         queue->ScheduleGroups(m_FirstGroup, m_LastGroup, static_cast<uint32_t>(m_JobsCollected - m_HeldJobs));
     m_FirstGroup = nullptr;

@@ -1,9 +1,11 @@
 #pragma once
 // Collects many small jobs and hands them to the workers in one step: each job
 // gets its own group at once (so its fence is valid). A one-job group without
-// a dependency starts at once on the collecting thread's deques, where the
-// workers leave it until the kick (a thread waiting on its fence runs it);
-// the others are held, and the kick starts the whole chain, its jobs going
+// a dependency starts at once on the collecting thread's deques, one after
+// another round them, where the workers leave it until the kick (a thread
+// waiting on its fence runs it); the kick wakes as many workers as there are
+// such jobs.
+// The others are held, and the kick starts the whole chain, its jobs going
 // together onto one deque of the kicking thread for one worker to take (spread
 // over the workers when there are more than twice their number; to the pending
 // queue, in order, on a queue without workers).
@@ -39,8 +41,6 @@ private:
     void AddGroup(JobFence& fence, JobGroup* group, int32_t jobCount);
     void CountJobs(int32_t jobCount);
     JobFence DependencyFor(const JobFence& dependsOn) const;
-    // Whether the batch's held jobs go on one deque together.
-    bool KeepsTogether() const;
 
     JobGroup* m_FirstGroup;
     JobGroup* m_LastGroup;

@@ -122,17 +122,17 @@ public:
     // deques; kAnySlot on the first call, after which only that slot's thread
     // schedules this way. False (nothing made) when the thread has no deques
     // here, has others than `slot`, or memory ran out: the group then goes the
-    // held way above. together: all on one deque, for one worker to take.
+    // held way above. The jobs go round the thread's deques, one after another.
     enum : uint32_t
     {
         kAnySlot = 0xFFFFFFFFu
     };
-    bool ScheduleHeldJob(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependency, bool together,
+    bool ScheduleHeldJob(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependency,
                          uint32_t& slot);
-    // Hands over the held jobs of `slot`, waking workers for jobCount of them
-    // (one when together). Safe on any thread: another than the slot's own
-    // only clears the hint the workers read.
-    void HandOverHeldJobs(uint32_t slot, uint32_t jobCount, bool together);
+    // Hands over the held jobs of `slot`, waking workers for jobCount of them.
+    // Safe on any thread: another than the slot's own only clears the hint the
+    // workers read.
+    void HandOverHeldJobs(uint32_t slot, uint32_t jobCount);
 
     // A group that completes once every fence has: one no-op job is attached
     // after each fence, and `completion` runs as its combine. No thread ever
@@ -216,10 +216,10 @@ private:
     // goes on the stacks.
     bool PushExternal(JobInfo* head, JobInfo* tail, bool together);
     // One held job on the calling thread's deques (see ScheduleHeldJob); false
-    // when the deque it would go on is full (together) or all are.
-    bool PushHeldExternal(JobInfo* job, bool together);
+    // when all are full.
+    bool PushHeldExternal(JobInfo* job);
     // Whether any held job was left to hand over.
-    bool HandOverHeldExternal(uint32_t slot, bool together);
+    bool HandOverHeldExternal(uint32_t slot);
     // The calling thread's slot index, kAnySlot when it holds none here.
     uint32_t HeldSlotIndex() const;
     // A thread ending: its slot's jobs go to the shared stack and the slot is free again.

@@ -198,20 +198,20 @@ bool JobQueue::PushExternal(JobInfo* head, JobInfo* tail, bool together)
     return true;
 }
 
-bool JobQueue::PushHeldExternal(JobInfo* job, bool together)
+bool JobQueue::PushHeldExternal(JobInfo* job)
 {
     JobStealDeque* deques = HeldExternalDeque();
     if (deques == nullptr)
         return false;
-    // As PushExternal: a batch kept together on one deque (the next batch on
-    // the next one, see HandOverHeldExternal), else round the slot's deques.
+    // Round the slot's deques, as PushExternal: keeping each batch on one deque
+    // for one worker cost a thread scheduling tiny jobs more than it saved.
     const uint32_t dequeCount = t_Claim.dequeCount;
     uint32_t next = t_Claim.next;
-    for (uint32_t tries = 0; tries < (together ? 1u : dequeCount); ++tries)
+    for (uint32_t tries = 0; tries < dequeCount; ++tries)
     {
         if (deques[next].Push(job, true))
         {
-            t_Claim.next = together ? next : (next + 1 == dequeCount ? 0 : next + 1);
+            t_Claim.next = next + 1 == dequeCount ? 0 : next + 1;
             return true;
         }
         next = next + 1 == dequeCount ? 0 : next + 1;
@@ -224,7 +224,7 @@ uint32_t JobQueue::HeldSlotIndex() const
     return HeldExternalDeque() != nullptr ? t_Claim.index : kAnySlot;
 }
 
-bool JobQueue::HandOverHeldExternal(uint32_t slot, bool together)
+bool JobQueue::HandOverHeldExternal(uint32_t slot)
 {
     if (m_ExternalDeques == nullptr || slot >= kExternalDequeCount)
         return false;
@@ -240,8 +240,6 @@ bool JobQueue::HandOverHeldExternal(uint32_t slot, bool together)
     bool any = false;
     for (uint32_t d = 0; d < m_SlotDeques; ++d)
         any |= deques[d].HandOverHeld();
-    if (together)
-        t_Claim.next = t_Claim.next + 1 == t_Claim.dequeCount ? 0 : t_Claim.next + 1;
     return any;
 }
 

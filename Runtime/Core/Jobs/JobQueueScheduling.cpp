@@ -261,7 +261,7 @@ void JobQueue::ScheduleGroups(JobGroup* first, JobGroup* last, uint32_t)
 // and no swap), instead of held for the kick to start with a swap per group
 // that waits for every store of the batch's set-up to leave the processor.
 bool JobQueue::ScheduleHeldJob(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependency,
-                               bool together, uint32_t& slot)
+                               uint32_t& slot)
 {
     if (m_WorkerCount == 0 || IsRealDependency(dependency.group) || OwnExternalDeque() == nullptr)
         return false;
@@ -280,7 +280,7 @@ bool JobQueue::ScheduleHeldJob(JobFence& fence, JobFunc* function, void* userDat
     const AtomicTaggedPointer state = ReadPrivateState(group);
     fence = JobFence(group, static_cast<int32_t>(state.tag + 2));
     WritePrivateState(group, AtomicTaggedPointer{nullptr, state.tag + 1});
-    if (!PushHeldExternal(job, together))
+    if (!PushHeldExternal(job))
     {
         // No room: handed over at once.
         StackForPush()->PushAll(job, job);
@@ -289,13 +289,13 @@ bool JobQueue::ScheduleHeldJob(JobFence& fence, JobFunc* function, void* userDat
     return true;
 }
 
-void JobQueue::HandOverHeldJobs(uint32_t slot, uint32_t jobCount, bool together)
+void JobQueue::HandOverHeldJobs(uint32_t slot, uint32_t jobCount)
 {
-    if (!HandOverHeldExternal(slot, together))
+    if (!HandOverHeldExternal(slot))
         return;
     if (ReadyPushHook* hook = __atomic_load_n(&s_ReadyPushHook, __ATOMIC_ACQUIRE))
         hook(this);
-    WakeWorkers(together ? 1 : jobCount);
+    WakeWorkers(jobCount);
 }
 
 // With workers, a batch is started here and its jobs go to the ready stacks in
