@@ -60,10 +60,7 @@ int PickSampleCount(int n, uint64_t colorMask, uint64_t depthMask)
         --n;
     return std::max(n, 1);
 }
-} // namespace
 
-namespace
-{
 // Stored sizes may be any int32: a negative one counts as nothing, and a product too large for
 // the count stays at its largest value instead of wrapping.
 int64_t SaturatingProduct(int64_t a, int64_t b)
