@@ -331,14 +331,16 @@ std::atomic<bool> s_MainThreadWaited{false};
 std::atomic<int> s_ReleasedOffMainThread{0};
 
 // A node's last hold on a buffer set whose owner let go of it. The main thread waits at its first
-// node, so that the workers take blocks of their own meanwhile.
+// node until a worker has released one of its own (a fixed pause was not always enough on a machine
+// busy with other tests); it gives up after 10 s, and the test then says no worker took part.
 void ReleaseRetiredSet(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
     RenderNode& node = queue.GetNode(int32_t(nodeIndex));
     if (!Thread::CurrentThreadIsMainThread())
         s_ReleasedOffMainThread.fetch_add(1);
     else if (!s_MainThreadWaited.exchange(true))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int waited = 0; waited < 10000 && s_ReleasedOffMainThread.load() == 0; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     static_cast<MeshBuffers*>(node.m_CustomData)->Release();
     node.m_CustomData = nullptr;
 }
