@@ -1,8 +1,10 @@
 // Sprites as render nodes on the null device: 10,000 four-vertex sprites drawn as one run through
 // DrawSpriteRenderNodes (merged into dynamic batches with the tint and flips in the vertices; each
-// sprite its own quad, all one shared quad, or 64 nodes drawn over and over) beside a plain
-// TransformSpriteVertices loop over the same 40,000 vertices; and the extraction-job preparation of
-// 10,000 ready sprite renderers on 1 and 2 workers beside a plain loop filling the same node records.
+// sprite its own quad, all one shared quad, or 64 nodes drawn over and over) beside plain
+// TransformSpriteVertices loops over 40,000 vertices: a contiguous copy, and the vertices each case
+// draws where they lie (the same reads without the nodes and records); and the extraction-job
+// preparation of 10,000 ready sprite renderers on 1 and 2 workers beside a plain loop filling the
+// same node records.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -155,6 +157,35 @@ void BM_TransformSpriteVerticesLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
 BENCHMARK(BM_TransformSpriteVerticesLoop)->Unit(benchmark::kMicrosecond);
+
+// The same loop over the vertices each case of BM_DrawSpriteRenderNodes draws, where they lie, and
+// its nodes' matrices (both gathered beforehand): the vertex reads and writes the draw makes, without
+// the nodes and records around them.
+void BM_TransformSpriteVerticesInPlaceLoop(benchmark::State& state)
+{
+    SpriteWorld& world = World();
+    const RenderNodeQueue& queue = state.range(0) == 1 ? world.sharedQueue : world.queue;
+    const RenderNodeRun& run = state.range(0) == 2 ? world.hotRun : world.run;
+    std::vector<const uint8_t*> sources;
+    std::vector<Matrix4x4f> matrices;
+    for (int i = 0; i < run.count; ++i)
+    {
+        const RenderNode& node = queue.GetNode(run.items[i].node);
+        sources.push_back(static_cast<const SpriteRenderNodeData*>(node.m_CustomData)->vertices);
+        matrices.push_back(node.m_WorldMatrix);
+    }
+    std::vector<uint8_t> out(size_t(kSprites) * 4 * 24);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kSprites; ++i)
+            TransformSpriteVertices(sources[size_t(i)], sources[size_t(i)] + 4 * kSpriteVertexStride,
+                                    matrices[size_t(i)], out.data() + size_t(i) * 4 * 24, 0xFF4080FFu);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_TransformSpriteVerticesInPlaceLoop)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Extraction of 10,000 ready renderers: the job phase fills every node (the main thread has none
 // left), with the worker count of the argument.
