@@ -724,18 +724,8 @@ void LightCullingPass::MakeEntries(void* userData, unsigned blockIndex)
         const bool spot = pass.m_Lights[size_t(index)].spot != 0;
         make(index, spot ? kOffScreenSpot : kOffScreenPoint, false, pass.m_Fades[size_t(index)]);
     }
-    // The block's lights that made no entry drop the pass's reference here, in parallel, rather than
-    // all of them one by one on the waiting thread.
-    const BlockRange& range = pass.m_Ranges[blockIndex];
-    for (int64_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
-    {
-        LocalLight& local = pass.m_Lights[size_t(i)];
-        if (local.record != nullptr)
-        {
-            local.record->Release();
-            local.record = nullptr;
-        }
-    }
+    // The block's lights that made no entry keep the pass's reference until Wait, which drops it on the
+    // main thread: the counts are raised and dropped there every frame, and stay in its caches.
 }
 
 void LightCullingPass::FinishEntries(void* userData)

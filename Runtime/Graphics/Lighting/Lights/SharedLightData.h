@@ -124,7 +124,17 @@ struct LightDataValues
     uint8_t m_RealtimeGILight[kRealtimeGILightSize] = {};
 };
 
-class alignas(16) SharedLightData : public ThreadSharedObject<SharedLightData>, public LightDataValues
+// What keeps a record's count on a cache line of its own. The main thread raises and drops the
+// count of every culled light each frame while the culling jobs read the values: on a line shared
+// with them, each change would first have to take the line back from the cores that read it.
+struct SharedLightDataCountLine
+{
+    uint8_t m_Spacing[64 - sizeof(ThreadSharedObject<class SharedLightData>)];
+};
+
+class alignas(64) SharedLightData : public ThreadSharedObject<SharedLightData>,
+                                    private SharedLightDataCountLine,
+                                    public LightDataValues
 {
 public:
     using OrvixInputLightFalloffTable = ::OrvixInputLightFalloffTable;
