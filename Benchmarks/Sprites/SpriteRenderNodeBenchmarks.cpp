@@ -132,8 +132,27 @@ void BM_DrawSpriteRenderNodes(benchmark::State& state)
 }
 BENCHMARK(BM_DrawSpriteRenderNodes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// The vertices alone: the same 40,000 sprite vertices through the transform kernel, a matrix per
-// sprite, into one output array.
+// The plain vertex loop: each sprite's four vertices from sourceOf(i) through the transform kernel
+// with its matrix, into one output array.
+template <typename SourceOf>
+void TimeSpriteVertexLoop(benchmark::State& state, SourceOf sourceOf, const std::vector<Matrix4x4f>& matrices)
+{
+    std::vector<uint8_t> out(size_t(kSprites) * 4 * 24);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kSprites; ++i)
+        {
+            const uint8_t* begin = sourceOf(i);
+            TransformSpriteVertices(begin, begin + 4 * kSpriteVertexStride, matrices[size_t(i)],
+                                    out.data() + size_t(i) * 4 * 24, 0xFF4080FFu);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSprites);
+}
+
+// The vertices alone: 40,000 sprite vertices in one contiguous array, a matrix per sprite.
 void BM_TransformSpriteVerticesLoop(benchmark::State& state)
 {
     std::vector<uint8_t> source(size_t(kSprites) * 4 * kSpriteVertexStride);
@@ -142,19 +161,8 @@ void BM_TransformSpriteVerticesLoop(benchmark::State& state)
     std::vector<Matrix4x4f> matrices(kSprites);
     for (int i = 0; i < kSprites; ++i)
         matrices[size_t(i)].SetTranslate(Vector3f(float(i % 100), float(i / 100), 0.0f));
-    std::vector<uint8_t> out(size_t(kSprites) * 4 * 24);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kSprites; ++i)
-        {
-            const uint8_t* begin = source.data() + size_t(i) * 4 * kSpriteVertexStride;
-            TransformSpriteVertices(begin, begin + 4 * kSpriteVertexStride, matrices[size_t(i)],
-                                    out.data() + size_t(i) * 4 * 24, 0xFF4080FFu);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kSprites);
+    TimeSpriteVertexLoop(
+        state, [&source](int i) { return source.data() + size_t(i) * 4 * kSpriteVertexStride; }, matrices);
 }
 BENCHMARK(BM_TransformSpriteVerticesLoop)->Unit(benchmark::kMicrosecond);
 
@@ -174,16 +182,8 @@ void BM_TransformSpriteVerticesInPlaceLoop(benchmark::State& state)
         sources.push_back(static_cast<const SpriteRenderNodeData*>(node.m_CustomData)->vertices);
         matrices.push_back(node.m_WorldMatrix);
     }
-    std::vector<uint8_t> out(size_t(kSprites) * 4 * 24);
-    for (auto _ : state)
-    {
-        for (int i = 0; i < kSprites; ++i)
-            TransformSpriteVertices(sources[size_t(i)], sources[size_t(i)] + 4 * kSpriteVertexStride,
-                                    matrices[size_t(i)], out.data() + size_t(i) * 4 * 24, 0xFF4080FFu);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kSprites);
+    TimeSpriteVertexLoop(
+        state, [&sources](int i) { return sources[size_t(i)]; }, matrices);
 }
 BENCHMARK(BM_TransformSpriteVerticesInPlaceLoop)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
