@@ -140,6 +140,9 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
         PlayerSettings& settings = static_cast<PlayerSettings&>(manager);
         settings.companyName = "Orvix";
         settings.productName = "Orvix Demo";
+        // The 2D scenes test no depth and use no stencil: only the lit scene needs the screen's
+        // depth buffer.
+        settings.disableDepthAndStencilBuffers = !withShadowsScene;
         // The splash runs its logo and fade phases while the first scene loads, over a square
         // background shown whole (aspect 1, the full UV rectangle).
         settings.m_ShowOrvixSplashScreen = true;
