@@ -41,12 +41,31 @@ void SetInterest(Light& light, int32_t system, bool interested)
     dispatch->SetSystemInterested(*transform->GetHierarchy(), transform->GetElementIndex(), system, interested);
 }
 
-Light* LightOfTransform(const TransformElement& element)
+// The transform, game object and light of each changed element, found one level at a time for
+// all of them: each level's reads depend only on the level before, so the misses of many elements
+// are in flight together instead of one chain after the other.
+struct ChangedLight
 {
-    Transform* transform = element.hierarchy->m_Transforms[element.index];
-    if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
-        return nullptr;
-    return static_cast<Light*>(transform->GetGameObject().FindComponentOfType(Light::GetClassTypeRecord()));
+    Transform* transform;
+    union
+    {
+        GameObject* gameObject;
+        Light* light;
+    };
+};
+
+void FindChangedLights(const dynamic_array<TransformElement>& changed, dynamic_array<ChangedLight>& found)
+{
+    found.resize(changed.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        found[i].transform = changed[i].hierarchy->m_Transforms[changed[i].index];
+    for (ChangedLight& entry : found)
+        entry.gameObject = entry.transform != nullptr ? entry.transform->GetGameObjectPtr() : nullptr;
+    const ObjectTypeInfo* lightType = Light::GetClassTypeRecord();
+    for (ChangedLight& entry : found)
+        entry.light = entry.gameObject != nullptr
+                          ? static_cast<Light*>(entry.gameObject->FindComponentOfType(lightType))
+                          : nullptr;
 }
 } // namespace
 
@@ -141,11 +160,12 @@ void LightManager::ProcessTransformChanges()
         return;
     dynamic_array<TransformElement> changed(kMemTempAlloc);
     dispatch->GetChangedTransforms(m_TransformSystem, changed);
-    for (const TransformElement& element : changed)
+    dynamic_array<ChangedLight> found(kMemTempAlloc);
+    FindChangedLights(changed, found);
+    for (const ChangedLight& entry : found)
     {
-        Light* light = LightOfTransform(element);
-        if (light != nullptr && light->GetSharedLightDataPtr() != nullptr)
-            light->UpdateTransformData(*element.hierarchy->m_Transforms[element.index]);
+        if (entry.light != nullptr && entry.light->GetSharedLightDataPtr() != nullptr)
+            entry.light->UpdateTransformData(*entry.transform);
     }
 }
 

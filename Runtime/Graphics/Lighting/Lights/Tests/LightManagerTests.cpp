@@ -134,6 +134,37 @@ TEST_F(LightTest, FollowsItsTransform)
     EXPECT_EQ(light->GetSharedLightData().m_LocalToWorld.GetPosition(), Vector3f(7.0f, 8.0f, 9.0f));
 }
 
+TEST_F(LightTest, LightsMovedTogetherEachTakeTheirOwnTransform)
+{
+    // One pass over many changed transforms, every other record held as a culling job holds it:
+    // each light ends at its own new place, and a held record keeps the place it had.
+    std::vector<Light*> lights;
+    std::vector<SharedLightData*> held;
+    for (int i = 0; i < 40; ++i)
+        lights.push_back(NewLight(i % 3 == 0 ? kLightSpot : kLightPoint, Vector3f(float(i), 0.0f, 0.0f)));
+    for (size_t i = 0; i < lights.size(); ++i)
+    {
+        if (i % 2 == 0)
+        {
+            SharedLightData* record = lights[i]->GetSharedLightDataPtr();
+            record->Retain();
+            held.push_back(record);
+        }
+        lights[i]->GetTransformPtr()->SetPosition(Vector3f(float(i), float(2 * i + 1), 0.0f));
+    }
+    GetLightManager()->ProcessTransformChanges();
+    for (size_t i = 0; i < lights.size(); ++i)
+        EXPECT_EQ(lights[i]->GetSharedLightData().m_LocalToWorld.GetPosition(),
+                  Vector3f(float(i), float(2 * i + 1), 0.0f))
+            << i;
+    for (size_t i = 0; i < held.size(); ++i)
+    {
+        EXPECT_EQ(held[i]->m_LocalToWorld.GetPosition(), Vector3f(float(2 * i), 0.0f, 0.0f)) << i;
+        EXPECT_NE(held[i], lights[2 * i]->GetSharedLightDataPtr()) << i;
+        held[i]->Release();
+    }
+}
+
 TEST_F(LightTest, ManagerFollowsTheTransformDispatchWithAllThreeKinds)
 {
     const int32_t system = GetLightManager()->GetTransformChangeSystem();
