@@ -47,11 +47,8 @@ void SetInterest(Light& light, int32_t system, bool interested)
 struct ChangedLight
 {
     Transform* transform;
-    union
-    {
-        GameObject* gameObject;
-        Light* light;
-    };
+    GameObject* gameObject;
+    Light* light;
 };
 
 void FindChangedLights(const dynamic_array<TransformElement>& changed, dynamic_array<ChangedLight>& found)
