@@ -11,12 +11,6 @@
 
 namespace
 {
-bool IsLayerInMask(int32_t layer, uint32_t mask)
-{
-    // A shift by 32 or more has no defined value: such a layer has no bit at all.
-    return layer >= 0 && layer < kLayerCullDistanceCount && (mask & (1u << layer)) != 0;
-}
-
 bool IsShadowsOnly(const SceneNode& node)
 {
     return node.GetShadowCastingMode() == kSceneNodeShadowsOnly;
@@ -55,22 +49,51 @@ void PrepareRendererCullingParameters(const CameraCullingParameters& camera, con
     PrepareLayerCullingCamera(camera, out.m_LayerCulling);
 }
 
-bool IsNodeVisibleByMasks(const SceneNode& node, const RendererCullingParameters& parameters)
+namespace
 {
-    if (!IsLayerInMask(node.m_Layer, parameters.m_LayerCullingMask) ||
-        (node.m_SceneMask & parameters.m_SceneCullingMask) == 0 || node.m_Renderer == nullptr)
-        return false;
-    if (node.IsPendingRemoval())
-        return false;
+// The layer bit, the scene mask, a renderer and no pending removal, all evaluated: the outcomes vary
+// from node to node, and a wrong guess at a branch costs more than the remaining tests.
+bool PassesNodeMasks(const SceneNode& node, const RendererCullingParameters& parameters)
+{
+    // A layer outside 0 to 31 has no bit (and a shift by 32 or more no defined value).
+    const uint32_t layer = uint32_t(node.m_Layer);
+    const bool inMask =
+        (layer < uint32_t(kLayerCullDistanceCount)) & (((parameters.m_LayerCullingMask >> (layer & 31u)) & 1u) != 0);
+    return inMask & ((node.m_SceneMask & parameters.m_SceneCullingMask) != 0) & (node.m_Renderer != nullptr) &
+           !node.IsPendingRemoval();
+}
+
+bool IsLODEntryVisible(const SceneNode& node, const LODVisibilityData& lod)
+{
     const uint32_t entry = node.GetLODEntry();
-    if (entry == 0)
-        return true;
-    const LODVisibilityData& lod = parameters.m_LOD;
     const int group = node.m_LODGroupIndex;
     // An entry the LOD data does not hold has no visible level this frame.
     if (group >= lod.m_GroupCount || static_cast<int64_t>(entry) >= lod.m_EntryCounts[group])
         return false;
     return (lod.m_EntryMasks[group][entry] & node.m_LODMask) != 0;
+}
+
+// What the camera asks of a node whose box is inside its planes: the masks, not only casting shadows,
+// the LOD entry and the layer's cull distance. Nodes with an LOD entry or a layer with a distance are
+// few or all alike, so those two tests are taken only when they apply.
+bool IsNodeVisibleToCamera(const SceneNode& node, const AABB& box, const RendererCullingParameters& parameters)
+{
+    bool visible = PassesNodeMasks(node, parameters) & !IsShadowsOnly(node);
+    if (node.GetLODEntry() != 0)
+        visible = visible && IsLODEntryVisible(node, parameters.m_LOD);
+    // The masks failed for a layer outside 0 to 31; the distance read stays within the table.
+    const uint32_t layer = uint32_t(node.m_Layer) & 31u;
+    if (parameters.m_LayerCulling.m_LayerCullDistances[layer] != 0.0f)
+        visible = visible && IsWithinLayerDistance(parameters.m_LayerCulling, layer, box);
+    return visible;
+}
+} // namespace
+
+bool IsNodeVisibleByMasks(const SceneNode& node, const RendererCullingParameters& parameters)
+{
+    if (!PassesNodeMasks(node, parameters))
+        return false;
+    return node.GetLODEntry() == 0 || IsLODEntryVisible(node, parameters.m_LOD);
 }
 
 bool IsWithinLayerCullDistance(const SceneNode& node, const AABB& box, const RendererCullingParameters& parameters)
@@ -109,40 +132,35 @@ int CullRendererRange(const RendererCullingParameters& parameters, const SceneNo
                       int first, int end, bool cullingFlagMode, int32_t* out)
 {
     // The four-wide box kernel runs over runs of consecutive boxes; the node tests follow for the boxes
-    // it keeps, and the culling flags of the run decide which nodes are kept untested.
-    constexpr int kRun = 128;
+    // it keeps, and the culling flags of the run decide which nodes are kept untested. A run's outcome
+    // is a bit per node, whose set bits are then written out in order: no branch on a node's outcome.
+    constexpr int kRun = 64;
     uint32_t inside[kRun];
-    uint8_t keep[kRun];
     int kept = 0;
     for (int start = first; start < end; start += kRun)
     {
         const int length = std::min(kRun, end - start);
-        int insideCount = length;
+        const SceneNode* run = nodes + start;
+        const AABB* runBounds = bounds + start;
+        uint64_t keep = 0;
+        if (cullingFlagMode)
+            for (int k = 0; k < length; ++k)
+                keep |= uint64_t(run[k].m_CullingFlag == 0) << k;
         if (parameters.m_PaddedPlaneCount != 0)
-            insideCount = int(CullAABBsOptimizedPlanes(bounds + start, size_t(length), parameters.m_Planes,
-                                                       parameters.m_PaddedPlaneCount, inside));
+        {
+            const int insideCount = int(CullAABBsOptimizedPlanes(runBounds, size_t(length), parameters.m_Planes,
+                                                                 parameters.m_PaddedPlaneCount, inside));
+            for (int k = 0; k < insideCount; ++k)
+            {
+                const uint32_t j = inside[k];
+                keep |= uint64_t(IsNodeVisibleToCamera(run[j], runBounds[j], parameters)) << j;
+            }
+        }
         else
             for (int k = 0; k < length; ++k)
-                inside[k] = uint32_t(k);
-        const SceneNode* run = nodes + start;
-        for (int k = 0; k < length; ++k)
-            keep[k] = cullingFlagMode && run[k].m_CullingFlag == 0 ? 1 : 0;
-        for (int k = 0; k < insideCount; ++k)
-        {
-            const uint32_t j = inside[k];
-            const SceneNode& node = run[j];
-            if (keep[j] == 0)
-                keep[j] = IsNodeVisibleByMasks(node, parameters) && !IsShadowsOnly(node) &&
-                                  IsWithinLayerCullDistance(node, bounds[start + int(j)], parameters)
-                              ? 1
-                              : 0;
-        }
-        // Written always, counted when kept: no branch on the outcome.
-        for (int k = 0; k < length; ++k)
-        {
-            out[kept] = start + k;
-            kept += keep[k];
-        }
+                keep |= uint64_t(IsNodeVisibleToCamera(run[k], runBounds[k], parameters)) << k;
+        for (; keep != 0; keep &= keep - 1)
+            out[kept++] = start + __builtin_ctzll(keep);
     }
     return kept;
 }

@@ -160,40 +160,67 @@ TEST(RendererCullingFiltersTests, PlanesKeepBoxesNotWhollyBehindOne)
 TEST(RendererCullingFiltersTests, RangeTestKeepsWhatTheFiltersKeepInIndexOrder)
 {
     FilterFixture f;
+    f.parameters.m_LayerCullingMask = ~(1u << 6);
     const CullingTestScene scene(700, Vector3f(0, 0, 20), 30.0f, 5);
+    // The same boxes with LOD entries of both groups, layers outside 0 to 31 and some shadows-only
+    // nodes with clear culling flags among the nodes.
+    std::vector<SceneNode> mixed = scene.nodes;
+    const int32_t oddLayers[] = {32, -1, 40, 63};
+    for (size_t i = 0; i < mixed.size(); ++i)
+    {
+        SceneNode& node = mixed[i];
+        if (i % 7 == 0)
+        {
+            node.m_Flags = (node.m_Flags & ~kSceneNodeLODEntryMask) | uint32_t(i / 7 % 5);
+            node.m_LODGroupIndex = uint16_t(i % 3);
+            node.m_LODMask = uint32_t(i % 8);
+        }
+        if (i % 11 == 0)
+            node.m_Layer = oddLayers[i / 11 % 4];
+        if (i % 13 == 0)
+        {
+            node.SetShadowCastingMode(kSceneNodeShadowsOnly);
+            node.m_CullingFlag = 0;
+        }
+    }
     RendererCullingParameters noPlanes = f.parameters;
     SetRendererCullingPlanes(noPlanes, nullptr, 0);
     struct Case
     {
         const char* name;
+        const std::vector<SceneNode>* nodes;
         const RendererCullingParameters* parameters;
         int first;
         int end;
         bool cullingFlagMode;
     };
     const Case cases[] = {
-        {"whole scene", &f.parameters, 0, 700, false},
-        {"whole scene, culling flags", &f.parameters, 0, 700, true},
-        {"range inside the runs", &f.parameters, 3, 389, true},
-        {"one node", &f.parameters, 200, 201, true},
-        {"empty range", &f.parameters, 10, 10, true},
-        {"no planes", &noPlanes, 5, 650, true},
+        {"whole scene", &scene.nodes, &f.parameters, 0, 700, false},
+        {"whole scene, culling flags", &scene.nodes, &f.parameters, 0, 700, true},
+        {"range inside the runs", &scene.nodes, &f.parameters, 3, 389, true},
+        {"one node", &scene.nodes, &f.parameters, 200, 201, true},
+        {"empty range", &scene.nodes, &f.parameters, 10, 10, true},
+        {"no planes", &scene.nodes, &noPlanes, 5, 650, true},
+        {"LOD entries and odd layers", &mixed, &f.parameters, 0, 700, false},
+        {"LOD entries and odd layers, culling flags", &mixed, &f.parameters, 1, 699, true},
+        {"LOD entries and odd layers, no planes", &mixed, &noPlanes, 0, 700, true},
     };
     for (const Case& c : cases)
     {
+        const SceneNode* nodes = c.nodes->data();
         const int count = c.end - c.first;
         std::vector<int32_t> filtered(static_cast<size_t>(count) + 1), aside(static_cast<size_t>(count) + 1);
         IndexList list{filtered.data(), 0}, asideList{aside.data(), 0};
-        CullNodeRange(*c.parameters, scene.nodes.data(), c.first, c.end, list, asideList, c.cullingFlagMode);
+        CullNodeRange(*c.parameters, nodes, c.first, c.end, list, asideList, c.cullingFlagMode);
         FilterByPlanes(*c.parameters, scene.bounds.data(), list);
-        FilterByCullDistance(*c.parameters, scene.nodes.data(), scene.bounds.data(), list);
+        FilterByCullDistance(*c.parameters, nodes, scene.bounds.data(), list);
         std::vector<int32_t> expected = Kept(list);
         expected.insert(expected.end(), aside.data(), aside.data() + asideList.m_Count);
         std::sort(expected.begin(), expected.end());
 
         std::vector<int32_t> out(static_cast<size_t>(count) + 1);
-        const int kept = CullRendererRange(*c.parameters, scene.nodes.data(), scene.bounds.data(), c.first, c.end,
-                                           c.cullingFlagMode, out.data());
+        const int kept =
+            CullRendererRange(*c.parameters, nodes, scene.bounds.data(), c.first, c.end, c.cullingFlagMode, out.data());
         EXPECT_EQ(expected, std::vector<int32_t>(out.data(), out.data() + kept)) << c.name;
     }
 }
