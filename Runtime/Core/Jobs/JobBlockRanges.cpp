@@ -48,12 +48,12 @@ int SplitIntoJobBlocks(BlockRange* ranges, int count, int minimumItemsPerBlock)
     return ConfigureBlockRanges(ranges, count, CalculateJobBlockCount(count, minimumItemsPerBlock));
 }
 
-int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock, int workerCount)
+int SplitIntoBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock, int maximumBlocks)
 {
     if (count <= 0)
         return ConfigureBlockRanges(ranges, count, 1);
     const int minimum = std::max(minimumItemsPerBlock, 1);
-    const int blocks = std::clamp(count / minimum, 1, CalculateJobBlockCount(count, minimum, workerCount));
+    const int blocks = std::clamp(count / minimum, 1, std::max(maximumBlocks, 1));
     const int perBlock = count / blocks;
     const int larger = count % blocks;
     int64_t start = 0;
@@ -64,6 +64,12 @@ int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsP
         start += size;
     }
     return blocks;
+}
+
+int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock, int workerCount)
+{
+    return SplitIntoBlocksOfAtLeast(ranges, count, minimumItemsPerBlock,
+                                    CalculateJobBlockCount(count, std::max(minimumItemsPerBlock, 1), workerCount));
 }
 
 int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock)

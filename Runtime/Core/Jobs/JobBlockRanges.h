@@ -30,6 +30,9 @@ int SplitIntoJobBlocks(BlockRange* ranges, int count, int minimumItemsPerBlock);
 // Block sizes differ by one at most, the larger ones first.
 int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock);
 int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock, int workerCount);
+// The same split into as many blocks as the minimum allows, at most `maximumBlocks` (the ranges array
+// needs room for that many), for callers that size their own block arrays.
+int SplitIntoBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock, int maximumBlocks);
 // End of the last entry that still has items (0 when all are empty).
 int GetLastBlockRangeEnd(const BlockRange* ranges, int rangeCount);
 // Takes one item off the last non-empty entry above `lowest` and returns its

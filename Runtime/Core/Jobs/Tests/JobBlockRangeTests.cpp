@@ -43,26 +43,34 @@ TEST(JobBlockRangeTest, ConfigureSplitsEvenlyWithTheRemainderLast)
 
 TEST(JobBlockRangeTest, BlocksOfAtLeastTheMinimumNeverFallShortOfIt)
 {
+    // The limit is the worker count, or with `ownMaximum` the caller's own block maximum.
     struct Case
     {
         int count;
-        int workers;
+        int limit;
+        bool ownMaximum;
         int blocks;
     } cases[] = {
-        {129, 7, 1},      // the rounded-up split would make two blocks of 65
-        {2065, 15, 16},   // the rounded-up split would leave 115 in the last block
-        {1000, 15, 7},    // 1000 / 128 whole blocks, not the 8 that rounding up gives
-        {100000, 15, 16}, // the cap
-        {100000, 1, 4},   // the workers' share: 2 x workers + 2
-        {100000, 0, 1},   // no workers
-        {5, 3, 1},        // below the minimum: one short block
-        {0, 3, 1},        // one empty block
+        {129, 7, false, 1},                            // the rounded-up split would make two blocks of 65
+        {2065, 15, false, 16},                         // the rounded-up split would leave 115 in the last block
+        {1000, 15, false, 7},                          // 1000 / 128 whole blocks, not the 8 that rounding up gives
+        {100000, 15, false, 16},                       // the cap
+        {100000, 1, false, 4},                         // the workers' share: 2 x workers + 2
+        {100000, 0, false, 1},                         // no workers
+        {5, 3, false, 1},                              // below the minimum: one short block
+        {0, 3, false, 1},                              // one empty block
+        {100000, 64, true, 64},                        // past the job cap, up to the caller's maximum
+        {8100, 64, true, 63},                          // 8100 / 128 whole blocks
+        {1000, 64, true, 7},     {100000, 0, true, 1}, // no room asked for: one block
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.count << " items, " << c.workers << " workers");
-        BlockRange ranges[kMaxJobBlockCount];
-        ASSERT_EQ(SplitIntoJobBlocksOfAtLeast(ranges, c.count, 128, c.workers), c.blocks);
+        SCOPED_TRACE(testing::Message() << c.count << " items, limit " << c.limit
+                                        << (c.ownMaximum ? " blocks" : " workers"));
+        BlockRange ranges[64];
+        const int blocks = c.ownMaximum ? SplitIntoBlocksOfAtLeast(ranges, c.count, 128, c.limit)
+                                        : SplitIntoJobBlocksOfAtLeast(ranges, c.count, 128, c.limit);
+        ASSERT_EQ(blocks, c.blocks);
         int64_t next = 0;
         for (int i = 0; i < c.blocks; ++i)
         {

@@ -550,8 +550,8 @@ void LightCullingPass::Schedule(const LightCullingCamera& camera, ActiveLights& 
     // the entries, each block writing its own in place.
     // As many blocks as fit whenever there are workers: the cost of a light varies (only visible ones
     // project their hull), and small blocks let the threads that finish early take the rest.
-    const int blockWorkers = GetJobQueueWorkerCount() > 0 ? int(kMaxJobBlockCount) : 0;
-    m_BlockCount = SplitIntoJobBlocksOfAtLeast(m_Ranges, count, kMinLightsPerCullingBlock, blockWorkers);
+    const int maximumBlocks = GetJobQueueWorkerCount() > 0 ? int(kMaxLightCullingBlocks) : 1;
+    m_BlockCount = SplitIntoBlocksOfAtLeast(m_Ranges, count, kMinLightsPerCullingBlock, maximumBlocks);
     ScheduleJobForEach(m_CullFence, &CullBlock, this, m_BlockCount, &PlaceEntries);
     ScheduleJobForEachDepends(m_Fence, &MakeEntries, this, m_BlockCount, m_CullFence, &FinishEntries);
 }

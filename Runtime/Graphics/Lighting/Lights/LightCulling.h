@@ -21,6 +21,8 @@ enum
 {
     // Job blocks of light culling hold at least this many lights.
     kMinLightsPerCullingBlock = 16,
+    // With workers, as many blocks as the minimum allows, up to this many.
+    kMaxLightCullingBlocks = 64,
     kMaxLightCullingEyes = 2,
 };
 
@@ -186,8 +188,8 @@ private:
     dynamic_array<Rectf> m_Rects;
     dynamic_array<uint8_t> m_EyeMasks;
     dynamic_array<float> m_Fades;
-    BlockRange m_Ranges[kMaxJobBlockCount];
-    Block m_Blocks[kMaxJobBlockCount];
+    BlockRange m_Ranges[kMaxLightCullingBlocks];
+    Block m_Blocks[kMaxLightCullingBlocks];
     int m_BlockCount = 0;
     // Whether the list had room for every entry; the blocks make none when it had not.
     bool m_EntriesPlaced = false;
