@@ -115,8 +115,9 @@ template <class T> const char* LastByte(const T& value)
     return reinterpret_cast<const char*>(&value) + sizeof(T) - 1;
 }
 
-// The lines of a record the gather reads: the tested values with the count it raises, the position
-// and the shadow settings.
+// The lines of a record the gather reads: the tested values, the position and the shadow settings.
+// The count it raises sits alone on the line before the tested values; asking for that line as well
+// made no difference.
 void PrefetchRecordForGather(const SharedLightData& record)
 {
     __builtin_prefetch(&record.m_Type, 1);
