@@ -69,7 +69,7 @@ int SplitIntoBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerB
 int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock, int workerCount)
 {
     return SplitIntoBlocksOfAtLeast(ranges, count, minimumItemsPerBlock,
-                                    CalculateJobBlockCount(count, std::max(minimumItemsPerBlock, 1), workerCount));
+                                    CalculateJobBlockCount(count, minimumItemsPerBlock, workerCount));
 }
 
 int SplitIntoJobBlocksOfAtLeast(BlockRange* ranges, int count, int minimumItemsPerBlock)
