@@ -3,6 +3,7 @@
 # output must hold. The expected lines follow from each fixture's table and includes.
 #   cmake -DCASE=<case> -DFIXTURES=<folder> -DCHECK=<cmake/IncludeCheck.cmake> -P IncludeCheckCases.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckOutcome.cmake)
 
 # A module including both graphics backends: two sideways edges, each named with its file.
 set(SidewaysInclude_FAILS TRUE)
@@ -30,23 +31,5 @@ set(BadTable_LINES "library table: Physics2D depends on a library not listed abo
 if(NOT DEFINED ${CASE}_FAILS)
   message(FATAL_ERROR "unknown case '${CASE}'")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -DENGINE_ROOT=${FIXTURES}/${CASE} -P ${CHECK}
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-# CMake wraps long error messages; the lines are compared unwrapped.
-string(REGEX REPLACE "[\r\n]+ *" " " flat "${output}")
-set(faults "")
-if(${CASE}_FAILS AND result EQUAL 0)
-  string(APPEND faults "the check passed; it should fail\n")
-elseif(NOT ${CASE}_FAILS AND NOT result EQUAL 0)
-  string(APPEND faults "the check failed; it should pass\n")
-endif()
-foreach(line IN LISTS ${CASE}_LINES)
-  string(FIND "${flat}" "${line}" at)
-  if(at EQUAL -1)
-    string(APPEND faults "missing from the output: ${line}\n")
-  endif()
-endforeach()
-if(faults)
-  message(FATAL_ERROR "${CASE}:\n${faults}output of the check:\n${output}")
-endif()
-message(STATUS "${CASE}: as expected")
+check_outcome(${CASE} ${${CASE}_FAILS} COMMAND ${CMAKE_COMMAND} -DENGINE_ROOT=${FIXTURES}/${CASE} -P ${CHECK}
+              LINES ${${CASE}_LINES})
