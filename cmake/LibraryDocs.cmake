@@ -2,7 +2,8 @@
 #   picture  docs/libraries.dot is the graph the table gives, and docs/libraries.svg was drawn from
 #            that file (scripts/library-graph writes both), so the map's picture cannot go stale;
 #   readmes  the first folder of every library, every StandIns/* and every Tools/* folder holds a
-#            README.md of at most 8 KB.
+#            README.md of at most 8 KB, and the map (docs/ARCHITECTURE.md) links every library to its
+#            README as [<library>](../<first folder>/README.md).
 # Included from the root CMakeLists.txt it registers the tests "LibraryPicture" and "LibraryReadmes"
 # and the cases of the checks themselves; run as a script:
 #   cmake -DENGINE_ROOT=<root> -DACTION=dot -DOUT=<file> -P cmake/LibraryDocs.cmake   writes the DOT
@@ -17,7 +18,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     add_test(NAME LibraryReadmes
              COMMAND ${CMAKE_COMMAND} -DENGINE_ROOT=${CMAKE_SOURCE_DIR} -DACTION=readmes -P ${CMAKE_CURRENT_LIST_FILE})
     # The checks themselves, on copies of a small tree whose outcome is known.
-    foreach(case PictureCurrent TableLineChanged PictureNotRedrawn ReadmesPresent ReadmeMissing ReadmeTooLong)
+    foreach(case PictureCurrent TableLineChanged PictureNotRedrawn ReadmesPresent ReadmeMissing MapLineMissing
+                 ReadmeTooLong)
       add_test(NAME LibraryDocs.${case}
                COMMAND ${CMAKE_COMMAND} -DCASE=${case} -DFIXTURE=${CMAKE_CURRENT_LIST_DIR}/Tests/Fixtures/LibraryDocs
                        -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/LibraryDocsCases -DCHECK=${CMAKE_CURRENT_LIST_FILE}
@@ -150,11 +152,21 @@ if(ACTION STREQUAL "picture")
 endif()
 
 if(ACTION STREQUAL "readmes")
+  set(faults "")
+  set(map_file "${ENGINE_ROOT}/docs/ARCHITECTURE.md")
+  set(map "")
+  if(EXISTS "${map_file}")
+    file(READ "${map_file}" map)
+  endif()
   set(folders "")
   foreach(library IN LISTS libraries)
     get_property(library_folders GLOBAL PROPERTY ENGINE_LIBRARY_${library}_FOLDERS)
     list(GET library_folders 0 folder)
     list(APPEND folders "${folder}")
+    string(FIND "${map}" "[${library}](../${folder}/README.md)" at)
+    if(at EQUAL -1)
+      string(APPEND faults "docs/ARCHITECTURE.md: no line for ${library} linking [${library}](../${folder}/README.md)\n")
+    endif()
   endforeach()
   foreach(parent StandIns Tools)
     file(GLOB children LIST_DIRECTORIES true RELATIVE "${ENGINE_ROOT}" "${ENGINE_ROOT}/${parent}/*")
@@ -166,7 +178,6 @@ if(ACTION STREQUAL "readmes")
   endforeach()
   list(REMOVE_DUPLICATES folders)
   list(SORT folders)
-  set(faults "")
   foreach(folder IN LISTS folders)
     set(readme "${ENGINE_ROOT}/${folder}/README.md")
     if(NOT EXISTS "${readme}")
@@ -183,7 +194,8 @@ if(ACTION STREQUAL "readmes")
   if(faults)
     message(FATAL_ERROR "library READMEs:\n${faults}")
   endif()
-  message(STATUS "library READMEs: ${folder_count} folders have a README.md of at most ${readme_limit} bytes")
+  message(STATUS "library READMEs: ${folder_count} folders have a README.md of at most ${readme_limit} bytes, "
+                 "and the map links all ${library_count} libraries")
   return()
 endif()
 

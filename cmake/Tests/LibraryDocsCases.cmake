@@ -28,11 +28,19 @@ set(PictureNotRedrawn_LINES
 # Six library folders and the tool folder Notes, which holds no library.
 set(ReadmesPresent_ACTION readmes)
 set(ReadmesPresent_FAILS FALSE)
-set(ReadmesPresent_LINES "library READMEs: 7 folders have a README.md of at most 8192 bytes")
+set(ReadmesPresent_LINES
+    "library READMEs: 7 folders have a README.md of at most 8192 bytes, and the map links all 6 libraries")
 # A stand-in without its README, and a tool folder without a library and without a README.
 set(ReadmeMissing_ACTION readmes)
 set(ReadmeMissing_FAILS TRUE)
 set(ReadmeMissing_LINES "StandIns/Kit: no README.md" "Tools/Notes: no README.md")
+# The map lost a library's line, and another links a folder that is not the library's first.
+set(MapLineMissing_ACTION readmes)
+set(MapLineMissing_FAILS TRUE)
+set(MapLineMissing_LINES
+    "docs/ARCHITECTURE.md: no line for Kit linking [Kit](../StandIns/Kit/README.md)"
+    "docs/ARCHITECTURE.md: no line for Writer linking [Writer](../Tools/Writer/README.md)")
+set(MapLineMissing_ABSENT "no line for Core")
 # One byte over the limit fails; exactly the limit passes.
 set(ReadmeTooLong_ACTION readmes)
 set(ReadmeTooLong_FAILS TRUE)
@@ -60,6 +68,11 @@ elseif(CASE STREQUAL "PictureNotRedrawn")
   file(WRITE "${tree}/docs/libraries.svg" "${changed}")
 elseif(CASE STREQUAL "ReadmeMissing")
   file(REMOVE "${tree}/StandIns/Kit/README.md" "${tree}/Tools/Notes/README.md")
+elseif(CASE STREQUAL "MapLineMissing")
+  file(READ "${tree}/docs/ARCHITECTURE.md" map)
+  string(REGEX REPLACE "- \\[Kit\\][^\n]*\n" "" map "${map}")
+  string(REPLACE "(../Tools/Writer/README.md)" "(../Tools/README.md)" map "${map}")
+  file(WRITE "${tree}/docs/ARCHITECTURE.md" "${map}")
 elseif(CASE STREQUAL "ReadmeTooLong")
   string(REPEAT "x" 8192 limit)
   file(WRITE "${tree}/Runtime/Core/README.md" "${limit}")
