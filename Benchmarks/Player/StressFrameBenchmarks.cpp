@@ -231,6 +231,25 @@ struct CpuSnapshot
         }
         return snapshot;
     }
+
+    // What was spent between two snapshots, "other" being the process's time less the rest.
+    static CpuSnapshot Between(const CpuSnapshot& start, const CpuSnapshot& end)
+    {
+        CpuSnapshot spent;
+        for (int k = 0; k < kCpuKindCount; ++k)
+            spent.seconds[k] = end.seconds[k] - start.seconds[k];
+        spent.seconds[kCpuOther] = spent.seconds[kCpuProcess] - spent.seconds[kCpuMain] - spent.seconds[kCpuWorkers] -
+                                   spent.seconds[kCpuRasterizer];
+        return spent;
+    }
+
+    // Each frame record gets its share of what was spent.
+    void ShareOut(std::vector<FrameRecord>& frames) const
+    {
+        for (FrameRecord& frame : frames)
+            for (int k = 0; k < kCpuKindCount; ++k)
+                frame.cpu[k] = seconds[k] / double(frames.size());
+    }
 };
 
 // The records a function makes, made in a child process; empty when the child failed.
@@ -426,14 +445,7 @@ std::vector<FrameRecord> RunEngineFrames(bool gles, int workers = 0, bool cpu = 
         return {};
     if (cpu && !timing.frames.empty())
     {
-        CpuSnapshot spent;
-        for (int k = 0; k < kCpuKindCount; ++k)
-            spent.seconds[k] = timing.cpuAtEnd.seconds[k] - timing.cpuAtStart.seconds[k];
-        spent.seconds[kCpuOther] = spent.seconds[kCpuProcess] - spent.seconds[kCpuMain] -
-                                   spent.seconds[kCpuWorkers] - spent.seconds[kCpuRasterizer];
-        for (FrameRecord& frame : timing.frames)
-            for (int k = 0; k < kCpuKindCount; ++k)
-                frame.cpu[k] = spent.seconds[k] / double(timing.frames.size());
+        CpuSnapshot::Between(timing.cpuAtStart, timing.cpuAtEnd).ShareOut(timing.frames);
     }
     return timing.frames;
 }
@@ -951,7 +963,8 @@ private:
 
 // Argument: 0 for the CPU work alone (against the engine on the null device), 1 with the draws on
 // OpenGL ES. Counters as the engine's: physics_ms (the steps), batching_ms (the quads), present_ms
-// (upload, draws and the finish), draw_calls.
+// (upload, draws and the finish), draw_calls; and the processor time per frame by thread kind, as
+// the engine's processor-time benchmark gives it.
 static void BM_StressFrame_Minimum(benchmark::State& state)
 {
     const bool drawn = state.range(0) == 1;
@@ -964,6 +977,7 @@ static void BM_StressFrame_Minimum(benchmark::State& state)
             std::vector<FrameRecord> records;
             if (drawn && !gl.Create(scene.Vertices().size()))
                 return records;
+            const CpuSnapshot cpuAtStart = CpuSnapshot::Take();
             for (int frame = 0; frame < kTimedFrames; ++frame)
             {
                 FrameRecord record;
@@ -983,6 +997,7 @@ static void BM_StressFrame_Minimum(benchmark::State& state)
                 record.seconds = end - start;
                 records.push_back(record);
             }
+            CpuSnapshot::Between(cpuAtStart, CpuSnapshot::Take()).ShareOut(records);
             return records;
         });
     if (frames.empty())
@@ -1007,5 +1022,6 @@ static void BM_StressFrame_Minimum(benchmark::State& state)
     state.counters["batching_ms"] = 1000.0 * quads / n;
     state.counters["present_ms"] = 1000.0 * present / n;
     state.counters["draw_calls"] = double(draws) / n;
+    ReportProcessorTime(state, frames);
 }
 BENCHMARK(BM_StressFrame_Minimum)->Apply(TimedFrames);
