@@ -34,6 +34,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/formats/ImageView.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -136,6 +137,7 @@ bool StartNullDevice()
     // No graphics backend runs here (or the null device was asked for): it keeps the device-facing
     // steps running and draws nothing.
     SetGfxDevice(CreateGfxDeviceNull());
+    InitializeNullDeviceCaps(GetGraphicsCaps());
     GetGlobalCallbackRegistry().graphicsDeviceCreated.Invoke();
     const KitApplication* application = KitApplication::Current();
     AnnounceDevice("the null device", application != nullptr && application->HasWindow()

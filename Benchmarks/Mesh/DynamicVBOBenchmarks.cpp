@@ -33,7 +33,7 @@ void FillVertices(uint8_t* out, uint32_t chunk)
 
 void BM_DynamicVBOQuadFrame(benchmark::State& state)
 {
-    std::unique_ptr<GfxDevice> device(CreateGfxDeviceNull());
+    std::unique_ptr<GfxDevice> device(new GfxDeviceNull());
     GenericDynamicVBO::ResetFrameCounters();
     {
         GenericDynamicVBO vbo(*device, GenericDynamicVBO::kModeSharedBuffers, 1048576, 65536);

@@ -25,6 +25,7 @@
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
@@ -43,17 +44,30 @@ template <class T> T* Produce()
     return object;
 }
 
+// The process-wide pieces every run shares: the null device and the transform dispatchers, made once.
+void PrepareEnvironment()
+{
+    static GfxDevice* device = []
+    {
+        GfxDevice* created = CreateGfxDeviceNull();
+        CreateTransformChangeDispatch();
+        CreateTransformHierarchyChangeDispatch();
+        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        return created;
+    }();
+    SetGfxDevice(device);
+    SetBackendGfxDevice(device);
+}
+
 // Ten thousand pieces on a null device: a game object each with a transform, a filter with its own
-// uploaded quad and a renderer in the scene; kept for the whole run.
+// uploaded quad and a renderer in the scene. Each benchmark run builds its own and destroys them at
+// its end: another benchmark's registry scope would destroy pieces kept past the run under the
+// pointers held here.
 struct Pieces
 {
     Pieces()
     {
-        SetGfxDevice(CreateGfxDeviceNull());
-        SetBackendGfxDevice(GetGfxDevicePointer());
-        CreateTransformChangeDispatch();
-        CreateTransformHierarchyChangeDispatch();
-        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        PrepareEnvironment();
         scope = new ObjectRegistryTestScope();
         RegisterEditorExtensionClass();
         RegisterComponentClass();
@@ -90,6 +104,8 @@ struct Pieces
             gameObject->Activate();
             filter->SetMeshPointer(mesh);
             transform->EnsureHierarchy();
+            meshes.push_back(mesh);
+            gameObjects.push_back(gameObject);
             renderers.push_back(renderer);
             transforms.push_back(TransformElement{transform->GetHierarchy(), int32_t(transform->GetElementIndex())});
             nodes.push_back(SceneNode(renderer, 0));
@@ -101,7 +117,23 @@ struct Pieces
         bounds.resize(size_t(kRendererCount) * 2);
     }
 
+    ~Pieces()
+    {
+        // Whole game objects first (their components go with them), then the meshes they drew.
+        for (GameObject* gameObject : gameObjects)
+            DestroyObjectImmediate(gameObject, true);
+        for (Mesh* mesh : meshes)
+            DestroyObjectImmediate(mesh, true);
+        GetRendererRegistry()->FlushPending();
+        delete scope;
+    }
+
+    Pieces(const Pieces&) = delete;
+    Pieces& operator=(const Pieces&) = delete;
+
     ObjectRegistryTestScope* scope = nullptr;
+    std::vector<Mesh*> meshes;
+    std::vector<GameObject*> gameObjects;
     std::vector<MeshRenderer*> renderers;
     std::vector<TransformElement> transforms;
     std::vector<uint64_t> masks;
@@ -110,17 +142,11 @@ struct Pieces
     std::vector<AABB> bounds;
 };
 
-Pieces& GetPieces()
-{
-    static Pieces* pieces = new Pieces();
-    return *pieces;
-}
-
 // The floor: per renderer the node record from its shared record, the mesh draw data with its two
 // references, the callbacks, and the references dropped again as the queue's clean-up would.
 void BM_FillMeshNodeRecords(benchmark::State& state)
 {
-    Pieces& pieces = GetPieces();
+    Pieces pieces;
     std::vector<RenderNode> output(kRendererCount);
     std::vector<MeshDrawData> data(kRendererCount);
     for (auto _ : state)
@@ -159,7 +185,7 @@ BENCHMARK(BM_FillMeshNodeRecords)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The extraction of the same renderers through the mesh renderer's job callback on that many workers.
 void BM_PrepareMeshRenderNodes(benchmark::State& state)
 {
-    Pieces& pieces = GetPieces();
+    Pieces pieces;
     SetJobWorkerCountRequest(int(state.range(0)));
     InitializeJobSystem();
     {
@@ -202,7 +228,7 @@ BENCHMARK(BM_PrepareMeshRenderNodes)
 // finding the renderers.
 void BM_ComposeMatricesAndBounds(benchmark::State& state)
 {
-    Pieces& pieces = GetPieces();
+    Pieces pieces;
     AABB* registryBounds = GetRendererRegistry()->GetBounds();
     for (auto _ : state)
     {
@@ -228,7 +254,7 @@ BENCHMARK(BM_ComposeMatricesAndBounds)->Unit(benchmark::kMicrosecond)->UseRealTi
 
 void BM_MeshRendererUpdateTransforms(benchmark::State& state)
 {
-    Pieces& pieces = GetPieces();
+    Pieces pieces;
     RendererUpdateContext context{GetRendererRegistry()->GetBounds(), 0};
     for (auto _ : state)
     {
@@ -255,7 +281,7 @@ void CopyOneRecord(RenderNodeExtractionBlock& block, const RenderNodeExtractionS
 
 void BM_ExtractWithCopyingCallback(benchmark::State& state)
 {
-    Pieces& pieces = GetPieces();
+    Pieces pieces;
     SetJobWorkerCountRequest(int(state.range(0)));
     InitializeJobSystem();
     RegisterRenderNodeCallbacks(kRendererTypeMesh, &CopyOneRecord, nullptr);
@@ -284,4 +310,3 @@ BENCHMARK(BM_ExtractWithCopyingCallback)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 } // namespace
-

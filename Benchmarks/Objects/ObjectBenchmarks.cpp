@@ -8,9 +8,9 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
-#include "Runtime/Objects/BaseClasses/ObjectEventCallbackPool.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 
 namespace
@@ -40,39 +40,53 @@ BENCH_CLASS(BenchDeep, BenchLeafB)
 BENCH_CLASS(BenchOther, BenchBase)
 BENCH_CLASS(BenchUnrelated, BenchRoot)
 
-void Register(ObjectTypeInfo& record, const ObjectTypeInfo* base, const char* name, int32_t classID, int32_t size,
+void RegisterType(ObjectTypeInfo& record, const ObjectTypeInfo* base, const char* name, int32_t classID, int32_t size,
               ObjectFactoryFunction factory)
 {
     GetObjectTypeRegistry()->RegisterType(
         MakeClassRegistrationDesc(record, base, name, "", classID, size, factory, false));
 }
 
-// Once per process: the engine's start-up for this subsystem and the classes above.
-void SetUpObjectModel()
+// The object model for one benchmark run: a fresh registry with the classes above. The other
+// benchmarks of this program open registry scopes of their own, which leave a registry without
+// these classes behind, so each run registers them again.
+class ObjectModel
 {
-    static bool s_Done = false;
-    if (s_Done)
-        return;
-    s_Done = true;
-    MemoryManager::InitializeMainThreadAllocators();
-    CreateEventCallbackPoolIfMissing();
-    InitializeObjectRegistry();
-    Register(BenchBase::s_TypeRecord, Object::GetClassTypeRecord(), "BenchBase", 9101, sizeof(BenchBase),
-             &ProduceObjectOfClass<BenchBase>);
-    Register(BenchMid::s_TypeRecord, &BenchBase::s_TypeRecord, "BenchMid", 9102, sizeof(BenchMid),
-             &ProduceObjectOfClass<BenchMid>);
-    Register(BenchLeafA::s_TypeRecord, &BenchMid::s_TypeRecord, "BenchLeafA", 9103, sizeof(BenchLeafA),
-             &ProduceObjectOfClass<BenchLeafA>);
-    Register(BenchLeafB::s_TypeRecord, &BenchMid::s_TypeRecord, "BenchLeafB", 9104, sizeof(BenchLeafB),
-             &ProduceObjectOfClass<BenchLeafB>);
-    Register(BenchDeep::s_TypeRecord, &BenchLeafB::s_TypeRecord, "BenchDeep", 9105, sizeof(BenchDeep),
-             &ProduceObjectOfClass<BenchDeep>);
-    Register(BenchOther::s_TypeRecord, &BenchBase::s_TypeRecord, "BenchOther", 9106, sizeof(BenchOther),
-             &ProduceObjectOfClass<BenchOther>);
-    Register(BenchUnrelated::s_TypeRecord, Object::GetClassTypeRecord(), "BenchUnrelated", 9107, sizeof(BenchUnrelated),
-             &ProduceObjectOfClass<BenchUnrelated>);
-    GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-}
+public:
+    ObjectModel()
+    {
+        RegisterType(BenchBase::s_TypeRecord, Object::GetClassTypeRecord(), "BenchBase", 9101, sizeof(BenchBase),
+                     &ProduceObjectOfClass<BenchBase>);
+        RegisterType(BenchMid::s_TypeRecord, &BenchBase::s_TypeRecord, "BenchMid", 9102, sizeof(BenchMid),
+                     &ProduceObjectOfClass<BenchMid>);
+        RegisterType(BenchLeafA::s_TypeRecord, &BenchMid::s_TypeRecord, "BenchLeafA", 9103, sizeof(BenchLeafA),
+                     &ProduceObjectOfClass<BenchLeafA>);
+        RegisterType(BenchLeafB::s_TypeRecord, &BenchMid::s_TypeRecord, "BenchLeafB", 9104, sizeof(BenchLeafB),
+                     &ProduceObjectOfClass<BenchLeafB>);
+        RegisterType(BenchDeep::s_TypeRecord, &BenchLeafB::s_TypeRecord, "BenchDeep", 9105, sizeof(BenchDeep),
+                     &ProduceObjectOfClass<BenchDeep>);
+        RegisterType(BenchOther::s_TypeRecord, &BenchBase::s_TypeRecord, "BenchOther", 9106, sizeof(BenchOther),
+                     &ProduceObjectOfClass<BenchOther>);
+        RegisterType(BenchUnrelated::s_TypeRecord, Object::GetClassTypeRecord(), "BenchUnrelated", 9107,
+                     sizeof(BenchUnrelated), &ProduceObjectOfClass<BenchUnrelated>);
+        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
+    }
+    ObjectModel(const ObjectModel&) = delete;
+    ObjectModel& operator=(const ObjectModel&) = delete;
+
+private:
+    static bool StartUp()
+    {
+        MemoryManager::InitializeMainThreadAllocators();
+        return true;
+    }
+    // The engine's start-up for this subsystem, once per process, ahead of the scope.
+    bool m_Started = [] {
+        static const bool s_Started = StartUp();
+        return s_Started;
+    }();
+    ObjectRegistryTestScope m_Scope;
+};
 
 const ObjectTypeInfo* const kConcreteTypes[] = {
     &BenchBase::s_TypeRecord, &BenchMid::s_TypeRecord,   &BenchLeafA::s_TypeRecord,    &BenchLeafB::s_TypeRecord,
@@ -107,7 +121,7 @@ void DestroyAll(std::vector<Object*>& objects)
 
 static void BM_ProduceAndDestroy100k(benchmark::State& state)
 {
-    SetUpObjectModel();
+    ObjectModel model;
     const ObjectTypeInfo* type = &BenchDeep::s_TypeRecord;
     std::vector<Object*> objects(100000);
     for (auto _ : state)
@@ -124,7 +138,7 @@ BENCHMARK(BM_ProduceAndDestroy100k)->Unit(benchmark::kMillisecond);
 
 static void LookUp(benchmark::State& state, bool live)
 {
-    SetUpObjectModel();
+    ObjectModel model;
     std::vector<Object*> objects = ProduceMix(100000);
     std::vector<int32_t> ids;
     for (Object* object : objects)
@@ -161,7 +175,7 @@ BENCHMARK(BM_LookupDeadIDs);
 
 static void BM_ClassTestIsDerivedFrom(benchmark::State& state)
 {
-    SetUpObjectModel();
+    ObjectModel model;
     std::vector<Object*> objects = ProduceMix(1024);
     const ObjectTypeInfo* mid = &BenchMid::s_TypeRecord;
     for (auto _ : state)
@@ -181,7 +195,7 @@ BENCHMARK(BM_ClassTestIsDerivedFrom);
 
 static void BM_ClassTestDynamicCast(benchmark::State& state)
 {
-    SetUpObjectModel();
+    ObjectModel model;
     std::vector<Object*> objects = ProduceMix(1024);
     for (auto _ : state)
     {

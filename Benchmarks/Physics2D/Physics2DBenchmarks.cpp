@@ -86,13 +86,13 @@ bool IsSleepingScene(SceneKind kind)
 }
 
 // The engine's step with that many job workers (0: no job system, everything on this thread).
-void EngineStep(benchmark::State& state, SceneKind kind, int steps, int workers)
+void EngineStepLayout(benchmark::State& state, const physbench::SceneLayout& layout, bool sleeping, int steps,
+                      int workers)
 {
     JobWorkersTestScope jobs(workers);
     physbench::ApplyReferenceTuning();
-    const physbench::SceneLayout layout = MakeScene(kind);
     int awake = 0;
-    if (IsSleepingScene(kind))
+    if (sleeping)
     {
         // Stepping a world that sleeps throughout leaves it as it was: one build serves every iteration.
         b2World* world = physbench::CreateEngineWorld(layout);
@@ -125,6 +125,21 @@ void EngineStep(benchmark::State& state, SceneKind kind, int steps, int workers)
         state.ResumeTiming();
     }
     ReportSteps(state, steps, awake);
+}
+
+void EngineStep(benchmark::State& state, SceneKind kind, int steps, int workers)
+{
+    EngineStepLayout(state, MakeScene(kind), IsSleepingScene(kind), steps, workers);
+}
+
+// Rain of that many drops (first argument) with that many workers (second), helped at every size:
+// where the step's helpers begin to pay for themselves, which the solver's threshold of awake
+// bodies for a helped step is taken from.
+void BM_EngineRainHelpedFromAnySize(benchmark::State& state)
+{
+    const int32_t previous = b2World::SetHelpedStepMinAwakeBodies(0);
+    EngineStepLayout(state, physbench::MakeRain(int(state.range(0))), false, 256, int(state.range(1)));
+    b2World::SetHelpedStepMinAwakeBodies(previous);
 }
 
 void ReferenceStep(benchmark::State& state, SceneKind kind, int steps)
@@ -184,6 +199,10 @@ BENCHMARK_CAPTURE(ReferenceStep, JointGrid50x50, kJointGrid50, 256)->Unit(benchm
 BENCHMARK_CAPTURE(EngineStep, Sleeping500, kSleeping500, 256, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngineStep, Sleeping500_3Workers, kSleeping500, 256, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, Sleeping500, kSleeping500, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRainHelpedFromAnySize)
+    ->ArgNames({"drops", "workers"})
+    ->ArgsProduct({{250, 500, 1000, 2000, 4000, 8000}, {0, 3}})
+    ->Unit(benchmark::kMillisecond);
 // Ten times the sleeping bodies: an all-asleep step should cost the same.
 BENCHMARK_CAPTURE(EngineStep, Sleeping5000, kSleeping5000, 256, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReferenceStep, Sleeping5000, kSleeping5000, 256)->Unit(benchmark::kMillisecond);

@@ -13,9 +13,14 @@
 // calls (malloc, calloc, realloc) the engine's code made during the timed frames. The heap calls are
 // counted by wrapping those functions at link time, so only the statically linked engine is seen,
 // not Mesa; beside them, the memory statistics' own count of its allocators' system-heap calls.
+// A second engine benchmark gives what the frame costs the machine: the processor time of all the
+// process's threads per timed frame, with no job workers and with the player's default count.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <dirent.h>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -159,11 +164,92 @@ Phase PhaseOfSlot(int slot)
     }
 }
 
+// Processor time by the kind of thread that spent it.
+enum CpuKind
+{
+    kCpuProcess, // every thread of the process (getrusage)
+    kCpuMain,
+    kCpuWorkers, // the job system's workers
+    kCpuRasterizer, // Mesa's llvmpipe threads
+    kCpuOther, // the process less the three above (loading, device and exited threads)
+    kCpuKindCount
+};
+const char* const kCpuNames[kCpuKindCount] = {"cpu_ms", "main_cpu_ms", "worker_cpu_ms", "llvmpipe_cpu_ms",
+                                              "other_cpu_ms"};
+
 struct FrameRecord
 {
     double seconds = 0.0;
     double phases[kPhaseCount] = {};
     int64_t drawCalls = 0, batches = 0, heapCalls = 0, managerHeapCalls = 0;
+    // Over the timed frames, per frame; only the runs that measure it fill it in.
+    double cpu[kCpuKindCount] = {};
+};
+
+// The processor time of this process so far, in seconds: all threads from getrusage, and the
+// threads alive now by kind from the scheduler's own per-thread time (/proc/self/task/*/schedstat,
+// in nanoseconds), told apart by their names.
+struct CpuSnapshot
+{
+    double seconds[kCpuKindCount] = {};
+
+    static CpuSnapshot Take()
+    {
+        CpuSnapshot snapshot;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        snapshot.seconds[kCpuProcess] = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                                        1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        const std::string self = std::to_string(getpid());
+        if (DIR* tasks = opendir("/proc/self/task"))
+        {
+            while (const dirent* entry = readdir(tasks))
+            {
+                if (entry->d_name[0] == '.')
+                    continue;
+                const std::string task = std::string("/proc/self/task/") + entry->d_name;
+                char name[64] = {};
+                unsigned long long nanoseconds = 0;
+                FILE* comm = fopen((task + "/comm").c_str(), "r");
+                FILE* stat = fopen((task + "/schedstat").c_str(), "r");
+                const bool read = comm != nullptr && stat != nullptr && fgets(name, sizeof(name), comm) != nullptr &&
+                                  fscanf(stat, "%llu", &nanoseconds) == 1;
+                if (comm != nullptr)
+                    fclose(comm);
+                if (stat != nullptr)
+                    fclose(stat);
+                if (!read)
+                    continue;
+                const CpuKind kind = self == entry->d_name                           ? kCpuMain
+                                     : std::strncmp(name, "Worker Thread", 13) == 0 ? kCpuWorkers
+                                     : std::strncmp(name, "llvmpipe", 8) == 0       ? kCpuRasterizer
+                                                                                     : kCpuKindCount;
+                if (kind != kCpuKindCount)
+                    snapshot.seconds[kind] += 1e-9 * double(nanoseconds);
+            }
+            closedir(tasks);
+        }
+        return snapshot;
+    }
+
+    // What was spent between two snapshots, "other" being the process's time less the rest.
+    static CpuSnapshot Between(const CpuSnapshot& start, const CpuSnapshot& end)
+    {
+        CpuSnapshot spent;
+        for (int k = 0; k < kCpuKindCount; ++k)
+            spent.seconds[k] = end.seconds[k] - start.seconds[k];
+        spent.seconds[kCpuOther] = spent.seconds[kCpuProcess] - spent.seconds[kCpuMain] - spent.seconds[kCpuWorkers] -
+                                   spent.seconds[kCpuRasterizer];
+        return spent;
+    }
+
+    // Each frame record gets its share of what was spent.
+    void ShareOut(std::vector<FrameRecord>& frames) const
+    {
+        for (FrameRecord& frame : frames)
+            for (int k = 0; k < kCpuKindCount; ++k)
+                frame.cpu[k] = seconds[k] / double(frames.size());
+    }
 };
 
 // The records a function makes, made in a child process; empty when the child failed.
@@ -220,6 +306,9 @@ struct EngineTiming
     uint64_t managerCallsAtStart = 0;
     FrameRecord current;
     std::vector<FrameRecord> frames;
+    // Processor time over the timed frames, when asked for.
+    bool measureCpu = false;
+    CpuSnapshot cpuAtStart, cpuAtEnd;
 };
 EngineTiming* s_Timing = nullptr;
 
@@ -235,6 +324,8 @@ template <int Slot> void TimedStep()
         s_HeapCalls.store(0);
         s_CountHeapCalls.store(timed);
         timing.managerCallsAtStart = LowLevelAllocator::GetCallCount();
+        if (timing.measureCpu && timing.frame == kFirstTimedFrame)
+            timing.cpuAtStart = CpuSnapshot::Take();
         timing.frameStart = Now();
     }
     const double start = Now();
@@ -310,13 +401,18 @@ void UnwrapSteps()
     if (!timing.wrapped)
         return;
     timing.wrapped = false;
+    // The run's last frame has just ended: the timed frames run to it.
+    if (timing.measureCpu)
+        timing.cpuAtEnd = CpuSnapshot::Take();
     PlayerLoopCallbacks& table = GetPlayerLoopCallbacks();
     for (int slot = 0; slot < kPlayerLoopStepSlotCount; ++slot)
         if (timing.original[slot] != nullptr && table.steps[slot] == kTimedSteps[slot])
             table.steps[slot] = timing.original[slot];
 }
 
-std::vector<FrameRecord> RunEngineFrames(bool gles)
+// workers: the job workers (-1: the player's default count); cpu: whether the timed frames'
+// processor time is measured (each frame record then carries their average).
+std::vector<FrameRecord> RunEngineFrames(bool gles, int workers = 0, bool cpu = false)
 {
     static const char* const kNullDevice[] = {"PlayerStressBenchmarks", "-force-gfx-null"};
     static const char* const kOpenGLES[] = {"PlayerStressBenchmarks"};
@@ -329,8 +425,9 @@ std::vector<FrameRecord> RunEngineFrames(bool gles)
     options.sceneName = "stress";
     options.frames = kRunFrames;
     options.headless = true;
-    options.jobWorkerCount = 0;
+    options.jobWorkerCount = workers;
     EngineTiming timing;
+    timing.measureCpu = cpu;
     s_Timing = &timing;
     GetGlobalCallbackRegistry().levelLoaded.Register(&WrapSteps);
     GetGlobalCallbackRegistry().afterCameraCulling.Register(&AfterCulling);
@@ -346,6 +443,10 @@ std::vector<FrameRecord> RunEngineFrames(bool gles)
     CommandLine::Initialize(0, nullptr);
     if (result.exitCode != 0)
         return {};
+    if (cpu && !timing.frames.empty())
+    {
+        CpuSnapshot::Between(timing.cpuAtStart, timing.cpuAtEnd).ShareOut(timing.frames);
+    }
     return timing.frames;
 }
 
@@ -377,6 +478,14 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameRecord>& frame
     state.counters["heap_calls"] = double(sum.heapCalls) / n;
     state.counters["manager_heap_calls"] = double(sum.managerHeapCalls) / n;
 }
+
+void ReportProcessorTime(benchmark::State& state, const std::vector<FrameRecord>& frames)
+{
+    if (frames.empty())
+        return;
+    for (int k = 0; k < kCpuKindCount; ++k)
+        state.counters[kCpuNames[k]] = 1000.0 * frames.front().cpu[k];
+}
 } // namespace
 
 // Both sides: on the null device (or the CPU work alone) and on OpenGL ES, one iteration per timed
@@ -399,6 +508,28 @@ static void BM_StressFrame_Engine(benchmark::State& state)
     ReportFrames(state, RecordInChildProcess([gles] { return RunEngineFrames(gles); }));
 }
 BENCHMARK(BM_StressFrame_Engine)->Apply(TimedFrames);
+
+// What a user pays for the frame, without a window: the processor time of all the process's
+// threads per timed frame (getrusage), split into the main thread, the job workers, llvmpipe's
+// threads and the rest, with no job workers and with the player's default count. Arguments: the
+// device as above, then the workers (0 none, -1 the default). Counters as above plus cpu_ms,
+// main_cpu_ms, worker_cpu_ms, llvmpipe_cpu_ms and other_cpu_ms; the time is the frame's wall time.
+static void BM_StressFrame_EngineProcessCpu(benchmark::State& state)
+{
+    const bool gles = state.range(0) == 1;
+    const int workers = int(state.range(1));
+    StressBundle();
+    const std::vector<FrameRecord> frames =
+        RecordInChildProcess([gles, workers] { return RunEngineFrames(gles, workers, true); });
+    ReportFrames(state, frames);
+    ReportProcessorTime(state, frames);
+}
+BENCHMARK(BM_StressFrame_EngineProcessCpu)
+    ->ArgNames({"gles", "workers"})
+    ->ArgsProduct({{0, 1}, {0, -1}})
+    ->Iterations(kTimedFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
 // The hand-written minimum: the scene as the demo data builder places it, kept in plain arrays.
@@ -832,7 +963,8 @@ private:
 
 // Argument: 0 for the CPU work alone (against the engine on the null device), 1 with the draws on
 // OpenGL ES. Counters as the engine's: physics_ms (the steps), batching_ms (the quads), present_ms
-// (upload, draws and the finish), draw_calls.
+// (upload, draws and the finish), draw_calls; and the processor time per frame by thread kind, as
+// the engine's processor-time benchmark gives it.
 static void BM_StressFrame_Minimum(benchmark::State& state)
 {
     const bool drawn = state.range(0) == 1;
@@ -845,6 +977,7 @@ static void BM_StressFrame_Minimum(benchmark::State& state)
             std::vector<FrameRecord> records;
             if (drawn && !gl.Create(scene.Vertices().size()))
                 return records;
+            const CpuSnapshot cpuAtStart = CpuSnapshot::Take();
             for (int frame = 0; frame < kTimedFrames; ++frame)
             {
                 FrameRecord record;
@@ -864,6 +997,7 @@ static void BM_StressFrame_Minimum(benchmark::State& state)
                 record.seconds = end - start;
                 records.push_back(record);
             }
+            CpuSnapshot::Between(cpuAtStart, CpuSnapshot::Take()).ShareOut(records);
             return records;
         });
     if (frames.empty())
@@ -888,5 +1022,6 @@ static void BM_StressFrame_Minimum(benchmark::State& state)
     state.counters["batching_ms"] = 1000.0 * quads / n;
     state.counters["present_ms"] = 1000.0 * present / n;
     state.counters["draw_calls"] = double(draws) / n;
+    ReportProcessorTime(state, frames);
 }
 BENCHMARK(BM_StressFrame_Minimum)->Apply(TimedFrames);

@@ -27,7 +27,9 @@ constexpr int kLineCount = 10000;
 constexpr int kPointsPerLine = 10;
 
 // The lines, detached from any game object (the preparation reads only their records and placement),
-// the null device with its in-memory dynamic buffer, and a camera 20 units back along -z.
+// the null device with its in-memory dynamic buffer, and a camera 20 units back along -z. Each
+// benchmark run builds its own world and destroys it at its end: another benchmark's registry scope
+// would destroy lines kept past the run under the pointers held here.
 class LineWorld
 {
 public:
@@ -39,7 +41,7 @@ public:
         RegisterRendererClass();
         RegisterLineRendererClass();
         GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-        m_Device = CreateGfxDeviceNull();
+        m_Device = new GfxDeviceNull();
         SetGfxDevice(m_Device);
         worldToCamera = Matrix4x4f::identity;
         worldToCamera.SetPosition(Vector3f(0.0f, 0.0f, 20.0f));
@@ -96,15 +98,9 @@ private:
     uint32_t m_Frame = 0;
 };
 
-LineWorld& World()
-{
-    static LineWorld* s_World = new LineWorld();
-    return *s_World;
-}
-
 void BM_LinePrepareGeometryJobs(benchmark::State& state)
 {
-    LineWorld& world = World();
+    LineWorld world;
     JobWorkersTestScope workers(int(state.range(0)));
     for (auto _ : state)
         world.PrepareAndWait();
@@ -114,7 +110,7 @@ void BM_LinePrepareGeometryJobs(benchmark::State& state)
 // The same strips from the same records and matrices, one line after another into one buffer.
 void BM_LineStripsPlainLoop(benchmark::State& state)
 {
-    LineWorld& world = World();
+    LineWorld world;
     Matrix4x4f cameraToWorld;
     world.worldToCamera.InvertAffine(cameraToWorld);
     size_t bytes = 0;

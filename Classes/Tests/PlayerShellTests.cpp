@@ -269,6 +269,27 @@ TEST_F(PlayerExecutableTest, FirstSceneCameraRendersNinetyFramesWithoutError)
     }
 }
 
+// Once the first scene is in, its frames are quiet on every device: a run of 150 frames prints
+// exactly the lines of a run of 90, so nothing is logged frame by frame (on the null device its
+// camera targets and clears once reported each frame that render textures and immediate-mode
+// quads could not be had). At the default screen size, where the camera's frames pass through a
+// screen-sized render texture.
+TEST_F(PlayerExecutableTest, FirstSceneFramesLogNothingFrameByFrame)
+{
+    std::vector<std::string> devices = {"-force-gfx-null "};
+    if (CanCreateGLESContext(3))
+        devices.push_back("");
+    auto lineCount = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    for (const std::string& device : devices)
+    {
+        const RunOutput shorter = Player(device + "-headless -frames 90");
+        const RunOutput longer = Player(device + "-headless -frames 150");
+        EXPECT_EQ(shorter.status, 0) << shorter.text;
+        EXPECT_EQ(longer.status, 0) << longer.text;
+        EXPECT_EQ(lineCount(longer.text), lineCount(shorter.text)) << device << "\n" << longer.text;
+    }
+}
+
 // Runs shorter than the splash end while the first scene is still read in the background; each frame
 // count must still give one hash, whatever the loading thread managed by then.
 TEST_F(PlayerExecutableTest, ShortRunsGiveOneStateHashPerFrameCount)

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderSourceSections.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
@@ -119,6 +120,15 @@ GfxDeviceNull::~GfxDeviceNull()
 GfxDevice* CreateGfxDeviceNull()
 {
     return EngineNew<GfxDeviceNull>(kMemGfxDevice);
+}
+
+void InitializeNullDeviceCaps(GraphicsCaps& caps)
+{
+    // Nothing is rendered, so any render target can be "made": every format, and the largest size
+    // the other devices here allow a texture.
+    caps.maxRenderTextureSize = 16384;
+    for (uint8_t& supported : caps.supportsRenderTextureFormat)
+        supported = 1;
 }
 
 void GfxDeviceNull::Record(const char* name)
@@ -280,18 +290,22 @@ void GfxDeviceNull::SetShadersMainThread(RuntimeSubProgram* const*, const Shader
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
 
-void GfxDeviceNull::SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
+void GfxDeviceNull::SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const*,
                                          const uint8_t* const*)
 {
     Trace("SetShadersThreadable");
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        m_ActiveStages[stage] = programs != nullptr && programs[stage] != nullptr;
 }
 
 void GfxDeviceNull::OnDeviceCreated(bool) { Trace("OnDeviceCreated"); }
 
-bool GfxDeviceNull::IsShaderActive(ShaderType)
+bool GfxDeviceNull::IsShaderActive(ShaderType stage)
 {
     Trace("IsShaderActive");
-    return false;
+    // The stages of the programs last set, as a backend would have them bound: drawing that needs a
+    // program goes on (into nothing) once a pass was applied.
+    return stage >= 0 && stage < kShaderStageCount && m_ActiveStages[stage];
 }
 
 void GfxDeviceNull::DestroySubProgram(RuntimeSubProgram*) { Trace("DestroySubProgram"); }

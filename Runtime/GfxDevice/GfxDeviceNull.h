@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 
 class NullVertexDeclarationCache;
+struct GraphicsCaps;
 
 class GfxDeviceNull : public GfxThreadableDevice
 {
@@ -108,7 +109,12 @@ private:
     int m_PresentCount = 0;
     int m_ClearCount = 0;
     uint32_t m_LastClearFlags = 0;
+    bool m_ActiveStages[kShaderStageCount] = {};
 };
 
 // Creates a null device under the "GfxDevice" label (free it with DeleteGfxDeviceObject).
 GfxDevice* CreateGfxDeviceNull();
+// The capabilities a program running on the null device gives the record, as a backend fills it
+// when its device is made: render targets of every format and size, so that the layers above run
+// as they would on a device that draws (and log nothing a real device would not).
+void InitializeNullDeviceCaps(GraphicsCaps& caps);

@@ -319,13 +319,19 @@ void JobQueue::WorkLoop(uint32_t workerIndex)
 
 bool JobQueue::WaitBrieflyForReadyWork()
 {
-    for (int spin = 0; spin < kIdleSpinCount; ++spin)
+    const uint64_t deadline = NowNanoseconds() + kIdleSpinNanoseconds;
+    for (int spin = 0;; ++spin)
     {
         ProcessorYieldHint();
-        // The stacks are looked at every few hints only, to keep the cache
-        // lines of the threads pushing to them quiet.
-        if ((spin & 15) == 15 && HasReadyWork())
-            return true;
+        // The stacks and the clock are looked at every few hints only, to keep
+        // the cache lines of the threads pushing to them quiet.
+        if ((spin & 15) == 15)
+        {
+            if (HasReadyWork())
+                return true;
+            if (NowNanoseconds() >= deadline)
+                break;
+        }
         if (__atomic_load_n(&m_QuitState, __ATOMIC_RELAXED) != kRunning)
             return false;
     }

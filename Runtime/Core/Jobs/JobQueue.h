@@ -53,8 +53,13 @@ public:
     {
         kMinWorkerCount = 1,
         kMaxWorkerCount = 128,
-        // Yield hints an idle worker spends watching for new jobs before it sleeps.
-        kIdleSpinCount = 2000,
+        // How long an idle worker watches for new jobs before it sleeps on the
+        // queue's semaphore: about what a sleep and a wake-up cost (one wake-up
+        // measured 8 to 18 microseconds on the development machine), so that
+        // watching for a job that does not come never costs more than sleeping
+        // would have. A time, not a count of yield hints: one hint takes from
+        // under a nanosecond to tens of them, depending on the processor.
+        kIdleSpinNanoseconds = 20000,
         // Time-slice yields after the spin: on a busy machine the job may come
         // from a thread that first needs the processor back.
         kIdleYieldCount = 4,

@@ -7,6 +7,8 @@
 
 #include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/GfxDevice/GfxPluginEvents.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
@@ -131,6 +133,59 @@ TEST_F(NullDeviceTest, SetShadersMainThreadIsRefusedByAThreadableDevice)
     Device().SetShadersMainThread(nullptr, nullptr, nullptr);
     EXPECT_TRUE(log.Contains("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
     EXPECT_EQ(std::memcmp(&before, &Device().GetBuiltinState(), sizeof(before)), 0);
+}
+
+// The null device answers for the stages of the programs last set, as a device that binds them
+// would: immediate-mode drawing after a pass goes on quietly (into nothing), and only without a
+// vertex program reports the missing pass.
+TEST_F(NullDeviceTest, ShaderStagesFollowTheProgramsLastSet)
+{
+    GpuProgram vertex, fragment;
+    GpuProgram* both[kShaderStageCount] = {};
+    both[kShaderVertex] = &vertex;
+    both[kShaderFragment] = &fragment;
+    GpuProgram* none[kShaderStageCount] = {};
+    const GpuProgramParameters* layouts[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    auto drawTriangle = [this]
+    {
+        Device().ImmediateBegin(kPrimitiveTriangles, 1);
+        for (int i = 0; i < 3; ++i)
+            Device().ImmediateVertex(float(i), 0, 0);
+        Device().ImmediateEnd();
+    };
+
+    EXPECT_FALSE(Device().IsShaderActive(kShaderVertex));
+    Device().SetShadersThreadable(both, layouts, values);
+    EXPECT_TRUE(Device().IsShaderActive(kShaderVertex));
+    EXPECT_TRUE(Device().IsShaderActive(kShaderFragment));
+    EXPECT_FALSE(Device().IsShaderActive(kShaderHull));
+    EXPECT_FALSE(Device().IsShaderActive(ShaderType(-1)));
+    EXPECT_FALSE(Device().IsShaderActive(ShaderType(kShaderStageCount)));
+    {
+        GfxLogCapture log;
+        drawTriangle();
+        EXPECT_TRUE(log.Messages().empty());
+    }
+    Device().SetShadersThreadable(none, layouts, values);
+    EXPECT_FALSE(Device().IsShaderActive(kShaderVertex));
+    {
+        GfxLogCapture log;
+        drawTriangle();
+        EXPECT_TRUE(log.Contains("GL.End requires material.SetPass before!"));
+    }
+}
+
+// The capabilities a player gives the null device: render targets of every format, and sizes past
+// the record's default limit of 128 (a screen-sized target is asked for every frame).
+TEST_F(NullDeviceTest, NullDeviceCapsAcceptEveryRenderTargetFormatAndScreenSizes)
+{
+    EXPECT_FALSE(Device().IsRenderTargetSizeSupported(1280, 720, 0, 0));
+    InitializeNullDeviceCaps(GetGraphicsCaps());
+    EXPECT_TRUE(Device().IsRenderTargetSizeSupported(1280, 720, 0, 0));
+    EXPECT_TRUE(Device().IsRenderTargetSizeSupported(16384, 16384, 0, 0));
+    for (uint8_t supported : GetGraphicsCaps().supportsRenderTextureFormat)
+        EXPECT_EQ(supported, 1);
 }
 
 TEST_F(NullDeviceTest, NullDeviceRefusesReadback)

@@ -301,7 +301,7 @@ void b2BroadPhase::UpdatePairs(b2PairCallback* callback)
             m_Queried[static_cast<size_t>(proxyId)] = 1;
     }
 
-    const int32_t workers = GetJobQueueWorkerCount();
+    const int32_t workers = b2SolverStageRunner::WorkerCount();
     if (UsesPairWalk())
     {
         WalkMovedPairs(callback, workers > 0 && m_MoveCount >= kParallelQueryMinMoves ? workers : 0);

@@ -125,7 +125,7 @@ void b2ContactManager::UpdateContacts()
     m_UpdateTouching.resize(m_Updates.size());
     UpdateContext context = {m_Updates.data(), m_UpdateOldManifolds.data(), m_UpdateTouching.data()};
 
-    const int32_t workers = GetJobQueueWorkerCount();
+    const int32_t workers = b2SolverStageRunner::WorkerCount();
     if (workers > 0 && count >= kParallelUpdateMinContacts)
     {
         b2SolverStage stage;

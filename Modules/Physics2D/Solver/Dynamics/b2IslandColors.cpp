@@ -286,7 +286,7 @@ bool b2Island::SolveConstraintsInColors(const b2TimeStep& step)
     // Helpers cost more than they save on a small island, and they only share the contacts of
     // the parallel colours (joints are all in the serial one): an island of joints gains
     // nothing from them. The colours are the same either way.
-    const int32_t workers = contactStarts[kColorCount] >= kHelpedSolveMinConstraints ? GetJobQueueWorkerCount() : 0;
+    const int32_t workers = contactStarts[kColorCount] >= kHelpedSolveMinConstraints ? b2SolverStageRunner::WorkerCount() : 0;
     const int32_t threads = workers + 1;
 
     bool positionSolved = false;

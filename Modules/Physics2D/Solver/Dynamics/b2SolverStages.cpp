@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 
 #if defined(__SSE2__)
@@ -70,6 +71,8 @@ void WorkOnStage(RunState& state, int32_t stageIndex, int32_t share)
 // The crew this thread drives, and whether it is a crew's helper itself.
 thread_local b2SolverCrew* t_Crew = nullptr;
 thread_local bool t_InCrew = false;
+// The workers the passes may use; -1: the job queue's.
+thread_local int32_t t_Workers = -1;
 
 void HelpRun(RunState& state)
 {
@@ -241,6 +244,21 @@ void b2SolverStageRunner::Run(b2SolverStage* stages, int32_t stageCount, int32_t
     RunStages(state, stages, stageCount, stageDone, context);
     state.current.store(kStagesDone, std::memory_order_release);
     WaitForJobFence(fence);
+}
+
+int32_t b2SolverStageRunner::WorkerCount()
+{
+    return t_Workers >= 0 ? t_Workers : GetJobQueueWorkerCount();
+}
+
+b2SolverWorkersScope::b2SolverWorkersScope(int32_t workers) : m_Previous(t_Workers)
+{
+    t_Workers = workers > 0 ? workers : 0;
+}
+
+b2SolverWorkersScope::~b2SolverWorkersScope()
+{
+    t_Workers = m_Previous;
 }
 
 bool b2SolverStageRunner::HasFreeCrew()

@@ -51,6 +51,24 @@ public:
 
     // Whether runs this thread starts now get its crew.
     static bool HasFreeCrew();
+
+    // The job workers the solver's passes on this thread may use: the job queue's, unless a
+    // b2SolverWorkersScope says otherwise.
+    static int32_t WorkerCount();
+};
+
+// Within it, the solver's passes on this thread use that many workers (0: none, everything on
+// this thread); scopes nest.
+class b2SolverWorkersScope
+{
+public:
+    explicit b2SolverWorkersScope(int32_t workers);
+    ~b2SolverWorkersScope();
+    b2SolverWorkersScope(const b2SolverWorkersScope&) = delete;
+    b2SolverWorkersScope& operator=(const b2SolverWorkersScope&) = delete;
+
+private:
+    int32_t m_Previous;
 };
 
 // Helper jobs that stay with the thread that made them for the crew's lifetime, so

@@ -17,9 +17,11 @@
 namespace
 {
 std::atomic<bool> g_AlwaysSortMovedBodies{false};
-// From this many awake bodies on, a step keeps job helpers for its parallel passes
-// (about where the broad phase starts to look for pairs on several threads).
-std::atomic<int32_t> g_HelpedStepMinAwakeBodies{256};
+// From this many awake bodies on, a step keeps job helpers for its parallel passes; below
+// it every pass runs on the stepping thread. Measured (BM_EngineRainHelpedFromAnySize, three
+// workers on four shared cores): the helpers cost more than they gave up to 2,000 falling and
+// piling bodies (0.55x to 0.97x the speed), and broke even at 4,000 (1.0x).
+std::atomic<int32_t> g_HelpedStepMinAwakeBodies{4000};
 } // namespace
 
 bool b2World::SetAlwaysSortMovedBodies(bool sort)
@@ -63,9 +65,10 @@ void b2World::Step(float dt, int32_t velocityIterations, int32_t positionIterati
         if (m_StepComplete && step.dt > 0.0f)
             Solve(step);
     };
-    // Helpers for the step's parallel passes, there from its start to the end of the solve;
-    // a small world's passes run on this thread alone, and a sleeping world's step (a few
-    // nanoseconds) does not even ask for the workers.
+    // Helpers for the step's parallel passes, there from its start to the end of the solve. A
+    // smaller world's step runs every pass on this thread alone: the helpers would cost more
+    // than they give. A sleeping world's step (a few nanoseconds) does not even ask for the
+    // workers.
     const int32_t workers =
         static_cast<int32_t>(m_AwakeBodies.size()) >= g_HelpedStepMinAwakeBodies.load(std::memory_order_relaxed)
             ? GetJobQueueWorkerCount()
@@ -76,7 +79,10 @@ void b2World::Step(float dt, int32_t velocityIterations, int32_t positionIterati
         collideAndSolve();
     }
     else
+    {
+        b2SolverWorkersScope alone(0);
         collideAndSolve();
+    }
 
     if (m_ContinuousPhysics && step.dt > 0.0f)
         SolveTOI(step);
@@ -300,7 +306,7 @@ void b2World::SolveIslandBatchJob(void* userData, unsigned index)
 void b2World::SolveIslands(const b2TimeStep& step)
 {
     const int32_t islandCount = static_cast<int32_t>(m_IslandRecords.size());
-    const int32_t workers = GetJobQueueWorkerCount();
+    const int32_t workers = b2SolverStageRunner::WorkerCount();
     if (workers <= 0 || islandCount < 2)
     {
         SolveIslandRange(0, islandCount, step, &m_StackAllocator);

@@ -554,9 +554,10 @@ TEST(GfxDeviceThreadedClient, FrameGivesTheSameBackendCallsDirectUnthreadedAndTh
     EXPECT_TRUE(direct.uploads == unthreaded.uploads);
     EXPECT_EQ(direct.bufferBytes, threaded.bufferBytes);
     EXPECT_EQ(direct.bufferBytes, unthreaded.bufferBytes);
-    // The written dynamic chunks arrive with the same bytes (immediate mode draws
-    // nothing here: no shader is set, and GL.End says so on every path).
-    ASSERT_EQ(3u, direct.chunkVertices.size());
+    // The written dynamic chunks arrive with the same bytes: per frame the chunk
+    // and the immediate-mode triangle, which draws because the frame's shaders
+    // are set on every path.
+    ASSERT_EQ(6u, direct.chunkVertices.size());
     EXPECT_EQ(direct.chunkVertices, threaded.chunkVertices);
     EXPECT_EQ(direct.chunkIndices, threaded.chunkIndices);
     EXPECT_EQ(direct.chunkVertices, unthreaded.chunkVertices);

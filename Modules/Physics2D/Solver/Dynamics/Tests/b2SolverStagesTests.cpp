@@ -214,3 +214,45 @@ TEST(SolverStages, ForEachWithoutACrewCallsEveryIndexOnce)
                           });
     }
 }
+
+// A step too small for helpers runs its passes inside a scope of no workers: the passes that size
+// their help by the solver's worker count then run every block on the stepping thread, though the
+// job queue has workers; the count comes back when the scope ends, and scopes nest.
+TEST(SolverStages, AScopeOfNoWorkersKeepsThePassesOnThisThread)
+{
+    RunWithJobWorkers(3,
+                      []
+                      {
+                          struct Threads
+                          {
+                              std::thread::id caller = std::this_thread::get_id();
+                              std::atomic<int32_t> items{0};
+                              std::atomic<int32_t> elsewhere{0};
+                              static void Block(void* context, const b2SolverStage&, int32_t begin, int32_t end)
+                              {
+                                  Threads& t = *static_cast<Threads*>(context);
+                                  t.items.fetch_add(end - begin);
+                                  if (std::this_thread::get_id() != t.caller)
+                                      t.elsewhere.fetch_add(1);
+                              }
+                          };
+                          EXPECT_EQ(b2SolverStageRunner::WorkerCount(), 3);
+                          {
+                              b2SolverWorkersScope alone(0);
+                              const int32_t workers = b2SolverStageRunner::WorkerCount();
+                              EXPECT_EQ(workers, 0);
+                              Threads threads;
+                              b2SolverStage stage;
+                              b2SolverStageRunner::Configure(stage, 0, 0, 4000, workers + 1, 1);
+                              b2SolverStageRunner::Run(&stage, 1, workers, &Threads::Block, nullptr, &threads);
+                              EXPECT_EQ(threads.items.load(), 4000);
+                              EXPECT_EQ(threads.elsewhere.load(), 0);
+                              {
+                                  b2SolverWorkersScope two(2);
+                                  EXPECT_EQ(b2SolverStageRunner::WorkerCount(), 2);
+                              }
+                              EXPECT_EQ(b2SolverStageRunner::WorkerCount(), 0);
+                          }
+                          EXPECT_EQ(b2SolverStageRunner::WorkerCount(), 3);
+                      });
+}
