@@ -96,6 +96,8 @@ engine_library(Physics2D                FOLDERS Modules/Physics2D               
 engine_library(Physics2DBindings        FOLDERS Modules/Physics2D/Bindings                DEPENDS Physics2D Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
+# The sound kit stand-in: a software mixer over SDL2 audio, sounds decoded by libsndfile.
+engine_library(SoundKit                 FOLDERS StandIns/SoundKit                         DEPENDS Core)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Graphics Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
