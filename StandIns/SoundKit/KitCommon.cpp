@@ -206,6 +206,13 @@ void Testing_RaiseDeviceListChanged(System* system)
     state->deviceListChanged = true;
 }
 
+FMOD_RESULT Testing_LastReadResult(DSP* dsp)
+{
+    Unit* unit = StateOf(dsp);
+    std::lock_guard<std::recursive_mutex> guard(unit->system->lock);
+    return unit->lastReadResult;
+}
+
 void Testing_Reset()
 {
     ProcessState& process = Process();

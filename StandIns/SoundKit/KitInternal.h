@@ -100,7 +100,10 @@ struct Unit final : DSP
     GroupState* group = nullptr;     // GroupHead
     ChannelSlot* channel = nullptr;  // ChannelHead
     uint64_t processedBlock = ~0ull; // the block whose result `buffer` holds
+    FMOD_RESULT lastReadResult = FMOD_OK;
     std::vector<float> buffer;
+    // The block a read callback reads from, kept so that steady mixing allocates nothing.
+    std::vector<float> scratch;
 };
 
 struct GroupState final : ChannelGroup
@@ -230,6 +233,10 @@ struct SystemState final : System
     GroupState* masterGroup = nullptr;
     Unit* outputUnit = nullptr;
     std::vector<ChannelSlot> channels;
+    // Scratch of one block's voice selection, kept between blocks.
+    std::vector<struct BlockGains> blockGains;
+    std::vector<const struct BlockGains*> blockGainOf;
+    std::vector<size_t> blockCandidates;
 
     // The mixer: blocks mixed so far, and the output it feeds.
     std::atomic<uint64_t> dspClock{0};

@@ -19,12 +19,18 @@ namespace
 {
 constexpr float kHalfPi = 1.57079632679f;
 
-struct Gains
+} // namespace
+
+struct BlockGains
 {
     // [source channel 0 or 1][left, right]
     float g[2][2] = {};
     float audible = 0.0f;
 };
+
+namespace
+{
+typedef BlockGains Gains;
 
 void PanConstantPower(float pan, float gain, float* lr)
 {
@@ -281,7 +287,7 @@ struct MixContext
     unsigned frames;
     int channels;
     uint64_t blockStart;
-    std::vector<const Gains*> gains; // per slot, for the channels that sound this block
+    std::vector<const Gains*>& gains; // per slot, for the channels that sound this block
 };
 
 const float* Process(MixContext& mix, Unit* unit);
@@ -376,9 +382,9 @@ const float* Process(MixContext& mix, Unit* unit)
             ChannelBlock(mix, slot, *gains);
         if (mix.channels != 2)
         {
-            std::vector<float> spread(count, 0.0f);
-            SpreadStereo(unit->buffer.data(), mix.frames, mix.channels, spread.data());
-            unit->buffer.swap(spread);
+            unit->scratch.assign(count, 0.0f);
+            SpreadStereo(unit->buffer.data(), mix.frames, mix.channels, unit->scratch.data());
+            unit->buffer.swap(unit->scratch);
         }
         return unit->buffer.data();
     }
@@ -403,8 +409,9 @@ const float* Process(MixContext& mix, Unit* unit)
     }
     else if (unit->kind == UnitKind::Custom && unit->description.read && !unit->bypass)
     {
-        std::vector<float> in(buffer);
-        unit->description.read(&unit->state, in.data(), buffer.data(), mix.frames, mix.channels, mix.channels);
+        unit->scratch.assign(buffer.begin(), buffer.end());
+        unit->lastReadResult = unit->description.read(&unit->state, unit->scratch.data(), buffer.data(), mix.frames,
+                                                      mix.channels, mix.channels);
     }
     return buffer.data();
 }
@@ -414,12 +421,14 @@ void SystemState::MixBlock(float* out)
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
     ++blockNumber;
-    MixContext mix{*this, blockLength, OutputChannels(), dspClock.load(std::memory_order_relaxed), {}};
-    mix.gains.assign(channels.size(), nullptr);
+    blockGainOf.assign(channels.size(), nullptr);
+    MixContext mix{*this, blockLength, OutputChannels(), dspClock.load(std::memory_order_relaxed), blockGainOf};
 
     // Which channels sound: the most important (lowest priority number), then the most audible.
-    std::vector<Gains> gains(channels.size());
-    std::vector<size_t> candidates;
+    std::vector<Gains>& gains = blockGains;
+    gains.resize(channels.size());
+    std::vector<size_t>& candidates = blockCandidates;
+    candidates.clear();
     for (size_t i = 0; i < channels.size(); ++i)
     {
         ChannelSlot& slot = channels[i];
@@ -434,10 +443,14 @@ void SystemState::MixBlock(float* out)
         mix.gains[i] = &gains[i];
         candidates.push_back(i);
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [&](size_t a, size_t b) {
+    // A total order (the slot breaks ties), so the same voices win on every run; std::sort, unlike a
+    // stable sort, takes no memory.
+    std::sort(candidates.begin(), candidates.end(), [&](size_t a, size_t b) {
         if (channels[a].priority != channels[b].priority)
             return channels[a].priority < channels[b].priority;
-        return gains[a].audible > gains[b].audible;
+        if (gains[a].audible != gains[b].audible)
+            return gains[a].audible > gains[b].audible;
+        return a < b;
     });
     for (size_t rank = 0; rank < candidates.size(); ++rank)
         channels[candidates[rank]].isVirtual = int(rank) >= softwareChannels;

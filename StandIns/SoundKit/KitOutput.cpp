@@ -2,6 +2,7 @@
 // outputs (no sound, and the float WAV file), whose mixer thread mixes whole blocks up to the
 // platform clock when the system updates and once more when it closes.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <chrono>
@@ -15,9 +16,32 @@ namespace FMOD::kit
 {
 namespace
 {
+void IgnoreALSAMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints every missing card and configuration entry on stderr as SDL probes it; what failed
+// reaches the caller as the kit's results, so its own messages go nowhere. The library stays loaded:
+// SDL's ALSA backend uses this same instance.
+void QuietALSA()
+{
+    static bool s_Quieted = false;
+    if (s_Quieted)
+        return;
+    s_Quieted = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (alsa == nullptr)
+        return;
+    typedef void (*Handler)(const char*, int, const char*, int, const char*, ...);
+    typedef int (*SetHandler)(Handler);
+    if (SetHandler set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreALSAMessage);
+}
+
 bool StartSDLAudio()
 {
-    return SDL_WasInit(SDL_INIT_AUDIO) != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        return true;
+    QuietALSA();
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
 FMOD_SPEAKERMODE ModeOfChannels(int channels)
@@ -243,9 +267,9 @@ int DeviceDriverCount()
 {
     if (!StartSDLAudio())
         return 0;
-    // Some drivers list no devices but open the default one.
+    // A machine without a sound card lists none: the caller then chooses the no-sound output.
     int count = SDL_GetNumAudioDevices(0);
-    return count > 0 ? count : 1;
+    return count > 0 ? count : 0;
 }
 
 bool DeviceDriverInfo(int index, char* name, int nameLength, FMOD_GUID* guid, FMOD_SPEAKERMODE* mode, int* rate)

@@ -6,6 +6,7 @@
 namespace FMOD
 {
 class System;
+class DSP;
 
 // The next `count` calls of `call` (its name as "Class::method", such as "System::init") answer
 // `result` without doing anything, after `skip` calls that go through.
@@ -27,6 +28,9 @@ void Testing_SetDrivers(const SimulatedDriver* drivers, int count);
 
 // The next System::update of `system` calls its system callback with the device-list change.
 void Testing_RaiseDeviceListChanged(System* system);
+
+// What the unit's read callback answered for the last block it ran (FMOD_OK before any).
+FMOD_RESULT Testing_LastReadResult(DSP* dsp);
 
 void Testing_Reset();
 } // namespace FMOD
