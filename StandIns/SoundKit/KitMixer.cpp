@@ -292,7 +292,25 @@ struct MixContext
 
 const float* Process(MixContext& mix, Unit* unit);
 
-void ChannelBlock(MixContext& mix, ChannelSlot& slot, const Gains& gains)
+// Plain loops over distinct blocks, which the compiler turns into vector code.
+void AddScaled(float* __restrict out, const float* __restrict in, float m, size_t count)
+{
+    if (m == 1.0f)
+        for (size_t i = 0; i < count; ++i)
+            out[i] += in[i];
+    else
+        for (size_t i = 0; i < count; ++i)
+            out[i] += in[i] * m;
+}
+
+void Scale(float* __restrict out, float m, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        out[i] *= m;
+}
+
+// Mixes the channel's block into `stereo` (frames x 2, accumulated).
+void ChannelBlock(MixContext& mix, ChannelSlot& slot, const Gains& gains, float* stereo)
 {
     SystemState& system = mix.system;
     if (!slot.inUse || slot.ended || slot.paused || GroupChainPaused(slot.group))
@@ -323,9 +341,7 @@ void ChannelBlock(MixContext& mix, ChannelSlot& slot, const Gains& gains)
             endsHere = true;
         }
     }
-    // Voices are mixed as stereo and spread over the output's channels at the end.
-    std::vector<float>& stereo = slot.head->buffer;
-    float* into = slot.isVirtual ? nullptr : stereo.data();
+    float* into = slot.isVirtual ? nullptr : stereo;
     if (slot.sound)
     {
         if (!PlaySound(system, slot, begin, end, gains, into))
@@ -378,8 +394,9 @@ const float* Process(MixContext& mix, Unit* unit)
         ChannelSlot& slot = *unit->channel;
         unit->buffer.assign(size_t(mix.frames) * 2, 0.0f);
         const Gains* gains = mix.gains[size_t(&slot - mix.system.channels.data())];
+        // Voices are mixed as stereo and spread over the output's channels afterwards.
         if (gains)
-            ChannelBlock(mix, slot, *gains);
+            ChannelBlock(mix, slot, *gains, unit->buffer.data());
         if (mix.channels != 2)
         {
             unit->scratch.assign(count, 0.0f);
@@ -394,18 +411,32 @@ const float* Process(MixContext& mix, Unit* unit)
         return buffer.data();
     for (Connection* connection : unit->inputs)
     {
-        const float* in = Process(mix, connection->input);
-        const float m = connection->mix;
-        for (size_t i = 0; i < count; ++i)
-            buffer[i] += in[i] * m;
+        // A channel that feeds only this unit mixes straight into it, with the connection's level in
+        // its gains: no block of its own to clear and add.
+        Unit* input = connection->input;
+        if (input->kind == UnitKind::ChannelHead && input->outputs.size() == 1 && mix.channels == 2 &&
+            input->processedBlock != mix.system.blockNumber)
+        {
+            input->processedBlock = mix.system.blockNumber;
+            if (const Gains* gains = mix.gains[size_t(input->channel - mix.system.channels.data())])
+            {
+                Gains scaled = *gains;
+                for (auto& side : scaled.g)
+                    for (float& g : side)
+                        g *= connection->mix;
+                ChannelBlock(mix, *input->channel, scaled, buffer.data());
+            }
+            continue;
+        }
+        const float* __restrict in = Process(mix, input);
+        AddScaled(buffer.data(), in, connection->mix, count);
     }
     if (unit->kind == UnitKind::GroupHead && unit->group)
     {
         const GroupState& group = *unit->group;
         float volume = (group.mute || group.paused) ? 0.0f : group.volume;
         if (volume != 1.0f)
-            for (size_t i = 0; i < count; ++i)
-                buffer[i] *= volume;
+            Scale(buffer.data(), volume, count);
     }
     else if (unit->kind == UnitKind::Custom && unit->description.read && !unit->bypass)
     {
