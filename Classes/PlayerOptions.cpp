@@ -99,6 +99,9 @@ const PlayerSwitch kPlayerSwitches[] = {
     {"device-model", SwitchValue::kRequired, "ID", "a machine identifier",
      "the machine identifier the device facts answer (e.g. iPhone9,1)",
      [](const char* v, PlayerOptions& o) { return TakeText(v, o.deviceModel); }},
+    {"audio-out", SwitchValue::kRequired, "FILE", "a file name",
+     "write the run's mix to FILE as a float WAV, on the refreshes' clock",
+     [](const char* v, PlayerOptions& o) { return TakeText(v, o.audioOutputPath); }},
     {"verbose", SwitchValue::kNone, "", "", "at start-up, list the optional services and hooks no module installed",
      [](const char*, PlayerOptions& o) { return o.verbose = true; }},
     {"help", SwitchValue::kNone, "", "", "print this list and quit (also --help)",
@@ -122,6 +125,8 @@ const PlayerSwitch kPlayerSwitches[] = {
     {"runEditorTests", SwitchValue::kNone, "", "", "a test run: no interactive player", nullptr},
     {"stackTraceLogType", SwitchValue::kRequired, "TYPE", "None, ScriptOnly or Full",
      "stack traces in the log: None, ScriptOnly or Full", nullptr},
+    {"fmodprofiler", SwitchValue::kNone, "", "", "accepted for the sound kit's profiler, which this build has not",
+     nullptr},
     {"debugallocator", SwitchValue::kOptionalDigit, "[0|1]", "",
      "every allocation on guarded pages (0: no guard, 1: read-only)", nullptr},
 };
@@ -221,7 +226,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
 void ResolvePlayerPaths(PlayerOptions& options)
 {
     for (std::string* path :
-         {&options.bundleFolder, &options.screenshotPath, &options.framesFolder, &options.inputScriptPath})
+         {&options.bundleFolder, &options.screenshotPath, &options.framesFolder, &options.inputScriptPath,
+          &options.audioOutputPath})
     {
         if (path->empty())
             continue;

@@ -24,6 +24,8 @@ struct PlayerOptions
     std::string sceneName;
     // Empty: the machine's own identifier.
     std::string deviceModel;
+    // "-audio-out": the run's mix as a float WAV file, on the refresh-counted clock.
+    std::string audioOutputPath;
     // "-help" or "--help": print the switch list and quit.
     bool showHelp = false;
 };

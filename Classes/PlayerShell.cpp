@@ -53,6 +53,7 @@
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
 #include "StandIns/Foundation/MainBundle.h"
+#include "StandIns/SoundKit/SoundKitPlatform.h"
 #include "StandIns/UIKit/KitApplication.h"
 
 namespace
@@ -101,6 +102,20 @@ PlayerRun::~PlayerRun()
 PlayerRun& Run()
 {
     return *s_CurrentRun;
+}
+
+// The sound kit's clock: the refreshes up to the end of the frame that runs now (or, outside a frame,
+// that ran last), in seconds; 0 outside a run.
+double AudioClockSeconds()
+{
+    const KitApplication* application = KitApplication::Current();
+    if (application == nullptr)
+        return 0.0;
+    const int64_t interval = application->GetDisplayLinkInterval();
+    const int64_t refreshes = static_cast<int64_t>(application->Now() / KitApplication::kRefreshSeconds + 0.5);
+    const int64_t covered = application->CurrentLinkFiring() != 0 ? refreshes + interval
+                                                                  : (refreshes + interval - 1) / interval * interval;
+    return static_cast<double>(covered) * KitApplication::kRefreshSeconds;
 }
 
 // The simulated clock: the kit's refresh count, so a run's times never depend on the machine.
@@ -475,6 +490,15 @@ void RunApplication(PlayerRun& run, const std::vector<ScriptEvent>& script)
     kitOptions.maximumLinkFirings = options.frames;
     kitOptions.window = !options.headless;
     KitApplication application(kitOptions);
+    // The sound kit uses the audio device only in a window; "-audio-out" writes the mix instead, on
+    // the refreshes' clock, so a headless run writes the same file every time.
+    FMOD::PlatformSettings audio;
+    audio.audioDevice = application.HasWindow();
+    audio.fileOutputPath = options.audioOutputPath.empty() ? nullptr : options.audioOutputPath.c_str();
+    // The mix reaches the end of the frame being run: a frame covers its link interval's refreshes,
+    // so a run of N frames at 30 a second writes N / 30 seconds, the last frame's included.
+    audio.clock = [](void*) { return AudioClockSeconds(); };
+    FMOD::Platform_Configure(audio);
     int exitCode = 0;
     {
         OrvixAppController controller(application, options.bundleFolder.c_str());

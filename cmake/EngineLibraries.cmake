@@ -96,6 +96,8 @@ engine_library(Physics2D                FOLDERS Modules/Physics2D               
 engine_library(Physics2DBindings        FOLDERS Modules/Physics2D/Bindings                DEPENDS Physics2D Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
+# The sound kit stand-in: a software mixer over SDL2 audio, sounds decoded by libsndfile.
+engine_library(SoundKit                 FOLDERS StandIns/SoundKit                         DEPENDS Core)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Graphics Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
@@ -112,6 +114,9 @@ engine_library(IMGUI                    FOLDERS Modules/IMGUI                   
 engine_library(Wind                     FOLDERS Modules/Wind                              DEPENDS Rendering Player)
 # Video audio output: per-track outputs that feed the audio system's sample providers.
 engine_library(Video                    FOLDERS Modules/Video                             DEPENDS Rendering)
+# The audio front end: the audio manager over the sound kit stand-in, the native effect wrapper.
+engine_library(Audio                    FOLDERS Modules/Audio                             DEPENDS Player Scripting SoundKit Video
+                                        TESTS ScriptingTestSupport)
 # The terrain and tilemap modules' registrations: shader names, messages, pools and records.
 engine_library(Terrain                  FOLDERS Modules/Terrain                           DEPENDS Rendering Player)
 engine_library(Tilemap                  FOLDERS Modules/Tilemap                           DEPENDS Rendering Player)
@@ -137,6 +142,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
-                                                                                                  Wind Video Terrain Tilemap UI UIBindings
+                                                                                                  Wind Video Audio Terrain Tilemap UI UIBindings
                                         TESTS ScriptingTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

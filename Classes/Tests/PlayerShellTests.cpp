@@ -168,7 +168,8 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
 {
     // Pinned from the player's own output when this test was written (no outside reference
     // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's player settings began leaving out the screen's depth and stencil
+    // Last moved when the project-wide managers gained the audio manager (one more live object);
+    // before that when the demo's player settings began leaving out the screen's depth and stencil
     // buffers in builds without the lit scene (one stored flag set); before that when the built-in
     // shaders gained the lit "Lit/Diffuse" of the builder's shadows scene: one
     // more name in the shader lookup table; before that when the built-in shaders gained the deferred passes
@@ -228,7 +229,7 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
     // one more object (before that, when graphics start began loading the error shader from the built-in resources and
     // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
     // class and its references to the built-in shaders).
-    const std::string pinned = "631f478cedb6071a";
+    const std::string pinned = "6d927b1c2089137f";
     for (const char* workers : {"0", "1", "3", "4", "0"})
     {
         // On the null device, so the hash is the same on machines with and without OpenGL ES.

@@ -10,37 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Tests/BundleFolderTest.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 
 namespace
 {
-class ShadowsSceneTest : public ::testing::Test
+class ShadowsSceneTest : public BundleFolderTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        char pattern[] = "/tmp/orvix-shadows-bundle-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        s_Bundle = pattern;
-        ASSERT_EQ(Run(std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " -shadows " + s_Bundle), 0) << s_Output;
-    }
-    static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
-
-    // The command's exit status; what it printed is kept in s_Output.
-    static int Run(const std::string& command)
-    {
-        const std::string log = s_Bundle + "/run.log";
-        const int status = system((command + " > '" + log + "' 2>&1").c_str());
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        s_Output = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    static inline std::string s_Bundle;
-    static inline std::string s_Output;
+    static void SetUpTestSuite() { MakeBundle("orvix-shadows-bundle", "-shadows"); }
 };
 
 struct ShadowsProbe

@@ -76,6 +76,13 @@ void AnalyticsSessionStateChanged(int32_t state, int64_t sessionID, int64_t sess
     InvokeModuleCall(invocation, exception);
 }
 
+void AudioSettingsInvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetAudioScriptingClasses().audioSettingsInvokeOnAudioConfigurationChanged);
+    invocation.arguments.AddBoolean(deviceWasChanged);
+    InvokeModuleCall(invocation, exception);
+}
+
 void AudioSettingsInvokeOnAudioManagerUpdate(ScriptingExceptionPtr* exception)
 {
     ScriptingInvocation invocation(GetAudioScriptingClasses().audioSettingsInvokeOnAudioManagerUpdate);

@@ -16,6 +16,7 @@ void GUIUtilityBeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayo
 void GUIUtilityEndGUI(int32_t layoutType, ScriptingExceptionPtr* exception = nullptr);
 void AnalyticsSessionStateChanged(int32_t state, int64_t sessionID, int64_t sessionElapsedTime, bool sessionChanged,
                                   ScriptingExceptionPtr* exception = nullptr);
+void AudioSettingsInvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception = nullptr);
 void AudioSettingsInvokeOnAudioManagerUpdate(ScriptingExceptionPtr* exception = nullptr);
 void AudioSettingsInvokeOnAudioSourcePlay(ScriptingObjectPtr source, ScriptingExceptionPtr* exception = nullptr);
 void InitializeSynchronizationContext();

@@ -1,0 +1,100 @@
+// The kit's memory and file callbacks, and the channel rolloff callback.
+#include "Modules/Audio/Public/AudioManagerCallbacks.h"
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Player/FileSystem/FileAccessor.h"
+#include "Runtime/Player/FileSystem/FileSystem.h"
+
+namespace
+{
+void* KitAllocate(unsigned int size, FMOD_MEMORY_TYPE type, const char*)
+{
+    return ENGINE_MALLOC_ALIGNED(AudioKitMemoryLabel(type), size, 16);
+}
+
+void* KitReallocate(void* block, unsigned int size, FMOD_MEMORY_TYPE type, const char*)
+{
+    return ENGINE_REALLOC_ALIGNED(AudioKitMemoryLabel(type), block, size, 16);
+}
+
+void KitFree(void* block, FMOD_MEMORY_TYPE type, const char*)
+{
+    ENGINE_FREE(AudioKitMemoryLabel(type), block);
+}
+
+FMOD_RESULT FileOpen(const char* name, int, unsigned int* size, void** handle, void** userData)
+{
+    *handle = nullptr;
+    *userData = nullptr;
+    FileAccessor* file = EngineNew<FileAccessor>(kMemAudio);
+    if (file == nullptr)
+        return FMOD_ERR_MEMORY;
+    core::string path = GetFileSystem().ToAbsolute(name);
+    if (!file->OpenPath(path.c_str(), kFileModeRead, 0))
+    {
+        EngineDelete(file, kMemAudio);
+        return FMOD_ERR_FILE_NOTFOUND;
+    }
+    uint64_t length = file->Size();
+    *size = length > 0xFFFFFFFFu ? 0xFFFFFFFFu : unsigned(length);
+    *handle = file;
+    return FMOD_OK;
+}
+
+FMOD_RESULT FileClose(void* handle, void*)
+{
+    if (handle == nullptr)
+        return FMOD_ERR_FILE_BAD;
+    FileAccessor* file = static_cast<FileAccessor*>(handle);
+    bool closed = file->Close();
+    EngineDelete(file, kMemAudio);
+    return closed ? FMOD_OK : FMOD_ERR_FILE_BAD;
+}
+
+FMOD_RESULT FileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void*)
+{
+    if (handle == nullptr)
+        return FMOD_ERR_INTERNAL;
+    uint64_t read = 0;
+    bool ok = static_cast<FileAccessor*>(handle)->Read(size, buffer, &read);
+    *bytesRead = unsigned(read);
+    if (!ok)
+        return FMOD_ERR_FILE_BAD;
+    return read < size ? FMOD_ERR_FILE_EOF : FMOD_OK;
+}
+
+FMOD_RESULT FileSeek(void* handle, unsigned int position, void*)
+{
+    if (handle == nullptr)
+        return FMOD_ERR_INTERNAL;
+    return static_cast<FileAccessor*>(handle)->Seek(int64_t(position), kFileOriginBegin) ? FMOD_OK : FMOD_ERR_FILE_BAD;
+}
+} // namespace
+
+MemoryLabel AudioKitMemoryLabel(FMOD_MEMORY_TYPE type)
+{
+    switch (type & 0xFFFFu)
+    {
+    case FMOD_MEMORY_STREAM_FILE:
+    case FMOD_MEMORY_STREAM_DECODE: return kMemFMODStream;
+    case FMOD_MEMORY_SAMPLEDATA: return kMemFMODSample;
+    case FMOD_MEMORY_DSP_OUTPUTBUFFER: return kMemFMODExtraDSP;
+    default: return kMemFMOD;
+    }
+}
+
+void InstallAudioMemoryCallbacks()
+{
+    FMOD::Memory_Initialize(nullptr, 0, &KitAllocate, &KitReallocate, &KitFree, FMOD_MEMORY_ALL);
+}
+
+void InstallAudioFileCallbacks(FMOD::System* system)
+{
+    system->setFileSystem(&FileOpen, &FileClose, &FileRead, &FileSeek, nullptr, nullptr, -1);
+}
+
+// Until sources give their channels an attenuation to answer, every channel sounds at full gain.
+float AudioChannelRolloffCallback(FMOD_CHANNEL*, float)
+{
+    return 1.0f;
+}
