@@ -78,6 +78,9 @@ template <class V> void GISettings::Transfer(V& transfer)
     }
 }
 
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(LightmapData)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(GISettings)
+
 LightmapSettings::LightmapSettings(MemoryLabel label, ObjectCreationMode mode)
     : LevelGameManager(label, mode), m_Data(SharedLightmapData::Create()), m_Lightmaps(kMemDynamicArray),
       m_SceneLightmapRanges(kMemDynamicArray)
