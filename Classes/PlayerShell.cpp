@@ -391,8 +391,9 @@ void BeforeCleanup()
 }
 
 // "-scene NAME": the first scene is the build list's scene of that name (bare name, partial or full
-// path, as scripts name scenes), loaded by the scene manager's loader. A name the list lacks is
-// reported and the list's first scene is loaded as without the switch.
+// path, as scripts name scenes), loaded by the scene manager's loader. A name the list lacks is a
+// refused switch, known only once the build settings are read: the run ends there with status 64,
+// through the normal clean-up, and no scene is loaded.
 FirstSceneLoader s_SceneManagerLoader = nullptr;
 
 AsyncOperation* LoadNamedFirstScene(const FirstSceneRequest& request)
@@ -404,8 +405,10 @@ AsyncOperation* LoadNamedFirstScene(const FirstSceneRequest& request)
     const int32_t index = build != nullptr ? build->GetSceneIndex(core::string(name.c_str())) : -1;
     if (index < 0)
     {
-        ErrorString(("-scene: the build settings list no scene '" + name + "'; the first scene is loaded.").c_str());
-        return s_SceneManagerLoader(request);
+        ErrorString(("-scene: the build settings list no scene '" + name + "'; the run ends.").c_str());
+        if (KitApplication* application = KitApplication::Current())
+            application->Exit(kRefusedSwitchStatus);
+        return nullptr;
     }
     const core::string levelFile = build->GetLevelFileName(index);
     const std::string sharedAssets = "sharedassets" + std::to_string(index) + ".assets";

@@ -363,7 +363,7 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
         {"-frames 2 -force-gfx-null -screenshot /tmp/orvix-never-written.png", 2, "was not written"},
         {"-frames 2 -force-gfx-null -frames-every 1 -frames-dir /tmp/orvix-never-written", 2,
          "nothing was written to /tmp/orvix-never-written"},
-        {"-frames 2 -frames-every 1 -frames-dir /dev/null/frames", 2,
+        {"-frames 2 -frames-every 1 -frames-dir /dev/null/frames", 64,
          "-frames-dir: /dev/null/frames could not be made"},
         {"-frames", 64, "-frames needs a frame count"},
         {"-frames 1 -job-worker-count 129", 64, "-job-worker-count needs a count"},
@@ -383,6 +383,56 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
                                 "player!\n   engine intialization failed\n"),
               std::string::npos)
         << missing.text;
+}
+
+// Every refused switch, switch value and input-script line ends the player with status 64 before
+// the engine starts, naming the switch (with the value it got) or the script's line.
+TEST_F(PlayerExecutableTest, RefusedSwitchesAndScriptLinesEndWithStatus64)
+{
+    struct Case
+    {
+        std::string arguments;
+        // Written to a script file given with -input-script when not empty.
+        std::string script;
+        std::string says;
+    };
+    const std::string name = s_Bundle + "/refused.script";
+    const Case cases[] = {
+        {"-frames +3", "", "-frames needs a frame count (0 or more), not '+3'"},
+        {"-frames ' 3'", "", "-frames needs a frame count (0 or more), not ' 3'"},
+        {"-force-gfx-jobs bogus", "", "-force-gfx-jobs needs native, legacy or off, not 'bogus'"},
+        {"-stackTraceLogType bogus", "", "-stackTraceLogType needs None, ScriptOnly or Full, not 'bogus'"},
+        {"-debugallocator 7", "", "-debugallocator needs 0 or 1 (or no value), not '7'"},
+        {"-frames 2 -frames 3", "", "-frames is given twice"},
+        {"-force-gfx-null -Force-Gfx-Null", "", "-force-gfx-null is given twice"},
+        {"-scene -frames 2", "", "-scene needs a scene name"},
+        // Checked at start, though this run would end before the first frame is due.
+        {"-frames 1 -frames-dir /etc/passwd", "", "-frames-dir: /etc/passwd could not be made (Not a directory)"},
+        {"-input-script /dev/zero", "", "/dev/zero: the input script is larger than 16 MiB"},
+        {"", "0 touch-down 0x10 1 1\n", name + ":1: '0x10' is not a number"},
+        {"", "0 quit\n0x1 quit\n", name + ":2: the line must start with a time in seconds (0 or more)"},
+        {"", "0 touch-move 1 1e39 1\n", name + ":1: '1e39' is out of range"},
+        {"", "0 accel 0 1e300 0\n", name + ":1: '1e300' is out of range"},
+        {"", "0 text \"caf\xe9\"\n", name + ":1: the line is not valid UTF-8"},
+        {"", std::string("0 quit\n1 unknown-") + '\0' + "event\n", name + ":2: the line holds a NUL byte"},
+        {"", "# " + std::string(64 * 1024, 'x') + "\n", name + ":1: the line is longer than 64 KiB"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string arguments = c.arguments;
+        if (!c.script.empty())
+        {
+            FILE* file = fopen(name.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            ASSERT_EQ(fwrite(c.script.data(), 1, c.script.size(), file), c.script.size());
+            ASSERT_EQ(fclose(file), 0);
+            arguments += " -input-script " + name;
+        }
+        const RunOutput output = Player(arguments);
+        EXPECT_EQ(output.status, 64) << arguments << "\n" << output.text;
+        EXPECT_NE(output.text.find(c.says + "\n"), std::string::npos) << arguments << "\n" << output.text;
+        EXPECT_EQ(output.text.find("Initialize engine"), std::string::npos) << arguments << "\n" << output.text;
+    }
 }
 
 TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWorkerCounts)
@@ -1026,6 +1076,17 @@ TEST(PlayerOptions, CommandLine)
         {{"player", "-debugallocator", "bundle"}, true, -1, -1, false},
         {{"player", "bundle", "-stackTraceLogType"}, false, 0, 0, false},
         {{"player", "bundle", "-force-gfx-jobs", "-frames", "2"}, false, 0, 0, false},
+        {{"player", "bundle", "-debugallocator", "0"}, true, -1, -1, false},
+        {{"player", "bundle", "-stackTraceLogType", "ScriptOnly", "-force-gfx-jobs", "off"}, true, -1, -1, false},
+        // The engine compares these values exactly.
+        {{"player", "bundle", "-force-gfx-jobs", "Native"}, false, 0, 0, false},
+        {{"player", "bundle", "-stackTraceLogType", "full"}, false, 0, 0, false},
+        {{"player", "bundle", "-debugallocator", "12"}, false, 0, 0, false},
+        {{"player", "bundle", "-frames", "-frames", "2"}, false, 0, 0, false},
+        {{"player", "bundle", "-screenshot", "-headless"}, false, 0, 0, false},
+        {{"player", "bundle", "-job-worker-count", "+1"}, false, 0, 0, false},
+        {{"player", "bundle", "-screen", "640x 480"}, false, 0, 0, false},
+        {{"player", "bundle", "-headless", "-headless"}, false, 0, 0, false},
     };
     for (const Case& c : cases)
     {
