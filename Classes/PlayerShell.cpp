@@ -510,6 +510,8 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
     // for every processor to pass a scheduling point (tens of milliseconds on a busy machine), which
     // would fall on start-up's critical path when the job workers start after the first threads.
     AsymmetricBarrierAvailable();
+    // From here on a stop signal ends the run through the normal shutdown, even one during start-up.
+    KitStopSignals stopSignals;
     PlayerRunResult result;
     SetBundlePath(options.bundleFolder.c_str());
     MainBundle::SetPath(core::string(options.bundleFolder.c_str()));
