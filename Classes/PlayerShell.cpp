@@ -26,6 +26,8 @@
 #include "Platforms/iPhone/System/PlatformServices.h"
 #include "Runtime/Core/Config/BundlePath.h"
 #include "Runtime/Core/Config/CommandLine.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Files/StaleTemporaryFiles.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/EngineModule.h"
@@ -512,6 +514,11 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
     AsymmetricBarrierAvailable();
     // From here on a stop signal ends the run through the normal shutdown, even one during start-up.
     KitStopSignals stopSignals;
+    // A run killed while writing its "-screenshot" left the temporary beside it.
+    if (!options.screenshotPath.empty())
+        RemoveStaleTemporaryFiles(PathParent(core::string(options.screenshotPath.c_str())),
+                                  PathLastComponent(core::string(options.screenshotPath.c_str())),
+                                  TemporaryNaming::kProcessCountTime);
     PlayerRunResult result;
     SetBundlePath(options.bundleFolder.c_str());
     MainBundle::SetPath(core::string(options.bundleFolder.c_str()));

@@ -4,6 +4,7 @@
 
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
+#include "Runtime/Core/Files/TestSupport/EndedProcess.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "StandIns/Foundation/MainBundle.h"
@@ -349,6 +351,26 @@ TEST_F(PlayerExecutableTest, VerboseListsTheAbsentOptionalHooks)
     // The list comes before the engine starts.
     EXPECT_LT(verbose.text.find("Optional hooks not installed"), verbose.text.find("Initialize engine version"))
         << verbose.text;
+}
+
+// A run killed while writing its screenshot left the temporary beside it; the next run with that
+// screenshot removes it, and nothing of another file or of a writer that still runs.
+TEST_F(PlayerExecutableTest, StartRemovesTheStaleTemporaryOfItsScreenshot)
+{
+    const std::string folder = s_Bundle + "/shots";
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    const pid_t ended = EndedProcessId();
+    const std::string stale = folder + "/shot.png.tmp-" + std::to_string(ended) + "-0-676f1a2b";
+    const std::string kept[] = {folder + "/shot.png.tmp-" + std::to_string(getpid()) + "-0-676f1a2b",
+                                folder + "/other.png.tmp-" + std::to_string(ended) + "-0-676f1a2b"};
+    ASSERT_TRUE(WriteTextFile(stale, "half a PNG"));
+    for (const std::string& path : kept)
+        ASSERT_TRUE(WriteTextFile(path, "x"));
+    const RunOutput output = Player("-frames 1 -force-gfx-null -screenshot " + folder + "/shot.png");
+    EXPECT_EQ(output.status, 2) << output.text;
+    EXPECT_FALSE(std::filesystem::exists(stale)) << output.text;
+    for (const std::string& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 TEST_F(PlayerExecutableTest, ExitStatuses)
