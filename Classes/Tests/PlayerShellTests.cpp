@@ -296,6 +296,9 @@ TEST_F(PlayerExecutableTest, ThreeHundredFramesStartAndStopCleanly)
     const RunOutput output = Player("-frames 300");
     EXPECT_EQ(output.status, 0) << output.text;
     EXPECT_EQ(output.text.find("Sanitizer"), std::string::npos) << output.text;
+    // Where the engine's own allocators run, nothing holds a job allocation past its four frames (the
+    // first scene's load, between frames 60 and 80, used to).
+    EXPECT_EQ(output.text.find("JobTempAlloc"), std::string::npos) << output.text;
     EXPECT_NE(output.text.find("Initialize engine version: 3016.4.1f5\n"), std::string::npos) << output.text;
     EXPECT_NE(output.text.find("headless"), std::string::npos) << output.text;
 }
