@@ -11,7 +11,6 @@
 #include "Classes/TestSupport/DemoBundleFolder.h"
 #include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
 #include "Runtime/Core/Modules/EngineModule.h"
-#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 
 namespace
@@ -40,8 +39,8 @@ TEST(PlayerStopSignal, SignalDuringStartUpEndsTheRunThroughTheNormalShutdown)
         const std::string text = RunInChildProcess(
             [&]() -> std::string
             {
-                const char* arguments[] = {"orvix-player", bundle.c_str(),   "-headless",
-                                           "-frames",      "300",            "-force-gfx-null"};
+                const char* arguments[] = {"orvix-player", bundle.c_str(), "-headless",
+                                           "-frames",      "300",          "-force-gfx-null"};
                 const int count = static_cast<int>(sizeof(arguments) / sizeof(arguments[0]));
                 PlayerOptions options;
                 std::string error;
