@@ -62,7 +62,9 @@ TEST(StaleTemporaryFiles, NamesFollowEachWritersPatternExactly)
         long pid = 0;
         EXPECT_EQ(IsTemporaryFileName(c.name, c.target, c.naming, pid), c.matches) << c.name << " of " << c.target;
         if (c.matches)
+        {
             EXPECT_EQ(pid, c.pid) << c.name;
+        }
     }
 }
 
