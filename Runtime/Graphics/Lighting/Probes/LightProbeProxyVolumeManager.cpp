@@ -358,7 +358,6 @@ void LightProbeProxyVolumeManager::UpdateVolume(LightProbeProxyVolume& volume, c
     volume.dirty = 0;
 }
 
-
 void InitializeLightProbeProxyVolumeManager()
 {
     if (s_Manager != nullptr)
