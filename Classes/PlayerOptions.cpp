@@ -3,16 +3,20 @@
 
 #include "Runtime/Core/Config/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
+// Digits only: strtol alone would also take a sign and leading white space ("+3", " 3").
 static bool ParseCount(const char* text, int32_t minimum, int32_t maximum, int32_t& value)
 {
-    if (text == nullptr || *text == '\0')
+    if (text == nullptr || *text == '\0' || strspn(text, "0123456789") != strlen(text))
         return false;
     char* end = nullptr;
     errno = 0;
@@ -66,6 +70,8 @@ struct PlayerSwitch
     const char* help;
     // Null: the engine reads the switch from the command line itself (names compared as it does).
     ApplySwitch apply;
+    // An engine switch's values, "|"-separated, compared as the engine compares them; null for any.
+    const char* words = nullptr;
 };
 
 const PlayerSwitch kPlayerSwitches[] = {
@@ -114,7 +120,7 @@ const PlayerSwitch kPlayerSwitches[] = {
     {"force-gfx-st", SwitchValue::kNone, "", "", "the threaded device client without a worker thread", nullptr},
     {"force-gfx-mt", SwitchValue::kNone, "", "", "the threaded device client with its worker thread", nullptr},
     {"force-gfx-jobs", SwitchValue::kRequired, "MODE", "native, legacy or off", "graphics jobs: native, legacy or off",
-     nullptr},
+     nullptr, "native|legacy|off"},
     {"force-clamped", SwitchValue::kNone, "", "", "OpenGL ES: only the features of the context level asked for",
      nullptr},
     {"force-desktop-glcontext", SwitchValue::kNone, "", "", "OpenGL ES: treat the context as a desktop one", nullptr},
@@ -124,11 +130,11 @@ const PlayerSwitch kPlayerSwitches[] = {
     {"runTests", SwitchValue::kNone, "", "", "a test run: no interactive player", nullptr},
     {"runEditorTests", SwitchValue::kNone, "", "", "a test run: no interactive player", nullptr},
     {"stackTraceLogType", SwitchValue::kRequired, "TYPE", "None, ScriptOnly or Full",
-     "stack traces in the log: None, ScriptOnly or Full", nullptr},
+     "stack traces in the log: None, ScriptOnly or Full", nullptr, "None|ScriptOnly|Full"},
     {"fmodprofiler", SwitchValue::kNone, "", "", "accepted for the sound kit's profiler, which this build has not",
      nullptr},
-    {"debugallocator", SwitchValue::kOptionalDigit, "[0|1]", "",
-     "every allocation on guarded pages (0: no guard, 1: read-only)", nullptr},
+    {"debugallocator", SwitchValue::kOptionalDigit, "[0|1]", "0 or 1 (or no value)",
+     "every allocation on guarded pages (0: no guard, 1: read-only)", nullptr, "0|1"},
 };
 
 bool NamesSwitch(const char* argument, const PlayerSwitch& entry)
@@ -136,6 +142,33 @@ bool NamesSwitch(const char* argument, const PlayerSwitch& entry)
     if (entry.apply == nullptr)
         return strcasecmp(argument + 1, entry.name) == 0;
     return strcmp(argument + 1, entry.name) == 0;
+}
+
+// Whether value is one of the "|"-separated words (any value when there are none).
+bool IsOneOf(const char* words, const char* value)
+{
+    if (words == nullptr)
+        return true;
+    const size_t length = strlen(value);
+    for (const char* word = words;; ++word)
+    {
+        const char* end = strchr(word, '|');
+        const size_t wordLength = end != nullptr ? static_cast<size_t>(end - word) : strlen(word);
+        if (wordLength == length && strncmp(word, value, length) == 0)
+            return true;
+        if (end == nullptr)
+            return false;
+        word = end;
+    }
+}
+
+// "-frames needs a frame count (0 or more), not '+3'": the switch, what it takes and what it got.
+std::string ValueError(const PlayerSwitch& entry, const char* value)
+{
+    std::string error = std::string("-") + entry.name + " needs " + entry.valueError;
+    if (value != nullptr)
+        error += std::string(", not '") + value + "'";
+    return error;
 }
 
 const PlayerSwitch* FindSwitch(const char* argument)
@@ -168,6 +201,8 @@ std::string PlayerSwitchList()
 
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)
 {
+    // A switch given twice is refused: which one the run would take is anyone's guess.
+    std::vector<const PlayerSwitch*> given;
     for (int i = 1; i < argc; ++i)
     {
         const char* argument = argv[i];
@@ -189,26 +224,36 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             error.pop_back();
             return false;
         }
+        if (std::find(given.begin(), given.end(), entry) != given.end())
+        {
+            error = std::string("-") + entry->name + " is given twice";
+            return false;
+        }
+        given.push_back(entry);
         const char* value = nullptr;
         if (entry->value == SwitchValue::kRequired)
         {
-            // An engine switch's value is any word; the player's own are checked by their parsers.
-            if (next == nullptr || (entry->apply == nullptr && (*next == '\0' || IsCommandLineSwitch(next))))
+            // The next switch is never taken as the value: "-scene -frames 2" lacks a scene name.
+            if (next == nullptr || IsCommandLineSwitch(next))
             {
-                error = std::string("-") + entry->name + " needs " + entry->valueError;
+                error = ValueError(*entry, nullptr);
                 return false;
             }
             value = next;
             ++i;
         }
-        else if (entry->value == SwitchValue::kOptionalDigit && next != nullptr && next[0] >= '0' && next[0] <= '9' &&
-                 next[1] == '\0')
+        else if (entry->value == SwitchValue::kOptionalDigit && next != nullptr && *next != '\0' &&
+                 strspn(next, "0123456789") == strlen(next))
         {
+            value = next;
             ++i;
         }
-        if (entry->apply != nullptr && !entry->apply(value, options))
+        const bool valid = entry->apply != nullptr
+                               ? entry->apply(value, options)
+                               : value == nullptr || (*value != '\0' && IsOneOf(entry->words, value));
+        if (!valid)
         {
-            error = std::string("-") + entry->name + " needs " + entry->valueError;
+            error = ValueError(*entry, value);
             return false;
         }
     }
@@ -241,4 +286,26 @@ void ResolvePlayerPaths(PlayerOptions& options)
             absolute = absolute.parent_path();
         *path = absolute.string();
     }
+}
+
+bool PrepareFramesFolder(const PlayerOptions& options, std::string& error)
+{
+    const std::string& folder = options.framesFolder;
+    if (folder.empty())
+        return true;
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    std::error_code kind;
+    if (made || !std::filesystem::is_directory(folder, kind))
+    {
+        error = "-frames-dir: " + folder + " could not be made (" +
+                (made ? made.message() : std::string("it is not a folder")) + ")";
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+    {
+        error = "-frames-dir: " + folder + " is not writable (" + std::generic_category().message(errno) + ")";
+        return false;
+    }
+    return true;
 }

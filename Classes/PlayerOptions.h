@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// The exit status of a refused command line or input script (and of a "-scene" the build list lacks).
+const int kRefusedSwitchStatus = 64;
+
 struct PlayerOptions
 {
     std::string bundleFolder;
@@ -36,5 +39,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
 // The bundle, screenshot, frames folder and input script made absolute against the current
 // directory. Start-up changes into the data folder, so this runs before anything starts.
 void ResolvePlayerPaths(PlayerOptions& options);
+// "-frames-dir": the folder made when missing and checked to be a writable folder before anything
+// starts, so a bad one fails at once rather than when the first frame is due. False with the reason.
+bool PrepareFramesFolder(const PlayerOptions& options, std::string& error);
 // The usage line and every switch with one line on what it does.
 std::string PlayerSwitchList();

@@ -154,6 +154,9 @@ void UninstallPlayerRuntimeSeams()
     TextRendering::SetSystemFontSource(s_PreviousSystemFontSource);
     UnregisterLightAnimationBinding();
     GetLightingStartupHooks().initializeBuiltinTextures = nullptr;
-    GetQualitySettingsHooks() = QualitySettingsHooks();
+    // Only what was installed here: the LOD selection manager keeps its own entries.
+    QualitySettingsHooks& quality = GetQualitySettingsHooks();
+    quality.readStartupLevel = nullptr;
+    quality.isPlaying = nullptr;
     s_PreviousSystemFontSource = nullptr;
 }

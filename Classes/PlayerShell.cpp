@@ -26,6 +26,8 @@
 #include "Platforms/iPhone/System/PlatformServices.h"
 #include "Runtime/Core/Config/BundlePath.h"
 #include "Runtime/Core/Config/CommandLine.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Files/StaleTemporaryFiles.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/EngineModule.h"
@@ -408,8 +410,9 @@ void BeforeCleanup()
 }
 
 // "-scene NAME": the first scene is the build list's scene of that name (bare name, partial or full
-// path, as scripts name scenes), loaded by the scene manager's loader. A name the list lacks is
-// reported and the list's first scene is loaded as without the switch.
+// path, as scripts name scenes), loaded by the scene manager's loader. A name the list lacks is a
+// refused switch, known only once the build settings are read: the run ends there with status 64,
+// through the normal clean-up, and no scene is loaded.
 FirstSceneLoader s_SceneManagerLoader = nullptr;
 
 AsyncOperation* LoadNamedFirstScene(const FirstSceneRequest& request)
@@ -421,8 +424,10 @@ AsyncOperation* LoadNamedFirstScene(const FirstSceneRequest& request)
     const int32_t index = build != nullptr ? build->GetSceneIndex(core::string(name.c_str())) : -1;
     if (index < 0)
     {
-        ErrorString(("-scene: the build settings list no scene '" + name + "'; the first scene is loaded.").c_str());
-        return s_SceneManagerLoader(request);
+        ErrorString(("-scene: the build settings list no scene '" + name + "'; the run ends.").c_str());
+        if (KitApplication* application = KitApplication::Current())
+            application->Exit(kRefusedSwitchStatus);
+        return nullptr;
     }
     const core::string levelFile = build->GetLevelFileName(index);
     const std::string sharedAssets = "sharedassets" + std::to_string(index) + ".assets";
@@ -533,6 +538,13 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
     // for every processor to pass a scheduling point (tens of milliseconds on a busy machine), which
     // would fall on start-up's critical path when the job workers start after the first threads.
     AsymmetricBarrierAvailable();
+    // From here on a stop signal ends the run through the normal shutdown, even one during start-up.
+    KitStopSignals stopSignals;
+    // A run killed while writing its "-screenshot" left the temporary beside it.
+    if (!options.screenshotPath.empty())
+        RemoveStaleTemporaryFiles(PathParent(core::string(options.screenshotPath.c_str())),
+                                  PathLastComponent(core::string(options.screenshotPath.c_str())),
+                                  TemporaryNaming::kProcessCountTime);
     PlayerRunResult result;
     SetBundlePath(options.bundleFolder.c_str());
     MainBundle::SetPath(core::string(options.bundleFolder.c_str()));

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     if (!ParsePlayerOptions(argc, argv, options, error))
     {
         fprintf(stderr, "%s\n", error.c_str());
-        return 64;
+        return kRefusedSwitchStatus;
     }
     if (options.showHelp)
     {
@@ -23,12 +23,17 @@ int main(int argc, char** argv)
         return 0;
     }
     ResolvePlayerPaths(options);
+    if (!PrepareFramesFolder(options, error))
+    {
+        fprintf(stderr, "%s\n", error.c_str());
+        return kRefusedSwitchStatus;
+    }
     // A bad script line fails here, before anything starts.
     std::vector<ScriptEvent> script;
     if (!options.inputScriptPath.empty() && !LoadInputScript(options.inputScriptPath, script, error))
     {
         fprintf(stderr, "%s\n", error.c_str());
-        return 64;
+        return kRefusedSwitchStatus;
     }
     signal(SIGPIPE, SIG_IGN);
     SetBundlePath(options.bundleFolder.c_str());

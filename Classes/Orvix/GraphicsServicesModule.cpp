@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Camera/CameraGrabServices.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
@@ -189,6 +190,14 @@ void RegisterGraphicsServicesModule(ModuleRegistrar& registrar)
     registrar.Set(startup.clearGlobalShaderKeywords, &ClearGlobalShaderKeywords);
     SetBuiltinShaderLoader(&LoadBuiltinShaderResource);
     InstallGrabPassApplication();
+    // Grab passes copy the current camera's target into the temporary pool's textures.
+    GrabPass::SetServices(&GetCameraGrabServices());
+    registrar.AtRemoval(
+        []
+        {
+            GrabPass::Reset();
+            GrabPass::SetServices(nullptr);
+        });
     InstallShaderObjectStageHooks();
     registrar.AtRemoval([] { SetStageProgramHooks(StageProgramHooks()); });
     // Materials drawing with a shader that dies or changes its form take up the error shader or rebuild.

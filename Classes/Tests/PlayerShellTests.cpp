@@ -4,6 +4,7 @@
 
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
+#include "Runtime/Core/Files/TestSupport/EndedProcess.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "StandIns/Foundation/MainBundle.h"
@@ -316,6 +318,9 @@ TEST_F(PlayerExecutableTest, ThreeHundredFramesStartAndStopCleanly)
     const RunOutput output = Player("-frames 300");
     EXPECT_EQ(output.status, 0) << output.text;
     EXPECT_EQ(output.text.find("Sanitizer"), std::string::npos) << output.text;
+    // Where the engine's own allocators run, nothing holds a job allocation past its four frames (the
+    // first scene's load, between frames 60 and 80, used to).
+    EXPECT_EQ(output.text.find("JobTempAlloc"), std::string::npos) << output.text;
     EXPECT_NE(output.text.find("Initialize engine version: 3016.4.1f5\n"), std::string::npos) << output.text;
     EXPECT_NE(output.text.find("headless"), std::string::npos) << output.text;
 }
@@ -373,6 +378,26 @@ TEST_F(PlayerExecutableTest, VerboseListsTheAbsentOptionalHooks)
         << verbose.text;
 }
 
+// A run killed while writing its screenshot left the temporary beside it; the next run with that
+// screenshot removes it, and nothing of another file or of a writer that still runs.
+TEST_F(PlayerExecutableTest, StartRemovesTheStaleTemporaryOfItsScreenshot)
+{
+    const std::string folder = s_Bundle + "/shots";
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    const pid_t ended = EndedProcessId();
+    const std::string stale = folder + "/shot.png.tmp-" + std::to_string(ended) + "-0-676f1a2b";
+    const std::string kept[] = {folder + "/shot.png.tmp-" + std::to_string(getpid()) + "-0-676f1a2b",
+                                folder + "/other.png.tmp-" + std::to_string(ended) + "-0-676f1a2b"};
+    ASSERT_TRUE(WriteTextFile(stale, "half a PNG"));
+    for (const std::string& path : kept)
+        ASSERT_TRUE(WriteTextFile(path, "x"));
+    const RunOutput output = Player("-frames 1 -force-gfx-null -screenshot " + folder + "/shot.png");
+    EXPECT_EQ(output.status, 2) << output.text;
+    EXPECT_FALSE(std::filesystem::exists(stale)) << output.text;
+    for (const std::string& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+}
+
 TEST_F(PlayerExecutableTest, ExitStatuses)
 {
     struct Case
@@ -385,7 +410,7 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
         {"-frames 2 -force-gfx-null -screenshot /tmp/orvix-never-written.png", 2, "was not written"},
         {"-frames 2 -force-gfx-null -frames-every 1 -frames-dir /tmp/orvix-never-written", 2,
          "nothing was written to /tmp/orvix-never-written"},
-        {"-frames 2 -frames-every 1 -frames-dir /dev/null/frames", 2,
+        {"-frames 2 -frames-every 1 -frames-dir /dev/null/frames", 64,
          "-frames-dir: /dev/null/frames could not be made"},
         {"-frames", 64, "-frames needs a frame count"},
         {"-frames 1 -job-worker-count 129", 64, "-job-worker-count needs a count"},
@@ -405,6 +430,56 @@ TEST_F(PlayerExecutableTest, ExitStatuses)
                                 "player!\n   engine intialization failed\n"),
               std::string::npos)
         << missing.text;
+}
+
+// Every refused switch, switch value and input-script line ends the player with status 64 before
+// the engine starts, naming the switch (with the value it got) or the script's line.
+TEST_F(PlayerExecutableTest, RefusedSwitchesAndScriptLinesEndWithStatus64)
+{
+    struct Case
+    {
+        std::string arguments;
+        // Written to a script file given with -input-script when not empty.
+        std::string script;
+        std::string says;
+    };
+    const std::string name = s_Bundle + "/refused.script";
+    const Case cases[] = {
+        {"-frames +3", "", "-frames needs a frame count (0 or more), not '+3'"},
+        {"-frames ' 3'", "", "-frames needs a frame count (0 or more), not ' 3'"},
+        {"-force-gfx-jobs bogus", "", "-force-gfx-jobs needs native, legacy or off, not 'bogus'"},
+        {"-stackTraceLogType bogus", "", "-stackTraceLogType needs None, ScriptOnly or Full, not 'bogus'"},
+        {"-debugallocator 7", "", "-debugallocator needs 0 or 1 (or no value), not '7'"},
+        {"-frames 2 -frames 3", "", "-frames is given twice"},
+        {"-force-gfx-null -Force-Gfx-Null", "", "-force-gfx-null is given twice"},
+        {"-scene -frames 2", "", "-scene needs a scene name"},
+        // Checked at start, though this run would end before the first frame is due.
+        {"-frames 1 -frames-dir /etc/passwd", "", "-frames-dir: /etc/passwd could not be made (Not a directory)"},
+        {"-input-script /dev/zero", "", "/dev/zero: the input script is larger than 16 MiB"},
+        {"", "0 touch-down 0x10 1 1\n", name + ":1: '0x10' is not a number"},
+        {"", "0 quit\n0x1 quit\n", name + ":2: the line must start with a time in seconds (0 or more)"},
+        {"", "0 touch-move 1 1e39 1\n", name + ":1: '1e39' is out of range"},
+        {"", "0 accel 0 1e300 0\n", name + ":1: '1e300' is out of range"},
+        {"", "0 text \"caf\xe9\"\n", name + ":1: the line is not valid UTF-8"},
+        {"", std::string("0 quit\n1 unknown-") + '\0' + "event\n", name + ":2: the line holds a NUL byte"},
+        {"", "# " + std::string(64 * 1024, 'x') + "\n", name + ":1: the line is longer than 64 KiB"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string arguments = c.arguments;
+        if (!c.script.empty())
+        {
+            FILE* file = fopen(name.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            ASSERT_EQ(fwrite(c.script.data(), 1, c.script.size(), file), c.script.size());
+            ASSERT_EQ(fclose(file), 0);
+            arguments += " -input-script " + name;
+        }
+        const RunOutput output = Player(arguments);
+        EXPECT_EQ(output.status, 64) << arguments << "\n" << output.text;
+        EXPECT_NE(output.text.find(c.says + "\n"), std::string::npos) << arguments << "\n" << output.text;
+        EXPECT_EQ(output.text.find("Initialize engine"), std::string::npos) << arguments << "\n" << output.text;
+    }
 }
 
 TEST_F(PlayerExecutableTest, ScriptedHeadlessRunGivesOneStateHashAcrossRunsAndWorkerCounts)
@@ -1048,6 +1123,17 @@ TEST(PlayerOptions, CommandLine)
         {{"player", "-debugallocator", "bundle"}, true, -1, -1, false},
         {{"player", "bundle", "-stackTraceLogType"}, false, 0, 0, false},
         {{"player", "bundle", "-force-gfx-jobs", "-frames", "2"}, false, 0, 0, false},
+        {{"player", "bundle", "-debugallocator", "0"}, true, -1, -1, false},
+        {{"player", "bundle", "-stackTraceLogType", "ScriptOnly", "-force-gfx-jobs", "off"}, true, -1, -1, false},
+        // The engine compares these values exactly.
+        {{"player", "bundle", "-force-gfx-jobs", "Native"}, false, 0, 0, false},
+        {{"player", "bundle", "-stackTraceLogType", "full"}, false, 0, 0, false},
+        {{"player", "bundle", "-debugallocator", "12"}, false, 0, 0, false},
+        {{"player", "bundle", "-frames", "-frames", "2"}, false, 0, 0, false},
+        {{"player", "bundle", "-screenshot", "-headless"}, false, 0, 0, false},
+        {{"player", "bundle", "-job-worker-count", "+1"}, false, 0, 0, false},
+        {{"player", "bundle", "-screen", "640x 480"}, false, 0, 0, false},
+        {{"player", "bundle", "-headless", "-headless"}, false, 0, 0, false},
     };
     for (const Case& c : cases)
     {

@@ -191,23 +191,23 @@ TEST_F(StressSceneTest, RunsInAWindowUnderXvfbAndQuitsOnTheScriptedQuit)
     EXPECT_EQ(ErrorLines(output[0].text), "") << output[0].text;
 }
 // "-scene" finds the scene by its bare name, its path with or without the folder and extension, in
-// any letter case; a name the build list lacks is reported and the list's first scene is loaded, as
-// without the switch.
-TEST_F(StressSceneTest, SceneSwitchFindsTheSceneByNameOrPathAndFallsBackToTheFirst)
+// any letter case; a name the build list lacks is refused with status 64 like any bad switch, and no
+// scene is loaded.
+TEST_F(StressSceneTest, SceneSwitchFindsTheSceneByNameOrPathAndRefusesAnUnknownName)
 {
     const std::string common =
         std::string(ENGINE_PLAYER_PATH) + " " + s_Bundle + " -force-gfx-null -frames 70 -state-hash";
     const std::vector<std::string> runs = {common + " -scene stress", common + " -scene Assets/Scenes/STRESS.orvix",
                                            common + " -scene Scenes/Stress", common, common + " -scene nosuch"};
     const std::vector<RunOutput> outputs = RunSideBySide(runs);
-    for (size_t i = 0; i < outputs.size(); ++i)
+    for (size_t i = 0; i + 1 < outputs.size(); ++i)
         EXPECT_EQ(outputs[i].status, 0) << runs[i] << "\n" << outputs[i].text;
     EXPECT_EQ(HashOf(outputs[1]), HashOf(outputs[0])) << outputs[1].text;
     EXPECT_EQ(HashOf(outputs[2]), HashOf(outputs[0])) << outputs[2].text;
     EXPECT_NE(HashOf(outputs[3]), HashOf(outputs[0])) << "the first scene is another scene";
-    EXPECT_EQ(HashOf(outputs[4]), HashOf(outputs[3])) << outputs[4].text;
-    EXPECT_NE(outputs[4].text.find("-scene: the build settings list no scene 'nosuch'; the first scene is loaded."),
-              std::string::npos)
-        << outputs[4].text;
+    const RunOutput& unknown = outputs[4];
+    EXPECT_EQ(unknown.status, 64) << unknown.text;
+    EXPECT_NE(unknown.text.find("-scene: the build settings list no scene 'nosuch'; the run ends."), std::string::npos)
+        << unknown.text;
 }
 } // namespace

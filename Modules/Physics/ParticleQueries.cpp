@@ -44,12 +44,12 @@ bool Overlaps(const Box& box, const CandidateBounds& bounds)
 
 Vector3f StartOf(const ParticlePacket& p, int i)
 {
-    return Vector3f(p.startX[i], p.startY[i], p.startZ[i]);
+    return Vector3f(p.previousX[i], p.previousY[i], p.previousZ[i]);
 }
 
 Vector3f EndOf(const ParticlePacket& p, int i)
 {
-    return Vector3f(p.endX[i], p.endY[i], p.endZ[i]);
+    return Vector3f(p.newX[i], p.newY[i], p.newZ[i]);
 }
 
 // The box around every start and end of the packets (all four particles of each), grown by the
@@ -66,7 +66,7 @@ CandidateBounds QueryBounds(const ParticlePacket* packets, int32_t packetCount, 
         {
             low = Min(low, Min(StartOf(p, i), EndOf(p, i)));
             high = Max(high, Max(StartOf(p, i), EndOf(p, i)));
-            radius = std::max(radius, p.radius[i]);
+            radius = std::max(radius, p.radii[i]);
         }
     }
     const Vector3f grow(radius + kBoundsMargin, radius + kBoundsMargin, radius + kBoundsMargin);
@@ -77,7 +77,7 @@ CandidateBounds QueryBounds(const ParticlePacket* packets, int32_t packetCount, 
 Box ParticleBox(const ParticlePacket& p, int i)
 {
     const Vector3f a = StartOf(p, i), b = EndOf(p, i);
-    const Vector3f r(p.radius[i], p.radius[i], p.radius[i]);
+    const Vector3f r(p.radii[i], p.radii[i], p.radii[i]);
     return Box{Min(a, b) - r, Max(a, b) + r};
 }
 
@@ -141,7 +141,7 @@ bool SweepSphereClosest(const Vector3f& start, const Vector3f& direction, float 
         best = hit.distance - shrink;
         record.colliderInstanceID = component != nullptr ? component->GetInstanceID() : 0;
         record.bodyInstanceID = BodyOrColliderID(collider);
-        record.start = start;
+        record.previousPosition = start;
         record.direction = direction;
         const Vector3f normal(hit.normal.x, hit.normal.y, hit.normal.z);
         record.normal = normal;
@@ -299,8 +299,8 @@ void PhysXRaycast::CollideParticles(float deltaTime, const ParticlePacket* packe
             const Vector3f start = StartOf(packet, i), end = EndOf(packet, i);
             const Vector3f direction = SegmentDirection(start, end, 1e-6f, Vector3f(0, 0, 0), length);
             ParticleCollisionRecord record;
-            record.particleIndex = packet.index[i];
-            if (!SweepSphereClosest(start, direction, length, packet.radius[i], ParticleBox(packet, i), scratch.shapes,
+            record.particleIndex = packet.indices[i];
+            if (!SweepSphereClosest(start, direction, length, packet.radii[i], ParticleBox(packet, i), scratch.shapes,
                                     scratch.bounds, count, record))
                 continue;
             collisions.push_back(record);
@@ -325,7 +325,7 @@ void PhysXRaycast::CollideParticles(float deltaTime, const ParticlePacket* packe
                 magnitude *= speed;
             if (settings.multiplyColliderForceByParticleSize)
             {
-                const float r = packet.radius[i];
+                const float r = packet.radii[i];
                 magnitude *= kParticleVolumeFactor * r * r * r;
             }
             forces.push_back(ParticleForceRecord{unit * magnitude, record.position, body});
@@ -376,10 +376,10 @@ void PhysXRaycast::TestParticlesAgainstColliders(ParticleTriggerPacket* packets,
             const Vector3f start = StartOf(packet.particles, i);
             const Vector3f direction =
                 SegmentDirection(start, EndOf(packet.particles, i), 1e-15f, Vector3f(0, 1, 0), length);
-            packet.result[i] = SweepSphereAny(start, direction, length, packet.particles.radius[i],
-                                              ParticleBox(packet.particles, i), scratch.shapes, scratch.bounds, count)
-                                   ? 1
-                                   : 0;
+            packet.results[i] = SweepSphereAny(start, direction, length, packet.particles.radii[i],
+                                               ParticleBox(packet.particles, i), scratch.shapes, scratch.bounds, count)
+                                    ? 1
+                                    : 0;
         }
     }
 }

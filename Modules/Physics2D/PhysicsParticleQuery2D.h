@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Player/Modules/IPhysics2D.h"
+#include "Runtime/Player/Modules/ParticleQueryRecords.h"
 
 class Collider2D;
 
@@ -20,37 +21,6 @@ struct ParticleCollisionParameters
     bool multiplyColliderForceByParticleSize;
     bool multiplyColliderForceByParticleSpeed;
     bool multiplyColliderForceByCollisionAngle;
-};
-
-// Four particles: their indices, previous (or start) and new (or end) positions and radii.
-struct ParticlePacket
-{
-    int32_t indices[4];
-    float previousX[4], previousY[4], previousZ[4];
-    float newX[4], newY[4], newZ[4];
-    float radii[4];
-};
-
-// A packet of the trigger test with its four results (set to 1, never cleared).
-struct ParticleTriggerPacket
-{
-    ParticlePacket particles;
-    int32_t results[4];
-};
-
-struct ParticleCollisionRecord
-{
-    int32_t particleIndex;
-    Vector3f previousPosition;
-    // Unit, z 0; zero for a particle that moved 0.00001 or less.
-    Vector3f direction;
-    // From the collider towards the particle, z 0.
-    Vector3f normal;
-    // Where the particle meets the collider, pushed out of it, at the particle's depth.
-    Vector3f position;
-    int32_t colliderInstanceID;
-    // The collider's attached Rigidbody2D, else the collider itself.
-    int32_t bodyInstanceID;
 };
 
 namespace PhysicsQuery2D

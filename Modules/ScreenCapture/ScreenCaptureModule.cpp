@@ -4,11 +4,13 @@
 #include "Modules/ScreenCapture/ScreenCaptureModule.h"
 
 #include "Modules/ScreenCapture/ScreenCapture.h"
+#include "Runtime/Core/Files/StaleTemporaryFiles.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/GfxDevice/opengles/ShellSurfacesGLES.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingStringArg.h"
+#include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 #include "Runtime/Player/Modules/ModuleLoopSteps.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
 
@@ -39,6 +41,9 @@ void CaptureNow()
 
 void StartModule()
 {
+    // Captures killed while being written left their temporaries in the folder they are written to.
+    RemoveStaleTemporaryFiles(GetDataFolderProvider().GetDocumentsFolder(), core::string(),
+                              TemporaryNaming::kProcessCountTime);
     CreateScreenCaptureModule();
     ShellSurfaceServices services = GetShellSurfaceServices();
     services.isScreenshotPending = &IsPending;

@@ -101,6 +101,8 @@ template <class V> void CharacterInfo::Transfer(V& transfer)
     }
 }
 
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(CharacterInfo)
+
 // ---------------------------------------------------------------------------------------------
 // Font
 

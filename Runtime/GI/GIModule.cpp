@@ -8,6 +8,7 @@
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/GI/Debug/GIVisualisation.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettingsHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
@@ -33,6 +34,11 @@ void OnGraphicsDeviceCreated()
         s_Manager->UpdateIrradianceFormat();
 }
 
+int32_t RealtimeGIOutputFormat()
+{
+    return s_Manager != nullptr ? s_Manager->GetIrradianceFormat() : -1;
+}
+
 OrvixInputLightFalloffTable* CurrentFalloffTable()
 {
     return s_Manager != nullptr ? s_Manager->GetInputLightFalloffTable() : nullptr;
@@ -50,6 +56,7 @@ void StartRealtimeGI()
     SetIEnlighten(s_Manager);
     GetGlobalCallbackRegistry().graphicsDeviceCreated.Register(&OnGraphicsDeviceCreated);
     GetLightDataHooks().currentFalloffTable = &CurrentFalloffTable;
+    GetLightmapSettingsHooks().getRealtimeGIOutputFormat = &RealtimeGIOutputFormat;
 }
 
 void StopRealtimeGI()
@@ -58,6 +65,7 @@ void StopRealtimeGI()
     if (s_Manager == nullptr)
         return;
     GetLightDataHooks().currentFalloffTable = nullptr;
+    GetLightmapSettingsHooks().getRealtimeGIOutputFormat = nullptr;
     GetGlobalCallbackRegistry().graphicsDeviceCreated.Unregister(&OnGraphicsDeviceCreated);
     SetIEnlighten(nullptr);
     EngineDelete(s_Manager, kMemGI);

@@ -2,11 +2,14 @@
 // the event's shape, so a mistyped script is refused instead of running something else.
 #include "StandIns/UIKit/InputScript.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -38,14 +41,87 @@ const EventName kEventNames[] = {
     {"quit", ScriptEventKind::Quit, 0},
 };
 
+// Plain decimal only: an optional sign, digits with an optional fraction, an optional exponent.
+// strtod alone would also take hexadecimal ("0x10"), "inf" and leading white space.
+bool IsDecimalNumber(const std::string& token)
+{
+    size_t at = 0;
+    if (at < token.size() && (token[at] == '+' || token[at] == '-'))
+        ++at;
+    const size_t integerStart = at;
+    while (at < token.size() && std::isdigit(static_cast<unsigned char>(token[at])))
+        ++at;
+    size_t digits = at - integerStart;
+    if (at < token.size() && token[at] == '.')
+    {
+        const size_t fractionStart = ++at;
+        while (at < token.size() && std::isdigit(static_cast<unsigned char>(token[at])))
+            ++at;
+        digits += at - fractionStart;
+    }
+    if (digits == 0)
+        return false;
+    if (at < token.size() && (token[at] == 'e' || token[at] == 'E'))
+    {
+        ++at;
+        if (at < token.size() && (token[at] == '+' || token[at] == '-'))
+            ++at;
+        const size_t exponentStart = at;
+        while (at < token.size() && std::isdigit(static_cast<unsigned char>(token[at])))
+            ++at;
+        if (at == exponentStart)
+            return false;
+    }
+    return at == token.size();
+}
+
 bool ParseNumber(const std::string& token, double& value)
 {
-    if (token.empty())
+    if (!IsDecimalNumber(token))
         return false;
     char* end = nullptr;
     errno = 0;
     value = strtod(token.c_str(), &end);
     return errno == 0 && *end == '\0' && std::isfinite(value);
+}
+
+// Whether text is well-formed UTF-8: no stray continuation bytes, truncated, overlong or surrogate
+// sequences, nothing above U+10FFFF.
+bool IsValidUTF8(const std::string& text)
+{
+    const size_t size = text.size();
+    for (size_t at = 0; at < size;)
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80)
+        {
+            ++at;
+            continue;
+        }
+        size_t length = 0;
+        uint32_t code = 0, minimum = 0;
+        if ((lead & 0xE0) == 0xC0)
+            length = 2, code = lead & 0x1F, minimum = 0x80;
+        else if ((lead & 0xF0) == 0xE0)
+            length = 3, code = lead & 0x0F, minimum = 0x800;
+        else if ((lead & 0xF8) == 0xF0)
+            length = 4, code = lead & 0x07, minimum = 0x10000;
+        else
+            return false;
+        if (size - at < length)
+            return false;
+        for (size_t i = 1; i < length; ++i)
+        {
+            const unsigned char next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        at += length;
+    }
+    return true;
 }
 
 bool ParseQuoted(const std::string& rest, std::string& text)
@@ -112,6 +188,7 @@ bool ParseLine(const std::string& line, ScriptEvent& event, std::string& reason)
         }
     }
     std::vector<double> numbers;
+    std::vector<std::string> tokens;
     std::string token;
     while (in >> token)
     {
@@ -122,6 +199,7 @@ bool ParseLine(const std::string& line, ScriptEvent& event, std::string& reason)
             return false;
         }
         numbers.push_back(value);
+        tokens.push_back(token);
     }
     if (static_cast<int>(numbers.size()) != found->numbers)
     {
@@ -145,6 +223,13 @@ bool ParseLine(const std::string& line, ScriptEvent& event, std::string& reason)
         event.touchId = static_cast<int32_t>(numbers[0]);
         first = 1;
     }
+    // A value beyond float's range has no float to become (the conversion would be undefined).
+    for (size_t i = first; i < numbers.size(); ++i)
+        if (std::fabs(numbers[i]) > std::numeric_limits<float>::max())
+        {
+            reason = "'" + tokens[i] + "' is out of range";
+            return false;
+        }
     for (size_t i = first; i < numbers.size(); ++i)
         event.values[i - first] = static_cast<float>(numbers[i]);
     return true;
@@ -158,15 +243,30 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    if (text.size() > kMaxInputScriptBytes)
+    {
+        error = name + ": the input script is larger than 16 MiB";
+        return false;
+    }
     while (std::getline(lines, line))
     {
         ++number;
-        const size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#')
-            continue;
         ScriptEvent event;
         std::string reason;
-        if (ParseLine(line, event, reason))
+        // Checked before anything else: the reason must be able to quote the line's words whole.
+        if (line.size() > kMaxInputScriptLineBytes)
+            reason = "the line is longer than 64 KiB";
+        else if (line.find('\0') != std::string::npos)
+            reason = "the line holds a NUL byte";
+        else if (!IsValidUTF8(line))
+            reason = "the line is not valid UTF-8";
+        else
+        {
+            const size_t start = line.find_first_not_of(" \t\r");
+            if (start == std::string::npos || line[start] == '#')
+                continue;
+        }
+        if (reason.empty() && ParseLine(line, event, reason))
         {
             if (!parsed.empty() && event.seconds < parsed.back().seconds)
                 reason = "times must not go backwards";
@@ -195,7 +295,15 @@ bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& events, 
         error = "cannot read the input script " + path;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseInputScript(text.str(), path, events, error);
+    // Read up to one byte past the limit: a larger file (or an endless one, /dev/zero) is refused
+    // without being held whole.
+    std::string text(kMaxInputScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad())
+    {
+        error = "cannot read the input script " + path;
+        return false;
+    }
+    return ParseInputScript(text, path, events, error);
 }

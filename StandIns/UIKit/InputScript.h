@@ -3,6 +3,7 @@
 // Events: touch-down, touch-move, touch-up, touch-cancel (id x y), focus-out, focus-in, background,
 // foreground, memory-warning, accel (x y z), text ("quoted"), capture (file-name super-size: a
 // screenshot of that frame under the persistent data folder), quit. "#" starts a comment line.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ struct ScriptEvent
     float values[3] = {0.0f, 0.0f, 0.0f};
     std::string text;
 };
+
+// A script is at most 16 MiB and each line at most 64 KiB; numbers are plain decimals (values within
+// float's range) and lines valid UTF-8 without NUL bytes.
+const size_t kMaxInputScriptBytes = size_t(16) << 20;
+const size_t kMaxInputScriptLineBytes = size_t(64) << 10;
 
 // False with "<name>:<line>: <reason>" in error for the first bad line; nothing is returned then,
 // so a run never starts on half a script.

@@ -25,30 +25,30 @@ extern "C" void OnStopSignal(int signal)
     s_StopSignal = signal;
 }
 
-// Holds the stop handlers while the run loop runs; the ones before come back after it, so a signal
-// during the shutdown that follows the run takes the default action.
-class StopSignalScope
-{
-public:
-    StopSignalScope()
-    {
-        s_StopSignal = 0;
-        struct sigaction action = {};
-        action.sa_handler = &OnStopSignal;
-        sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < std::size(kStopSignals); ++i)
-            sigaction(kStopSignals[i], &action, &m_Previous[i]);
-    }
-    ~StopSignalScope()
-    {
-        for (size_t i = 0; i < std::size(kStopSignals); ++i)
-            sigaction(kStopSignals[i], &m_Previous[i], nullptr);
-    }
-
-private:
-    struct sigaction m_Previous[std::size(kStopSignals)];
-};
+// The handlers before the outermost scope, and how many scopes are open.
+struct sigaction s_PreviousActions[std::size(kStopSignals)];
+int s_StopSignalScopes = 0;
 } // namespace
+
+KitStopSignals::KitStopSignals()
+{
+    if (s_StopSignalScopes++ > 0)
+        return;
+    s_StopSignal = 0;
+    struct sigaction action = {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &action, &s_PreviousActions[i]);
+}
+
+KitStopSignals::~KitStopSignals()
+{
+    if (--s_StopSignalScopes > 0)
+        return;
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &s_PreviousActions[i], nullptr);
+}
 
 KitApplication::KitApplication(const KitApplicationOptions& options) : m_Options(options)
 {
@@ -268,7 +268,7 @@ int KitApplication::Run(KitApplicationDelegate& delegate)
 {
     s_Current = this;
     m_Delegate = &delegate;
-    StopSignalScope stopSignals;
+    KitStopSignals stopSignals;
     if (!delegate.DidFinishLaunching())
     {
         s_Current = nullptr;

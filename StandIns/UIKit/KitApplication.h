@@ -27,6 +27,20 @@ struct KitApplicationOptions
 
 class KitWindow;
 
+// While one of these lives, SIGTERM and SIGINT ask the application to end as a quit does, at the
+// start of its next refresh; one that came before Run (during start-up) ends the run at its first
+// refresh, once the launch is done. A second signal before the outermost one ends stops the process
+// at once, as the signal's default action would. The handlers before the outermost come back after
+// it. Run holds one; a caller that starts things before Run holds one around all of it.
+class KitStopSignals
+{
+public:
+    KitStopSignals();
+    ~KitStopSignals();
+    KitStopSignals(const KitStopSignals&) = delete;
+    KitStopSignals& operator=(const KitStopSignals&) = delete;
+};
+
 class KitApplication
 {
 public:

@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/RenderPipelineHooks.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Camera/CameraGrabServices.h"
 #include "Runtime/Graphics/Lighting/Lights/TestSupport/LightWorld.h"
 #include "Runtime/Graphics/Materials/BuiltinMaterials.h"
 #include "Runtime/Graphics/Materials/Material.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
 #include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/Runtime/GrabPass.h"
 #include "Runtime/Graphics/Shaders/Runtime/ShaderObject.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Texture/CustomRenderTextureManager.h"
@@ -400,6 +402,14 @@ TEST_F(GraphicsServicesModuleTest, TextureFrameStepsComeAndGoWithTheModule)
 // The temporary pool lives from the start-up step to the shutdown step; each frame and each scene
 // load advance its clean-up; streamed uploads read the settings step's values; the pipeline's
 // shadow distance is 0 without quality settings.
+// Grab passes get the cameras' services with the module, and none after it.
+TEST_F(GraphicsServicesModuleTest, GrabPassServicesComeAndGoWithTheModule)
+{
+    EXPECT_EQ(GrabPass::GetServices(), &GetCameraGrabServices());
+    m_Host.Remove();
+    EXPECT_EQ(GrabPass::GetServices(), nullptr);
+}
+
 TEST_F(GraphicsServicesModuleTest, RenderTextureServicesComeAndGoWithTheModule)
 {
     const PlayerFrameServices& frame = GetPlayerFrameServices();

@@ -18,14 +18,14 @@ ParticlePacket Packet(const Vector3f& start, const Vector3f& end, float radius)
     ParticlePacket p;
     for (int i = 0; i < 4; ++i)
     {
-        p.index[i] = i;
-        p.startX[i] = start.x;
-        p.startY[i] = start.y;
-        p.startZ[i] = start.z;
-        p.endX[i] = end.x;
-        p.endY[i] = end.y;
-        p.endZ[i] = end.z;
-        p.radius[i] = radius;
+        p.indices[i] = i;
+        p.previousX[i] = start.x;
+        p.previousY[i] = start.y;
+        p.previousZ[i] = start.z;
+        p.newX[i] = end.x;
+        p.newY[i] = end.y;
+        p.newZ[i] = end.z;
+        p.radii[i] = radius;
     }
     return p;
 }
@@ -150,14 +150,14 @@ TEST_F(ParticleQueryTest, TheTriggerTestMarksParticlesThatTouchActiveColliders)
     inactive->GetGameObject().SetActive(false);
     ParticleTriggerPacket packets[3];
     packets[0].particles = Packet(Vector3f(0, 2, 0), Vector3f(0, -2, 0), 0.1f);
-    packets[0].particles.startX[3] = packets[0].particles.endX[3] = 0.7f;
+    packets[0].particles.previousX[3] = packets[0].particles.newX[3] = 0.7f;
     packets[1].particles = Packet(Vector3f(10, 2, 0), Vector3f(10, -2, 0), 0.1f);
     packets[2].particles = Packet(Vector3f(30, 2, 0), Vector3f(30, -2, 0), 0.1f);
     for (ParticleTriggerPacket& p : packets)
-        std::fill(p.result, p.result + 4, 7);
+        std::fill(p.results, p.results + 4, 7);
     m_Raycast.TestParticlesAgainstColliders(packets, 3, colliders, 2);
-    EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 0}), std::vector<int32_t>(packets[0].result, packets[0].result + 4));
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 0}), std::vector<int32_t>(packets[0].results, packets[0].results + 4));
     // Near no active collider: left as they were.
-    EXPECT_EQ(7, packets[1].result[0]);
-    EXPECT_EQ(7, packets[2].result[0]);
+    EXPECT_EQ(7, packets[1].results[0]);
+    EXPECT_EQ(7, packets[2].results[0]);
 }

@@ -11,6 +11,9 @@
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2Shape.h"
 #include "Modules/Physics2D/Solver/Common/b2Settings.h"
 #include "Modules/Physics2D/TestSupport/Physics2DTestWorld.h"
+// With the 3D ray casts' interface beside the 2D queries: the particle packets and records have one
+// definition that both use (two would not compile here).
+#include "Runtime/Player/Modules/IRaycast.h"
 
 namespace
 {

@@ -49,23 +49,43 @@ private:
     bool m_Busy = false;
 };
 
+// Never destroyed: the detached upload thread releases the gate last, and may still be inside the
+// release while the process exits (a waiter returned as soon as the gate was free).
 UploadGateState& UploadGate()
 {
-    static UploadGateState gate;
-    return gate;
+    static UploadGateState* gate = new UploadGateState();
+    return *gate;
 }
 
+std::mutex s_CertificateAuthorityLock;
 std::string s_CertificateAuthorityFile;
+
+std::string CertificateAuthorityFile()
+{
+    std::lock_guard<std::mutex> lock(s_CertificateAuthorityLock);
+    return s_CertificateAuthorityFile;
+}
 
 void Append(std::vector<uint8_t>& out, const std::string& text)
 {
     out.insert(out.end(), text.begin(), text.end());
 }
 
+// The server's answer is only logged: what comes past the cap is read and dropped.
+struct CollectedAnswer
+{
+    std::string data;
+    bool cut = false;
+};
+
 size_t CollectResponse(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    CollectedAnswer& answer = *static_cast<CollectedAnswer*>(user);
+    const size_t length = size * count;
+    const size_t room = kMaxCrashReportAnswerBytes - answer.data.size();
+    answer.data.append(data, length < room ? length : room);
+    answer.cut = answer.cut || length > room;
+    return length;
 }
 
 // libcurl, opened with the first upload: most runs upload nothing and should not load it (and the
@@ -102,11 +122,12 @@ const CurlFunctions& Curl()
     return *s_Curl;
 }
 
-void SendAndComplete(CrashReportRequest request)
+void SendAndComplete(CrashReportRequest request, std::string certificateAuthorityFile)
 {
     const CurlFunctions& api = Curl();
     CURL* curl = api.loaded ? api.easyInit() : nullptr;
-    std::string data;
+    CollectedAnswer answer;
+    std::string& data = answer.data;
     long status = 0;
     bool haveResponse = false;
     std::string error;
@@ -124,8 +145,8 @@ void SendAndComplete(CrashReportRequest request)
         api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         api.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         api.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!s_CertificateAuthorityFile.empty())
-            api.easySetopt(curl, CURLOPT_CAINFO, s_CertificateAuthorityFile.c_str());
+        if (!certificateAuthorityFile.empty())
+            api.easySetopt(curl, CURLOPT_CAINFO, certificateAuthorityFile.c_str());
         api.easySetopt(curl, CURLOPT_POST, 1L);
         api.easySetopt(curl, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(request.body.data()));
         api.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
@@ -133,7 +154,7 @@ void SendAndComplete(CrashReportRequest request)
         api.easySetopt(curl, CURLOPT_TIMEOUT, 30L);
         api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
         api.easySetopt(curl, CURLOPT_WRITEFUNCTION, &CollectResponse);
-        api.easySetopt(curl, CURLOPT_WRITEDATA, &data);
+        api.easySetopt(curl, CURLOPT_WRITEDATA, &answer);
         const CURLcode result = api.easyPerform(curl);
         if (result != CURLE_OK)
             error = api.easyStrerror(result);
@@ -142,6 +163,8 @@ void SendAndComplete(CrashReportRequest request)
         api.slistFreeAll(headers);
         api.easyCleanup(curl);
     }
+    if (answer.cut)
+        CrashReporterPrint("CrashReporter: the server's answer is longer than 64 KiB; only its start is logged\n");
     const CrashReportResponse response{status};
     OnCrashReportSubmitted(haveResponse ? &response : nullptr, data.empty() && !haveResponse ? nullptr : &data,
                            error.empty() ? nullptr : error.c_str());
@@ -240,7 +263,7 @@ void OnCrashReportSubmitted(const CrashReportResponse* response, const std::stri
 void SendCrashReportAsynchronously(CrashReportRequest request)
 {
     UploadGate().Take();
-    std::thread(&SendAndComplete, std::move(request)).detach();
+    std::thread(&SendAndComplete, std::move(request), CertificateAuthorityFile()).detach();
 }
 
 void WaitForCrashReportUpload()
@@ -250,5 +273,6 @@ void WaitForCrashReportUpload()
 
 void SetCrashReportCertificateAuthorityFile(const std::string& path)
 {
+    std::lock_guard<std::mutex> lock(s_CertificateAuthorityLock);
     s_CertificateAuthorityFile = path;
 }

@@ -9,6 +9,9 @@
 
 extern const char* const kCrashReportBoundary;
 
+// The server's answer is logged up to this many bytes; the rest is dropped, with a line saying so.
+const size_t kMaxCrashReportAnswerBytes = size_t(64) << 10;
+
 // zlib deflate with the gzip wrapper, level default, window bits 31, memory level 8. False when the
 // stream did not reach its end.
 bool GzipCrashReport(const uint8_t* data, size_t size, std::vector<uint8_t>& out);

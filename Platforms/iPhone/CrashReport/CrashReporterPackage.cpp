@@ -202,10 +202,22 @@ bool CrashReporterPackage::LoadPendingReport(std::vector<uint8_t>& bytes, core::
     }
     uint8_t buffer[8192];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    bool tooLarge = false;
+    while (!tooLarge && (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+    {
+        tooLarge = n > kMaxPendingCrashReportBytes - bytes.size();
+        if (!tooLarge)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    if (tooLarge)
+    {
+        // Left where it is: nothing is lost, and the message names the file at every start.
+        bytes.clear();
+        error = "the report " + GetPendingReportPath() + " is larger than 16 MiB";
+        return false;
+    }
     if (failed)
         error = "read error";
     return !failed;

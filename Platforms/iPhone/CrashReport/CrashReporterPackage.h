@@ -7,6 +7,7 @@
 //   fault address (uint64), process ID (uint32), seconds since 1970 at the crash (uint64);
 //   little-endian, packed; the crash callback appends after it.
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct CrashReporterCallbacks
 
 // The package's own folder name inside the caches folder.
 extern const char* const kCrashReporterPackageIdentifier;
+
+// A pending report larger than this is not read (a report of the format above is a few kilobytes);
+// loading it fails with a reason that names the file, and the file stays.
+const size_t kMaxPendingCrashReportBytes = size_t(16) << 20;
 
 class CrashReporterPackage
 {

@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "Platforms/iPhone/PlayerPrefs/AtomicFileWrite.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Files/StaleTemporaryFiles.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/JSONNesting.h"
 #include "Runtime/Core/Strings/StringFormat.h"
@@ -107,6 +109,9 @@ namespace PlayerPrefs
 void SetStoragePath(const core::string& path)
 {
     Store().path = path;
+    // A save killed between its temporary's creation and the rename left that temporary behind.
+    if (!path.empty())
+        RemoveStaleTemporaryFiles(PathParent(path), PathLastComponent(path), TemporaryNaming::kProcess);
     Load(Store());
 }
 

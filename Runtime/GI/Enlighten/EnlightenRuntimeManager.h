@@ -101,6 +101,7 @@ public:
     bool AreOutputsReady() const;
     void BindOutputTextures();
     static bool IsIrradianceFormatHDR(int32_t format) { return format == 22; }
+    int32_t GetIrradianceFormat() const { return m_IrradianceFormat; }
     // Recomputed when the device starts (texture format 22 where the device takes it, else 4).
     void UpdateIrradianceFormat();
 

@@ -125,12 +125,14 @@ void CullResults::InvokeVisibleListsCallbacks()
         m_LockedRegistry->ForgetMarkedLists();
 }
 
-void CopyReflectionProbes(CullResultsSharedData& shared)
+void CopyReflectionProbes(CullResultsSharedData& shared, const CameraCullingParameters& scene)
 {
     const ReflectionProbeManager* manager = GetReflectionProbeManager();
     shared.m_HasReflectionProbes = manager != nullptr;
-    if (manager != nullptr)
-        manager->CopyCullResults(shared.m_ReflectionProbes);
+    if (manager == nullptr)
+        return;
+    manager->CopyCullResults(shared.m_ReflectionProbes);
+    ComputeProbeVisibility(shared.m_ReflectionProbes, scene.cullingPlanes, kCullingPlaneCount, scene.sceneMask);
 }
 
 namespace
@@ -165,7 +167,7 @@ CullResultsSharedData* CullResults::BuildRenderNodeQueue()
         source.lists[l].nodes = m_Scene.m_Lists[l].m_Nodes;
     }
     ExtractRenderNodes(source, kRenderNodeExtractionAddProjectors, m_SharedData->m_NodeQueue);
-    CopyReflectionProbes(*m_SharedData);
+    CopyReflectionProbes(*m_SharedData, m_SceneCullingParameters);
     return m_SharedData;
 }
 

@@ -174,8 +174,9 @@ private:
     dynamic_array<int32_t> m_PickedInBlock[kRendererListCount][kMaxJobBlockCount];
 };
 
-// The probe manager's culled probes into the shared data (none without a manager); main thread.
-void CopyReflectionProbes(CullResultsSharedData& shared);
+// The probe manager's culled probes into the shared data (none without a manager), each with its
+// visible flag for the scene culling parameters' planes and mask; main thread.
+void CopyReflectionProbes(CullResultsSharedData& shared, const CameraCullingParameters& scene);
 
 // Sends each renderer its will-render message with the renderer registry locked for scripts, so that
 // renderers the scripts add or remove meanwhile join or leave the registry afterwards.

@@ -87,6 +87,11 @@ template <class V> void BlendShapeData::Transfer(V& transfer)
     transfer.Align();
 }
 
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(BlendShapeVertex)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(MeshBlendShape)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(MeshBlendShapeChannel)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(BlendShapeData)
+
 template <> struct SerializeTraits<StoredColor32> : SerializeTraitsForValueType<StoredColor32, 4>
 {
     static const char* GetTypeString(const StoredColor32* = nullptr) { return "ColorRGBA"; }

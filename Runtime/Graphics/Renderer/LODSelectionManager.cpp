@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/IndexPool.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 
 namespace
@@ -233,14 +234,38 @@ LODSelectionManager* GetLODSelectionManager()
     return s_LODSelectionManager;
 }
 
+namespace
+{
+// The quality settings push the current level's LOD limits here; the manager may come and go.
+void ApplyQualityLODBias(float bias)
+{
+    if (s_LODSelectionManager != nullptr)
+        s_LODSelectionManager->SetLODBias(bias);
+}
+
+void ApplyQualityMaximumLODLevel(int32_t level)
+{
+    if (s_LODSelectionManager != nullptr)
+        s_LODSelectionManager->SetMaximumLODLevel(level);
+}
+} // namespace
+
 void CreateLODSelectionManager()
 {
     if (s_LODSelectionManager == nullptr)
         s_LODSelectionManager = EngineNew<LODSelectionManager>(kMemRenderer);
+    QualitySettingsHooks& quality = GetQualitySettingsHooks();
+    quality.setLODBias = &ApplyQualityLODBias;
+    quality.setMaximumLODLevel = &ApplyQualityMaximumLODLevel;
 }
 
 void DestroyLODSelectionManager()
 {
+    QualitySettingsHooks& quality = GetQualitySettingsHooks();
+    if (quality.setLODBias == &ApplyQualityLODBias)
+        quality.setLODBias = nullptr;
+    if (quality.setMaximumLODLevel == &ApplyQualityMaximumLODLevel)
+        quality.setMaximumLODLevel = nullptr;
     EngineDelete(s_LODSelectionManager, kMemRenderer);
     s_LODSelectionManager = nullptr;
 }

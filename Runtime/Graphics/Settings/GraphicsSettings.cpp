@@ -60,6 +60,11 @@ template <class V> void PlatformShaderDefines::Transfer(V& transfer)
     transfer.Align();
 }
 
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(BuiltinShaderSettings)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(TierGraphicsSettings)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(KeywordBits)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(PlatformShaderDefines)
+
 GraphicsSettings::GraphicsSettings(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_AlwaysIncludedShaders(kMemRenderer), m_PreloadedShaders(kMemRenderer),
       m_TransparencySortAxis(0.0f, 0.0f, 1.0f)

@@ -100,6 +100,8 @@ template <class V> void QualitySetting::Transfer(V& transfer)
     }
 }
 
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(QualitySetting)
+
 QualitySettings::QualitySettings(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_QualitySettings(label)
 {

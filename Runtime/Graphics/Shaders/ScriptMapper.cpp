@@ -54,6 +54,8 @@ template <class TransferFunction> void NameToObjectMap::Transfer(TransferFunctio
     transfer.Transfer(m_ObjectToName, "m_ObjectToName");
 }
 
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(NameToObjectMap)
+
 ObjectTypeInfo ScriptMapper::s_TypeRecord;
 
 ScriptMapper::ScriptMapper(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}

@@ -27,11 +27,15 @@ GfxBufferDesc MakeSpriteBufferDesc(uint64_t size, uint32_t target, uint32_t stri
 }
 } // namespace
 
-SpriteRenderData::SpriteRenderData()
-    : m_Geometry(SharedGeometry::Create(kMemSprites)), m_Buffers(MeshBuffers::Create(kMemSprites))
+SharedGeometry* SpriteRenderData::CreateEmptyGeometry()
 {
-    m_Geometry->m_VertexData.SetOwnerLabel(kMemVertexData);
+    SharedGeometry* geometry = SharedGeometry::Create(kMemSprites);
+    geometry->m_VertexData.SetOwnerLabel(kMemVertexData);
+    geometry->m_SubMeshes.clear();
+    return geometry;
 }
+
+SpriteRenderData::SpriteRenderData() : m_Geometry(CreateEmptyGeometry()), m_Buffers(MeshBuffers::Create(kMemSprites)) {}
 
 SpriteRenderData::~SpriteRenderData()
 {

@@ -69,6 +69,10 @@ public:
     bool buffersDirty = true;
 
 private:
+    // A new empty geometry (held once): empty vertex data under the label VertexData and, unlike a
+    // mesh's new geometry, no sub-mesh until the sprite has a mesh.
+    static SharedGeometry* CreateEmptyGeometry();
+
     SharedGeometry* m_Geometry;
     MeshBuffers* m_Buffers;
 };

@@ -146,8 +146,7 @@ template <class TransferFunction> void SpriteRenderData::Transfer(TransferFuncti
                               problem);
                 ErrorString(message);
                 m_Geometry->Release();
-                m_Geometry = SharedGeometry::Create(kMemSprites);
-                m_Geometry->m_VertexData.SetOwnerLabel(kMemVertexData);
+                m_Geometry = CreateEmptyGeometry();
             }
         }
     }

@@ -142,10 +142,9 @@ void MonoBehaviour::ReleaseInstanceAndCache()
 void MonoBehaviour::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr existingInstance, MonoScript* script)
 {
     ReleaseInstanceAndCache();
-    MonoScriptCache* cache = script != nullptr ? GetOrCreateScriptCache(script->GetClass(), script->IsEditorScript(),
-                                                                        this, script->GetExecutionOrder())
-                                               : GetOrCreateScriptCache(klass, false, this, 0);
-    RetainScriptCache(cache);
+    MonoScriptCache* cache = script != nullptr ? AcquireScriptCache(script->GetClass(), script->IsEditorScript(), this,
+                                                                    script->GetExecutionOrder())
+                                               : AcquireScriptCache(klass, false, this, 0);
     m_ScriptCache = cache;
     const bool playing = IsScriptingWorldPlaying();
     if (!ScriptTypeIsValid(cache->scriptType))

@@ -142,12 +142,7 @@ void MonoScript::Rebuild()
                                                                       GetScriptClassName().c_str())
                                                  : nullptr;
     ReleaseScriptCache();
-    MonoScriptCache* cache = GetOrCreateScriptCache(klass, m_IsEditorScript, this, m_ExecutionOrder);
-    RetainScriptCache(cache);
-    m_ScriptCache = cache;
-    // Without a manager the new cache's own reference was for nobody but us.
-    if (manager == nullptr)
-        ::ReleaseScriptCache(cache);
+    m_ScriptCache = AcquireScriptCache(klass, m_IsEditorScript, this, m_ExecutionOrder);
 }
 
 void MonoScript::ReleaseScriptCache()

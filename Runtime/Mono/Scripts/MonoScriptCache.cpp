@@ -311,6 +311,16 @@ void RetainScriptCache(MonoScriptCache* cache)
     }
 }
 
+MonoScriptCache* AcquireScriptCache(ScriptingClassPtr klass, bool isEditorScript, Object* context,
+                                    int32_t executionOrder)
+{
+    MonoScriptCache* cache = GetOrCreateScriptCache(klass, isEditorScript, context, executionOrder);
+    if (GetMonoManagerPtr() == nullptr)
+        return cache;
+    RetainScriptCache(cache);
+    return cache;
+}
+
 void ReleaseScriptCache(MonoScriptCache* cache)
 {
     if (cache == nullptr)

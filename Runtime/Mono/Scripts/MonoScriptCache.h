@@ -89,6 +89,11 @@ MonoScriptCache* GetOrCreateScriptCache(ScriptingClassPtr klass, bool isEditorSc
                                         int32_t executionOrder);
 // A holder's reference; the cache joins the manager's map when missing there.
 void RetainScriptCache(MonoScriptCache* cache);
+// What a holder (a script asset, a behaviour) takes: GetOrCreateScriptCache, then its reference.
+// Without a scripting manager there is no map to take a new cache's first reference, so that one
+// is the holder's and the holder's release frees the cache.
+MonoScriptCache* AcquireScriptCache(ScriptingClassPtr klass, bool isEditorScript, Object* context,
+                                    int32_t executionOrder);
 // Drops a holder's reference; the map lets go when only its reference is left.
 void ReleaseScriptCache(MonoScriptCache* cache);
 // Frees the cache, its table and its command lists (the count reached 0).

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Player/Modules/ParticleQueryRecords.h"
 
 class GameObject;
 namespace Orvix
@@ -36,24 +37,6 @@ struct RaycastHit
 };
 static_assert(sizeof(RaycastHit) == 48, "RaycastHit has the managed struct's layout");
 
-// Four particles side by side, one 16-byte vector per quantity, as the particle modules hand them.
-struct ParticlePacket
-{
-    int32_t index[4];
-    float startX[4], startY[4], startZ[4];
-    float endX[4], endY[4], endZ[4];
-    float radius[4];
-};
-static_assert(sizeof(ParticlePacket) == 128, "particle packets are 128 bytes");
-
-// The trigger test's packet: the particles, then one result per particle (1 when it touched).
-struct ParticleTriggerPacket
-{
-    ParticlePacket particles;
-    int32_t result[4];
-};
-static_assert(sizeof(ParticleTriggerPacket) == 144, "trigger packets are 144 bytes");
-
 // The particle system's collision settings the world-collision query reads.
 struct ParticleCollisionSettings
 {
@@ -65,19 +48,6 @@ struct ParticleCollisionSettings
     bool multiplyColliderForceByParticleSpeed;
     bool multiplyColliderForceByCollisionAngle;
 };
-
-struct ParticleCollisionRecord
-{
-    int32_t particleIndex;
-    Vector3f start;
-    Vector3f direction;
-    Vector3f normal;
-    Vector3f position;
-    int32_t colliderInstanceID;
-    // Of the collider's rigid body, else of the collider.
-    int32_t bodyInstanceID;
-};
-static_assert(sizeof(ParticleCollisionRecord) == 60, "particle collision records are 60 bytes");
 
 struct ParticleForceRecord
 {

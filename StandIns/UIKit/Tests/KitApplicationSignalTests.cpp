@@ -1,5 +1,6 @@
 // SIGTERM and SIGINT end a running application through its termination, with status 0; a second
-// signal while it ends stops the process at once; after the run the handlers before it are back.
+// signal while it ends stops the process at once; after the run the handlers before it are back. A
+// signal before the run (under an outer scope, as during start-up) ends the run at its first refresh.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -87,6 +88,30 @@ TEST(KitApplicationSignalsDeathTest, ASecondSignalWhileEndingStopsTheProcessAtOn
                 std::_Exit(0);
             },
             ::testing::ExitedWithCode(128 + signal), "");
+    }
+}
+TEST(KitApplicationSignals, SignalBeforeTheRunEndsItAtTheFirstRefresh)
+{
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        void (*const before)(int) = std::signal(signal, &RecordSignal);
+        {
+            KitStopSignals startUp;
+            std::raise(signal);
+            KitApplicationOptions options;
+            options.maximumLinkFirings = 1000;
+            KitApplication app(options);
+            SignalledApp delegate(app, signal, -1, false);
+            EXPECT_EQ(app.Run(delegate), 0);
+            EXPECT_EQ(delegate.terminations, 1);
+            EXPECT_EQ(delegate.firingsAtTermination, 0);
+            // The outer scope still holds the stop handler: the run gave back its own, not the one before.
+            struct sigaction current = {};
+            sigaction(signal, nullptr, &current);
+            EXPECT_NE(current.sa_handler, &RecordSignal);
+        }
+        EXPECT_EQ(std::signal(signal, before), &RecordSignal) << "the handler before the start-up is not back";
     }
 }
 } // namespace

@@ -19,8 +19,8 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
 {
     struct Case
     {
-        const char* text;
-        const char* error; // empty: accepted
+        std::string text;
+        std::string error; // empty: accepted
     };
     const Case cases[] = {
         {"0 touch-down 1 10 20\n0.5 touch-move 1 12 20\n1 touch-up 1 12 20\n", ""},
@@ -47,14 +47,34 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
         {"0 capture shot.png -1\n", "s:1: a capture's super size is a whole number from 0 to 16"},
         {"0 capture shot.png 1.5\n", "s:1: a capture's super size is a whole number from 0 to 16"},
         {"0 capture shot.png 2 3\n", "s:1: capture needs 1 numbers, not 2"},
+        // Plain decimals only, and values a float can hold.
+        {"0 touch-down 0x10 1 1\n", "s:1: '0x10' is not a number"},
+        {"0 accel inf 0 0\n", "s:1: 'inf' is not a number"},
+        {"0 accel 1e 0 0\n", "s:1: '1e' is not a number"},
+        {"0 accel . 0 0\n", "s:1: '.' is not a number"},
+        {"0 accel +-1 0 0\n", "s:1: '+-1' is not a number"},
+        {"0 accel 1e39 0 0\n", "s:1: '1e39' is out of range"},
+        {"0 accel 0 0 -1e300\n", "s:1: '-1e300' is out of range"},
+        {"0 accel 3.4e38 -1.5E+2 .5\n1. quit\n+2 quit\n", ""},
+        {"0x2 quit\n", "s:1: the line must start with a time in seconds (0 or more)"},
+        // Lines: valid UTF-8 (overlong, surrogate and cut-off sequences are not), no NUL, at most 64 KiB.
+        {"0 text \"\xc3\xa9\xe2\x98\x85\xf0\x9f\x98\x80\"\n", ""},
+        {"0 text \"\xc3\"\n", "s:1: the line is not valid UTF-8"},
+        {"0 text \"\xc0\xaf\"\n", "s:1: the line is not valid UTF-8"},
+        {"0 text \"\xed\xa0\x80\"\n", "s:1: the line is not valid UTF-8"},
+        {"0 text \"\xf4\x90\x80\x80\"\n", "s:1: the line is not valid UTF-8"},
+        {"0 quit\n0 text \"\x80\"\n", "s:2: the line is not valid UTF-8"},
+        {"# " + std::string(64 * 1024 - 2, 'x') + "\n0 quit\n", ""},
+        {"# " + std::string(64 * 1024 - 1, 'x') + "\n", "s:1: the line is longer than 64 KiB"},
+        {"0 quit\n" + std::string("0 text \"a") + '\0' + "b\"\n", "s:2: the line holds a NUL byte"},
     };
     for (const Case& c : cases)
     {
         std::vector<ScriptEvent> events;
         std::string error;
         const bool ok = ParseInputScript(c.text, "s", events, error);
-        EXPECT_EQ(ok, c.error[0] == '\0') << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(ok, c.error.empty()) << c.text.substr(0, 80);
+        EXPECT_EQ(error, c.error) << c.text.substr(0, 80);
         if (!ok)
         {
             EXPECT_TRUE(events.empty());

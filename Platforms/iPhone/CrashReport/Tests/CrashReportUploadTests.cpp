@@ -97,7 +97,8 @@ struct UploadTestCertificate
 class UploadTestServer
 {
 public:
-    UploadTestServer(const UploadTestCertificate& certificate, int status) : m_Status(status)
+    UploadTestServer(const UploadTestCertificate& certificate, int status, std::string answer = "accepted")
+        : m_Status(status), m_Answer(std::move(answer))
     {
         m_Context = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(m_Context, certificate.certificate);
@@ -139,9 +140,9 @@ private:
         if (SSL_accept(ssl) == 1)
         {
             ReadRequest(ssl);
-            const std::string answer = "accepted";
-            const std::string response = "HTTP/1.1 " + std::to_string(m_Status) + " Answer\r\nContent-Length: " +
-                                         std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
+            const std::string response = "HTTP/1.1 " + std::to_string(m_Status) +
+                                         " Answer\r\nContent-Length: " + std::to_string(m_Answer.size()) +
+                                         "\r\nConnection: close\r\n\r\n" + m_Answer;
             SSL_write(ssl, response.data(), static_cast<int>(response.size()));
             SSL_shutdown(ssl);
         }
@@ -169,6 +170,7 @@ private:
     }
 
     int m_Status;
+    std::string m_Answer;
     SSL_CTX* m_Context = nullptr;
     int m_Listener = -1;
     int m_Port = 0;
@@ -329,6 +331,45 @@ TEST_F(CrashReportHttpsTest, StatusDecidesWhetherTheReportIsPurged)
         const size_t gzipStart = body.find(fileStart) + fileStart.size();
         EXPECT_EQ(Gunzip(body.substr(gzipStart, body.size() - closing.size() - gzipStart)), m_Report);
     }
+}
+
+// The server's answer is only logged: past 64 KiB the rest is read and dropped, with a line saying so;
+// the status still decides.
+TEST_F(CrashReportHttpsTest, AnAnswerPast64KiBIsCutWithALine)
+{
+    {
+        UploadTestServer server(m_Certificate, 200, std::string(kMaxCrashReportAnswerBytes + 5000, 'a'));
+        Upload(server);
+    }
+    ASSERT_EQ(s_Output.size(), 4u);
+    EXPECT_EQ(s_Output[1], "CrashReporter: the server's answer is longer than 64 KiB; only its start is logged\n");
+    EXPECT_EQ(s_Output[2].rfind("[syslog] aaaa", 0), 0u);
+    EXPECT_EQ(s_Output[3], "CrashReporter: submit complete, status: 200\n");
+    EXPECT_EQ(ReadBytes(PendingPath()), "<missing>");
+}
+
+// A pending report past 16 MiB is not read, sent or moved: the line names the file, which stays.
+TEST_F(CrashReportHttpsTest, APendingReportPast16MiBIsRefusedAndKept)
+{
+    m_Report = std::string("ORVXCRSH") + std::string(kMaxPendingCrashReportBytes - 7, 'r');
+    WriteBytes(PendingPath(), m_Report);
+    // Nothing listens there: a request would fail with a line of its own.
+    WriteInfoPlist("https://127.0.0.1:9/submit");
+    CrashReporterPackage::ResetShared();
+    InitCrashReportFiles();
+    WaitForCrashReportUpload();
+    EXPECT_EQ(s_Output, (std::vector<std::string>{"CrashReporter: failed to load crash report data: the report " +
+                                                  PendingPath() + " is larger than 16 MiB\n"}));
+    EXPECT_EQ(ReadBytes(PendingPath()).size(), m_Report.size());
+    // One byte less is read and sent as before (up to the refused connection).
+    m_Report.pop_back();
+    WriteBytes(PendingPath(), m_Report);
+    s_Output.clear();
+    CrashReporterPackage::ResetShared();
+    InitCrashReportFiles();
+    WaitForCrashReportUpload();
+    ASSERT_FALSE(s_Output.empty());
+    EXPECT_EQ(s_Output[0], "CrashReporter: sending submit request\n");
 }
 
 TEST_F(CrashReportHttpsTest, APeerThatCannotBeVerifiedGetsNothing)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
+#include "Runtime/Core/Files/TestSupport/EndedProcess.h"
 
 namespace
 {
@@ -195,6 +197,30 @@ TEST_F(PlayerPrefsTest, KillDuringSavesLeavesTheOldOrTheNewFileNeverATornOne)
     ASSERT_GT(value.size(), 256u * 1024u);
     EXPECT_EQ(value.find_first_not_of('x'), 256u * 1024u);
     EXPECT_FALSE(std::ifstream(path + ".corrupt").good());
+    // The killed save's temporary (when the kill came before its rename) is gone with the next start.
+    EXPECT_FALSE(std::ifstream(path + ".tmp-" + std::to_string(child)).good());
+}
+
+// The next start removes what earlier killed saves of this file left, and nothing else: not another
+// file's temporaries, not those of a writer that still runs (this process, pid 1).
+TEST_F(PlayerPrefsTest, StartRemovesTheStaleTemporariesOfItsOwnFileOnly)
+{
+    const std::string path = PrefsPath();
+    ASSERT_EQ(mkdir((m_Folder.Path() + "/Preferences").c_str(), 0700), 0);
+    WriteText(path, "{\"k\":\"v\"}");
+    const pid_t ended = EndedProcessId();
+    const std::string stale = path + ".tmp-" + std::to_string(ended);
+    const std::string folder = m_Folder.Path() + "/Preferences/";
+    const std::string kept[] = {path + ".tmp-" + std::to_string(getpid()), path + ".tmp-1",
+                                folder + "other.json.tmp-" + std::to_string(ended), stale + "-1-ab", stale + ".bak"};
+    WriteText(stale, "{\"half");
+    for (const std::string& name : kept)
+        WriteText(name, "x");
+    PlayerPrefs::SetStoragePath(C(path));
+    EXPECT_FALSE(std::ifstream(stale).good());
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::ifstream(name).good()) << name;
+    EXPECT_EQ(PlayerPrefs::GetString("k", ""), "v");
 }
 
 TEST(PlayerPrefsPath, DefaultPathIsUnderTheUsersDataFolderAndRefusesFolderNames)

@@ -398,7 +398,7 @@ protected:
             camera->SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
             RenderNodeMaterial entry;
             CullResultsSharedData* shared = EngineNew<CullResultsSharedData>(kMemTempJobAlloc);
-            CopyReflectionProbes(*shared);
+            CopyReflectionProbes(*shared, CameraCullingParameters());
             EXPECT_TRUE(shared->m_HasReflectionProbes);
             shared->m_NodeQueue.ReserveNodes(1);
             TestQuadRenderer quad{Vector3f(0.0f, 0.0f, 5.0f), 2.0f, m_View, false};

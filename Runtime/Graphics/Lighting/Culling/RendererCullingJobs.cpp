@@ -417,6 +417,7 @@ void DropCastersBeyondLastSplit(const LightCasterCulling& light, const AABB* bou
     item.m_Spheres = spheres;
     item.m_ReferencePoint = light.m_CullData.m_EyePosition;
     item.m_SplitSqrDistances = light.m_CascadeSplitSqrDistances;
+    item.m_SplitCount = light.m_CascadeCount;
     item.m_Output = bytes;
     // No planes: every caster starts inside, and only the split test takes it out.
     item.m_CullingType = kCasterCullingCascadesAndPlanes;

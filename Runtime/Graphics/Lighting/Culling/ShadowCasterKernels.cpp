@@ -16,10 +16,10 @@ constexpr int kFloatsPerCaster = 4;
 
 bool CheckCascadeCount(const CasterCullingItem& item, int first, int count)
 {
-    if (item.m_CascadeCount >= 0 && item.m_CascadeCount <= kMaxCasterCascadeCount)
+    if (item.m_SplitCount >= 0 && item.m_SplitCount <= kMaxCasterCascadeCount)
         return true;
-    ErrorString(FormatString("Shadow caster culling refused %d cascades: at most %d fit in a caster byte",
-                             item.m_CascadeCount, kMaxCasterCascadeCount)
+    ErrorString(FormatString("Shadow caster culling refused %d cascade splits: at most %d fit in a caster byte",
+                             item.m_SplitCount, kMaxCasterCascadeCount)
                     .c_str());
     memset(item.m_Output + first, 0, static_cast<size_t>(count));
     return false;
@@ -170,7 +170,7 @@ bool CascadeKernel(const CasterCullingItem& item, int first, int count)
         s = _mm_sub_ps(s, _mm_mul_ps(group.r, group.r));
         // A true comparison is all ones, -1 as an integer: subtracting it counts the split.
         __m128i cascade = _mm_setzero_si128();
-        for (int k = 0; k < item.m_CascadeCount; ++k)
+        for (int k = 0; k < item.m_SplitCount; ++k)
         {
             const __m128 split = _mm_loadu_ps(item.m_SplitSqrDistances[k]);
             cascade = _mm_sub_epi32(cascade, _mm_castps_si128(_mm_cmpgt_ps(s, split)));
@@ -195,7 +195,7 @@ bool CascadeKernelScalar(const CasterCullingItem& item, int first, int count)
         const float dz = sphere[2] - p.z;
         const float s = dx * dx + dy * dy + dz * dz - sphere[3] * sphere[3];
         int cascade = 0;
-        for (int k = 0; k < item.m_CascadeCount; ++k)
+        for (int k = 0; k < item.m_SplitCount; ++k)
             cascade += s > item.m_SplitSqrDistances[k][0] ? 1 : 0;
         item.m_Output[i] = static_cast<uint8_t>(cascade);
     }

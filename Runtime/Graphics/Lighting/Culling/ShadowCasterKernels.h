@@ -28,10 +28,13 @@ struct CasterCullingItem
     // Centre and radius of each caster, four floats per caster.
     const float* m_Spheres = nullptr;
     Vector3f m_ReferencePoint;
-    // Squared split distances, ascending; each repeated in all four floats of its vector.
+    // Squared split distances, ascending; each repeated in all four floats of its vector. A caster's
+    // cascade index counts the splits its sphere reaches beyond, all m_SplitCount of them.
     const float (*m_SplitSqrDistances)[4] = nullptr;
+    int m_SplitCount = 0;
     uint8_t* m_Output = nullptr;
     int m_CullingType = kCasterCullingNone;
+    // With m_DropBeyondLastCascade, a caster whose cascade index is at least this leaves the planes.
     int m_CascadeCount = 0;
     bool m_DropBeyondLastCascade = false;
 };

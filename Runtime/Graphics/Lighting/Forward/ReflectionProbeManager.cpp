@@ -8,7 +8,9 @@
 #include <limits>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Memory/TempAllocation.h"
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Camera/Camera.h"
@@ -259,6 +261,34 @@ void ReflectionProbeManager::CopyCullResults(ReflectionProbeCullResults& destina
     destination.bounds.assign(m_CulledBounds.begin(), m_CulledBounds.end());
     destination.data.assign(m_CulledData.begin(), m_CulledData.end());
     destination.defaultBlend = m_DefaultBlend;
+}
+
+void ComputeProbeVisibility(ReflectionProbeCullResults& results, const Plane* planes, int planeCount,
+                            uint64_t sceneCullingMask)
+{
+    const size_t count = std::min(results.bounds.size(), results.data.size());
+    ENGINE_ALLOC_TEMP(carried, Plane, static_cast<size_t>(planeCount > 0 ? planeCount : 1));
+    for (size_t i = 0; i < count; ++i)
+    {
+        ProbeCullData& data = results.data[i];
+        data.visible = 0;
+        if ((data.sceneMask & sceneCullingMask) == 0)
+            continue;
+        const Matrix4x4f& m = data.localToWorld;
+        const Vector3f c0(m.GetColumn(0).x, m.GetColumn(0).y, m.GetColumn(0).z);
+        const Vector3f c1(m.GetColumn(1).x, m.GetColumn(1).y, m.GetColumn(1).z);
+        const Vector3f c2(m.GetColumn(2).x, m.GetColumn(2).y, m.GetColumn(2).z);
+        const Vector3f t = m.GetPosition();
+        for (int p = 0; p < planeCount; ++p)
+        {
+            const Vector3f& n = planes[p].m_Normal;
+            const Vector3f carriedNormal(Dot(n, c0), Dot(n, c1), Dot(n, c2));
+            const float k = 1.0f / Magnitude(carriedNormal);
+            carried[p] = Plane(carriedNormal * k, k * (planes[p].m_Distance + Dot(n, t) - Dot(carriedNormal, t)));
+        }
+        const AABB box(results.bounds[i].center, results.bounds[i].extents);
+        data.visible = IntersectAABBPlanes(box, carried, planeCount) ? 1 : 0;
+    }
 }
 
 void ReflectionProbeManager::ComputeBlend(const ReflectionProbeCullResults& snapshot, const AABB& rendererBounds,

@@ -6,11 +6,13 @@
 #include <deque>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Hashing/Hash128.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
-#include "Runtime/Core/Hashing/Hash128.h"
+#include "Runtime/Graphics/Lighting/Scene/SceneNode.h"
 #include "Runtime/Objects/References/PPtr.h"
 
 class Camera;
@@ -54,6 +56,10 @@ struct ProbeCullData
     int32_t probeInstanceID = 0;
     uint8_t valid = 1;
     const void* gameObject = nullptr;
+    // The scene mask a camera's scene culling mask must share; every probe is in the default scene.
+    uint64_t sceneMask = kSceneNodeDefaultSceneMask;
+    // Set in a camera's copy (ComputeProbeVisibility): whether the probe lies in that camera's view.
+    uint8_t visible = 0;
 };
 
 struct ProbeBlendEntry
@@ -79,6 +85,14 @@ struct ReflectionProbeCullResults
     dynamic_array<ProbeCullData> data{kMemRenderer};
     ReflectionProbeBlend defaultBlend;
 };
+
+// Each probe's visible flag in a camera's copy: visible when its scene mask shares a bit with the
+// camera's scene culling mask and its box lies inside every culling plane carried into the probe's
+// frame (the matrix's rotation columns c0 to c2 and translation t take plane (n, d) to (k n', k (d +
+// n.t - n'.t)) with n' = (n.c0, n.c1, n.c2) and k = 1 / |n'|). Without a shared mask bit no plane is
+// tested.
+void ComputeProbeVisibility(ReflectionProbeCullResults& results, const Plane* planes, int planeCount,
+                            uint64_t sceneCullingMask);
 
 // Render targets a refresh renders and filters into, pooled by what makes them interchangeable.
 struct alignas(16) ProbeRenderData

@@ -47,6 +47,11 @@ template <class V> void EnlightenTerrainChunksInformation::Transfer(V& transfer)
     transfer.Transfer(numChunksInY, "numChunksInY");
 }
 
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(EnlightenRendererInformation)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(EnlightenSystemInformation)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(EnlightenSystemAtlasInformation)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(EnlightenTerrainChunksInformation)
+
 EnlightenSceneMapping::EnlightenSceneMapping()
     : m_Renderers(kMemDynamicArray), m_Systems(kMemDynamicArray), m_Probesets(kMemDynamicArray),
       m_SceneSystemRanges(kMemDynamicArray), m_SystemAtlases(kMemDynamicArray), m_TerrainChunks(kMemDynamicArray)

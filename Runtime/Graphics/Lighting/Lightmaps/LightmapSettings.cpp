@@ -78,6 +78,9 @@ template <class V> void GISettings::Transfer(V& transfer)
     }
 }
 
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(LightmapData)
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(GISettings)
+
 LightmapSettings::LightmapSettings(MemoryLabel label, ObjectCreationMode mode)
     : LevelGameManager(label, mode), m_Data(SharedLightmapData::Create()), m_Lightmaps(kMemDynamicArray),
       m_SceneLightmapRanges(kMemDynamicArray)
@@ -227,9 +230,10 @@ Vector4f LightmapSettings::GetLightmapDecodeValues() const
 
 Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
 {
-    // Without a realtime GI manager there is no output texture of the single-channel half format.
+    // Format 22 holds the irradiance as it is; the others are encoded with a range of 5.
+    const bool hdrOutput = s_Hooks.getRealtimeGIOutputFormat != nullptr && s_Hooks.getRealtimeGIOutputFormat() == 22;
     const bool linear = s_Hooks.isLinearColorSpace != nullptr && s_Hooks.isLinearColorSpace();
-    return Vector4f(5.0f, linear ? 1.0f : 0.45454547f, 0.0f, 0.0f);
+    return Vector4f(hdrOutput ? 1.0f : 5.0f, linear ? 1.0f : 0.45454547f, 0.0f, 0.0f);
 }
 
 void LightmapSettings::ApplyLegacyBakeMode()

@@ -27,6 +27,9 @@ struct LightmapSettingsHooks
     Vector4f (*getLightmapDecodeValues)(Object* lightmap) = nullptr;
     // Whether the player renders in linear colour space.
     bool (*isLinearColorSpace)() = nullptr;
+    // The realtime GI manager's output texture format; installed by the realtime GI module while
+    // its manager exists (null: no manager, so no output texture of any format).
+    int32_t (*getRealtimeGIOutputFormat)() = nullptr;
 };
 
 LightmapSettingsHooks& GetLightmapSettingsHooks();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -14,7 +15,9 @@
 #include "Runtime/Graphics/Lighting/Probes/LightProbes.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
 #include "Runtime/Graphics/Settings/GraphicsSettings.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 
 namespace
@@ -240,6 +243,64 @@ void LightProbeProxyVolumeManager::Update(const LightProbeContext& context, bool
     }
 }
 
+namespace
+{
+const int32_t kProxyVolumeTextureFormat = 6; // four floats a texel
+const uint32_t kProxyVolumeTextureHideFlags = 61;
+
+// The volume's two textures match its grid: one of another size goes, a missing one is made.
+void PrepareVolumeTextures(LightProbeProxyVolume& volume)
+{
+    const int width = 4 * volume.resolution[0], height = volume.resolution[1], depth = volume.resolution[2];
+    for (PPtr<Texture3D>& slot : volume.textures)
+    {
+        Texture3D* texture = slot;
+        if (texture != nullptr &&
+            (texture->GetDataWidth() != width || texture->GetDataHeight() != height || texture->GetDepth() != depth))
+        {
+            DestroyObjectImmediate(texture, false);
+            texture = nullptr;
+        }
+        if (texture == nullptr)
+        {
+            texture = static_cast<Texture3D*>(Object::Produce(Texture3D::GetClassTypeRecord(),
+                                                              Texture3D::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                              kCreateObjectDefault));
+            if (texture == nullptr)
+                continue;
+            texture->SetName("LPPV_SHCoefficients");
+            texture->SetHideFlags(kProxyVolumeTextureHideFlags);
+            if (!texture->InitTexture(width, height, depth, kProxyVolumeTextureFormat, false))
+            {
+                DestroyObjectImmediate(texture, false);
+                texture = nullptr;
+            }
+            else
+            {
+                GLTextureSettings& settings = texture->GetSettingsForWrite();
+                settings.m_FilterMode = 1;
+                settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
+                texture->ApplySamplerSettings();
+            }
+        }
+        slot = texture;
+    }
+}
+
+// The filled cells into the texture that is not current, which becomes current.
+void StoreVolumeCoefficients(LightProbeProxyVolume& volume)
+{
+    const int32_t next = 1 - volume.currentTexture;
+    Texture3D* texture = volume.textures[next];
+    if (texture == nullptr || texture->GetData() == nullptr)
+        return;
+    const size_t bytes = std::min(size_t(texture->GetDataSize()), volume.coefficients.size() * sizeof(Vector4f));
+    memcpy(texture->GetData(), volume.coefficients.data(), bytes);
+    texture->Apply(false);
+    volume.currentTexture = next;
+}
+} // namespace
+
 void LightProbeProxyVolumeManager::UpdateVolume(LightProbeProxyVolume& volume, const LightProbeContext& context,
                                                 bool packing)
 {
@@ -273,6 +334,7 @@ void LightProbeProxyVolumeManager::UpdateVolume(LightProbeProxyVolume& volume, c
 
     if (!m_Supported || (volume.refreshMode != kProxyVolumeRefreshEveryFrame && volume.dirty == 0))
         return;
+    PrepareVolumeTextures(volume);
 
     ProxyVolumeFill fill;
     fill.context = &context;
@@ -292,6 +354,7 @@ void LightProbeProxyVolumeManager::UpdateVolume(LightProbeProxyVolume& volume, c
     ScheduleJobForEach(fence, &FillProxyVolumeCells, &fill,
                        (fill.cellCount + kProxyVolumeCellsPerJob - 1) / kProxyVolumeCellsPerJob);
     WaitForJobFence(fence);
+    StoreVolumeCoefficients(volume);
     volume.dirty = 0;
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Objects/References/PPtr.h"
 
+class Texture3D;
 class Transform;
 struct LightProbeContext;
 
@@ -54,6 +55,10 @@ struct LightProbeProxyVolume
     // The interpolated cells, four texels per cell: texel (x + k * resolution x, y, z) of a grid
     // 4 * resolution x wide; what the volume's texture is filled from.
     dynamic_array<Vector4f> coefficients{kMemRenderer};
+    // The two "LPPV_SHCoefficients" textures (4 * resolution x by y by z, four floats a texel): a
+    // refresh fills the one that is not current, which then becomes current.
+    PPtr<Texture3D> textures[2];
+    int32_t currentTexture = 0;
 };
 
 struct LightProbeProxyVolumeRenderData

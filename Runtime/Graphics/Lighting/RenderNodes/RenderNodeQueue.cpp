@@ -46,6 +46,15 @@ struct CachedNodeStorage
 Mutex s_CachedStorageLock;
 CachedNodeStorage s_CachedStorage;
 
+// The label of a queue's node storage. The storage outlives its queue in the cache, from frame to
+// frame, which the temporary labels' allocators do not allow (the job allocator wants its blocks
+// back within four frames), so the storage of a queue of a temporary label is the renderer's.
+MemoryLabel NodeStorageLabel(MemoryLabel label)
+{
+    return label == kMemTempAlloc || label == kMemTempJobAlloc || label == kMemTempBackgroundJobAlloc ? kMemRenderer
+                                                                                                      : label;
+}
+
 // Takes the kept block when it has room for capacity nodes of the label.
 CachedNodeStorage TakeCachedNodeStorage(MemoryLabel label, int32_t capacity)
 {
@@ -172,7 +181,7 @@ void RenderNodeQueue::Cleanup()
 {
     ClearKeepingStorage();
     if (m_Nodes != nullptr)
-        KeepNodeStorage(m_Nodes, m_StorageCapacity, m_Label);
+        KeepNodeStorage(m_Nodes, m_StorageCapacity, NodeStorageLabel(m_Label));
     m_Nodes = nullptr;
     m_NodeCapacity = 0;
     m_StorageCapacity = 0;
@@ -208,7 +217,7 @@ bool RenderNodeQueue::ReserveNodes(int32_t capacity)
         return true;
     if (m_Nodes == nullptr)
     {
-        const CachedNodeStorage kept = TakeCachedNodeStorage(m_Label, capacity);
+        const CachedNodeStorage kept = TakeCachedNodeStorage(NodeStorageLabel(m_Label), capacity);
         if (kept.block != nullptr)
         {
             m_Nodes = static_cast<RenderNode*>(kept.block);
@@ -220,7 +229,8 @@ bool RenderNodeQueue::ReserveNodes(int32_t capacity)
         m_NodeCapacity = capacity;
         return true;
     }
-    void* fresh = AllocateMemory(sizeof(RenderNode) * static_cast<size_t>(capacity), kRenderNodeAlignment, m_Label,
+    const MemoryLabel storageLabel = NodeStorageLabel(m_Label);
+    void* fresh = AllocateMemory(sizeof(RenderNode) * static_cast<size_t>(capacity), kRenderNodeAlignment, storageLabel,
                                  kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
     if (fresh == nullptr)
     {
@@ -230,7 +240,7 @@ bool RenderNodeQueue::ReserveNodes(int32_t capacity)
     if (m_NodeCount != 0)
         memcpy(fresh, m_Nodes, sizeof(RenderNode) * static_cast<size_t>(m_NodeCount));
     if (m_Nodes != nullptr)
-        FreeMemory(m_Nodes, m_Label);
+        FreeMemory(m_Nodes, storageLabel);
     m_Nodes = static_cast<RenderNode*>(fresh);
     m_NodeCapacity = capacity;
     m_StorageCapacity = capacity;

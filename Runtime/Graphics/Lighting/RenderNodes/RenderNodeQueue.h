@@ -18,8 +18,8 @@ public:
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
 
     // Releases every node (cleanup callback, then its geometry and material references) and gives
-    // up the node storage: the largest storage given up is kept for the next queue of its label
-    // that reserves no more, the other is freed. The scratch pages stay until the queue goes: node
+    // up the node storage: the largest storage given up is kept for the next queue of its storage
+    // label that reserves no more, the other is freed. The scratch pages stay until the queue goes: node
     // data may still point into them while the render thread finishes.
     void Cleanup();
     // Releases every node as Cleanup does but keeps the storage, for a queue that is filled again
@@ -33,8 +33,9 @@ public:
     RenderNode& GetNode(int32_t index) { return m_Nodes[index]; }
     const RenderNode& GetNode(int32_t index) const { return m_Nodes[index]; }
 
-    // Room for at least this many nodes; growing keeps the queue's label. False (reported) when
-    // the memory could not be had; the nodes are unchanged then.
+    // Room for at least this many nodes, under the storage label: the queue's, or the renderer's for
+    // a queue of a temporary label (the storage outlives the frame in the cache). False (reported)
+    // when the memory could not be had; the nodes are unchanged then.
     bool ReserveNodes(int32_t capacity);
     // A new node with its defaults at the end, growing when full; -1 when it could not grow.
     int32_t AddNode();

@@ -8,6 +8,11 @@
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Renderer/LODSelectionManager.h"
 #include "Runtime/Graphics/Renderer/Tests/RendererTestSupport.h"
+#include "Runtime/Graphics/Settings/QualitySettings.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
 namespace
 {
@@ -448,4 +453,51 @@ TEST_F(LODGroupTransformTest, WorldSizeTakesTheLargestScaleAndPointTheTransform)
     manager.UpdateChangedGroups();
     EXPECT_FLOAT_EQ(manager.GetRecord(1).referencePoint.z, 22.0f);
     Destroy(renderer->GetGameObjectPtr());
+}
+
+// The quality settings hand the current level's LOD bias and its maximum LOD level, raised while
+// playing to the stripped maximum when that is larger, to the LOD selection manager, which takes
+// them from the moment it exists.
+TEST(LODSelectionTest, TheManagerTakesTheQualityLevelsLODLimits)
+{
+    ObjectRegistryTestScope scope;
+    RegisterEditorExtensionClass();
+    RegisterNamedObjectClass();
+    RegisterGameManagerClasses();
+    RegisterQualitySettingsClass();
+    GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
+    DestroyLODSelectionManager();
+    CreateLODSelectionManager();
+    static bool s_Playing = false;
+    GetQualitySettingsHooks().isPlaying = [] { return s_Playing; };
+    QualitySettings* settings = static_cast<QualitySettings*>(Object::Produce(QualitySettings::GetClassTypeRecord(),
+                                                                              QualitySettings::GetClassTypeRecord(), 0,
+                                                                              kMemBaseObject, kCreateObjectDefault));
+    settings->SetDefaultValues();
+    settings->m_CurrentQuality = 4; // "Very High": LOD bias 1.5
+    struct Case
+    {
+        bool playing;
+        int32_t maximum, stripped;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {true, 0, 2, 2}, {false, 0, 2, 0}, {true, 3, 2, 3}, {false, 3, 2, 3}, {true, 1, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        s_Playing = c.playing;
+        settings->m_QualitySettings[4].maximumLODLevel = c.maximum;
+        settings->m_StrippedMaximumLODLevel = c.stripped;
+        settings->ApplySettings(-1, false);
+        LODSelectionManager* manager = GetLODSelectionManager();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->GetMaximumLODLevel(), c.expected) << c.playing << " " << c.maximum << " " << c.stripped;
+        EXPECT_FLOAT_EQ(manager->GetLODBias(), 1.5f);
+    }
+    GetQualitySettingsHooks().isPlaying = nullptr;
+    DestroyObjectImmediate(settings, false);
+    DestroyLODSelectionManager();
+    EXPECT_EQ(GetQualitySettingsHooks().setLODBias, nullptr) << "the manager takes its entries back";
+    CreateLODSelectionManager();
 }

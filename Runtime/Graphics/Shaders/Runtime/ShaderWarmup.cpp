@@ -90,6 +90,9 @@ int WarmUpShaderVariants(ShaderVariantCollectionData& collection, GfxDevice& dev
     {
         memset(chunk.vertices, 0, kWarmUpStride * 3);
         device.GetDynamicVBO().ReleaseChunk(chunk, 3, 0);
+        // The triangle is drawn through a known transform; the caller's comes back afterwards.
+        const SavedDeviceMatrices savedMatrices(device);
+        SetupOrthoProjection(device, -1.0f, 100.0f);
         PassContext context;
         if (const PassContext* global = GetGlobalPassContext())
             context.Copy(*global);

@@ -25,8 +25,12 @@ TEST(SpriteRenderDataTest, NewRenderDataHasItsDefaultsAndAnEmptyMesh)
     EXPECT_EQ(0u, data.settingsRaw);
     EXPECT_TRUE(data.uvsDirty);
     EXPECT_TRUE(data.buffersDirty);
+    // A new empty geometry: no vertices, no indices and no sub-mesh (a drawable sprite has exactly one),
+    // held once, its vertex data under the label VertexData.
     EXPECT_EQ(0u, data.GetGeometry().m_VertexData.GetVertexCount());
     EXPECT_TRUE(data.GetGeometry().m_IndexBuffer.empty());
+    EXPECT_TRUE(data.GetGeometry().m_SubMeshes.empty());
+    EXPECT_EQ(data.GetGeometry().m_VertexData.GetOwnerLabel(), kMemVertexData);
     data.settingsRaw = 0x3u << 2 | 1u; // packed, rotation 3
     EXPECT_EQ(3, data.GetPackingRotation());
 }

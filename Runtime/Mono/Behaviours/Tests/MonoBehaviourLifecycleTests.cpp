@@ -620,6 +620,21 @@ TEST_F(MonoBehaviourLifecycleTest, OneComponentByClassOrByName)
         SetManagerInTable(kMonoManagerSlot, nullptr);
 }
 
+// Without a scripting manager (the player's case today) there is no cache map to hold a cache's
+// first reference: each behaviour holds its cache's only one, so the behaviour's end frees it.
+TEST_F(MonoBehaviourLifecycleTest, WithoutAScriptingManagerABehaviourHoldsItsCacheAlone)
+{
+    SetManagerInTable(kMonoManagerSlot, nullptr);
+    for (KestromClass* klass : {Classes().caller, Classes().starter})
+    {
+        MonoBehaviour* behaviour = NewBehaviour(klass);
+        ASSERT_NE(behaviour->GetScriptCache(), nullptr);
+        EXPECT_EQ(behaviour->GetScriptCache()->refCount.load(), 1) << klass->name;
+        DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+    }
+    SetManagerInTable(kMonoManagerSlot, m_Manager);
+}
+
 TEST_F(MonoBehaviourLifecycleTest, ExecutionOrdersComeFromScriptsOrTheTypeTable)
 {
     CreateObjectTypeOrderTable();

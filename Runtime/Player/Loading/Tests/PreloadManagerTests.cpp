@@ -98,9 +98,14 @@ protected:
         for (RecordingOperation* operation : m_Operations)
             operation->Release();
     }
-    RecordingOperation* Queue(const char* name, int32_t priority = 0)
+    // configure sets the operation up before it is queued: once queued, a running loading thread may
+    // take it at once, and what it reads must be written before that.
+    RecordingOperation* Queue(const char* name, int32_t priority = 0,
+                              const std::function<void(RecordingOperation&)>& configure = {})
     {
         RecordingOperation* operation = CreateAsyncOperation<RecordingOperation>(kMemDefault, &m_Log, name, priority);
+        if (configure)
+            configure(*operation);
         m_Operations.push_back(operation);
         m_Manager.AddToQueue(operation);
         return operation;
@@ -133,8 +138,7 @@ TEST_F(PreloadManagerTest, HigherPriorityOvertakesOnlyQueuedOperations)
     std::atomic<bool> gate{false};
     Queue("a");
     Queue("b");
-    RecordingOperation* urgent = Queue("c", 5);
-    urgent->m_Gate = &gate;
+    Queue("c", 5, [&](RecordingOperation& operation) { operation.m_Gate = &gate; });
     EXPECT_FALSE(m_Manager.IsLoadingThreadRunning());
     m_Manager.UpdatePreloading();
     ASSERT_TRUE(WaitFor([&] { return m_Log.WithPrefix("perform ").size() == 1; }));
@@ -150,10 +154,9 @@ TEST_F(PreloadManagerTest, HigherPriorityOvertakesOnlyQueuedOperations)
 
 TEST_F(PreloadManagerTest, HeldActivationWaitsAtNinetyPercentAndCollectionRunsAfterIt)
 {
-    RecordingOperation* scene = Queue("scene");
-    scene->m_AllowActivation = false;
-    RecordingOperation* collection = Queue("collection");
-    collection->m_ThreadContinues = false;
+    RecordingOperation* scene =
+        Queue("scene", 0, [](RecordingOperation& operation) { operation.m_AllowActivation = false; });
+    Queue("collection", 0, [](RecordingOperation& operation) { operation.m_ThreadContinues = false; });
     Queue("later");
 
     ASSERT_TRUE(StepUntil([&] { return scene->GetStatus() == PreloadManagerOperation::kPerformed; }));
@@ -176,14 +179,14 @@ TEST_F(PreloadManagerTest, HeldActivationWaitsAtNinetyPercentAndCollectionRunsAf
 
 TEST_F(PreloadManagerTest, BlockingLoadCompletesEverythingInOneFrame)
 {
-    RecordingOperation* scene = Queue("scene");
-    scene->m_AllowActivation = false;
+    RecordingOperation* scene =
+        Queue("scene", 0, [](RecordingOperation& operation) { operation.m_AllowActivation = false; });
     ASSERT_TRUE(StepUntil([&] { return scene->GetStatus() == PreloadManagerOperation::kPerformed; }));
     m_Manager.UpdatePreloading();
     EXPECT_FALSE(scene->IsDone());
 
-    RecordingOperation* blocking = Queue("blocking");
-    blocking->m_Blocking = true;
+    RecordingOperation* blocking =
+        Queue("blocking", 0, [](RecordingOperation& operation) { operation.m_Blocking = true; });
     m_Manager.UpdatePreloading();
     EXPECT_TRUE(scene->IsDone());
     EXPECT_TRUE(blocking->IsDone());
@@ -210,11 +213,14 @@ TEST_F(PreloadManagerTest, BlockingWaitOutlastsAReadStillInProgress)
     {
         SCOPED_TRACE(c.name);
         std::atomic<bool> gate{false};
-        RecordingOperation* first = Queue("first");
-        first->m_Gate = &gate;
-        first->m_ThreadContinues = c.threadContinues;
-        RecordingOperation* blocking = Queue("blocking");
-        blocking->m_Blocking = true;
+        RecordingOperation* first = Queue("first", 0,
+                                          [&](RecordingOperation& operation)
+                                          {
+                                              operation.m_Gate = &gate;
+                                              operation.m_ThreadContinues = c.threadContinues;
+                                          });
+        RecordingOperation* blocking =
+            Queue("blocking", 0, [](RecordingOperation& operation) { operation.m_Blocking = true; });
         std::thread opener(
             [&gate, &c]
             {
@@ -234,14 +240,21 @@ TEST_F(PreloadManagerTest, BlockingWaitOutlastsAReadStillInProgress)
 TEST_F(PreloadManagerTest, StopCompletesTakenOperationsAndAbandonsQueuedOnes)
 {
     std::atomic<bool> gate{false};
-    RecordingOperation* taken = Queue("taken");
-    taken->m_Gate = &gate;
-    taken->m_AllowActivation = false;
+    RecordingOperation* taken = Queue("taken", 0,
+                                      [&](RecordingOperation& operation)
+                                      {
+                                          operation.m_Gate = &gate;
+                                          operation.m_AllowActivation = false;
+                                      });
     m_Manager.UpdatePreloading();
     ASSERT_TRUE(WaitFor([&] { return m_Log.WithPrefix("perform ").size() == 1; }));
-    RecordingOperation* queued = Queue("queued");
-    queued->SetCompletionCallback([](Object*, void*) { ADD_FAILURE() << "an abandoned waiter was resumed"; }, nullptr,
-                                  &m_Log, &RecordCleanup);
+    RecordingOperation* queued = Queue(
+        "queued", 0,
+        [&](RecordingOperation& operation)
+        {
+            operation.SetCompletionCallback([](Object*, void*) { ADD_FAILURE() << "an abandoned waiter was resumed"; },
+                                            nullptr, &m_Log, &RecordCleanup);
+        });
 
     std::thread opener(
         [&gate]

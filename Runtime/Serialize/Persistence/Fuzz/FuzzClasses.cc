@@ -24,6 +24,8 @@ template <class V> void FuzzPair::Transfer(V& transfer)
     transfer.Transfer(second, "second");
 }
 
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(FuzzPair)
+
 template <class V> void FuzzObject::Transfer(V& transfer)
 {
     transfer.Transfer(m_Int, "m_Int");

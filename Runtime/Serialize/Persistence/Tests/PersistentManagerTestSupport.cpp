@@ -39,6 +39,8 @@ template <class V> void PMFields::Transfer(V& transfer)
     }
 }
 
+INSTANTIATE_TRANSFER_FOR_ALL_VISITORS(PMFields)
+
 #define IMPLEMENT_PM_TEST_CLASS(Name)                                                                                  \
     ObjectTypeInfo Name::s_TypeRecord;                                                                                 \
     template <class V> void Name::Transfer(V& transfer)                                                                \

@@ -48,6 +48,7 @@ CasterCullingItem MakeItem(const std::vector<float>& spheres, const SplitTable& 
     item.m_Spheres = spheres.data();
     item.m_ReferencePoint = reference;
     item.m_SplitSqrDistances = splits.Data();
+    item.m_SplitCount = splits.Count();
     item.m_CascadeCount = splits.Count();
     item.m_Output = output.data();
     item.m_CullingType = type;
@@ -213,6 +214,43 @@ TEST(ShadowCasterKernelsTests, CullingTypesAndDroppingBeyondTheLastCascade)
     }
 }
 
+// The item keeps its split distances' count and its cascade count apart: the cascade index counts
+// every split the sphere reaches beyond, and dropping beyond the last cascade compares that index
+// with the cascade count.
+TEST(ShadowCasterKernelsTests, CascadeIndexCountsEverySplitAndTheDropUsesTheCascadeCount)
+{
+    // Splits 4, 16 and 36: s = 1, 9, 25 and 49 give cascades 0, 1, 2 and 3.
+    const std::vector<CasterSphere> casters = {{1, 0, 0, 0}, {3, 0, 0, 0}, {5, 0, 0, 0}, {7, 0, 0, 0}};
+    const SplitTable splits({4, 16, 36});
+    const Plane plane(1, 0, 0, 1000);
+    struct Case
+    {
+        int splitCount;
+        int cascadeCount;
+        uint8_t expected[4];
+    };
+    const Case cases[] = {
+        {3, 3, {0x80, 0x81, 0x82, 0x03}}, {3, 2, {0x80, 0x81, 0x02, 0x03}}, {3, 1, {0x80, 0x01, 0x02, 0x03}},
+        {2, 3, {0x80, 0x81, 0x82, 0x82}}, {2, 2, {0x80, 0x81, 0x02, 0x02}}, {0, 1, {0x80, 0x80, 0x80, 0x80}},
+    };
+    for (const KernelSet& kernels : kKernelSets)
+    {
+        for (const Case& c : cases)
+        {
+            const std::vector<float> spheres = Flatten(casters);
+            std::vector<uint8_t> output(4, 0);
+            CasterCullingItem item = MakeItem(spheres, splits, output, kCasterCullingCascadesAndPlanes);
+            item.m_SplitCount = c.splitCount;
+            item.m_CascadeCount = c.cascadeCount;
+            item.m_DropBeyondLastCascade = true;
+            EXPECT_TRUE(kernels.cull(item, 0, 4, {&plane, 1, nullptr}));
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(c.expected[i], output[i])
+                    << kernels.name << " splits " << c.splitCount << " cascades " << c.cascadeCount << " caster " << i;
+        }
+    }
+}
+
 TEST(ShadowCasterKernelsTests, RefusedItemsCullTheirRangeAndSayWhy)
 {
     // 128 cascades would put cascade 128 into the inside bit; 127 is the most a byte can index.
@@ -245,7 +283,7 @@ TEST(ShadowCasterKernelsTests, RefusedItemsCullTheirRangeAndSayWhy)
             const std::vector<float> spheres = Flatten(casters);
             std::vector<uint8_t> output(3, 0x91);
             CasterCullingItem item = MakeItem(spheres, splits, output, c.type);
-            item.m_CascadeCount = c.cascadeCount;
+            item.m_SplitCount = c.cascadeCount;
             LightingLogCapture log;
             EXPECT_EQ(c.accepted, kernels.cull(item, 1, 2, {&plane, 1, nullptr}))
                 << kernels.name << " type " << c.type << " cascades " << c.cascadeCount;

@@ -201,6 +201,62 @@ protected:
 // decode values of its intensity, its importance, box projection, matrix and instance ID); a card
 // probe takes index 0 and no slot, another type none. The default blend spans everything with
 // weight 0 and the reflection intensity in its decode values.
+// A camera's copy of the probes gets each probe's visible flag: a bit shared by the probe's and the
+// camera's scene masks, and the stored box inside every plane after the plane (n, d) is carried into
+// the probe's frame as (k n', k (d + n.t - n'.t)), n' = (n.c0, n.c1, n.c2), k = 1 / |n'|.
+TEST(ReflectionProbeVisibility, MaskThenBoxAgainstThePlanesCarriedIntoTheProbesFrame)
+{
+    // x >= 0 and y >= -5 in the world.
+    const Plane planes[] = {Plane(1, 0, 0, 0), Plane(0, 1, 0, 5)};
+    // Column-major: the rotation columns c0, c1, c2, then the translation t.
+    const auto matrix = [](Vector3f c0, Vector3f c1, Vector3f c2, Vector3f t)
+    {
+        const float data[16] = {c0.x, c0.y, c0.z, 0, c1.x, c1.y, c1.z, 0, c2.x, c2.y, c2.z, 0, t.x, t.y, t.z, 1};
+        return Matrix4x4f(data);
+    };
+    const Matrix4x4f identity = matrix({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
+    // Half a turn about z: x >= 0 becomes -x + (n.t - n'.t) >= 0 in the probe's frame.
+    const Matrix4x4f turned = matrix({-1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, 0});
+    const Matrix4x4f turnedAt10 = matrix({-1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {10, 0, 0});
+    // Twice as long along x: k halves the carried plane again.
+    const Matrix4x4f stretched = matrix({2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
+    struct Case
+    {
+        const char* what;
+        uint64_t probeMask;
+        uint64_t sceneMask;
+        const Matrix4x4f* probeMatrix;
+        Vector3f center;
+        uint8_t visible;
+    };
+    const uint64_t kDefault = kSceneNodeDefaultSceneMask;
+    const Case cases[] = {
+        {"inside both planes", kDefault, kDefault, &identity, {2, 0, 0}, 1},
+        {"wholly behind x >= 0", kDefault, kDefault, &identity, {-3, 0, 0}, 0},
+        {"touching x >= 0", kDefault, kDefault, &identity, {-1, 0, 0}, 1},
+        {"no shared mask bit: no plane is tested", 1, 2, &identity, {2, 0, 0}, 0},
+        {"a shared bit among others", 3, 2, &identity, {2, 0, 0}, 1},
+        {"turned: the carried plane is x <= 0", kDefault, kDefault, &turned, {-3, 0, 0}, 1},
+        {"turned: behind the carried plane", kDefault, kDefault, &turned, {3, 0, 0}, 0},
+        {"turned at t = 10: the carried plane is x <= 20", kDefault, kDefault, &turnedAt10, {15, 0, 0}, 1},
+        {"turned at t = 10: past x = 20", kDefault, kDefault, &turnedAt10, {25, 0, 0}, 0},
+        {"stretched: k normalises the carried plane", kDefault, kDefault, &stretched, {-0.5f, 0, 0}, 1},
+        {"stretched: behind the normalised plane", kDefault, kDefault, &stretched, {-1.5f, 0, 0}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ReflectionProbeCullResults results;
+        results.bounds.push_back({c.center, Vector3f(1, 1, 1)});
+        ProbeCullData data;
+        data.sceneMask = c.probeMask;
+        data.localToWorld = *c.probeMatrix;
+        data.visible = 7;
+        results.data.push_back(data);
+        ComputeProbeVisibility(results, planes, 2, c.sceneMask);
+        EXPECT_EQ(results.data[0].visible, c.visible) << c.what;
+    }
+}
+
 TEST_F(ReflectionProbeManagerTest, CullGivesCubeProbesSlotsInListOrder)
 {
     ReflectionProbe* first = NewProbe(Vector3f(1.0f, 2.0f, 3.0f), kReflectionProbeBaked);

@@ -188,6 +188,37 @@ TEST_F(LightmapSettingsTest, DefaultsAndFreshSnapshot)
 
 // Mapping (five counts), probes reference (4 + 8), lightmap count, mode, GI settings (4 x 4 + 4 + 2 bools,
 // aligned to 24) and the shadow-mask switch without alignment: 65 bytes; each lightmap adds three references.
+// The realtime lightmap decode values: x 1.0 when the realtime GI manager's output texture format is
+// 22, else 5.0; y 1.0 in linear colour space, else 0.45454547; z and w 0.
+TEST_F(LightmapSettingsTest, RealtimeLightmapDecodeValuesFollowTheOutputFormatAndColourSpace)
+{
+    static int32_t s_Format = 0;
+    static bool s_Linear = false;
+    struct Case
+    {
+        bool manager;
+        int32_t format;
+        bool linear;
+        float x, y;
+    };
+    const Case cases[] = {
+        {true, 22, false, 1.0f, 0.45454547f}, {true, 22, true, 1.0f, 1.0f},        {true, 4, false, 5.0f, 0.45454547f},
+        {true, 4, true, 5.0f, 1.0f},          {true, 0, false, 5.0f, 0.45454547f}, {false, 0, true, 5.0f, 1.0f},
+    };
+    LightmapSettings* settings = Produce<LightmapSettings>();
+    for (const Case& c : cases)
+    {
+        s_Format = c.format;
+        s_Linear = c.linear;
+        LightmapSettingsHooks& hooks = GetLightmapSettingsHooks();
+        hooks.getRealtimeGIOutputFormat = c.manager ? +[] { return s_Format; } : nullptr;
+        hooks.isLinearColorSpace = [] { return s_Linear; };
+        const Vector4f decode = settings->GetRealtimeLightmapDecodeValues();
+        EXPECT_EQ(decode, Vector4f(c.x, c.y, 0.0f, 0.0f)) << c.manager << " " << c.format << " " << c.linear;
+    }
+    DestroyObjectImmediate(settings, false);
+}
+
 TEST_F(LightmapSettingsTest, StoredLayout)
 {
     LightmapSettings* settings = Produce<LightmapSettings>();

@@ -4,11 +4,17 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Graphics/Lighting/Probes/LightProbeContext.h"
 #include "Runtime/Graphics/Lighting/Probes/LightProbeProxyVolumeManager.h"
 #include "Runtime/Graphics/Lighting/Probes/TestSupport/LightProbeCellBuilder.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
 namespace
 {
@@ -23,6 +29,13 @@ class LightProbeProxyVolumeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Refreshed volumes keep their coefficients in textures of their own.
+        m_Scope = new ObjectRegistryTestScope();
+        RegisterEditorExtensionClass();
+        RegisterNamedObjectClass();
+        RegisterTextureClass();
+        RegisterTexture3DClass();
+        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
         m_PreviousHooks = GetLightProbeProxyVolumeHooks();
         GetLightProbeProxyVolumeHooks().isSupported = &AlwaysSupported;
         InitializeLightProbeProxyVolumeManager();
@@ -46,6 +59,7 @@ protected:
     {
         CleanupLightProbeProxyVolumeManager();
         GetLightProbeProxyVolumeHooks() = m_PreviousHooks;
+        delete m_Scope;
     }
 
     // A custom box from (0, 0, 0) to (2, 2, 2) cut into 3 x 3 x 3: with the centres widened to the faces
@@ -60,6 +74,7 @@ protected:
             axis = 3;
     }
 
+    ObjectRegistryTestScope* m_Scope = nullptr;
     LightProbeProxyVolumeHooks m_PreviousHooks;
     LightProbeData m_Data;
     dynamic_array<SphericalHarmonicsL2> m_Coefficients{kMemTempAlloc};
@@ -139,6 +154,56 @@ TEST_F(LightProbeProxyVolumeTest, CellCentresAreLitFromTheProbesIntoFourTexelsEa
     EXPECT_TRUE(data.worldSpace);
     EXPECT_EQ(Vector3f(1.5f, 1.5f, 1.5f), data.samplingBox.m_Extent);
     EXPECT_EQ(Vector3f(-1, -1, -1), data.worldToVolume.MultiplyPoint3(Vector3f::zero));
+}
+
+// A refresh with render data supported keeps the coefficients in two Texture3Ds "LPPV_SHCoefficients"
+// (hide flags 61, 4x by y by z, format 6, no mipmaps, filter and wrap mode 1), made when missing and
+// made again when the grid changes; each refresh fills the one that is not current, which becomes current.
+TEST_F(LightProbeProxyVolumeTest, RefreshesFillTwoCoefficientTexturesInTurn)
+{
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    LightProbeProxyVolume volume;
+    CustomOverGrid(volume);
+    volume.refreshMode = kProxyVolumeRefreshEveryFrame;
+    manager.AddVolume(volume);
+    manager.Update(m_Context, true);
+    Texture3D* first[2] = {volume.textures[0], volume.textures[1]};
+    for (Texture3D* texture : first)
+    {
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetName(), "LPPV_SHCoefficients");
+        EXPECT_EQ(texture->GetHideFlags(), 61u);
+        EXPECT_EQ(texture->GetDataWidth(), 12);
+        EXPECT_EQ(texture->GetDataHeight(), 3);
+        EXPECT_EQ(texture->GetDepth(), 3);
+        EXPECT_EQ(texture->GetTextureFormat(), 6);
+        EXPECT_EQ(texture->GetMipmapCount(), 1);
+        EXPECT_EQ(texture->GetSettings().m_FilterMode, 1);
+        EXPECT_EQ(texture->GetSettings().m_WrapU, 1);
+        EXPECT_EQ(texture->GetSettings().m_WrapV, 1);
+        EXPECT_EQ(texture->GetSettings().m_WrapW, 1);
+    }
+    // The first refresh filled texture 1 (0 was current), the next one fills 0 again.
+    EXPECT_EQ(volume.currentTexture, 1);
+    const Texture3D& filled = *first[1];
+    ASSERT_EQ(filled.GetDataSize(), volume.coefficients.size() * sizeof(Vector4f));
+    EXPECT_EQ(memcmp(filled.GetData(), volume.coefficients.data(), size_t(filled.GetDataSize())), 0);
+    manager.Update(m_Context, true);
+    EXPECT_EQ(volume.currentTexture, 0);
+    EXPECT_EQ(static_cast<Texture3D*>(volume.textures[0]), first[0]) << "the same size is kept";
+
+    // Another grid: both are made anew at its size.
+    for (int32_t& axis : volume.customResolution)
+        axis = 2;
+    manager.Update(m_Context, true);
+    for (int i = 0; i < 2; ++i)
+    {
+        Texture3D* texture = volume.textures[i];
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetDataWidth(), 8);
+        EXPECT_EQ(texture->GetDepth(), 2);
+    }
+    manager.RemoveVolume(volume);
 }
 
 // An automatic volume refreshes when its box, its grid or the probes change; an every-frame one always;

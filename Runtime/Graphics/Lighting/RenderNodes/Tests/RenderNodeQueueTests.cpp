@@ -84,6 +84,33 @@ TEST(RenderNodeQueueTest, NodesGrowWithTheirContentsAndStartFromTheirDefaults)
     EXPECT_EQ(queue.GetReservedNodeCount(), 0);
 }
 
+// The kept storage lives on from frame to frame, which the temporary labels' allocators do not
+// allow (the job allocator warns of blocks more than four frames old): the storage of a queue of a
+// temporary label is the renderer's, so it serves the next queue of any of them or of the renderer.
+TEST(RenderNodeQueueTest, StorageOfTemporaryLabelsIsTheRenderersAndOutlivesTheFrame)
+{
+    for (const MemoryLabel label : {kMemTempAlloc, kMemTempJobAlloc, kMemTempBackgroundJobAlloc})
+    {
+        SCOPED_TRACE(label);
+        ReleaseCachedRenderNodeStorage();
+        const RenderNode* kept = nullptr;
+        {
+            RenderNodeQueue frame(label);
+            ASSERT_TRUE(frame.ReserveNodes(100));
+            kept = frame.GetNodes();
+            frame.Cleanup();
+        }
+        RenderNodeQueue renderer(kMemRenderer);
+        ASSERT_TRUE(renderer.ReserveNodes(100));
+        EXPECT_EQ(renderer.GetNodes(), kept);
+        renderer.Cleanup();
+        RenderNodeQueue job(kMemTempJobAlloc);
+        ASSERT_TRUE(job.ReserveNodes(100));
+        EXPECT_EQ(job.GetNodes(), kept);
+    }
+    ReleaseCachedRenderNodeStorage();
+}
+
 // A queue cleaned up leaves its storage to the next queue of its label that needs no more; the
 // larger of two storages given up is the one kept. A queue's reserve is what it asked for, in
 // storage of its own or taken over, and nothing of a kept block shows: every node is made afresh.

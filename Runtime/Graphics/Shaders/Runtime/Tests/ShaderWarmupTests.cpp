@@ -47,7 +47,78 @@ protected:
     PropertyNameRegistryTestScope m_Names;
     ShaderObjectTestScope* m_Objects = nullptr;
 };
+
+// The device's view and projection whenever a pass sets its render state (each warm-up draw does).
+class MatrixRecordingDevice : public RendererKindTestDevice
+{
+public:
+    MatrixRecordingDevice() : RendererKindTestDevice(kGfxRendererOpenGLES3x) {}
+    void SetBlendState(const DeviceBlendState* state) override
+    {
+        Record();
+        RendererKindTestDevice::SetBlendState(state);
+    }
+    void SetRasterState(const DeviceRasterState* state) override
+    {
+        Record();
+        RendererKindTestDevice::SetRasterState(state);
+    }
+    void SetDepthState(const DeviceDepthState* state) override
+    {
+        Record();
+        RendererKindTestDevice::SetDepthState(state);
+    }
+
+    std::vector<Matrix4x4f> views;
+    std::vector<Matrix4x4f> projections;
+
+private:
+    void Record()
+    {
+        views.push_back(GetViewMatrix());
+        projections.push_back(GetProjectionMatrix());
+    }
+};
+
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    for (int i = 0; i < 16; ++i)
+        if (a.m_Data[i] != b.m_Data[i])
+            return false;
+    return true;
+}
 } // namespace
+
+// The warm-up saves the device matrices, draws under an orthographic projection with near -1 and far
+// 100 and an identity view, and restores the matrices afterwards.
+TEST_F(ShaderWarmupTest, DrawsUnderAnOrthographicProjectionAndAnIdentityViewThenRestores)
+{
+    MatrixRecordingDevice device;
+    Matrix4x4f view, projection, ortho;
+    view.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    projection.SetPerspective(60.0f, 1.5f, 0.3f, 1000.0f);
+    // The unit square's orthographic projection, near -1 and far 100, as the device keeps it.
+    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+    device.SetProjectionMatrix(ortho);
+    const Matrix4x4f expectedProjection = device.GetProjectionMatrix();
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    const Matrix4x4f projectionBefore = device.GetProjectionMatrix();
+
+    ShaderVariantCollectionData collection = CollectionOf(BuiltShader(), kPassLightModeAlways);
+    device.views.clear();
+    device.projections.clear();
+    ASSERT_EQ(WarmUpShaderVariants(collection, device), 1);
+    ASSERT_FALSE(device.projections.empty());
+    for (size_t i = 0; i < device.projections.size(); ++i)
+    {
+        EXPECT_TRUE(SameMatrix(device.views[i], Matrix4x4f::identity)) << i;
+        EXPECT_TRUE(SameMatrix(device.projections[i], expectedProjection)) << i;
+    }
+    EXPECT_FALSE(SameMatrix(expectedProjection, projectionBefore));
+    EXPECT_TRUE(SameMatrix(device.GetProjectionMatrix(), projectionBefore));
+    EXPECT_TRUE(SameMatrix(device.GetViewMatrix(), view));
+}
 
 TEST_F(ShaderWarmupTest, NullDeviceMarksTheCollectionWithoutDrawing)
 {
