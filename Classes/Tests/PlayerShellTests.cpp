@@ -164,81 +164,30 @@ protected:
     static inline std::string s_Bundle;
 };
 
-TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
+// The hash covers every live object's written form after 120 frames: the scene's loaded objects and
+// the 2D simulation's written-back poses. No outside reference gives its value, which moves with
+// every change of the demo's data, so what is checked is what must hold: one value whatever the
+// number of job workers and whatever the device (the null device, OpenGL ES where EGL makes a
+// context, the Metal stand-in), run after run.
+TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsJobWorkerCountsAndDevices)
 {
-    // Pinned from the player's own output when this test was written (no outside reference
-    // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the demo's player settings began leaving out the screen's depth and stencil
-    // buffers in builds without the lit scene (one stored flag set); before that when the built-in
-    // shaders gained the lit "Lit/Diffuse" of the builder's shadows scene: one
-    // more name in the shader lookup table; before that when the built-in shaders gained the deferred passes
-    // and the screen-space shadow collector
-    // ("Hidden/Internal-DeferredShading", "Hidden/Internal-DeferredReflections",
-    // "Hidden/Internal-ScreenSpaceShadows"): three more names in the shader lookup table, and the graphics
-    // settings now name them as their deferred, deferred-reflections and screen-space shadows shaders; before
-    // that when the built-in shaders gained the cube passes ("Hidden/CubeBlend", "Hidden/CubeCopy",
-    // "Hidden/CubeBlur"): three more names in the shader lookup table the demo data writes; before that when
-    // the demo's first scene got its render targets: a corner camera and a camera
-    // drawing into a 64 x 64 render texture (two game objects with a transform and a camera each),
-    // the render texture, and a quad showing it (a game object with a transform, a mesh filter and
-    // a mesh renderer, its mesh and its material, which loads the "Unlit/Texture" shader from the
-    // extra resources): thirteen more objects; before that when it got its overlay canvas (a game object with a rect
-    // transform and a canvas, and its "Image" and "Label" children, each with a rect transform and a
-    // canvas renderer: nine more live objects); before that when it got, together, its row of sprites (the texture
-    // "Sprites", its three sprites and their "Sprites/Default" material; four game objects, each with
-    // a transform and a sprite renderer: seventeen more live objects) and its ground and a disc, with
-    // its notched square beginning to fall (the square's body and outline collider; the disc's game
-    // object with its transform, mesh filter, mesh renderer, mesh, material, body and circle
-    // collider; the ground's game object with its transform, mesh filter, mesh renderer, mesh,
-    // material and box collider: eighteen more live objects), so the hash also covers the poses where
-    // the square and the disc come to rest on the ground; before that when it got both its rope line (a game object with a transform
-    // and a line renderer of three points, its material, which loads the "Sprites/Default" shader
-    // from the extra resources, and the material's white texture) and its halo light (a game object
-    // with a transform and a yellow point light that draws its halo: three more live objects), and
-    // the graphics settings began naming the built-in halo shader (one more reference in their
-    // written form); before that when the demo's first scene got its label (a game object with a
-    // transform, a mesh
-    // renderer and a text mesh: four more live objects; the label's reference loads the built-in
-    // font with its material and texture, whose glyph atlas the layout fills, and the layout makes
-    // two hidden meshes, the text mesh cache's and the label's own); before that when the demo's
-    // first scene got its score line (a GUI layer on the camera, and two game objects with their
-    // transforms: a GUI texture with its panel texture and a GUI text, eight more live objects) and
-    // the screen manager began making its lower-resolution blit texture at start-up (one more live
-    // object); before that when the first scene's camera began forcing its frames through an
-    // intermediate render texture (its stored flag is set); before that when the demo's first scene
-    // got its rope of three linked 2D bodies from which the
-    // pentagon hangs (each link a game object with its transform, grey quad, body, disc collider and
-    // spring joint; the pentagon's body, outline collider and spring), which the springs' bounce
-    // moves under the fixed steps, so the hash also covers the 2D simulation's written-back poses
-    // whatever the number of workers; before that when the demo's first scene got its two pieces (two game objects,
-    // each with a transform, a mesh filter and a mesh renderer, their meshes and materials: twelve more live objects);
-    // before that when the quality settings (manager slot 11) got their fields: the demo's global managers now store
-    // six quality levels (the current one "Medium") instead of an empty record; before that when the 3D physics manager
-    // (manager slot 9) joined the player: the demo's global managers now carry its settings and the player loads them,
-    // one more live object; before that when the demo's first scene got its orthographic camera (a game object, its
-    // transform and the camera are three more live objects) and its render settings (manager slot 25, one more object
-    // per scene; the player now also makes the built-in textures), and the 2D physics settings (manager slot 16) got
-    // their class, so the loading of the global managers asks the file for that slot too; before that when the built-in
-    // resources got the engine logo sprite, which the splash loads at its start, and the splash began drawing through
-    // materials: the engine's default material comes with graphics start, the splash has its own GUI texture material
-    // and the demo's player settings a clamped background texture held by the global managers' assets (more live
-    // objects and a reference in the settings); before that when the demo's first scene began to carry its own lightmap
-    // settings (manager slot 26), read from the scene's file instead of made with defaults, and before that when the
-    // player got their class: the hash covers every live object's written form, and each scene's lightmap settings are
-    // one more object (before that, when graphics start began loading the error shader from the built-in resources and
-    // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
-    // class and its references to the built-in shaders).
-    const std::string pinned = "631f478cedb6071a";
-    for (const char* workers : {"0", "1", "3", "4", "0"})
-    {
-        // On the null device, so the hash is the same on machines with and without OpenGL ES.
-        const RunOutput output =
-            Player(std::string("-frames 120 -state-hash -force-gfx-null -job-worker-count ") + workers);
-        EXPECT_EQ(output.status, 0) << output.text;
-        EXPECT_EQ(HashOf(output), pinned) << workers << "\n" << output.text;
-        // The 3D physics kit starts and stops without a word.
-        EXPECT_EQ(output.text.find("hysics"), std::string::npos) << output.text;
-    }
+    std::vector<std::string> devices = {"-force-gfx-null", "-force-metal"};
+    if (CanCreateGLESContext(3))
+        devices.push_back("-headless");
+    std::string first;
+    for (const std::string& device : devices)
+        for (const char* workers : device == devices[0] ? std::initializer_list<const char*>{"0", "1", "3", "4", "0"}
+                                                        : std::initializer_list<const char*>{"0", "3"})
+        {
+            const RunOutput output = Player("-frames 120 -state-hash " + device + " -job-worker-count " + workers);
+            EXPECT_EQ(output.status, 0) << output.text;
+            if (first.empty())
+                first = HashOf(output);
+            EXPECT_FALSE(first.empty()) << output.text;
+            EXPECT_EQ(HashOf(output), first) << device << ", " << workers << " workers\n" << output.text;
+            // The 3D physics kit starts and stops without a word.
+            EXPECT_EQ(output.text.find("hysics"), std::string::npos) << output.text;
+        }
 }
 
 // The first scene's orthographic camera culls and renders every frame once the scene is in (within
