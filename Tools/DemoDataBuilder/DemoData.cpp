@@ -779,10 +779,12 @@ void AddFirstSceneGUI(DemoFile& file)
     text->SetDefaultValues();
     text->m_Text = "Score 0";
     text->m_FontSize = 10;
-    // Upper right anchor, right-aligned: the text ends 2 pixels in from the corner.
+    // Upper right anchor, right-aligned: the text ends 2 pixels in from the corner; its line starts a
+    // pixel above the top, the space above its capitals, so that on a screen as small as 64 x 64 the
+    // capitals end above the corner camera's viewport.
     text->m_Anchor = 2;
     text->m_Alignment = 2;
-    text->m_PixelOffset = Vector2f(-2.0f, -2.0f);
+    text->m_PixelOffset = Vector2f(-2.0f, 1.0f);
     Transform* textTransform = nullptr;
     GameObject* textObject = MakeSceneObject("Score", Vector3f(1.0f, 1.0f, 1.0f), Vector3f::one, *text, textTransform);
 
@@ -1110,8 +1112,9 @@ Camera* MakeViewCamera(const char* name, const ColorRGBA& background, float dept
     return camera;
 }
 
-// Two more cameras: one drawing nothing after the main camera that clears the top right corner
-// (viewport (0.75, 0.75, 0.25, 0.25)) to yellow, a part of the target that is cleared with a quad;
+// Two more cameras: one drawing nothing after the main camera that clears a square at the right edge
+// (viewport (0.75, 0.625, 0.25, 0.25): below the score line, above the notched square) to yellow, a
+// part of the target that is cleared with a quad;
 // and one drawing the scene before it into a 64 x 64 render texture, which a 1.5 x 1.5 quad in the
 // top left corner shows with an "Unlit/Texture" material. The quad is on a layer that camera leaves out,
 // so it never reads the texture it draws into.
@@ -1125,7 +1128,7 @@ void AddFirstSceneTargets(DemoFile& file)
     Transform* cornerTransform = nullptr;
     GameObject* cornerObject = nullptr;
     Camera* corner = MakeViewCamera("Corner Camera", ColorRGBA(1, 1, 0, 1), 1.0f, cornerTransform, cornerObject);
-    corner->SetNormalizedViewportRect(Rectf(0.75f, 0.75f, 0.25f, 0.25f));
+    corner->SetNormalizedViewportRect(Rectf(0.75f, 0.625f, 0.25f, 0.25f));
     corner->SetCullingMask(0);
 
     RenderTexture* target = Produce<RenderTexture>();
