@@ -221,10 +221,11 @@ TEST_F(AsyncReadTest, FolderOrNoFileSystemFailsWithTheOpenError)
         ASSERT_EQ(log.Entries().size(), 1u);
         EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
     }
-    if (!m_CreatedFileSystem)
-        return;
+    // Without any file system, whoever made the one there; a fresh one is made afterwards, with
+    // this fixture's handler mounted again (an earlier test's file system is not kept).
     GetFileSystem().Unmount(&m_FileSystem);
     DestroyFileSystem();
+    EXPECT_EQ(GetFileSystemPtr(), nullptr);
     {
         LogRecorder log;
         AsyncReadRequest orphan;
