@@ -350,8 +350,9 @@ TEST_F(AsyncReadTest, ShutdownCompletesEveryRequestQueuedBeforeIt)
     EXPECT_EQ(refused.status.load(), kAsyncReadFailed);
     manager->WaitDone(&refused);
 
-    // Let the quit flag reach the reader while it is still in its pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The quit flag reaches the reader while it is still in its pass.
+    while (!manager->IsReaderQuitSignaled())
+        std::this_thread::yield();
     m_FileSystem.releaseRead.Signal();
     destroyer.join();
 
