@@ -8,6 +8,7 @@
 #include "Runtime/Core/Jobs/JobFenceList.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Jobs/TestSupport/JobArrivalLatch.h"
 #include "Runtime/Core/Jobs/Tests/JobTestSupport.h"
 #include "Runtime/Core/Threads/Tests/ThreadTestUtilities.h"
 

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <pthread.h>
-#include <thread>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
@@ -34,22 +33,6 @@ inline void CountJob(void* counter)
 inline void CountForEachJob(void* counter, unsigned)
 {
     static_cast<std::atomic<int>*>(counter)->fetch_add(1);
-}
-
-// Jobs that each wait, once started, till as many have started as the latch expects: run on that
-// many threads at once, they show each of those threads has gone to the queues and taken work.
-struct ArrivalLatch
-{
-    int expected;
-    std::atomic<int> arrived{0};
-};
-
-inline void ArriveAndWaitForAll(void* latch)
-{
-    ArrivalLatch& arrivals = *static_cast<ArrivalLatch*>(latch);
-    arrivals.arrived.fetch_add(1);
-    while (arrivals.arrived.load() < arrivals.expected)
-        std::this_thread::yield();
 }
 
 inline bool SameThread(pthread_t a, pthread_t b)

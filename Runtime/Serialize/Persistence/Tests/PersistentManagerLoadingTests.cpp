@@ -8,7 +8,6 @@
 #include <future>
 #include <thread>
 
-#include "Runtime/Core/Threads/Tests/ThreadTestUtilities.h"
 #include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -262,8 +261,12 @@ TEST_F(PersistentManagerLoading, WholeFileOnALoadingThreadLeavesTheIntegrationLo
                     const bool taken = std::async(std::launch::async,
                                                   [&lock]()
                                                   {
-                                                      if (!WaitUntil([&lock] { return lock.TryLock(); }))
-                                                          return false;
+                                                      // Only reached when the lock stays held.
+                                                      const auto until =
+                                                          std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                                                      while (!lock.TryLock())
+                                                          if (std::chrono::steady_clock::now() > until)
+                                                              return false;
                                                       lock.Unlock();
                                                       return true;
                                                   })

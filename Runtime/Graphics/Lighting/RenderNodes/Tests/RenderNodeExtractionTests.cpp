@@ -10,7 +10,7 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
-#include "Runtime/Core/Jobs/Tests/JobTestSupport.h"
+#include "Runtime/Core/Jobs/TestSupport/JobArrivalLatch.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/Graphics/Lighting/Culling/Tests/LightingLogCapture.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
