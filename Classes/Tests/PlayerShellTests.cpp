@@ -162,10 +162,11 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsJobWorkerCountsAndDevic
     std::vector<std::string> devices = {"-force-gfx-null", "-force-metal"};
     if (CanCreateGLESContext(3))
         devices.push_back("-headless");
+    // Every worker count on the null device, two on the others.
+    const std::vector<const char*> allCounts = {"0", "1", "3", "4", "0"}, twoCounts = {"0", "3"};
     std::string first;
     for (const std::string& device : devices)
-        for (const char* workers : device == devices[0] ? std::initializer_list<const char*>{"0", "1", "3", "4", "0"}
-                                                        : std::initializer_list<const char*>{"0", "3"})
+        for (const char* workers : device == devices[0] ? allCounts : twoCounts)
         {
             const RunOutput output = Player("-frames 120 -state-hash " + device + " -job-worker-count " + workers);
             EXPECT_EQ(output.status, 0) << output.text;
