@@ -104,7 +104,7 @@ void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
                           {"background between the pieces", 32, 32, 49, 77, 121},
                           {"pentagon centre", 16, 32, 255, 0, 0},
                           {"pentagon below its top corner", 16, 39, 255, 0, 0},
-                          {"background above the pentagon, below the rope", 16, 42, 49, 77, 121},
+                          {"background left of the rope's line above the pentagon", 13, 42, 49, 77, 121},
                           {"square, lower band", 48, 26, 0, 0, 255},
                           {"square, left tower", 41, 38, 0, 0, 255},
                           {"square, right tower", 55, 38, 0, 0, 255},
@@ -512,11 +512,14 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 //   (2.5, -0.2): pixels 38.4 to 57.6 across and 21.1 to 40.3 up (ExpectFirstScenePieces).
 // - The rope: three grey links 0.6 apart below the fixed point (-2.5, 4), which the pentagon hangs
 //   from, and its line renderer, a world-space line 0.2 units (about 1.3 pixels, columns 15 and 16)
-//   wide from the fixed point through the middle link at (-2.5, 2.8) to the last one at (-2.5, 2.2),
-//   rows 57.6 down to 46.1, in the "Sprites/Default" material over a white texture, its vertex
-//   colours going from white at the top to yellow at the bottom (blue falls with the length along the
-//   line: about 2/3 left at row 55, 1/2 at 51, 1/8 at 47); the links, drawn after it, cover it where
-//   they are.
+//   wide from the fixed point through the middle link at (-2.5, 2.8) and the last one at (-2.5, 2.2)
+//   on to the pentagon's top corner at rest, (-2.5, 1.25): rows 57.6 down to 40, 1.2 + 0.6 + 0.95 =
+//   2.75 units long, in the "Sprites/Default" material over a white texture, its vertex colours
+//   going from white at the top to yellow at the pentagon. Blue falls with the length d along the
+//   line: 255 x (1 - d / 2.75) at a pixel centre of row r, where d = 4 - (r + 0.5 - 32) / 6.4 (row 57:
+//   253.6, row 55: 224.6, row 51: 166.6, row 47: 108.7, row 42: 36.1); the links, drawn after it,
+//   cover it where they are, and the pentagon, drawn after it too, hides its end while it is still
+//   above its rest.
 // - The halo of the yellow point light at (0, 2), range 2: drawn after the opaque pieces with the
 //   built-in "Hidden/Internal-Halo" shader that the graphics settings name, of size 0.5 (the default
 //   halo strength) x 2 = 1 unit, 6.4 pixels, round pixel (32, 44.8), in the light's yellow scaled by
@@ -524,11 +527,11 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 //   green rise well above the background while blue stays; a unit and a half away the background
 //   shows.
 // - The label: a text mesh "<b>Level</b> 1 ★" in the built-in font (dynamic, "Arial", size 16, its
-//   glyphs from the system's DejaVu Sans faces), centred on its game object at (-1.3, -3.4), at 0.7 of
-//   the font's size, drawn white through the font's material. The layout is 16 pixels of the font a
-//   line at the font's 0.1 units a pixel, so the line is 1.12 units (about 7 screen pixels) high round
-//   row 32 - 3.4 x 6.4 = 10.2, centred on column 32 - 1.3 x 6.4 = 23.7, clear of the score line's
-//   panel in the bottom right corner.
+//   glyphs from the system's DejaVu Sans faces), laid out at font size 80 (the size the demo's
+//   1280 x 720 screen shows it at) and drawn at 0.14 of the font's 0.1 units a pixel, white through
+//   the font's material: the line is 80 x 0.014 = 1.12 units (about 7 screen pixels here) high round
+//   row 32 - 3.4 x 6.4 = 10.2, centred on its game object at (-1.3, -3.4), column
+//   32 - 1.3 x 6.4 = 23.7, clear of the score line's panel in the bottom right corner.
 // - The row of sprites between the pieces and the label: four sprite renderers of the
 //   "Sprites/Default" material over the 16 x 16 texture "Sprites" (a 4-texel orange frame
 //   (240, 150, 30) round a middle whose left half is teal (40, 170, 170), its right half purple
@@ -565,14 +568,15 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     ExpectFirstScenePieces(rgba, 1);
     ExpectPixelProbes(rgba, {
                                 {"rope: background above the fixed point", 16, 58, 49, 77, 121},
-                                {"rope: the line's top, white", 16, 57, 255, 255, 253},
-                                {"rope: the line above the first link", 15, 55, 255, 255, 209},
+                                {"rope: the line's top, white", 16, 57, 255, 255, 254},
+                                {"rope: the line above the first link", 15, 55, 255, 255, 225},
                                 {"rope: the first link over the line", 15, 53, 128, 128, 128},
-                                {"rope: the line between the first and second links", 16, 51, 255, 255, 120},
-                                {"rope: the line between the second and third links", 16, 47, 255, 255, 31},
+                                {"rope: the line between the first and second links", 16, 51, 255, 255, 167},
+                                {"rope: the line between the second and third links", 16, 47, 255, 255, 109},
+                                {"rope: the line from the last link to the pentagon", 16, 42, 255, 255, 36},
                                 {"rope: background left of the line", 14, 55, 49, 77, 121},
                                 {"rope: background right of the line", 17, 55, 49, 77, 121},
-                                {"rope: background below the rope", 16, 42, 49, 77, 121},
+                                {"rope: background right of the line above the pentagon", 18, 42, 49, 77, 121},
                                 {"halo: background above it, below the score line", 32, 52, 49, 77, 121},
                                 {"halo: background left of it", 22, 44, 49, 77, 121},
                                 {"halo: background right of it", 42, 44, 49, 77, 121},
@@ -642,7 +646,8 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
 
 // At frame 150 the pieces are at rest. The pentagon hangs from the fixed point at (-2.5, 4) on the
 // rope of three grey links, 0.6 apart above its top corner; the springs have settled to within a
-// fraction of a pixel of their lengths, and between the links the rope's line shows. At 6.4 pixels a
+// fraction of a pixel of their lengths, and between the links and on to the pentagon's top corner
+// the rope's line shows (its colours as at frame 90: the line does not move). At 6.4 pixels a
 // unit the links are centred on column 16 at rows 53.8, 49.9 and 46.1 (the bottom link lower by the
 // springs' stretch), 0.3 units (about two pixels) across. The loose pieces rest on the ground: a grey
 // strip 0.3 high (102, 102, 102) across the screen from y = -2 to -1.7 (rows 19.2 to 21.1), without a
@@ -663,10 +668,11 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameHundredFiftyShowsThePiecesAtRest)
     ExpectPixelProbes(rgba, {
                                 {"rope: background above the fixed point", 16, 58, 49, 77, 121},
                                 {"rope: first link", 15, 53, 128, 128, 128},
-                                {"rope: the line between the first and second links", 15, 51, 255, 255, 120},
+                                {"rope: the line between the first and second links", 15, 51, 255, 255, 167},
                                 {"rope: second link", 15, 49, 128, 128, 128},
                                 {"rope: third link", 15, 45, 128, 128, 128},
-                                {"rope: between the rope and the pentagon", 16, 42, 49, 77, 121},
+                                {"rope: the line from the last link to the pentagon", 16, 42, 255, 255, 36},
+                                {"rope: background left of the line above the pentagon", 13, 42, 49, 77, 121},
                                 {"pentagon: centre", 16, 32, 255, 0, 0},
                                 {"pentagon: background between it and the ground", 16, 22, 49, 77, 121},
                                 {"ground: left", 5, 19, 102, 102, 102},

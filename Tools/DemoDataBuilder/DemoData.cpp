@@ -675,10 +675,11 @@ Texture2D* MakeWhiteTexture()
     return texture;
 }
 
-// The rope drawn as a line along its links: a world-space line renderer through the fixed point at
-// (-2.5, 4), the middle link and the last link as they rest, 0.2 wide, white at the fixed point to
-// yellow at the last link, with two corner vertices at its joint, drawn with the "Sprites/Default"
-// material.
+// The rope drawn as a line along its links to the body it holds: a world-space line renderer
+// through the fixed point at (-2.5, 4), the middle link and the last link, on to the pentagon's top
+// corner where the pentagon comes to rest (1.25: the springs' stretch under its weight lowers it from
+// 1.5), 0.2 wide, white at the fixed point to yellow at the pentagon, with two corner vertices at its
+// joints, drawn with the "Sprites/Default" material.
 void AddFirstSceneRopeLine(DemoFile& file)
 {
     const int64_t kGameObjectLocalID = 150, kTransformLocalID = 151, kRendererLocalID = 152, kMaterialLocalID = 153,
@@ -700,8 +701,8 @@ void AddFirstSceneRopeLine(DemoFile& file)
 
     LineRenderer* line = Produce<LineRenderer>();
     line->SetDefaultValues();
-    const Vector3f points[3] = {{-2.5f, 4.0f, 0.0f}, {-2.5f, 2.8f, 0.0f}, {-2.5f, 2.2f, 0.0f}};
-    line->SetPositions(points, 3);
+    const Vector3f points[4] = {{-2.5f, 4.0f, 0.0f}, {-2.5f, 2.8f, 0.0f}, {-2.5f, 2.2f, 0.0f}, {-2.5f, 1.25f, 0.0f}};
+    line->SetPositions(points, 4);
     LineParameters& parameters = line->EditParameters();
     parameters.widthMultiplier = 0.2f;
     parameters.numCornerVertices = 2;
@@ -820,9 +821,11 @@ void AddFirstSceneLight(DemoFile& file)
         file.Add(object.first, object.second);
 }
 
-// The label below the pieces: a text mesh in the built-in font at 0.7 of its size, centred on its
-// game object at (-1.3, -3.4), drawn by a mesh renderer with the font's material. Its bold word and its star (which
-// the system's fallback faces give) are laid out when the scene loads.
+// The label below the pieces: a text mesh in the built-in font, centred on its game object at
+// (-1.3, -3.4), drawn by a mesh renderer with the font's material. Its line is 1.12 units high, which
+// the demo's 1280 x 720 screen (72 pixels a unit) shows 80 pixels high: the glyphs are rasterised at
+// that size (font size 80, 0.014 units a pixel of it), not at the font's 16 and magnified. Its bold
+// word and its star (which the system's fallback faces give) are laid out when the scene loads.
 void AddFirstSceneLabel(DemoFile& file)
 {
     const int64_t kGameObjectLocalID = 60, kTransformLocalID = 61, kTextMeshLocalID = 62, kRendererLocalID = 63;
@@ -845,8 +848,9 @@ void AddFirstSceneLabel(DemoFile& file)
     // The star, U+2605, in UTF-8.
     label->SetStoredText("<b>Level</b> 1 \xE2\x98\x85");
     label->SetFont(s_FileReferences->Add(builtinFile, kBuiltinFontLocalID));
-    // Smaller than the font's own size and left of centre, clear of the score line's panel.
-    label->m_CharacterSize = 0.7f;
+    // Left of centre, clear of the score line's panel; 80 x 0.1 x 0.14 = 1.12 units a line.
+    label->m_FontSize = 80;
+    label->m_CharacterSize = 0.14f;
     label->m_Anchor = 4;
     label->m_Alignment = 1;
     gameObject->AddComponentInternal(label);
