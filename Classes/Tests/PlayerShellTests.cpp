@@ -159,16 +159,17 @@ protected:
 // context, the Metal stand-in), run after run.
 TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsJobWorkerCountsAndDevices)
 {
-    std::vector<std::string> devices = {"-force-gfx-null", "-force-metal"};
+    std::vector<const char*> devices = {"-force-gfx-null", "-force-metal"};
     if (CanCreateGLESContext(3))
         devices.push_back("-headless");
     // Every worker count on the null device, two on the others.
     const std::vector<const char*> allCounts = {"0", "1", "3", "4", "0"}, twoCounts = {"0", "3"};
     std::string first;
-    for (const std::string& device : devices)
+    for (const char* device : devices)
         for (const char* workers : device == devices[0] ? allCounts : twoCounts)
         {
-            const RunOutput output = Player("-frames 120 -state-hash " + device + " -job-worker-count " + workers);
+            const RunOutput output =
+                Player(std::string("-frames 120 -state-hash ") + device + " -job-worker-count " + workers);
             EXPECT_EQ(output.status, 0) << output.text;
             if (first.empty())
                 first = HashOf(output);

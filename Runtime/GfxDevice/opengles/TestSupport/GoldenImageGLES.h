@@ -13,7 +13,12 @@ namespace golden
 {
 inline std::string PathOf(const char* name)
 {
-    return std::string(ENGINE_GLES_GOLDEN_DIR) + "/" + name + ".png";
+    // Appended in place: g++ 12 warns falsely about the moves of a chain of + at -O1.
+    std::string path(ENGINE_GLES_GOLDEN_DIR);
+    path += '/';
+    path += name;
+    path += ".png";
+    return path;
 }
 
 inline bool UpdateRequested()
