@@ -106,7 +106,7 @@ void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
                           {"background between the pieces", 32, 32, 49, 77, 121},
                           {"pentagon centre", 16, 32, 255, 0, 0},
                           {"pentagon below its top corner", 16, 39, 255, 0, 0},
-                          {"background above the pentagon, below the rope", 16, 42, 49, 77, 121},
+                          {"background left of the rope's line above the pentagon", 13, 42, 49, 77, 121},
                           {"square, lower band", 48, 26, 0, 0, 255},
                           {"square, left tower", 41, 38, 0, 0, 255},
                           {"square, right tower", 55, 38, 0, 0, 255},
@@ -151,97 +151,35 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The last of that many frames headless on a 64x64 screen: each probe's pixel within 2 of its
-    // colour, the whole within 2/255 per channel of the golden of that name; the picture is left in
-    // rgba for further checks.
-    static void ExpectGoldenFrame(const char* name, const char* frames, std::initializer_list<PixelProbe> probes,
-                                  std::vector<uint8_t>& rgba)
-    {
-        RunOutput output;
-        ASSERT_TRUE(ScreenshotOf64x64(name, frames, rgba, output)) << output.text;
-        ExpectPixelProbes(rgba, probes);
-        EXPECT_EQ(golden::Compare(name, rgba, 64, 64), "") << output.text;
-    }
-
     static inline std::string s_Bundle;
 };
 
-TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsAndJobWorkerCounts)
+// The hash covers every live object's written form after 120 frames: the scene's loaded objects and
+// the 2D simulation's written-back poses. No outside reference gives its value, which moves with
+// every change of the demo's data, so what is checked is what must hold: one value whatever the
+// number of job workers and whatever the device (the null device, OpenGL ES where EGL makes a
+// context, the Metal stand-in), run after run.
+TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsJobWorkerCountsAndDevices)
 {
-    // Pinned from the player's own output when this test was written (no outside reference
-    // exists); it moves whenever a serialized form or the time rules change, on purpose or not.
-    // Last moved when the project-wide managers gained the audio manager (one more live object);
-    // before that when the demo's player settings began leaving out the screen's depth and stencil
-    // buffers in builds without the lit scene (one stored flag set); before that when the built-in
-    // shaders gained the lit "Lit/Diffuse" of the builder's shadows scene: one
-    // more name in the shader lookup table; before that when the built-in shaders gained the deferred passes
-    // and the screen-space shadow collector
-    // ("Hidden/Internal-DeferredShading", "Hidden/Internal-DeferredReflections",
-    // "Hidden/Internal-ScreenSpaceShadows"): three more names in the shader lookup table, and the graphics
-    // settings now name them as their deferred, deferred-reflections and screen-space shadows shaders; before
-    // that when the built-in shaders gained the cube passes ("Hidden/CubeBlend", "Hidden/CubeCopy",
-    // "Hidden/CubeBlur"): three more names in the shader lookup table the demo data writes; before that when
-    // the demo's first scene got its render targets: a corner camera and a camera
-    // drawing into a 64 x 64 render texture (two game objects with a transform and a camera each),
-    // the render texture, and a quad showing it (a game object with a transform, a mesh filter and
-    // a mesh renderer, its mesh and its material, which loads the "Unlit/Texture" shader from the
-    // extra resources): thirteen more objects; before that when it got its overlay canvas (a game object with a rect
-    // transform and a canvas, and its "Image" and "Label" children, each with a rect transform and a
-    // canvas renderer: nine more live objects); before that when it got, together, its row of sprites (the texture
-    // "Sprites", its three sprites and their "Sprites/Default" material; four game objects, each with
-    // a transform and a sprite renderer: seventeen more live objects) and its ground and a disc, with
-    // its notched square beginning to fall (the square's body and outline collider; the disc's game
-    // object with its transform, mesh filter, mesh renderer, mesh, material, body and circle
-    // collider; the ground's game object with its transform, mesh filter, mesh renderer, mesh,
-    // material and box collider: eighteen more live objects), so the hash also covers the poses where
-    // the square and the disc come to rest on the ground; before that when it got both its rope line (a game object with a transform
-    // and a line renderer of three points, its material, which loads the "Sprites/Default" shader
-    // from the extra resources, and the material's white texture) and its halo light (a game object
-    // with a transform and a yellow point light that draws its halo: three more live objects), and
-    // the graphics settings began naming the built-in halo shader (one more reference in their
-    // written form); before that when the demo's first scene got its label (a game object with a
-    // transform, a mesh
-    // renderer and a text mesh: four more live objects; the label's reference loads the built-in
-    // font with its material and texture, whose glyph atlas the layout fills, and the layout makes
-    // two hidden meshes, the text mesh cache's and the label's own); before that when the demo's
-    // first scene got its score line (a GUI layer on the camera, and two game objects with their
-    // transforms: a GUI texture with its panel texture and a GUI text, eight more live objects) and
-    // the screen manager began making its lower-resolution blit texture at start-up (one more live
-    // object); before that when the first scene's camera began forcing its frames through an
-    // intermediate render texture (its stored flag is set); before that when the demo's first scene
-    // got its rope of three linked 2D bodies from which the
-    // pentagon hangs (each link a game object with its transform, grey quad, body, disc collider and
-    // spring joint; the pentagon's body, outline collider and spring), which the springs' bounce
-    // moves under the fixed steps, so the hash also covers the 2D simulation's written-back poses
-    // whatever the number of workers; before that when the demo's first scene got its two pieces (two game objects,
-    // each with a transform, a mesh filter and a mesh renderer, their meshes and materials: twelve more live objects);
-    // before that when the quality settings (manager slot 11) got their fields: the demo's global managers now store
-    // six quality levels (the current one "Medium") instead of an empty record; before that when the 3D physics manager
-    // (manager slot 9) joined the player: the demo's global managers now carry its settings and the player loads them,
-    // one more live object; before that when the demo's first scene got its orthographic camera (a game object, its
-    // transform and the camera are three more live objects) and its render settings (manager slot 25, one more object
-    // per scene; the player now also makes the built-in textures), and the 2D physics settings (manager slot 16) got
-    // their class, so the loading of the global managers asks the file for that slot too; before that when the built-in
-    // resources got the engine logo sprite, which the splash loads at its start, and the splash began drawing through
-    // materials: the engine's default material comes with graphics start, the splash has its own GUI texture material
-    // and the demo's player settings a clamped background texture held by the global managers' assets (more live
-    // objects and a reference in the settings); before that when the demo's first scene began to carry its own lightmap
-    // settings (manager slot 26), read from the scene's file instead of made with defaults, and before that when the
-    // player got their class: the hash covers every live object's written form, and each scene's lightmap settings are
-    // one more object (before that, when graphics start began loading the error shader from the built-in resources and
-    // the graphics settings got their serialized fields, and before that when the shader list (manager slot 4) got its
-    // class and its references to the built-in shaders).
-    const std::string pinned = "6d927b1c2089137f";
-    for (const char* workers : {"0", "1", "3", "4", "0"})
-    {
-        // On the null device, so the hash is the same on machines with and without OpenGL ES.
-        const RunOutput output =
-            Player(std::string("-frames 120 -state-hash -force-gfx-null -job-worker-count ") + workers);
-        EXPECT_EQ(output.status, 0) << output.text;
-        EXPECT_EQ(HashOf(output), pinned) << workers << "\n" << output.text;
-        // The 3D physics kit starts and stops without a word.
-        EXPECT_EQ(output.text.find("hysics"), std::string::npos) << output.text;
-    }
+    std::vector<const char*> devices = {"-force-gfx-null", "-force-metal"};
+    if (CanCreateGLESContext(3))
+        devices.push_back("-headless");
+    // Every worker count on the null device, two on the others.
+    const std::vector<const char*> allCounts = {"0", "1", "3", "4", "0"}, twoCounts = {"0", "3"};
+    std::string first;
+    for (const char* device : devices)
+        for (const char* workers : device == devices[0] ? allCounts : twoCounts)
+        {
+            const RunOutput output =
+                Player(std::string("-frames 120 -state-hash ") + device + " -job-worker-count " + workers);
+            EXPECT_EQ(output.status, 0) << output.text;
+            if (first.empty())
+                first = HashOf(output);
+            EXPECT_FALSE(first.empty()) << output.text;
+            EXPECT_EQ(HashOf(output), first) << device << ", " << workers << " workers\n" << output.text;
+            // The 3D physics kit starts and stops without a word.
+            EXPECT_EQ(output.text.find("hysics"), std::string::npos) << output.text;
+        }
 }
 
 // The first scene's orthographic camera culls and renders every frame once the scene is in (within
@@ -621,300 +559,235 @@ TEST_F(PlayerExecutableTest, SplashBackgroundFillsTheScreenOnOpenGLES)
     EXPECT_EQ(golden::Compare("splash", rgba, width, height), "") << output.text;
 }
 
-// Once the splash has ended (by frame 90 of the simulated clock), the first scene's camera clears the
-// 64x64 screen by its clear flags to its background colour, the default background (49, 77, 121), and
-// its mesh renderers draw the two pieces over it with their "Unlit/Color" materials: a red pentagon of
-// radius 1.5 at (-2.5, 0) and a blue square of side 3 with a 1 x 1 notch cut from the middle of its
-// top edge, which has fallen from (2.5, 0) onto the grey ground (top at y = -1.7) and rests at
-// (2.5, -0.2); the rope the pentagon hangs from shows its grey links above it, and a green disc lands
-// on the ground between the pieces. The orthographic camera shows 10 x 10 units, 6.4 pixels a unit,
-// so the pentagon is centred on pixel (16, 32) and the square spans pixels 38.4 to 57.6 across and
-// 21.1 to 40.3 up.
-// Then its GUI layer draws the score line: "Score 0" in the built-in font at size 10, right-aligned
-// 2 pixels in from the top right corner, and a 16 x 16 panel (a 3-pixel light frame (230, 200, 60)
-// round a dark middle) 2 pixels in from the bottom right corner, pixels 46 to 61 across and 2 to 17 up.
-// Compared with the golden at 2/255 per channel (which also shows the label below the pieces, the
-// subject of a test of its own).
-TEST_F(PlayerExecutableTest, FirstScenePiecesAndScoreLineAreDrawnOnOpenGLES)
+// The white pixels (every channel above 160) of a 64x64 picture within columns x0 to x1 and rows y0
+// to y1 (both inclusive, rows from the bottom): how many, and the box round them.
+struct WhiteArea
 {
-    if (!CanCreateGLESContext(3))
-        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
-    std::vector<uint8_t> rgba;
-    RunOutput output;
-    ASSERT_TRUE(ScreenshotOf64x64("gui-elements", "90", rgba, output)) << output.text;
-    ExpectFirstScenePieces(rgba, 1);
-    // The score line's panel, bottom right (rows read back from the bottom).
-    ExpectPixelProbes(rgba, {
-                                {"the panel's frame, bottom left", 47, 3, 230, 200, 60},
-                                {"the panel's frame, top right", 60, 16, 230, 200, 60},
-                                {"background right of the panel", 63, 10, 49, 77, 121},
-                                {"background above the panel, below the ground", 54, 18, 49, 77, 121},
-                                {"the ground above the panel", 54, 20, 102, 102, 102},
-                            });
-    EXPECT_EQ(golden::Compare("gui-elements", rgba, 64, 64), "") << output.text;
-}
+    int count = 0, left = 64, right = -1, bottom = 64, top = -1;
+};
 
-// At frame 150 the pentagon hangs from the fixed point at (-2.5, 4) on the rope of three grey links,
-// 0.6 apart above its top corner; the springs have settled to within a fraction of a pixel of their
-// lengths. Between the links the rope's line shows (the test below). At 6.4 pixels a unit the links are centred on column 16 at rows 53.8, 49.9 and 46.1 (the
-// bottom link lower by the springs' stretch), 0.3 units (about two pixels) across. Compared with
-// the golden at 2/255 per channel.
-TEST_F(PlayerExecutableTest, FirstScenePentagonHangsFromTheRopeOnOpenGLES)
+WhiteArea WhitePixelsIn(const std::vector<uint8_t>& rgba, int x0, int x1, int y0, int y1)
 {
-    if (!CanCreateGLESContext(3))
-        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
-    std::vector<uint8_t> rgba;
-    ExpectGoldenFrame("hanging", "150",
-                      {
-                          {"background above the fixed point", 16, 58, 49, 77, 121},
-                          {"first link", 15, 53, 128, 128, 128},
-                          {"the rope line between the first and second links", 15, 51, 255, 255, 120},
-                          {"second link", 15, 49, 128, 128, 128},
-                          {"third link", 15, 45, 128, 128, 128},
-                          {"between the rope and the pentagon", 16, 42, 49, 77, 121},
-                          {"pentagon centre", 16, 32, 255, 0, 0},
-                          {"square, lower band", 48, 26, 0, 0, 255},
-                      },
-                      rgba);
-}
-
-// By frame 150 the loose pieces rest on the ground: a grey strip 0.3 high (102, 102, 102) across the
-// screen from y = -2 to -1.7 (rows 19.2 to 21.1), without a body, so its box collider joins the world's
-// static ground body. The blue notched square, a body with a polygon collider of its concave outline
-// (cut into convex pieces), has fallen from (2.5, 0) onto it: its bottom row reaches row 21, its
-// towers' tops are down at row 40.3. The green (0, 204, 0) disc of radius 0.6, a body with a circle
-// collider, has fallen from (0, 3), past the light, and rests centred on (0, -1.1), row 25; above it
-// the background shows. The pentagon still hangs from the rope, clear of the ground, and the label and
-// the score line's panel below the ground stay uncovered. Compared with the golden at 2/255 per
-// channel.
-TEST_F(PlayerExecutableTest, FirstScenePiecesFallOntoTheGroundOnOpenGLES)
-{
-    if (!CanCreateGLESContext(3))
-        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
-    std::vector<uint8_t> rgba;
-    ExpectGoldenFrame("fall", "150",
-                      {
-                          {"ground, left", 5, 19, 102, 102, 102},
-                          {"ground, right", 60, 20, 102, 102, 102},
-                          {"background above the ground", 5, 21, 49, 77, 121},
-                          {"background below the ground, right of the sprites", 44, 18, 49, 77, 121},
-                          {"the square's bottom row, on the ground", 48, 21, 0, 0, 255},
-                          {"the square's left tower", 41, 39, 0, 0, 255},
-                          {"background above the left tower", 41, 41, 49, 77, 121},
-                          {"disc centre", 32, 25, 0, 204, 0},
-                          {"disc, low", 32, 22, 0, 204, 0},
-                          {"background above the disc", 32, 30, 49, 77, 121},
-                          {"pentagon centre", 16, 32, 255, 0, 0},
-                          {"background between the pentagon and the ground", 16, 22, 49, 77, 121},
-                          {"the panel's frame, bottom left", 47, 3, 230, 200, 60},
-                          {"the panel's frame, top right", 60, 16, 230, 200, 60},
-                      },
-                      rgba);
-    if (HasFatalFailure())
-        return;
-    // The label's white text, below the ground and left of the panel.
-    int lit = 0;
-    for (int y = 0; y < 18; ++y)
-        for (int x = 0; x < 46; ++x)
+    WhiteArea area;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
         {
             const uint8_t* p = &rgba[4 * (y * 64 + x)];
-            lit += p[0] > 160 && p[1] > 160 && p[2] > 160;
-        }
-    EXPECT_GT(lit, 40) << "the label is drawn";
-}
-
-// By frame 90 the rope's line renderer shows along its links: a world-space line 0.2 units (about
-// 1.3 pixels, columns 15 and 16) wide from the fixed point at (-2.5, 4) through the middle link at
-// (-2.5, 2.8) to the last one at (-2.5, 2.2), rows 57.6 down to 46.1, in the "Sprites/Default"
-// material over a white texture, its vertex colours going from white at the top to yellow at the
-// bottom (blue falls with the length along the line: about 2/3 left at row 55, 1/2 at 51, 1/8 at
-// 47); the grey links, drawn after it, cover it where they are. Its draw is one more draw call and
-// batch than the scene had without it: 9 of each in the frame then, the halo light's glow among
-// them; the disc and the ground added 2 more, the row of sprites 3 (see their tests), and the render
-// targets 13 (the target camera draws the scene again into its texture, the main camera the quad
-// that shows it): 27 now.
-// Compared with the golden at 2/255 per channel.
-TEST_F(PlayerExecutableTest, FirstSceneRopeLineIsDrawnAlongTheLinksOnOpenGLES)
-{
-    if (!CanCreateGLESContext(3))
-        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
-    std::vector<uint8_t> rgba;
-    RunOutput output;
-    ASSERT_TRUE(ScreenshotOf64x64("rope", "90", rgba, output)) << output.text;
-    ExpectPixelProbes(rgba, {
-                                {"background above the fixed point", 16, 58, 49, 77, 121},
-                                {"the line's top, white", 16, 57, 255, 255, 253},
-                                {"the line above the first link", 15, 55, 255, 255, 209},
-                                {"the first link over the line", 15, 53, 128, 128, 128},
-                                {"the line between the first and second links", 16, 51, 255, 255, 120},
-                                {"the line between the second and third links", 16, 47, 255, 255, 31},
-                                {"background left of the line", 14, 55, 49, 77, 121},
-                                {"background right of the line", 17, 55, 49, 77, 121},
-                                {"background below the rope", 16, 42, 49, 77, 121},
-                            });
-    EXPECT_EQ(golden::Compare("rope", rgba, 64, 64), "") << output.text;
-
-    const RunOutput stats = Player("-headless -screen 64x64 -frames 90 -frame-stats");
-    EXPECT_EQ(stats.status, 0) << stats.text;
-    // The main camera's draws with the render-texture quad, and the target camera's of the scene
-    // before it (it has no GUI layer and leaves the quad out).
-    EXPECT_NE(stats.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos) << stats.text;
-}
-
-// By frame 90 the first scene's label shows below the pieces: a text mesh "<b>Level</b> 1 ★" in the
-// built-in font (dynamic, "Arial", size 16, its glyphs from the system's DejaVu Sans faces), centred
-// on its game object at (-1.3, -3.4), at 0.7 of the font's size, and drawn white through the font's
-// material. The layout is 16 pixels of the font a line at the font's 0.1 units a pixel, so the line
-// is 1.12 units (about 7 screen pixels) high round row 32 - 3.4 x 6.4 = 10.2, centred on column
-// 32 - 1.3 x 6.4 = 23.7, clear of the score line's panel in the bottom right corner. Compared with the golden at 2/255
-// per channel.
-TEST_F(PlayerExecutableTest, FirstSceneLabelIsDrawnBelowThePiecesOnOpenGLES)
-{
-    if (!CanCreateGLESContext(3))
-        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
-    std::vector<uint8_t> rgba;
-    RunOutput output;
-    ASSERT_TRUE(ScreenshotOf64x64("label", "90", rgba, output)) << output.text;
-    const auto pixel = [&](int x, int y) { return &rgba[4 * (y * 64 + x)]; };
-    // Beside the golden: the text's pixels lie in its line's band, centred across the screen; above
-    // and below the band, and at the screen's sides, only the background shows.
-    // The score line's white text sits in the top rows: only the lower half is the label's.
-    int lit = 0, left = 64, right = -1;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 64; ++x)
-        {
-            const uint8_t* p = pixel(x, y);
-            const bool white = p[0] > 160 && p[1] > 160 && p[2] > 160;
-            if (!white)
+            if (p[0] <= 160 || p[1] <= 160 || p[2] <= 160)
                 continue;
-            EXPECT_TRUE(y >= 3 && y <= 17) << "text outside its line at " << x << ", " << y;
-            ++lit;
-            left = std::min(left, x);
-            right = std::max(right, x);
+            ++area.count;
+            area.left = std::min(area.left, x);
+            area.right = std::max(area.right, x);
+            area.bottom = std::min(area.bottom, y);
+            area.top = std::max(area.top, y);
         }
-    EXPECT_GT(lit, 40) << "the label is drawn";
-    EXPECT_NEAR(left + right, 47, 4) << "centred on column 23.7: " << left << " to " << right;
-    EXPECT_LT(right, 46) << "left of the panel";
-    // Row 18 lies between the band and the ground.
-    for (const int y : {0, 18})
-    {
-        const uint8_t* p = pixel(32, y);
-        EXPECT_NEAR(p[0], 49, 2) << y;
-        EXPECT_NEAR(p[1], 77, 2) << y;
-        EXPECT_NEAR(p[2], 121, 2) << y;
-    }
-    EXPECT_EQ(golden::Compare("label", rgba, 64, 64), "") << output.text;
+    return area;
 }
 
-// By frame 90 the first scene's yellow point light at (0, 2), range 2, shows its halo: drawn after
-// the opaque pieces with the built-in "Hidden/Internal-Halo" shader that the graphics settings name,
-// of size 0.5 (the default halo strength) x 2 = 1 unit, 6.4 pixels, round pixel (32, 44.8), in the
-// light's yellow scaled by the strength and faded by the built-in falloff, added over the background.
-// Beside the golden: at the centre red and green rise well above the background while blue stays;
-// a unit and a half away the background shows. Compared with the golden at 2/255 per channel.
-TEST_F(PlayerExecutableTest, FirstSceneLightShowsItsHaloOnOpenGLES)
+// The label's white text lies in its line's band below the ground, centred on its game object and
+// left of the score line's panel (see the frame's test for where each comes from).
+void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
+{
+    // The lower half of the screen: the score line's text and the rope's white top are in the upper.
+    const WhiteArea label = WhitePixelsIn(rgba, 0, 63, 0, 31);
+    EXPECT_GT(label.count, 40) << "the label is drawn";
+    EXPECT_GE(label.bottom, 3) << "the label's line";
+    EXPECT_LE(label.top, 17) << "the label's line";
+    EXPECT_NEAR(label.left + label.right, 47, 4) << "centred on column 23.7: " << label.left << " to " << label.right;
+    EXPECT_LT(label.right, 46) << "left of the panel";
+}
+
+// Once the splash has ended (by frame 90 of the simulated clock) the first scene shows every feature
+// it has; one picture of the frame is compared with its golden at 2/255 per channel, and a table of
+// pixels names what each feature must put where (at least a fifth of a pixel inside its colour), so
+// that a failing probe says which feature moved. The scene as the demo data defines it:
+// - The camera: orthographic, 10 x 10 units on the 64x64 screen, 6.4 pixels a unit, centred on
+//   (0, 0); it clears by its clear flags to the default background (49, 77, 121).
+// - The pieces, drawn with "Unlit/Color" materials: a red pentagon of radius 1.5 at (-2.5, 0),
+//   centred on pixel (16, 32), and a blue square of side 3 with a 1 x 1 notch cut from the middle of
+//   its top edge, which has fallen from (2.5, 0) onto the grey ground (top at y = -1.7) and rests at
+//   (2.5, -0.2): pixels 38.4 to 57.6 across and 21.1 to 40.3 up (ExpectFirstScenePieces).
+// - The rope: three grey links 0.6 apart below the fixed point (-2.5, 4), which the pentagon hangs
+//   from, and its line renderer, a world-space line 0.2 units (about 1.3 pixels, columns 15 and 16)
+//   wide from the fixed point through the middle link at (-2.5, 2.8) and the last one at (-2.5, 2.2)
+//   on to the pentagon's top corner at rest, (-2.5, 1.25): rows 57.6 down to 40, 1.2 + 0.6 + 0.95 =
+//   2.75 units long, in the "Sprites/Default" material over a white texture, its vertex colours
+//   going from white at the top to yellow at the pentagon. Blue falls with the length d along the
+//   line: 255 x (1 - d / 2.75) at a pixel centre of row r, where d = 4 - (r + 0.5 - 32) / 6.4 (row 57:
+//   253.6, row 55: 224.6, row 51: 166.6, row 47: 108.7, row 42: 36.1); the links, drawn after it,
+//   cover it where they are, and the pentagon, drawn after it too, hides its end while it is still
+//   above its rest.
+// - The halo of the yellow point light at (0, 2), range 2: drawn after the opaque pieces with the
+//   built-in "Hidden/Internal-Halo" shader that the graphics settings name, of size 0.5 (the default
+//   halo strength) x 2 = 1 unit, 6.4 pixels, round pixel (32, 44.8), in the light's yellow scaled by
+//   the strength and faded by the built-in falloff, added over the background: at the centre red and
+//   green rise well above the background while blue stays; a unit and a half away the background
+//   shows.
+// - The label: a text mesh "<b>Level</b> 1 ★" in the built-in font (dynamic, "Arial", size 16, its
+//   glyphs from the system's DejaVu Sans faces), laid out at font size 80 (the size the demo's
+//   1280 x 720 screen shows it at) and drawn at 0.14 of the font's 0.1 units a pixel, white through
+//   the font's material: the line is 80 x 0.014 = 1.12 units (about 7 screen pixels here) high round
+//   row 32 - 3.4 x 6.4 = 10.2, centred on its game object at (-1.3, -3.4), column
+//   32 - 1.3 x 6.4 = 23.7, clear of the score line's panel in the bottom right corner.
+// - The row of sprites between the pieces and the label: four sprite renderers of the
+//   "Sprites/Default" material over the 16 x 16 texture "Sprites" (a 4-texel orange frame
+//   (240, 150, 30) round a middle whose left half is teal (40, 170, 170), its right half purple
+//   (150, 60, 190) below and yellow (230, 210, 40) above), drawn texel for texel at 20 texels a unit
+//   (0.05 units, a third of a pixel, a texel), centred 2.4125 units below the middle (rows 14 to 18):
+//   the whole texture as a simple sprite at x = -4.45 (columns 1 to 5); the same mirrored both ways
+//   and tinted (1, 0.5, 0.5) at x = -3.5 (columns 7 to 11; the tint halves green and blue: 128/255 of
+//   each texel's); the texture with its 4-texel borders as a nine-patch 2.4 x 0.8 at x = -1.65
+//   (columns 14 to 28: the borders keep their 0.2 units, the middle's 8 texels stretch over 2 units);
+//   and the texture's 8 x 8 middle tiled two by two (0.8 x 0.8) at x = 0.9 (columns 35 to 39). They
+//   share their material and its texture, so, whatever sprite each draws, they are one run of the
+//   render loop and one dynamic batch in each camera that draws the scene.
+// - The render targets: a camera drawing nothing after the main camera clears the viewport
+//   (0.75, 0.625, 0.25, 0.25), pixels 48 to 63 across and 40 to 55 up, to yellow (a viewport smaller
+//   than the target is cleared with a quad); the target camera draws the scene first into a 64 x 64
+//   render texture on a dark grey background, which a 1.5 x 1.5 "Unlit/Texture" quad at (-4.25, 4.1)
+//   shows (pixels 0 to 9.6 from the left, 53.4 to 63 from the bottom: the whole scene at 3/20 of its
+//   size, its pentagon a quarter of the way across).
+// - The score line, the main camera's GUI layer, in whole screen pixels: "Score 0" in the built-in
+//   font at size 10, right-aligned 2 pixels in from the right edge at the top, its capitals above the
+//   yellow viewport; and a 16 x 16 panel (a 3-pixel light frame (230, 200, 60) round a dark middle)
+//   2 pixels in from the bottom right corner, pixels 46 to 61 across and 2 to 17 up.
+// The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
+// the scene before it (it has no GUI layer and leaves the quad out): 23 draw calls and batches. The
+// same frame without job workers is the same picture with the same batches.
+TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     std::vector<uint8_t> rgba;
     RunOutput output;
-    ASSERT_TRUE(ScreenshotOf64x64("halo", "90", rgba, output)) << output.text;
-    const uint8_t* centre = &rgba[4 * (44 * 64 + 32)];
-    EXPECT_GT(centre[0], 49 + 60) << "red rises";
-    EXPECT_GT(centre[1], 77 + 60) << "green rises";
-    EXPECT_NEAR(centre[2], 121, 2) << "no blue in yellow";
+    ASSERT_TRUE(ScreenshotOf64x64("first-scene-90", "90", rgba, output, " -frame-stats -job-worker-count 3"))
+        << output.text;
+    ExpectFirstScenePieces(rgba, 1);
     ExpectPixelProbes(rgba, {
-                                {"background above the halo, below the score line", 32, 52, 49, 77, 121},
-                                {"background left of the halo", 22, 44, 49, 77, 121},
-                                {"background right of the halo", 42, 44, 49, 77, 121},
-                                {"background between the pieces", 32, 32, 49, 77, 121},
+                                {"rope: background above the fixed point", 16, 58, 49, 77, 121},
+                                {"rope: the line's top, white", 16, 57, 255, 255, 254},
+                                {"rope: the line above the first link", 15, 55, 255, 255, 225},
+                                {"rope: the first link over the line", 15, 53, 128, 128, 128},
+                                {"rope: the line between the first and second links", 16, 51, 255, 255, 167},
+                                {"rope: the line between the second and third links", 16, 47, 255, 255, 109},
+                                {"rope: the line from the last link to the pentagon", 16, 42, 255, 255, 36},
+                                {"rope: background left of the line", 14, 55, 49, 77, 121},
+                                {"rope: background right of the line", 17, 55, 49, 77, 121},
+                                {"rope: background right of the line above the pentagon", 18, 42, 49, 77, 121},
+                                {"halo: background above it, below the score line", 32, 52, 49, 77, 121},
+                                {"halo: background left of it", 22, 44, 49, 77, 121},
+                                {"halo: background right of it", 42, 44, 49, 77, 121},
+                                {"sprites, simple: the frame", 1, 16, 240, 150, 30},
+                                {"sprites, simple: the middle's left half", 2, 15, 40, 170, 170},
+                                {"sprites, simple: the middle's right half, below", 4, 15, 150, 60, 190},
+                                {"sprites, simple: the middle's right half, above", 4, 17, 230, 210, 40},
+                                {"sprites: background between the two simple sprites", 6, 16, 49, 77, 121},
+                                {"sprites, mirrored: the yellow quarter, now bottom left", 8, 15, 230, 105, 20},
+                                {"sprites, mirrored: the purple quarter, now top left", 8, 17, 150, 30, 95},
+                                {"sprites, mirrored: the teal half, now right", 10, 16, 40, 85, 85},
+                                {"sprites, mirrored: the frame", 11, 16, 240, 75, 15},
+                                {"sprites, nine-patch: the left border", 14, 16, 240, 150, 30},
+                                {"sprites, nine-patch: the bottom border", 22, 14, 240, 150, 30},
+                                {"sprites, nine-patch: the right border", 28, 16, 240, 150, 30},
+                                {"sprites, nine-patch: the stretched left half", 18, 16, 40, 170, 170},
+                                {"sprites, nine-patch: the stretched right half, below", 22, 15, 150, 60, 190},
+                                {"sprites, nine-patch: the stretched right half, above", 22, 17, 230, 210, 40},
+                                {"sprites: background right of the nine-patch", 29, 16, 49, 77, 121},
+                                {"sprites, tiled: the first column's left half", 35, 16, 40, 170, 170},
+                                {"sprites, tiled: the second column's left half", 38, 15, 40, 170, 170},
+                                {"sprites, tiled: the bottom row, right half, below", 37, 14, 150, 60, 190},
+                                {"sprites, tiled: the bottom row, right half, above", 37, 15, 230, 210, 40},
+                                {"sprites, tiled: the top row, right half, below", 39, 17, 150, 60, 190},
+                                {"sprites, tiled: the top row, right half, above", 39, 18, 230, 210, 40},
+                                {"sprites: background right of the tiles", 41, 16, 49, 77, 121},
+                                {"sprites: background below the row, right of the label", 41, 12, 49, 77, 121},
+                                {"targets: the yellow viewport's clear", 56, 48, 255, 255, 0},
+                                {"targets: the viewport's bottom left pixel", 48, 40, 255, 255, 0},
+                                {"targets: the viewport's top right pixel", 63, 55, 255, 255, 0},
+                                {"targets: background below the viewport, right of the square", 60, 38, 49, 77, 121},
+                                {"targets: background left of the viewport", 46, 48, 49, 77, 121},
+                                {"targets: the texture right of its square", 9, 58, 51, 51, 51},
+                                {"targets: the texture's pentagon", 2, 58, 255, 0, 0},
+                                {"targets: background right of the quad", 12, 58, 49, 77, 121},
+                                {"score line: the panel's frame, bottom left", 47, 3, 230, 200, 60},
+                                {"score line: the panel's frame, top right", 60, 16, 230, 200, 60},
+                                {"score line: background right of the panel", 63, 10, 49, 77, 121},
+                                {"score line: background above the panel, below the ground", 54, 18, 49, 77, 121},
+                                {"score line: the ground above the panel", 54, 20, 102, 102, 102},
                             });
-    EXPECT_EQ(golden::Compare("halo", rgba, 64, 64), "") << output.text;
+    const uint8_t* haloCentre = &rgba[4 * (44 * 64 + 32)];
+    EXPECT_GT(haloCentre[0], 49 + 60) << "halo: red rises";
+    EXPECT_GT(haloCentre[1], 77 + 60) << "halo: green rises";
+    EXPECT_NEAR(haloCentre[2], 121, 2) << "halo: no blue in yellow";
+    ExpectFirstSceneLabel(rgba);
+    // The score text: right of the rope, ending 2 pixels in from the right edge (its last column 61),
+    // all of it above the yellow viewport; the text's own width is the font's (no reference gives it),
+    // so only that it is the whole line is checked: it reaches from the right edge past the viewport.
+    const WhiteArea score = WhitePixelsIn(rgba, 18, 63, 40, 63);
+    EXPECT_GT(score.count, 40) << "score line: the text is drawn";
+    EXPECT_NEAR(score.right, 61, 1) << "score line: right-aligned 2 pixels in";
+    EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
+    EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
+    EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
+    EXPECT_NE(output.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos) << output.text;
+    EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
+
+    std::vector<uint8_t> withoutWorkers;
+    RunOutput serial;
+    ASSERT_TRUE(
+        ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
+        << serial.text;
+    EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
+    EXPECT_NE(serial.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos) << serial.text;
 }
 
-// By frame 90 the first scene's row of sprites shows between the pieces and the label: four sprite
-// renderers of the "Sprites/Default" material over the 16 x 16 texture "Sprites" (a 4-texel orange
-// frame (240, 150, 30) round a middle whose left half is teal (40, 170, 170), its right half purple
-// (150, 60, 190) below and yellow (230, 210, 40) above), drawn texel for texel at 20 texels a unit
-// (0.05 units, a third of a pixel, a texel), centred 2.4125 units below the middle (rows 14 to 18,
-// just below the ground and above the label):
-// the whole texture as a simple sprite at x = -4.45 (columns 1 to 5); the same mirrored both ways
-// and tinted (1, 0.5, 0.5) at x = -3.5 (columns 7 to 11; the tint halves green and blue: 128/255 of
-// each texel's); the texture with its 4-texel borders as a nine-patch 2.4 x 0.8 at x = -1.65
-// (columns 14 to 28: the borders keep their 0.2 units, the middle's 8 texels stretch over 2 units);
-// and the texture's 8 x 8 middle tiled two by two (0.8 x 0.8) at x = 0.9 (columns 35 to 39).
-// Each probe lies at least a fifth of a texel inside its colour. The four renderers share their
-// material and its texture, so, whatever sprite each draws, they are one run of the render loop and
-// one dynamic batch: 1 draw call and batch in each camera that draws the scene (the main camera and
-// the render-texture camera): 23 in the frame with everything else, with the job workers or without. Compared with the golden at 2/255 per
-// channel.
-TEST_F(PlayerExecutableTest, FirstSceneSpritesAreDrawnInTheirDrawModesOnOpenGLES)
-{
-    if (!CanCreateGLESContext(3))
-        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
-    for (const char* workers : {"0", "3"})
-    {
-        std::vector<uint8_t> rgba;
-        RunOutput output;
-        ASSERT_TRUE(ScreenshotOf64x64("sprites", "90", rgba, output,
-                                      std::string(" -frame-stats -job-worker-count ") + workers))
-            << output.text;
-        ExpectPixelProbes(rgba, {
-                                    {"simple: the frame", 1, 16, 240, 150, 30},
-                                    {"simple: the middle's left half", 2, 15, 40, 170, 170},
-                                    {"simple: the middle's right half, below", 4, 15, 150, 60, 190},
-                                    {"simple: the middle's right half, above", 4, 17, 230, 210, 40},
-                                    {"background between the two simple sprites", 6, 16, 49, 77, 121},
-                                    {"mirrored: the yellow quarter, now bottom left", 8, 15, 230, 105, 20},
-                                    {"mirrored: the purple quarter, now top left", 8, 17, 150, 30, 95},
-                                    {"mirrored: the teal half, now right", 10, 16, 40, 85, 85},
-                                    {"mirrored: the frame", 11, 16, 240, 75, 15},
-                                    {"nine-patch: the left border", 14, 16, 240, 150, 30},
-                                    {"nine-patch: the bottom border", 22, 14, 240, 150, 30},
-                                    {"nine-patch: the right border", 28, 16, 240, 150, 30},
-                                    {"nine-patch: the stretched left half", 18, 16, 40, 170, 170},
-                                    {"nine-patch: the stretched right half, below", 22, 15, 150, 60, 190},
-                                    {"nine-patch: the stretched right half, above", 22, 17, 230, 210, 40},
-                                    {"background right of the nine-patch", 29, 16, 49, 77, 121},
-                                    {"tiled: the first column's left half", 35, 16, 40, 170, 170},
-                                    {"tiled: the second column's left half", 38, 15, 40, 170, 170},
-                                    {"tiled: the bottom row, right half, below", 37, 14, 150, 60, 190},
-                                    {"tiled: the bottom row, right half, above", 37, 15, 230, 210, 40},
-                                    {"tiled: the top row, right half, below", 39, 17, 150, 60, 190},
-                                    {"tiled: the top row, right half, above", 39, 18, 230, 210, 40},
-                                    {"background right of the tiles", 41, 16, 49, 77, 121},
-                                    {"background below the row, right of the label", 41, 12, 49, 77, 121},
-                                });
-        EXPECT_EQ(golden::Compare("sprites", rgba, 64, 64), "") << workers << "\n" << output.text;
-        EXPECT_NE(output.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos)
-            << workers << "\n" << output.text;
-    }
-}
-
-// The first scene's render targets at frame 90: the corner camera, drawn after the main camera with
-// the viewport (0.75, 0.75, 0.25, 0.25), clears the top right 16 x 16 pixels to yellow (a viewport
-// smaller than the target is cleared with a quad); the target camera draws the scene first into a
-// 64 x 64 render texture on a dark grey background, which a 1.5 x 1.5 "Unlit/Texture" quad at
-// (-4.25, 4.1) shows (pixels 0 to 9.6 from the left, 53.4 to 63 from the bottom: the whole scene at
-// 3/20 of its size). Beside the golden: yellow in the corner, the texture's grey right of its
-// square, red at its pentagon (a quarter of the way across the quad), background
-// right of the quad. Compared with the golden at 2/255 per channel.
-TEST_F(PlayerExecutableTest, FirstSceneTargetsShowTheCornerAndTheRenderTextureOnOpenGLES)
+// At frame 150 the pieces are at rest. The pentagon hangs from the fixed point at (-2.5, 4) on the
+// rope of three grey links, 0.6 apart above its top corner; the springs have settled to within a
+// fraction of a pixel of their lengths, and between the links and on to the pentagon's top corner
+// the rope's line shows (its colours as at frame 90: the line does not move). At 6.4 pixels a
+// unit the links are centred on column 16 at rows 53.8, 49.9 and 46.1 (the bottom link lower by the
+// springs' stretch), 0.3 units (about two pixels) across. The loose pieces rest on the ground: a grey
+// strip 0.3 high (102, 102, 102) across the screen from y = -2 to -1.7 (rows 19.2 to 21.1), without a
+// body, so its box collider joins the world's static ground body. The blue notched square, a body
+// with a polygon collider of its concave outline (cut into convex pieces), has fallen from (2.5, 0)
+// onto it: its bottom row reaches row 21, its towers' tops are down at row 40.3. The green
+// (0, 204, 0) disc of radius 0.6, a body with a circle collider, has fallen from (0, 3), past the
+// light, and rests centred on (0, -1.1), row 25; above it the background shows. The pentagon stays
+// clear of the ground, and the label and the score line's panel below the ground stay uncovered.
+// Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, FirstSceneAtFrameHundredFiftyShowsThePiecesAtRest)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     std::vector<uint8_t> rgba;
     RunOutput output;
-    ASSERT_TRUE(ScreenshotOf64x64("targets", "90", rgba, output)) << output.text;
+    ASSERT_TRUE(ScreenshotOf64x64("first-scene-150", "150", rgba, output)) << output.text;
     ExpectPixelProbes(rgba, {
-                                {"the corner camera's clear", 56, 56, 255, 255, 0},
-                                {"the corner's edge", 49, 49, 255, 255, 0},
-                                {"background below the corner", 56, 46, 49, 77, 121},
-                                {"the texture right of its square", 9, 58, 51, 51, 51},
-                                {"the texture's pentagon", 2, 58, 255, 0, 0},
-                                {"background right of the quad", 12, 58, 49, 77, 121},
+                                {"rope: background above the fixed point", 16, 58, 49, 77, 121},
+                                {"rope: first link", 15, 53, 128, 128, 128},
+                                {"rope: the line between the first and second links", 15, 51, 255, 255, 167},
+                                {"rope: second link", 15, 49, 128, 128, 128},
+                                {"rope: third link", 15, 45, 128, 128, 128},
+                                {"rope: the line from the last link to the pentagon", 16, 42, 255, 255, 36},
+                                {"rope: background left of the line above the pentagon", 13, 42, 49, 77, 121},
+                                {"pentagon: centre", 16, 32, 255, 0, 0},
+                                {"pentagon: background between it and the ground", 16, 22, 49, 77, 121},
+                                {"ground: left", 5, 19, 102, 102, 102},
+                                {"ground: right", 60, 20, 102, 102, 102},
+                                {"ground: background above it", 5, 21, 49, 77, 121},
+                                {"ground: background below it, right of the sprites", 44, 18, 49, 77, 121},
+                                {"square: the lower band", 48, 26, 0, 0, 255},
+                                {"square: its bottom row, on the ground", 48, 21, 0, 0, 255},
+                                {"square: the left tower", 41, 39, 0, 0, 255},
+                                {"square: background above the left tower", 41, 41, 49, 77, 121},
+                                {"disc: centre", 32, 25, 0, 204, 0},
+                                {"disc: low", 32, 22, 0, 204, 0},
+                                {"disc: background above it", 32, 30, 49, 77, 121},
+                                {"score line: the panel's frame, bottom left", 47, 3, 230, 200, 60},
+                                {"score line: the panel's frame, top right", 60, 16, 230, 200, 60},
                             });
-    EXPECT_EQ(golden::Compare("targets", rgba, 64, 64), "") << output.text;
+    ExpectFirstSceneLabel(rgba);
+    EXPECT_EQ(golden::Compare("first-scene-150", rgba, 64, 64), "") << output.text;
 }
 
 // An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of
@@ -1172,9 +1045,8 @@ TEST(PlayerOptions, HelpListsEverySwitch)
     const std::string list = PlayerSwitchList();
     for (const char* line : {"\n  -frames N ", "\n  -screenshot FILE ", "\n  -frames-dir DIR ", "\n  -frames-every N ",
                              "\n  -job-worker-count N ", "\n  -state-hash ", "\n  -headless ", "\n  -screen WxH ",
-                             "\n  -input-script FILE ", "\n  -scene NAME ", "\n  -device-model ID ",
-                             "\n  -verbose ", "\n  -help ",
-                             "\n  -force-gfx-null ", "\n  -force-metal "})
+                             "\n  -input-script FILE ", "\n  -scene NAME ", "\n  -device-model ID ", "\n  -verbose ",
+                             "\n  -help ", "\n  -force-gfx-null ", "\n  -force-metal "})
         EXPECT_EQ(Count(list, line), 1u) << line << "\n" << list;
 }
 

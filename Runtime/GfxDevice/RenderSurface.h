@@ -68,7 +68,10 @@ struct RenderPassSubPass
 RenderTargetSetup MakeSingleTargetSetup(RenderSurfaceHandle color, RenderSurfaceHandle depth);
 
 // Target location packed into 32 bits: depth layer bits 0-19 (signed), mip
-// level bits 20-27, cube face bits 28-31 (signed).
+// level bits 20-27, cube face bits 28-31 (signed). This is the order of the
+// render-pass attachment record, and every device packs and unpacks with it;
+// the backend description that reads mip from bits 28-31 and face from bits
+// 20-27 is not followed, so the word means the same on every device.
 uint32_t PackRenderPassTarget(int depthLayer, int mipLevel, int cubeFace);
 void UnpackRenderPassTarget(uint32_t packed, int& depthLayer, int& mipLevel, int& cubeFace);
 

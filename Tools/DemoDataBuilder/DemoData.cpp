@@ -675,10 +675,11 @@ Texture2D* MakeWhiteTexture()
     return texture;
 }
 
-// The rope drawn as a line along its links: a world-space line renderer through the fixed point at
-// (-2.5, 4), the middle link and the last link as they rest, 0.2 wide, white at the fixed point to
-// yellow at the last link, with two corner vertices at its joint, drawn with the "Sprites/Default"
-// material.
+// The rope drawn as a line along its links to the body it holds: a world-space line renderer
+// through the fixed point at (-2.5, 4), the middle link and the last link, on to the pentagon's top
+// corner where the pentagon comes to rest (1.25: the springs' stretch under its weight lowers it from
+// 1.5), 0.2 wide, white at the fixed point to yellow at the pentagon, with two corner vertices at its
+// joints, drawn with the "Sprites/Default" material.
 void AddFirstSceneRopeLine(DemoFile& file)
 {
     const int64_t kGameObjectLocalID = 150, kTransformLocalID = 151, kRendererLocalID = 152, kMaterialLocalID = 153,
@@ -700,8 +701,8 @@ void AddFirstSceneRopeLine(DemoFile& file)
 
     LineRenderer* line = Produce<LineRenderer>();
     line->SetDefaultValues();
-    const Vector3f points[3] = {{-2.5f, 4.0f, 0.0f}, {-2.5f, 2.8f, 0.0f}, {-2.5f, 2.2f, 0.0f}};
-    line->SetPositions(points, 3);
+    const Vector3f points[4] = {{-2.5f, 4.0f, 0.0f}, {-2.5f, 2.8f, 0.0f}, {-2.5f, 2.2f, 0.0f}, {-2.5f, 1.25f, 0.0f}};
+    line->SetPositions(points, 4);
     LineParameters& parameters = line->EditParameters();
     parameters.widthMultiplier = 0.2f;
     parameters.numCornerVertices = 2;
@@ -779,10 +780,12 @@ void AddFirstSceneGUI(DemoFile& file)
     text->SetDefaultValues();
     text->m_Text = "Score 0";
     text->m_FontSize = 10;
-    // Upper right anchor, right-aligned: the text ends 2 pixels in from the corner.
+    // Upper right anchor, right-aligned: the text ends 2 pixels in from the corner; its line starts a
+    // pixel above the top, the space above its capitals, so that on a screen as small as 64 x 64 the
+    // capitals end above the corner camera's viewport.
     text->m_Anchor = 2;
     text->m_Alignment = 2;
-    text->m_PixelOffset = Vector2f(-2.0f, -2.0f);
+    text->m_PixelOffset = Vector2f(-2.0f, 1.0f);
     Transform* textTransform = nullptr;
     GameObject* textObject = MakeSceneObject("Score", Vector3f(1.0f, 1.0f, 1.0f), Vector3f::one, *text, textTransform);
 
@@ -818,9 +821,11 @@ void AddFirstSceneLight(DemoFile& file)
         file.Add(object.first, object.second);
 }
 
-// The label below the pieces: a text mesh in the built-in font at 0.7 of its size, centred on its
-// game object at (-1.3, -3.4), drawn by a mesh renderer with the font's material. Its bold word and its star (which
-// the system's fallback faces give) are laid out when the scene loads.
+// The label below the pieces: a text mesh in the built-in font, centred on its game object at
+// (-1.3, -3.4), drawn by a mesh renderer with the font's material. Its line is 1.12 units high, which
+// the demo's 1280 x 720 screen (72 pixels a unit) shows 80 pixels high: the glyphs are rasterised at
+// that size (font size 80, 0.014 units a pixel of it), not at the font's 16 and magnified. Its bold
+// word and its star (which the system's fallback faces give) are laid out when the scene loads.
 void AddFirstSceneLabel(DemoFile& file)
 {
     const int64_t kGameObjectLocalID = 60, kTransformLocalID = 61, kTextMeshLocalID = 62, kRendererLocalID = 63;
@@ -843,8 +848,9 @@ void AddFirstSceneLabel(DemoFile& file)
     // The star, U+2605, in UTF-8.
     label->SetStoredText("<b>Level</b> 1 \xE2\x98\x85");
     label->SetFont(s_FileReferences->Add(builtinFile, kBuiltinFontLocalID));
-    // Smaller than the font's own size and left of centre, clear of the score line's panel.
-    label->m_CharacterSize = 0.7f;
+    // Left of centre, clear of the score line's panel; 80 x 0.1 x 0.14 = 1.12 units a line.
+    label->m_FontSize = 80;
+    label->m_CharacterSize = 0.14f;
     label->m_Anchor = 4;
     label->m_Alignment = 1;
     gameObject->AddComponentInternal(label);
@@ -1110,8 +1116,9 @@ Camera* MakeViewCamera(const char* name, const ColorRGBA& background, float dept
     return camera;
 }
 
-// Two more cameras: one drawing nothing after the main camera that clears the top right corner
-// (viewport (0.75, 0.75, 0.25, 0.25)) to yellow, a part of the target that is cleared with a quad;
+// Two more cameras: one drawing nothing after the main camera that clears a square at the right edge
+// (viewport (0.75, 0.625, 0.25, 0.25): below the score line, above the notched square) to yellow, a
+// part of the target that is cleared with a quad;
 // and one drawing the scene before it into a 64 x 64 render texture, which a 1.5 x 1.5 quad in the
 // top left corner shows with an "Unlit/Texture" material. The quad is on a layer that camera leaves out,
 // so it never reads the texture it draws into.
@@ -1125,7 +1132,7 @@ void AddFirstSceneTargets(DemoFile& file)
     Transform* cornerTransform = nullptr;
     GameObject* cornerObject = nullptr;
     Camera* corner = MakeViewCamera("Corner Camera", ColorRGBA(1, 1, 0, 1), 1.0f, cornerTransform, cornerObject);
-    corner->SetNormalizedViewportRect(Rectf(0.75f, 0.75f, 0.25f, 0.25f));
+    corner->SetNormalizedViewportRect(Rectf(0.75f, 0.625f, 0.25f, 0.25f));
     corner->SetCullingMask(0);
 
     RenderTexture* target = Produce<RenderTexture>();

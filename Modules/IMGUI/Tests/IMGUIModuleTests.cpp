@@ -273,6 +273,35 @@ TEST_F(IMGUIModuleTest, UsedEventsReachNoLaterBehaviourAndLeaveTheQueue)
     EXPECT_TRUE(CallsOf('A').empty());
 }
 
+// A behaviour without the automatic layout gets its GUI call during the walk over the behaviours,
+// with layout flag 0, before the layout pass of those that use the layout and their calls; it has no
+// layout pass of its own. When it uses the event, no later behaviour sees it, though the layout pass
+// still runs. A repaint reaches it in the walk too.
+TEST_F(IMGUIModuleTest, ABehaviourWithoutAutomaticLayoutIsCalledInTheWalkBeforeTheLayoutPass)
+{
+    Add({.name = 1});
+    Add({.name = 0, .uses = 1})->SetUseGUILayout(false);
+    m_Queue.QueueEvent(Event(0));
+    m_Queue.QueueEvent(Event(1));
+    Module().ProcessInputEvents(m_Queue);
+    std::vector<std::string> calls;
+    for (const std::string& call : s_Calls)
+        if (call.rfind("master", 0) != 0)
+            calls.push_back(call);
+    EXPECT_EQ(calls, (std::vector<std::string>{// the mouse press: A in the walk, B's layout pass, then B
+                                               "begin 0 0", "A 0 seen 0", "end 0", "begin 0 1", "end 1", "begin 0 1",
+                                               "B 0 seen 0", "end 1",
+                                               // the release, which A uses: B's layout pass only
+                                               "begin 0 0", "A 1 seen 1", "end 0", "begin 0 1", "end 1"}));
+    EXPECT_EQ(m_Queue.GetEventCount(), 1) << "the used release left the queue";
+
+    s_Calls.clear();
+    Module().RepaintDisplay(0);
+    EXPECT_EQ(CallsOf('A'), (std::vector<std::string>{"A 7 seen 7"}));
+    EXPECT_EQ(CallsOf('B'), (std::vector<std::string>{"B 7 seen 7"}));
+    EXPECT_EQ(std::count(s_Calls.begin(), s_Calls.end(), "begin 0 0"), 1) << "A's one call, without layout";
+}
+
 TEST_F(IMGUIModuleTest, KeyboardControlAfterPressesAndTabs)
 {
     Add({.name = 0, .uses = 1, .focus = 42});

@@ -12,10 +12,12 @@
 #include "Modules/Physics2D/Solver/Dynamics/b2Fixture.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2World.h"
 #include "Modules/Physics2D/TestSupport/Physics2DTestWorld.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Loading/TestSupport/SceneFileWriting.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 // Records the 2D contact messages its game object receives.
 class ContactRecorder2D : public Orvix::Component
@@ -174,6 +176,35 @@ void QuietBox(const char* name, const Vector3f& position)
     ContactWorld::AddBox(Physics2DTestWorld::NewBody(name, position)->GetGameObjectPtr(), Vector2f(1.0f, 1.0f));
 }
 
+// A body's stored form with the full kinematic contacts flag alone: read into a body as loading
+// reads it, it sets the flag and leaves the rest as it was.
+struct StoredFullKinematicContacts
+{
+    bool m_UseFullKinematicContacts = true;
+
+    static const char* GetTypeString() { return "Rigidbody2D"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(Rigidbody2D::kSerializedVersion);
+        transfer.Transfer(m_UseFullKinematicContacts, "m_UseFullKinematicContacts");
+    }
+};
+
+// A listening kinematic box whose body makes contacts with static and kinematic bodies too.
+void FullKinematicBox(const char* name, const Vector3f& position)
+{
+    Rigidbody2D* body = Physics2DTestWorld::NewBody(name, position, kRigidbodyTypeKinematic);
+    StoredFullKinematicContacts stored;
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    ByteArray bytes = WriteToBytes(stored);
+    SafeReadObjectBytes(*body, tree, bytes);
+    ASSERT_TRUE(body->GetUseFullKinematicContacts());
+    ASSERT_EQ(body->GetBodyType(), kRigidbodyTypeKinematic);
+    ContactWorld::Listen(body->GetGameObjectPtr());
+    ContactWorld::AddBox(body->GetGameObjectPtr(), Vector2f(1.0f, 1.0f));
+}
+
 void MoveTo(Orvix::Component* component, const Vector3f& position)
 {
     Physics2DTestWorld::TransformOf(component->GetGameObjectPtr())->SetPosition(position);
@@ -297,6 +328,24 @@ TEST(PhysicsContacts2DTest, MessagesFollowThePairStates)
          },
          [](ContactWorld& w) { w.Step(2); },
          {}},
+        {"static against kinematic with full kinematic contacts: collision messages",
+         [](ContactWorld& w)
+         {
+             w.Ground();
+             FullKinematicBox("Kinematic", Vector3f(0.0f, 0.75f, 0.0f));
+         },
+         [](ContactWorld& w) { w.Step(2); },
+         {"OnCollisionEnter2D Kinematic Ground T1 P2 C2", "OnCollisionEnter2D Ground Kinematic T1 P2 C2",
+          "OnCollisionStay2D Kinematic Ground T1 P2 C2", "OnCollisionStay2D Ground Kinematic T1 P2 C2"}},
+        {"kinematic against kinematic, one with full kinematic contacts: collision messages",
+         [](ContactWorld& w)
+         {
+             w.Box("Plain", Vector3f(0.0f, 0.0f, 0.0f), kRigidbodyTypeKinematic);
+             FullKinematicBox("Full", Vector3f(0.0f, 0.75f, 0.0f));
+         },
+         [](ContactWorld& w) { w.Step(2); },
+         {"OnCollisionEnter2D Full Plain T1 P2 C2", "OnCollisionEnter2D Plain Full T1 P2 C2",
+          "OnCollisionStay2D Full Plain T1 P2 C2", "OnCollisionStay2D Plain Full T1 P2 C2"}},
         {"layers that ignore each other never collide",
          [](ContactWorld& w)
          {

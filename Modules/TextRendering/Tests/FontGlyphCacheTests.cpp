@@ -847,7 +847,7 @@ TEST_F(FreeTypeGlyphTest, RenderingModesChooseLoadFlags)
     EXPECT_TRUE(log.Contains("Unknown font rendering mode."));
     // Mono glyphs are converted to 0 and 255 only.
     if (DejaVuPath("DejaVuSans.ttf")[0] == 0)
-        return;
+        GTEST_SKIP() << "the DejaVu fonts are not installed: the mono glyphs are not checked";
     Font* font = NewFont();
     font->SetFontSize(16);
     FontImpl& impl = font->GetImpl();

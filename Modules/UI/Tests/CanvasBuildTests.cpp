@@ -2,9 +2,11 @@
 // gate and the cell size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "Modules/UI/CanvasBuild.h"
@@ -84,9 +86,6 @@ TEST_F(CanvasBuildTest, SameBytesOnNoneOneAndFourWorkers)
     const uint64_t none = BuildAndHash(canvas, 0);
     EXPECT_EQ(BuildAndHash(canvas, 1), none);
     EXPECT_EQ(BuildAndHash(canvas, 4), none);
-    // Pinned from this code's own output (no outside reference exists): it catches changes to
-    // the layout, depth or write rules, which then have to be reviewed.
-    EXPECT_EQ(none, 0x7b0cd5a8bc9e5ed2ull) << std::hex << none;
 }
 
 TEST_F(CanvasBuildTest, NoGroupAlphaGivesNoBatchesAndNothingPending)
@@ -205,6 +204,106 @@ RebuildResult StepByStepRebuild(const std::vector<CanvasRenderRecord>& records, 
 // The chain writes ranges of records in the items' order on the workers, from placements made in
 // draw order; the result must be the draw-order write's, byte for byte, also when records are left
 // out for reading past their geometry or for want of room in the buffers.
+// The benchmarks' quad canvas of 3000 quads, as the sort, batch and write rules place it. Quad i is
+// 16 x 16 at x = 20 (i mod 60), y = 20 (i / 60), every tenth shifted 10 to the right; material
+// 1 + i mod 2, main texture 10 + (i / 7) mod 4. Quads 20 apart overlap nowhere, but a shifted quad
+// (i mod 10 = 0) reaches 6 into the next, which comes later with the other material, so that next
+// quad (i mod 10 = 1) cannot join its depth and takes depth 1; every other quad has depth 0. Sorted
+// by depth, material, texture and index, the items make one batch per run of a material (depth 0 of
+// material 1; depth 0 and then depth 1 of material 2, one run), a sub-batch per run of a texture
+// within it, each quad's four vertices in that order (identity transform, white at full group alpha)
+// and its indices 0, 1, 2, 2, 3, 0 after the quads before it in its sub-batch.
+TEST_F(CanvasBuildTest, QuadCanvasIsBatchedAndWrittenAsTheRulesPlaceIt)
+{
+    const int32_t quads = 3000;
+    const QuadCanvas canvas(quads);
+    struct Key
+    {
+        int32_t depth, material;
+        uint32_t texture;
+        int32_t index;
+    };
+    std::vector<Key> keys;
+    for (int32_t i = 0; i < quads; ++i)
+        keys.push_back({i % 10 == 1 ? 1 : 0, 1 + i % 2, uint32_t(10 + (i / 7) % 4), i});
+    std::sort(keys.begin(), keys.end(),
+              [](const Key& a, const Key& b) {
+                  return std::tie(a.depth, a.material, a.texture, a.index) <
+                         std::tie(b.depth, b.material, b.texture, b.index);
+              });
+
+    RebuildResult expected;
+    expected.vertices.assign(size_t(quads) * 4 * 24, 0xCD);
+    expected.indices.assign(size_t(quads) * 6 * 2, 0xCD);
+    expected.written = quads * 4;
+    uint8_t* vertex = expected.vertices.data();
+    uint16_t* index = reinterpret_cast<uint16_t*>(expected.indices.data());
+    uint32_t subBatchQuads = 0;
+    for (size_t k = 0; k < keys.size(); ++k)
+    {
+        const Key& key = keys[k];
+        const bool newBatch = k == 0 || keys[k - 1].material != key.material;
+        if (newBatch)
+            expected.batches.push_back({0, key.material, int32_t(expected.ranges.size()), 0});
+        if (newBatch || keys[k - 1].texture != key.texture)
+        {
+            DrawBuffersRange range;
+            range.firstIndexByte = uint32_t(k) * 6 * 2;
+            range.baseVertex = uint32_t(k) * 4;
+            expected.ranges.push_back(range);
+            ++expected.batches.back().subBatchCount;
+            subBatchQuads = 0;
+        }
+        expected.ranges.back().vertexCount += 4;
+        expected.ranges.back().indexCount += 6;
+
+        const float x0 = float((key.index % 60) * 20 + (key.index % 10 == 0 ? 10 : 0)), y0 = float(key.index / 60 * 20);
+        const float corners[4][4] = {
+            {x0, y0, 0, 0}, {x0, y0 + 16, 0, 1}, {x0 + 16, y0 + 16, 1, 1}, {x0 + 16, y0, 1, 0}};
+        for (const auto& corner : corners)
+        {
+            const float position[3] = {corner[0], corner[1], 0.0f};
+            std::memcpy(vertex, position, 12);
+            std::memset(vertex + 12, 255, 4);
+            std::memcpy(vertex + 16, &corner[2], 8);
+            vertex += 24;
+        }
+        const uint16_t first = uint16_t(subBatchQuads * 4);
+        for (const int corner : {0, 1, 2, 2, 3, 0})
+            *index++ = uint16_t(first + corner);
+        ++subBatchQuads;
+    }
+    // Two batches of 4 and 8 sub-batches (each texture once in material 1, twice in material 2).
+    ASSERT_EQ(expected.batches.size(), 2u);
+    EXPECT_EQ(expected.batches[0].subBatchCount, 4);
+    EXPECT_EQ(expected.batches[1].subBatchCount, 8);
+
+    for (const int workers : {0, 4})
+    {
+        const RebuildResult built = ChainRebuild(canvas.records, canvas.vertices, canvas.indices,
+                                                 expected.vertices.size(), expected.indices.size(), workers, false);
+        ASSERT_EQ(built.batches.size(), expected.batches.size()) << workers;
+        for (size_t b = 0; b < built.batches.size(); ++b)
+        {
+            EXPECT_EQ(built.batches[b].nestedMarker, 0) << b;
+            EXPECT_EQ(built.batches[b].materialID, expected.batches[b].materialID) << b;
+            EXPECT_EQ(built.batches[b].firstSubBatch, expected.batches[b].firstSubBatch) << b;
+            EXPECT_EQ(built.batches[b].subBatchCount, expected.batches[b].subBatchCount) << b;
+        }
+        ASSERT_EQ(built.ranges.size(), expected.ranges.size()) << workers;
+        for (size_t r = 0; r < built.ranges.size(); ++r)
+        {
+            EXPECT_EQ(built.ranges[r].firstIndexByte, expected.ranges[r].firstIndexByte) << r;
+            EXPECT_EQ(built.ranges[r].indexCount, expected.ranges[r].indexCount) << r;
+            EXPECT_EQ(built.ranges[r].baseVertex, expected.ranges[r].baseVertex) << r;
+            EXPECT_EQ(built.ranges[r].vertexCount, expected.ranges[r].vertexCount) << r;
+        }
+        EXPECT_EQ(built.written, expected.written) << workers;
+        EXPECT_TRUE(built.vertices == expected.vertices) << workers << " workers: the vertices differ";
+        EXPECT_TRUE(built.indices == expected.indices) << workers << " workers: the indices differ";
+    }
+}
+
 TEST_F(CanvasBuildTest, ChainMatchesTheStepByStepRebuildOnRandomCanvases)
 {
     std::mt19937 rng(85);

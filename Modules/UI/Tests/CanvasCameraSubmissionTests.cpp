@@ -3,6 +3,7 @@
 // empty, and what each submitted batch renderer carries.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "Modules/UI/RectTransformUtility.h"
 #include "Modules/UI/TestSupport/CanvasObjectWorld.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Math/FloatUtility.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
 #include "Runtime/Graphics/Camera/CanvasBatchIntermediateRenderer.h"
@@ -309,4 +312,60 @@ TEST_F(CanvasCameraSubmissionTest, RectangleContainsScreenPointThroughACamera)
     EXPECT_TRUE(UI::RectTransformUtility::RectangleContainsScreenPoint(rect, centre, m_OnScreen));
     EXPECT_FALSE(UI::RectTransformUtility::RectangleContainsScreenPoint(rect, corner, m_OnScreen));
     EXPECT_FALSE(UI::RectTransformUtility::RectangleContainsScreenPoint(nullptr, centre, m_OnScreen));
+}
+
+// A root canvas in camera space is placed over its camera's view on the 640 x 480 screen: anchors
+// (0, 0), pivot the middle, size delta the camera's pixel rectangle over the scale factor, uniform
+// scale s = the units a pixel covers at the plane distance times the scale factor (perspective:
+// plane x 2 x tan(field of view / 2) / pixel height; orthographic: size x 2 / pixel height), and,
+// aligned with the camera, the camera's rotation at the plane distance along its forward axis. The
+// camera stands at (1, 2, 3) turned a quarter round y, so its forward axis is +x.
+TEST_F(CanvasCameraSubmissionTest, ACameraSpaceCanvasIsPlacedInFrontOfItsCamera)
+{
+    struct Case
+    {
+        const char* name;
+        bool orthographic;
+        float planeDistance, scaleFactor;
+        float scale; // s
+    } cases[] = {
+        // 100 x 2 x tan(30 degrees) / 480
+        {"perspective, 60 degrees", false, 100.0f, 1.0f, 0.2405626f},
+        // 50 x 2 x tan(30 degrees) / 480 x 2
+        {"perspective, half the distance, scale factor 2", false, 50.0f, 2.0f, 0.2405626f},
+        // 5 x 2 / 480
+        {"orthographic, size 5", true, 100.0f, 1.0f, 0.0208333f},
+    };
+    const Quaternionf quarterRoundY = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), kPI / 2.0f);
+    Transform* cameraTransform = dynamic_object_cast<Transform>(m_OnScreen->GetGameObject().GetTransformComponent());
+    ASSERT_NE(cameraTransform, nullptr);
+    cameraTransform->SetPositionAndRotation(Vector3f(1.0f, 2.0f, 3.0f), quarterRoundY);
+    m_OnScreen->SetFieldOfView(60.0f);
+    m_OnScreen->SetOrthographicSize(5.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_OnScreen->SetOrthographic(c.orthographic);
+        Canvas* canvas = NewCanvas(UI::kCanvasScreenSpaceCamera, m_OnScreen, false);
+        ASSERT_EQ(canvas->GetRenderMode(), UI::kCanvasScreenSpaceCamera);
+        canvas->m_PlaneDistance = c.planeDistance;
+        canvas->SetScaleFactor(c.scaleFactor);
+        canvas->UpdateCanvasRectTransform(true);
+        RectTransform* rect = dynamic_object_cast<RectTransform>(canvas->GetGameObject().GetTransformComponent());
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->GetAnchorMin(), Vector2f(0.0f, 0.0f));
+        EXPECT_EQ(rect->GetAnchorMax(), Vector2f(0.0f, 0.0f));
+        EXPECT_EQ(rect->GetPivot(), Vector2f(0.5f, 0.5f));
+        EXPECT_EQ(rect->GetSizeDelta(), Vector2f(640.0f / c.scaleFactor, 480.0f / c.scaleFactor));
+        const Vector3f scale = rect->GetLocalScale();
+        EXPECT_NEAR(scale.x, c.scale, 1e-6f);
+        EXPECT_EQ(scale.y, scale.x);
+        EXPECT_EQ(scale.z, scale.x);
+        const Vector3f position = rect->GetPosition();
+        EXPECT_NEAR(position.x, 1.0f + c.planeDistance, 1e-4f);
+        EXPECT_NEAR(position.y, 2.0f, 1e-4f);
+        EXPECT_NEAR(position.z, 3.0f, 1e-4f);
+        const Quaternionf rotation = rect->GetRotation();
+        EXPECT_NEAR(std::fabs(Dot(rotation, quarterRoundY)), 1.0f, 1e-6f) << "the camera's rotation";
+    }
 }

@@ -171,6 +171,8 @@ public:
     JobPool* GetPool() const { return m_Pool; }
     // Tests: how many of the scheduling threads' slots are held by a thread.
     uint32_t GetClaimedDequeCount() const;
+    // Tests: whether Shutdown has told the workers to quit.
+    bool IsShuttingDown() const { return __atomic_load_n(&m_QuitState, __ATOMIC_ACQUIRE) != kRunning; }
 
 private:
     friend struct JobExternalClaimReleaser;

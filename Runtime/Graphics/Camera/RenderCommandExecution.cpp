@@ -192,6 +192,7 @@ private:
         if (Renderer* renderer = dynamic_object_cast<Renderer>(rendererObject))
         {
             renderer->UpdateTransformInfoIfDirty();
+            renderer->PrepareForCurrentCamera();
             return renderer->FlattenToRenderNode(m_Queue, 0.0f);
         }
         Mesh* mesh =

@@ -4,14 +4,19 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <new>
 
+#include "Runtime/GfxDevice/CameraCulling.h"
+#include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Materials/BuiltinMaterials.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Materials/SharedMaterialData.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 
 namespace
@@ -159,6 +164,25 @@ void BaseRenderer::SetSortingData(uint64_t data)
 {
     m_Data.m_SortKey = uint32_t(data);
     m_Data.m_SortingGroup = uint32_t(data >> 32);
+}
+
+void BaseRenderer::PrepareForCurrentCamera()
+{
+    const uint32_t type = GetRendererType();
+    GlobalCallbackRegistry& callbacks = GetGlobalCallbackRegistry();
+    if (type >= std::size(callbacks.rendererVisibility) || callbacks.rendererVisibility[type].GetNumRegistered() == 0)
+        return;
+    CameraCullingParameters parameters;
+    parameters.worldToCamera = Matrix4x4f::identity;
+    RenderManager* manager = GetRenderManager();
+    if (Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
+    {
+        FillCameraCullingParameters(*camera, parameters);
+        // Read again: an implicit view follows the camera's transform as it is now.
+        parameters.worldToCamera = camera->GetWorldToCameraMatrix();
+    }
+    ISceneRenderer* const self = this;
+    callbacks.rendererVisibility[type].Invoke(&self, 1, parameters, parameters.worldToCamera);
 }
 
 int32_t BaseRenderer::FlattenToRenderNode(RenderNodeQueue& queue, float lodFade)

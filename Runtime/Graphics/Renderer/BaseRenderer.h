@@ -111,6 +111,10 @@ public:
     // The default flattening: the node from the shared record, its probes, its material entries;
     // no payload or callbacks. Renderer types with draw data of their own override it.
     int32_t FlattenToRenderNode(RenderNodeQueue& queue, float lodFade) override;
+    // Runs the visibility callbacks of this renderer's type for it alone, with the render manager's
+    // current camera (its culling parameters and view matrix; an identity view without a camera), so
+    // that a renderer drawn outside culling (a command buffer's draw) has its per-camera data.
+    virtual void PrepareForCurrentCamera();
     void RendererBecameVisible() override {}
     void RendererBecameInvisible() override {}
     // Final: node preparation reads the type from the flags word directly.

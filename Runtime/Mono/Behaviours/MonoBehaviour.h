@@ -75,6 +75,9 @@ public:
     // Called by the immediate-mode GUI module; false without instance or OnGUI.
     virtual bool DoGUI(int32_t useLayout, ScriptingObjectPtr skin, int32_t display);
     int32_t GetUseGUILayout() const { return m_UseGUILayout; }
+    // Whether the behaviour's GUI calls get the automatic layout (on at construction); no managed
+    // property sets it yet, so only tests turn it off.
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
     int32_t GetGUITargetDisplayMask() const { return m_GUITargetDisplayMask; }
     // The render manager's list this behaviour's render-object node joins while
     // registered; installed by the rendering layer (null: no render manager).

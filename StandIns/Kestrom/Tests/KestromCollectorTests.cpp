@@ -57,22 +57,24 @@ TEST(KestromCollector, StrongHandlesKeepTheirObjectsAndWeakOnesNeverReadAnotherO
     MakeObjects(true, weak, weakAddresses);
     ChurnAndCollect();
 
-    int collected = 0;
+    // A conservative collector may keep any weakly held object alive through a stale copy on the
+    // stack or in a register, so how many go is not fixed. What must hold for every handle: a strong
+    // one reads its object, whole; a weak one reads its own object, still whole, or null once that
+    // object went, never another object in its place.
     for (int i = 0; i < kObjects; ++i)
     {
         KestromObject* held = RuntimeGCHandleGetTarget(strong[i]);
         EXPECT_EQ(held, RevealAddress(strongAddresses[i]));
         EXPECT_EQ(RuntimeObjectGetClass(held), GetKestromTestImage().animal);
         KestromObject* target = RuntimeGCHandleGetTarget(weak[i]);
-        if (target == nullptr)
-            ++collected;
-        else
-            EXPECT_EQ(target, RevealAddress(weakAddresses[i]));
+        if (target != nullptr)
+        {
+            EXPECT_EQ(target, RevealAddress(weakAddresses[i])) << i;
+            EXPECT_EQ(RuntimeObjectGetClass(target), GetKestromTestImage().animal) << i;
+        }
         RuntimeGCHandleFree(strong[i]);
         RuntimeGCHandleFree(weak[i]);
     }
-    // A conservative collector may keep a few stale stack copies alive, not most.
-    EXPECT_GT(collected, kObjects / 2);
 }
 
 TEST(KestromCollector, FreedAndStaleHandlesReadNull)
@@ -187,25 +189,33 @@ TEST(KestromCollector, StressModeCollectsBeforeEveryInvocationAndPoisonsWhatItFr
 
 TEST(KestromCollector, ThreadsThatExitWhileAttachedAreDetachedForTheCollector)
 {
-    // A registered thread that exits without leaving would be signalled by the
-    // next collection's stop-the-world, which fails on a thread that is gone.
+    // A registered thread that exits without leaving would be signalled by the next collection's
+    // stop-the-world, which fails on a thread that is gone: the process aborts or the collection
+    // never returns. The collector gives no count of its registered threads to read, so that
+    // failure is the only signal of the fault; what is checked besides is that the workers did
+    // attach (else the collections would prove nothing) and that every collection returned.
     KestromEnsureCollector();
+    std::atomic<int> attached{0};
+    int collections = 0;
     for (int round = 0; round < 4; ++round)
     {
         std::vector<std::thread> workers;
         for (int i = 0; i < 4; ++i)
             workers.emplace_back(
-                []
+                [&attached]
                 {
-                    RuntimeThreadAttach(RuntimeDomainGet());
+                    if (RuntimeThreadAttach(RuntimeDomainGet()) != nullptr)
+                        attached.fetch_add(1);
                     for (int j = 0; j < 100; ++j)
                         RuntimeObjectNewNoThrow(GetKestromTestImage().holder);
                 });
         for (std::thread& worker : workers)
             worker.join();
         RuntimeCollectGarbage();
+        ++collections;
     }
-    SUCCEED();
+    EXPECT_EQ(attached.load(), 16);
+    EXPECT_EQ(collections, 4);
 }
 
 // A program that never starts the runtime never pays for the collector; the runtime's start starts it.

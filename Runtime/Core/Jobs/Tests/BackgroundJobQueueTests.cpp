@@ -164,23 +164,33 @@ TEST_F(JobSystemTest, BackgroundJobDependingOnAMainQueueFenceStaysOffTheMainQueu
 
 namespace
 {
-void CountAfterAMoment(void* counter)
+// Set once the background job is linked behind the main-queue job.
+std::atomic<bool> s_BackgroundJobLinked{false};
+
+void CountOnceTheBackgroundJobIsLinked(void* counter)
 {
-    // Long enough for the background job to be linked behind this one, so that
-    // this job's worker is the one that hands it over.
-    Thread::Sleep(0.0005);
+    // The background job waits behind this one, so this job's worker is the one that hands it
+    // over.
+    while (!s_BackgroundJobLinked.load())
+        std::this_thread::yield();
     static_cast<std::atomic<int>*>(counter)->fetch_add(1);
 }
 
 // Holds a main-queue worker that has just made a job ready on the background
-// queue, before it wakes that queue's workers. Compares addresses only: the
-// queue may already be gone when the hook runs.
+// queue, before it wakes that queue's workers, till the cleanup tells the main
+// queue's workers to quit: the cleanup is then under way with the worker still
+// in hand with the background queue. Compares addresses only: the queue may
+// already be gone when the hook runs.
 std::atomic<JobQueue*> s_HandOffTarget{nullptr};
 
 void HoldMainWorkerAfterHandOff(JobQueue* target)
 {
-    if (target == s_HandOffTarget.load() && CurrentThreadNameIs("Worker Thread"))
-        Thread::Sleep(0.02);
+    if (target != s_HandOffTarget.load() || !CurrentThreadNameIs("Worker Thread"))
+        return;
+    // The main queue outlives its workers, this one among them.
+    const JobQueue* main = GetJobQueue();
+    while (!main->IsShuttingDown())
+        std::this_thread::yield();
 }
 } // namespace
 
@@ -207,13 +217,23 @@ TEST(JobSystemTeardownTest, CleanupRightAfterACrossQueueHandOffFreesNoQueueInUse
             InitializeJobSystem();
             s_HandOffTarget = GetBackgroundJobQueue()->GetJobQueue();
             std::atomic<int> ran{0};
+            s_BackgroundJobLinked = false;
             JobFence mainFence;
-            ScheduleJob(mainFence, &CountAfterAMoment, &ran, kJobScheduleOnWorker);
+            ScheduleJob(mainFence, &CountOnceTheBackgroundJobIsLinked, &ran, kJobScheduleOnWorker);
             JobFence backgroundFence = GetBackgroundJobQueue()->ScheduleJob(&CountJob, &ran, mainFence);
+            s_BackgroundJobLinked = true;
             if (c.waitForBackgroundJob)
             {
+                // The hand-off's worker is held before it wakes the background workers, so this
+                // thread runs the background job itself once it is there.
+                JobQueue* background = GetBackgroundJobQueue()->GetJobQueue();
+                EXPECT_TRUE(WaitUntil(
+                    [&]
+                    {
+                        background->ExecuteOneJob();
+                        return ran.load() == 2;
+                    }));
                 WaitForJobFence(backgroundFence);
-                EXPECT_EQ(ran.load(), 2);
             }
             CleanupJobSystem();
             EXPECT_FALSE(IsJobSystemCreated());

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "Runtime/Core/Jobs/JobFenceList.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Jobs/TestSupport/JobArrivalLatch.h"
 #include "Runtime/Core/Jobs/Tests/JobTestSupport.h"
 #include "Runtime/Core/Threads/Tests/ThreadTestUtilities.h"
 
@@ -324,8 +324,17 @@ TEST_F(JobSystemTest, BatchedJobsWaitForTheKickUnlessAThreadWaitsOnThem)
         BatchedJobScheduler batch(0, BatchedJobScheduler::kBatchSizeNever);
         for (int i = 0; i < 4; ++i)
             batch.ScheduleJob(fences[i], &CountJob, &counters[i]);
-        // Long enough for an idle worker to have taken a job it could see.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Every worker takes one of the plain jobs scheduled after the held ones and waits in it
+        // till each worker has one: by then every worker went to the queues with the held jobs
+        // older there, and left them.
+        const int workers = int(GetJobQueue()->GetWorkerCount());
+        std::vector<JobFence> plain(static_cast<size_t>(workers));
+        ArrivalLatch arrivals{workers};
+        for (JobFence& fence : plain)
+            ScheduleJob(fence, &ArriveAndWaitForAll, &arrivals);
+        EXPECT_TRUE(WaitUntil([&] { return arrivals.arrived.load() == workers; }));
+        for (JobFence& fence : plain)
+            fence.Complete();
         for (std::atomic<int>& counter : counters)
             EXPECT_EQ(counter.load(), 0);
         std::thread([&] { WaitForJobFence(fences[2]); }).join();

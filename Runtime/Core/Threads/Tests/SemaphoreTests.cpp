@@ -46,13 +46,24 @@ TEST(SemaphoreTest, SignalWakesAThreadBlockedInWait)
     EXPECT_TRUE(woken.load());
 }
 
+// A second release must not destroy the semaphore again (undefined for the system's semaphore,
+// though on this machine's C library it shows nothing, so no check here can see that fault itself).
+// What can be seen is the state the releases leave: released, so a new creation starts over from no
+// signals, pending ones dropped, and counts as before.
 TEST(PlatformSemaphoreTest, ReleaseTwiceIsHarmless)
 {
     PlatformSemaphore semaphore;
     semaphore.Create();
     semaphore.Signal();
+    semaphore.Signal();
     semaphore.WaitForSignal();
     semaphore.Release();
+    semaphore.Release();
+    semaphore.Create();
+    EXPECT_FALSE(semaphore.TryWaitForSignal()) << "the pending signal went with the release";
+    semaphore.Signal();
+    EXPECT_TRUE(semaphore.TryWaitForSignal());
+    EXPECT_FALSE(semaphore.TryWaitForSignal());
     semaphore.Release();
 }
 

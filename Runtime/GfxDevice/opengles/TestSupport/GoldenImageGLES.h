@@ -11,7 +11,15 @@
 
 namespace golden
 {
-inline std::string PathOf(const char* name) { return std::string(ENGINE_GLES_GOLDEN_DIR) + "/" + name + ".png"; }
+inline std::string PathOf(const char* name)
+{
+    // Appended in place: g++ 12 warns falsely about the moves of a chain of + at -O1.
+    std::string path(ENGINE_GLES_GOLDEN_DIR);
+    path += '/';
+    path += name;
+    path += ".png";
+    return path;
+}
 
 inline bool UpdateRequested()
 {
@@ -27,8 +35,7 @@ inline bool WritePNG(const std::string& path, const std::vector<uint8_t>& rgba, 
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(),
-                                   -width * 4, nullptr) != 0;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), -width * 4, nullptr) != 0;
 }
 
 inline bool ReadPNG(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height)
@@ -41,15 +48,23 @@ inline bool ReadPNG(const std::string& path, std::vector<uint8_t>& rgba, int& wi
     width = int(image.width);
     height = int(image.height);
     rgba.assign(PNG_IMAGE_SIZE(image), 0);
-    return png_image_finish_read(&image, nullptr, rgba.data(), -width * 4,
-                                 nullptr) != 0;
+    return png_image_finish_read(&image, nullptr, rgba.data(), -width * 4, nullptr) != 0;
 }
 
 // Empty when the pixels match the golden within tolerance per channel; else why not.
-inline std::string Compare(const char* name, const std::vector<uint8_t>& rgba, int width, int height,
-                           int tolerance = 2)
+inline std::string Compare(const char* name, const std::vector<uint8_t>& rgba, int width, int height, int tolerance = 2)
 {
     const std::string path = PathOf(name);
+    // Before the rewrite too: a short buffer would be written past its end, and one of the wrong
+    // size would only be compared in part (an empty one not at all).
+    const size_t expectedSize = width > 0 && height > 0 ? size_t(width) * size_t(height) * 4 : 0;
+    if (rgba.size() != expectedSize || expectedSize == 0)
+    {
+        char text[160];
+        std::snprintf(text, sizeof(text), "the pixels hold %zu bytes, %d x %d RGBA is %zu", rgba.size(), width, height,
+                      expectedSize);
+        return text;
+    }
     if (UpdateRequested())
         return WritePNG(path, rgba, width, height) ? "" : "cannot write " + path;
     std::vector<uint8_t> expected;

@@ -2,6 +2,9 @@
 // golden PNGs in Goldens/; skipped where EGL cannot make a context.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Math/ColorRGBA.h"
@@ -865,5 +868,47 @@ TEST(GoldenImageCompare, ToleratesTwoLevelsPerChannelAndNoMore)
     EXPECT_NE(golden::Compare("clear", pixels, 32, 32), "");
     EXPECT_NE(golden::Compare("no-such-golden", pixels, kGoldenSize, kGoldenSize).find("cannot read"),
               std::string::npos);
+}
+
+// A buffer shorter or longer than the size it claims is refused with its size, whether the
+// golden is compared or rewritten (a rewrite would otherwise read past a short buffer's end).
+TEST(GoldenImageCompare, RefusesABufferOfAnotherSizeThanItsWidthAndHeight)
+{
+    const size_t exact = size_t(kGoldenSize) * kGoldenSize * 4;
+    struct Case
+    {
+        size_t size;
+        const char* says;
+    } cases[] = {
+        {0, "the pixels hold 0 bytes, 64 x 64 RGBA is 16384"},
+        {exact - 4, "the pixels hold 16380 bytes, 64 x 64 RGBA is 16384"},
+        {exact - 1, "the pixels hold 16383 bytes, 64 x 64 RGBA is 16384"},
+        {exact + 1, "the pixels hold 16385 bytes, 64 x 64 RGBA is 16384"},
+        {exact * 2, "the pixels hold 32768 bytes, 64 x 64 RGBA is 16384"},
+    };
+    const bool updating = golden::UpdateRequested();
+    for (const Case& c : cases)
+    {
+        // The clear golden's own colour, so only the size can be wrong.
+        std::vector<uint8_t> pixels(c.size);
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        {
+            pixels[i] = 64;
+            pixels[i + 1] = 128;
+            pixels[i + 2] = 191;
+            pixels[i + 3] = 255;
+        }
+        if (!updating)
+        {
+            EXPECT_EQ(golden::Compare("clear", pixels, kGoldenSize, kGoldenSize), c.says) << c.size;
+        }
+        // In a rewrite, under a name of its own so that a faulty write cannot touch a real golden.
+        setenv("ENGINE_UPDATE_GOLDENS", "1", 1);
+        EXPECT_EQ(golden::Compare("size-check-never-written", pixels, kGoldenSize, kGoldenSize), c.says) << c.size;
+        const bool written = std::remove(golden::PathOf("size-check-never-written").c_str()) == 0;
+        EXPECT_FALSE(written) << c.size;
+        if (!updating)
+            unsetenv("ENGINE_UPDATE_GOLDENS");
+    }
 }
 } // namespace

@@ -10,18 +10,20 @@
 
 #include "Runtime/Core/Utilities/LogMessageOnce.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/CameraCulling.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraCommandBuffers.h"
-#include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Camera/CameraStack.h"
 #include "Runtime/Graphics/Camera/RenderLoops/SceneRenderLoop.h"
-#include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Camera/TestSupport/DrawableTestShader.h"
 #include "Runtime/Graphics/Camera/TestSupport/RenderCommandStreamWriter.h"
 #include "Runtime/Graphics/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Lighting/Lights/RenderingCommandBufferList.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
+#include "Runtime/Graphics/Lighting/Scene/RenderManager.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawCaps.h"
@@ -35,6 +37,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TemporaryRenderTexturePool.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 
@@ -287,6 +290,73 @@ TEST_F(RenderingCommandBufferTest, DrawRendererPicksSubMeshAndPasses)
         m_Buffer->ReleaseFrameResources();
         m_Queue.Cleanup();
     }
+}
+
+namespace
+{
+// What one visibility callback of a renderer type was given.
+struct VisibilityCall
+{
+    std::vector<ISceneRenderer*> renderers;
+    int32_t cameraID;
+    Matrix4x4f worldToCamera;
+};
+std::vector<VisibilityCall> s_VisibilityCalls;
+
+void RecordVisibility(ISceneRenderer* const* renderers, int32_t count, const CameraCullingParameters& parameters,
+                      const Matrix4x4f& worldToCamera)
+{
+    s_VisibilityCalls.push_back(
+        {std::vector<ISceneRenderer*>(renderers, renderers + count), parameters.coreValues[1], worldToCamera});
+}
+} // namespace
+
+// Before a drawn renderer's node is made, the visibility callbacks of its type run for it alone with
+// the render manager's current camera: that camera's culling parameters (its instance ID among
+// them) and its view matrix as its transform stands then; without a current camera, an identity
+// view.
+TEST_F(RenderingCommandBufferTest, DrawRendererRunsItsTypesVisibilityCallbacksForTheCurrentCamera)
+{
+    ASSERT_NE(GetRenderManager(), nullptr);
+    MeshRenderer* renderer = NewPiece(NewTwoSubMeshMesh());
+    const int32_t material = MaterialIndex();
+    m_Buffer->AddDrawEntry({renderer->GetInstanceID(), 0, material, 0});
+    Writer().DrawRenderer(material, 0, 0, 0);
+    auto& visibility = GetGlobalCallbackRegistry().rendererVisibility[renderer->GetRendererType()];
+    visibility.Register(&RecordVisibility);
+    s_VisibilityCalls.clear();
+
+    GetRenderManager()->SetCurrentCamera(0, nullptr);
+    Execute();
+    ASSERT_EQ(s_VisibilityCalls.size(), 1u);
+    EXPECT_EQ(s_VisibilityCalls[0].renderers, std::vector<ISceneRenderer*>{renderer});
+    EXPECT_TRUE(SameMatrix(s_VisibilityCalls[0].worldToCamera, Matrix4x4f::identity));
+    m_Buffer->ReleaseFrameResources();
+    m_Queue.Cleanup();
+
+    Camera* camera = NewCameraOnGameObject(Vector3f(1, 2, -10));
+    // Moved after its view was last computed: the view is read as the transform stands now.
+    (void)camera->GetWorldToCameraMatrix();
+    TransformOf(*camera)->SetPosition(Vector3f(3, 2, -10));
+    GetRenderManager()->SetCurrentCamera(camera->GetInstanceID(), nullptr);
+    Execute();
+    ASSERT_EQ(s_VisibilityCalls.size(), 2u);
+    EXPECT_EQ(s_VisibilityCalls[1].renderers, std::vector<ISceneRenderer*>{renderer});
+    EXPECT_EQ(s_VisibilityCalls[1].cameraID, camera->GetInstanceID());
+    Matrix4x4f expected;
+    expected.SetTranslate(Vector3f(-3, -2, 10));
+    // The camera looks down its forward axis; the view flips z.
+    expected.Get(2, 3) = -10.0f;
+    for (int row = 0; row < 3; ++row)
+        expected.Get(2, row) = row == 2 ? -1.0f : 0.0f;
+    EXPECT_TRUE(SameMatrix(s_VisibilityCalls[1].worldToCamera, expected));
+    EXPECT_TRUE(SameMatrix(s_VisibilityCalls[1].worldToCamera, camera->GetWorldToCameraMatrix()));
+    EXPECT_NE(m_Buffer->GetEntryNode(0), -1) << "the node is still made";
+
+    GetRenderManager()->SetCurrentCamera(0, nullptr);
+    visibility.Unregister(&RecordVisibility);
+    m_Buffer->ReleaseFrameResources();
+    m_Queue.Cleanup();
 }
 
 TEST_F(RenderingCommandBufferTest, AnInvalidPassIsReportedOnce)

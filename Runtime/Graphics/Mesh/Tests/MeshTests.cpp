@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/IndexPool.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
@@ -107,14 +109,25 @@ TEST_F(MeshTest, HoldersKeepReadingTheOldBlockWhileAScriptChangeCopiesIt)
 
 TEST_F(MeshTest, ConcurrentReleasesFreeTheBlockOnce)
 {
-    // Eight holders release at once, for many blocks; under ASan a double free or a
-    // read after free in any of them fails the run.
+    // Eight holders release at once, for many blocks. Where the engine's allocators serve the
+    // geometry label, its allocator counts the blocks: after each round it holds as many as
+    // before, so the block went exactly once (a second free would count it twice, a release that
+    // never freed would keep it). On the system heap (the sanitizer build) that allocator sees
+    // nothing, and AddressSanitizer's report of a double free or a read after free is the signal.
+    const BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemGeometry);
+    ASSERT_NE(allocator, nullptr);
     for (int round = 0; round < 8; ++round)
     {
+        const int32_t before = allocator->GetAllocationCount();
         SharedGeometry* geometry = SharedGeometry::Create(kMemGeometry);
+        const bool counted = allocator->GetAllocationCount() > before;
         for (int i = 0; i < 7; ++i)
             geometry->AddRef();
         ReleaseFromEightThreadsAtOnce([geometry] { geometry->Release(); });
+        if (counted)
+        {
+            EXPECT_EQ(allocator->GetAllocationCount(), before) << "round " << round;
+        }
     }
 }
 

@@ -272,7 +272,10 @@ uint64_t HashBits(uint64_t hash, const float* values, int count)
 } // namespace
 
 // The world values of a fixed scene are pinned bit for bit: a change of
-// evaluation order or of the floating-point flags shows up here.
+// evaluation order or of the floating-point flags shows up here. No reference
+// gives these values: the hash was taken from this code's own output, so it
+// tells that the bits changed, not that they were right (the other tests here
+// check the values themselves).
 TEST_F(TransformTest, WorldValuesOfAFixedSceneArePinned)
 {
     SceneSequence sequence;

@@ -38,6 +38,8 @@ public:
     bool IsShuttingDown();
     // Tests: the cache behind both kinds of read.
     AsyncReadFileCache& GetFileCache() { return m_FileCache; }
+    // Tests: whether shutdown has told the reader thread to quit.
+    bool IsReaderQuitSignaled() const { return m_Thread.IsQuitSignaled(); }
 
 private:
     static void* ReaderThreadEntry(void* self);

@@ -182,7 +182,8 @@ TEST(ArchiveReader, LzmaDictionaryIsBoundedByTheBlock)
 
 // Inputs the fuzzer found slow or memory-hungry (legacy web streams stating a
 // 1.9 GB dictionary, or a 1.7 GB block in 1.7 KB): they must open and read
-// quickly, whatever the outcome.
+// quickly. None holds the data it states, so nothing decodes from them: an open
+// that succeeds lists no node, and every read fails and hands out no byte.
 TEST(ArchiveReader, FuzzFindingsReadQuickly)
 {
     const char* root = getenv("ENGINE_TEST_FIXTURES");
@@ -198,8 +199,14 @@ TEST(ArchiveReader, FuzzFindingsReadQuickly)
         MemoryArchive archive(bytes);
         if (archive.openResult != 0)
             continue;
-        archive.Read(0, 1 << 18);
+        EXPECT_TRUE(archive.reader->GetNodes().empty());
+        bool ok = true;
+        EXPECT_EQ(archive.Read(0, 1 << 18, &ok), "");
+        EXPECT_FALSE(ok);
         for (const ArchiveNode& node : archive.reader->GetNodes())
-            archive.Read(node.offset, std::min<uint64_t>(node.size, 1 << 20));
+        {
+            EXPECT_EQ(archive.Read(node.offset, std::min<uint64_t>(node.size, 1 << 20), &ok), "");
+            EXPECT_FALSE(ok);
+        }
     }
 }

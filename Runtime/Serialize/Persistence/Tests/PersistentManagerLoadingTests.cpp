@@ -2,6 +2,7 @@
 // the awakening order, threaded reading beside main-thread integration, scene
 // ranges, preallocation, progress and reloading.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -233,12 +234,16 @@ TEST_F(PersistentManagerLoading, WholeFileOnALoadingThreadLeavesTheIntegrationLo
     for (int i = 1; i <= kCount; ++i)
         ids.push_back(IDOf("whole.asset", i));
 
+    // While a callback tries the lock from a thread of its own, the main thread leaves it alone, so
+    // only the loading thread could hold it then: the try succeeds at once unless the loading thread
+    // holds the lock over its callbacks (the cap is only reached then).
     struct CallbackState
     {
         PathNamePersistentManager* manager;
         int calls;
         int lockedOut;
-    } state{&Manager(), 0, 0};
+        std::atomic<bool> trying;
+    } state{&Manager(), 0, 0, {false}};
     std::future<void> loading = std::async(
         std::launch::async,
         [this, &state]()
@@ -252,12 +257,13 @@ TEST_F(PersistentManagerLoading, WholeFileOnALoadingThreadLeavesTheIntegrationLo
                     if (callbackState.lockedOut > 0)
                         return; // one is enough, and each costs the wait below
                     Mutex& lock = callbackState.manager->GetIntegrationLock();
-                    // The main thread holds the lock now and then, briefly: a few tries.
+                    callbackState.trying = true;
                     const bool taken = std::async(std::launch::async,
                                                   [&lock]()
                                                   {
+                                                      // Only reached when the lock stays held.
                                                       const auto until =
-                                                          std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                                                          std::chrono::steady_clock::now() + std::chrono::seconds(20);
                                                       while (!lock.TryLock())
                                                           if (std::chrono::steady_clock::now() > until)
                                                               return false;
@@ -265,6 +271,7 @@ TEST_F(PersistentManagerLoading, WholeFileOnALoadingThreadLeavesTheIntegrationLo
                                                       return true;
                                                   })
                                            .get();
+                    callbackState.trying = false;
                     callbackState.lockedOut += taken ? 0 : 1;
                 },
                 &state});
@@ -274,7 +281,7 @@ TEST_F(PersistentManagerLoading, WholeFileOnALoadingThreadLeavesTheIntegrationLo
     std::vector<bool> integrated(kCount, false);
     while (loading.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         for (int i = 0; i < kCount; ++i)
-            if (!integrated[size_t(i)] && Manager().GetIntegrationLock().TryLock())
+            if (!integrated[size_t(i)] && !state.trying.load() && Manager().GetIntegrationLock().TryLock())
                 integrated[size_t(i)] = Manager().IntegrateThreadedObject(ids[size_t(i)]) != nullptr;
     FinishesWithin(loading, 60);
     Manager().IntegrateAllThreadedObjects();

@@ -159,6 +159,9 @@ TEST(b2ReproducibilityTests, FixedWorkload_HashesToThePinnedValue)
 {
     uint64_t first = RunWorkload();
     EXPECT_EQ(first, RunWorkload());
+    // No reference gives this value: it was taken from this code's own output, so it tells
+    // that the bits changed, not that they were right (the shape and broad-phase tests check
+    // the results themselves).
     EXPECT_EQ(first, 18217663962122293446ull) << "pinned hash";
 }
 } // namespace

@@ -347,15 +347,24 @@ TEST_F(ShadowMapDrawTest, ViewsAreTheSameOnAnyNumberOfWorkers)
 }
 
 // Releasing a header whose job may still run waits for it (the job owns the header till then).
+// A second reference keeps the header alive past the release, so what the release left can be
+// read: the job completed (its fence cleared) and its views written in full.
 TEST_F(ShadowMapDrawTest, ReleaseWaitsForTheViewsJob)
 {
+    ShadowMapJobHeader& reference = MakeHeader(kLightDirectional, 4, 300);
+    ComputeShadowCascades(reference);
     JobWorkersTestScope scope(4);
     for (int i = 0; i < 8; ++i)
     {
         ShadowMapJobHeader& header = MakeHeader(kLightDirectional, 4, 300);
+        header.AddRef();
         ScheduleShadowCascades(header);
         Release(header);
+        EXPECT_FALSE(header.fence.IsSet()) << "release " << i << " left the job running";
+        ExpectSameViews(reference, header, "release " + std::to_string(i));
+        header.Release();
     }
+    Release(reference);
 }
 
 // Events 0 and 1 run once around the whole map with the light type's whole mask (spot 1024 = bit

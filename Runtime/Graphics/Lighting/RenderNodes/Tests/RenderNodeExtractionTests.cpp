@@ -7,8 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Jobs/TestSupport/JobArrivalLatch.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/Graphics/Lighting/Culling/Tests/LightingLogCapture.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeExtraction.h"
@@ -567,9 +569,14 @@ namespace
 std::atomic<int> s_DependencyDone{0};
 std::atomic<int> s_SeenBeforeDependency{0};
 
-void FinishDependency(void*)
+// Held till every other worker has taken one of the jobs scheduled after the extraction's: had
+// the extraction's jobs not waited for this fence, those workers would have run them first (they
+// are older in the queue).
+void FinishDependency(void* otherWorkers)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const ArrivalLatch& latch = *static_cast<const ArrivalLatch*>(otherWorkers);
+    while (latch.arrived.load() < latch.expected)
+        std::this_thread::yield();
     s_DependencyDone = 1;
 }
 
@@ -588,15 +595,22 @@ TEST_F(RenderNodeExtractionTest, JobsWaitForTheFenceTheyDependOn)
     RegisterRenderNodeCallbacks(kJobType, &CheckDependencyFirst, nullptr);
     s_DependencyDone = 0;
     s_SeenBeforeDependency = 0;
+    const int otherWorkers = int(GetJobQueue()->GetWorkerCount()) - 1;
+    ArrivalLatch latch{otherWorkers};
     JobFence dependency;
-    ScheduleJob(dependency, &FinishDependency, nullptr);
+    ScheduleJob(dependency, &FinishDependency, &latch);
     TestScene scene(std::vector<uint32_t>(2000, kJobType));
     AllVisible visible(scene);
     RenderNodeQueue queue(kMemRenderer);
     RenderNodeExtractionContext* context = BeginRenderNodeExtraction(queue, visible.source, 0, &dependency);
     ASSERT_NE(context, nullptr);
+    std::vector<JobFence> later(static_cast<size_t>(otherWorkers));
+    for (JobFence& fence : later)
+        ScheduleJob(fence, &ArriveAndWaitForAll, &latch);
     EXPECT_TRUE(EndRenderNodeExtraction(context));
     dependency.Complete();
+    for (JobFence& fence : later)
+        fence.Complete();
     EXPECT_EQ(s_SeenBeforeDependency.load(), 0);
     EXPECT_EQ(queue.GetNodeCount(), 2000);
 }

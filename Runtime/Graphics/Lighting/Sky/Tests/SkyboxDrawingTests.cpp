@@ -266,20 +266,25 @@ TEST(SkyboxMeshTest, CubeFacesFollowTheFaceTable)
         }
 }
 
-// The octahedron subdivided three times gives 512 triangles; the refined total is this builder's
-// own count (no published figure), so what holds it is the shape: every vertex on the unit sphere,
-// its texture coordinate its position, one winding throughout, and the triangles covering the
-// sphere without gaps or overlaps (their flat areas sum to just under 4 pi).
+// The octahedron subdivided three times gives 512 triangles: each face 8 rows of triangles from its
+// edge on the equator (15, 13, 11, ... 1), their vertex rows at |y| 0, about 0.2, about 0.4 and
+// above 0.5 from the third row on. The first refinement (h = 0.5) splits the two rows next to the
+// equator, 15 + 13 = 28 triangles a face, 224 in all, into three each: 512 + 2 x 224 = 960. The
+// second (h = 0.25) splits every piece of the row at the equator (all its vertices below 0.25;
+// every piece of the second row keeps a vertex above 0.25): 3 x 15 x 8 = 360 triangles into three
+// each: 960 + 2 x 360 = 1680. Beside the counts, the shape: every vertex on the unit sphere, its
+// texture coordinate its position, one winding throughout, and the triangles covering the sphere
+// without gaps or overlaps (their flat areas sum to just under 4 pi).
 TEST(SkyboxMeshTest, SphereTriangles)
 {
     dynamic_array<SkyboxSphereVertex> vertices(kMemTempAlloc);
-    BuildSkyboxSphereVertices(vertices, 0);
-    EXPECT_EQ(vertices.size(), 512u * 3);
+    // The triangles after no refinement, the first and both, as counted above.
+    const size_t triangles[3] = {512, 512 + 2 * 224, 512 + 2 * 224 + 2 * 360};
     for (int rounds : {0, 1, 2})
     {
         SCOPED_TRACE(rounds);
         BuildSkyboxSphereVertices(vertices, rounds);
-        ASSERT_EQ(vertices.size() % 3, 0u);
+        ASSERT_EQ(vertices.size(), 3 * triangles[rounds]);
         float area = 0.0f;
         for (size_t i = 0; i < vertices.size(); i += 3)
         {
@@ -303,7 +308,7 @@ TEST(SkyboxMeshTest, SphereTriangles)
     }
     BuildSkyboxSphereVertices(vertices);
     EXPECT_EQ(vertices.size(), SphereVertexCount());
-    EXPECT_EQ(vertices.size() / 3, 1680u) << "pinned total of this builder";
+    EXPECT_EQ(vertices.size() / 3, triangles[2]) << "both refinements by default";
 }
 
 // Each face's right x up is its back vector: the three form a right-handed basis.

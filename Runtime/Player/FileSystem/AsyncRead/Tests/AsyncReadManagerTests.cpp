@@ -221,10 +221,11 @@ TEST_F(AsyncReadTest, FolderOrNoFileSystemFailsWithTheOpenError)
         ASSERT_EQ(log.Entries().size(), 1u);
         EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
     }
-    if (!m_CreatedFileSystem)
-        return;
+    // Without any file system, whoever made the one there; a fresh one is made afterwards, with
+    // this fixture's handler mounted again (an earlier test's file system is not kept).
     GetFileSystem().Unmount(&m_FileSystem);
     DestroyFileSystem();
+    EXPECT_EQ(GetFileSystemPtr(), nullptr);
     {
         LogRecorder log;
         AsyncReadRequest orphan;
@@ -349,8 +350,9 @@ TEST_F(AsyncReadTest, ShutdownCompletesEveryRequestQueuedBeforeIt)
     EXPECT_EQ(refused.status.load(), kAsyncReadFailed);
     manager->WaitDone(&refused);
 
-    // Let the quit flag reach the reader while it is still in its pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The quit flag reaches the reader while it is still in its pass.
+    while (!manager->IsReaderQuitSignaled())
+        std::this_thread::yield();
     m_FileSystem.releaseRead.Signal();
     destroyer.join();
 
