@@ -386,6 +386,16 @@ bool PersistentManager::InstanceIDToSerializedObjectIdentifier(int32_t instanceI
     return m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier);
 }
 
+bool PersistentManager::GetObjectFileAndLocalID(int32_t instanceID, core::string& path, int64_t& localID)
+{
+    SerializedObjectIdentifier identifier{};
+    if (!InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return false;
+    path = PathIDToPathNameInternal(identifier.serializedFileIndex);
+    localID = identifier.localIdentifierInFile;
+    return true;
+}
+
 int32_t PersistentManager::SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier)
 {
     Mutex::AutoLock lock(m_MainLock);

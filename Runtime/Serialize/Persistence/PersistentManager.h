@@ -94,6 +94,10 @@ public:
 
     // Instance IDs and references (Remapper).
     bool InstanceIDToSerializedObjectIdentifier(int32_t instanceID, SerializedObjectIdentifier& identifier);
+    // The path of the file the object is stored in and its local ID there; false when it has none.
+    bool GetObjectFileAndLocalID(int32_t instanceID, core::string& path, int64_t& localID);
+    // The above for the reference check's errors; the user data is the manager.
+    static bool NameObjectFile(const Object& object, void* manager, core::string& path, int64_t& localID);
     int32_t SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier);
     int32_t LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& local);
     int32_t LocalSerializedObjectIdentifierToInstanceIDInFile(int32_t fileIndex,
