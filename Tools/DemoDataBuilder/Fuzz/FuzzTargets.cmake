@@ -3,5 +3,5 @@
 engine_add_fuzz_target(NAME SceneLoad
   FUZZER SceneLoadFuzzer.cc SceneFuzzSupport.cc
   SEEDS SceneLoadSeeds.cc SceneFuzzSupport.cc
-  LINK Shell DemoData
+  LINK DemoData
   MAX_LEN 131072)
