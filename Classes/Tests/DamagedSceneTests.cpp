@@ -14,6 +14,7 @@
 
 #include "Classes/TestSupport/DemoBundleFolder.h"
 #include "Classes/TestSupport/PlayerProcess.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ std::string WriteDamagedCopy(const std::string& bundle, const DamagedScene& dama
     return level ? copy : std::string();
 }
 
-class DamagedSceneTest : public ::testing::TestWithParam<DamagedScene>
+class DamagedSceneBundle : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -54,6 +55,10 @@ protected:
     static void TearDownTestSuite() { EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle)); }
 
     static inline std::string s_Bundle;
+};
+
+class DamagedSceneTest : public DamagedSceneBundle, public ::testing::WithParamInterface<DamagedScene>
+{
 };
 
 TEST_P(DamagedSceneTest, NamesTheFileAndRunsToTheEnd)
@@ -67,6 +72,23 @@ TEST_P(DamagedSceneTest, NamesTheFileAndRunsToTheEnd)
     EXPECT_EQ(run.status, 0) << run.text;
     EXPECT_NE(run.text.find("The file 'level0' is damaged: "), std::string::npos) << run.text;
     EXPECT_NE(run.text.find(damage.expected), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("runtime error"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("Sanitizer"), std::string::npos) << run.text;
+}
+
+// A mesh's stored topology out of range is refused where the mesh is read, so the draws never see
+// it; only a real device draws it, so the run is on OpenGL ES.
+TEST_F(DamagedSceneBundle, AMeshTopologyOutOfRangeEmptiesTheMeshBeforeItIsDrawn)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context can be made here";
+    const DamagedScene damage{"MeshTopology", 54316, {0xFF, 0xFF, 0xFF, 0xFF}, ""};
+    const std::string copy = WriteDamagedCopy(s_Bundle, damage);
+    ASSERT_FALSE(copy.empty());
+    const PlayerProcess run = RunPlayerProcess(copy, {"-headless", "-frames", "100"});
+    EXPECT_TRUE(RemoveDemoBundleFolder(copy));
+    EXPECT_EQ(run.status, 0) << run.text;
+    EXPECT_NE(run.text.find("data is damaged: a sub-mesh has an unknown topology"), std::string::npos) << run.text;
     EXPECT_EQ(run.text.find("runtime error"), std::string::npos) << run.text;
     EXPECT_EQ(run.text.find("Sanitizer"), std::string::npos) << run.text;
 }
