@@ -93,6 +93,25 @@ TEST_F(DamagedSceneBundle, AMeshTopologyOutOfRangeEmptiesTheMeshBeforeItIsDrawn)
     EXPECT_EQ(run.text.find("Sanitizer"), std::string::npos) << run.text;
 }
 
+// The built-in resources cut short: the resources are missing, and the file is named with why.
+TEST_F(DamagedSceneBundle, ADamagedBuiltinResourceFileIsNamedOnce)
+{
+    const std::string copy = s_Bundle + "-builtin";
+    const std::string file = copy + "/Data/orvix default resources";
+    ASSERT_EQ(system(("rm -rf '" + copy + "' && cp -r '" + s_Bundle + "' '" + copy + "' && head -c 5000 '" + s_Bundle +
+                      "/Data/orvix default resources' > '" + file + "'")
+                         .c_str()),
+              0);
+    const PlayerProcess run = RunPlayerProcess(copy, {"-headless", "-force-gfx-null", "-frames", "100"});
+    EXPECT_TRUE(RemoveDemoBundleFolder(copy));
+    EXPECT_EQ(run.status, 0) << run.text;
+    const std::string line = "The resource file '" + file + "' cannot be read: ";
+    const size_t found = run.text.find(line);
+    EXPECT_NE(found, std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find(line, found + 1), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("Sanitizer"), std::string::npos) << run.text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Recipes, DamagedSceneTest,
     ::testing::Values(

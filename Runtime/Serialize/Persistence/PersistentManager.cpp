@@ -215,6 +215,24 @@ core::string PersistentManager::GetLoadErrorReason(const core::string& path)
     return found != m_LoadErrorReasons.end() ? found->second : core::string();
 }
 
+core::string PersistentManager::FindReadProblem(const core::string& pathName)
+{
+    const core::string path = RemapToAbsolutePath(pathName);
+    if (!IsFileCreated(path))
+        return core::string("it does not exist");
+    SerializedFile* file = EngineNew<SerializedFile>(kMemSerialization, kMemSerialization);
+    ResourceImageGroup images;
+    const int32_t result = file->InitializeRead(path, images, kSerializedFileCacheBlockSize, false, 0, 0, -1);
+    core::string problem;
+    if (result == kSerializedFileTooNew)
+        problem = "its serialized file version is higher than this player reads";
+    else if (result != kSerializedFileOpened)
+        problem = file->GetInvalidReason().empty() ? core::string("it is no serialized file this player reads")
+                                                   : file->GetInvalidReason();
+    file->Release();
+    return problem;
+}
+
 bool PersistentManager::IsObjectAvailable(int32_t instanceID)
 {
     Mutex::AutoLock lock(m_MainLock);

@@ -76,6 +76,9 @@ public:
     // Why the reader refused the file at its last open (empty when it did not):
     // the detail behind "Unknown error occurred while loading".
     core::string GetLoadErrorReason(const core::string& path);
+    // Why the file at the path (remapped as loads remap it) would not open as a serialized file;
+    // empty when it would. Reads its header and metadata without keeping anything.
+    core::string FindReadProblem(const core::string& path);
     void UnloadStreams();
     void UnloadStream(const core::string& path, bool freeDestroyedList);
     size_t GetStreamCount();
