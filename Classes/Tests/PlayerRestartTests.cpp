@@ -86,6 +86,25 @@ TEST_P(PlayerRestartTest, SecondRunInTheSameProcessMatchesTheFirst)
     EXPECT_EQ(second.result.stateHash, first.result.stateHash);
 }
 
+// Far enough for the first scene to be activated and drawn: what its objects cached for the process
+// (the blit materials of the image effects among them) must not outlive the first run's cleanup.
+TEST_F(PlayerRestartTest, SecondRunOverTheFirstSceneMatchesTheFirst)
+{
+    std::vector<const char*> arguments = {"orvix-player",    s_Bundle.c_str(), "-headless",
+                                          "-force-gfx-null", "-frames",        "100"};
+    const int count = static_cast<int>(arguments.size());
+    PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePlayerOptions(count, arguments.data(), options, error)) << error;
+    InitBootConfigAndCommandLine(count, arguments.data());
+    const RunRecord first = RunOnce(options);
+    const RunRecord second = RunOnce(options);
+    CommandLine::Initialize(0, nullptr);
+    EXPECT_EQ(second.result.exitCode, 0);
+    EXPECT_EQ(second.errors, first.errors);
+    EXPECT_EQ(second.result.stateHash, first.result.stateHash);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, PlayerRestartTest,
                          ::testing::Values(RestartCase{"NullDevice", "-force-gfx-null"},
                                            RestartCase{"OpenGLES", nullptr},
