@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Platforms/iPhone/PlayerPrefs/AtomicFileWrite.h"
+#include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/JSONNesting.h"
 #include "Runtime/Core/Strings/StringFormat.h"
@@ -192,8 +193,7 @@ int32_t ReadGraphicsQuality(int32_t currentLevel, int32_t levelCount)
 
 core::string DefaultPlayerPrefsPath(const core::string& bundleIdentifier)
 {
-    if (bundleIdentifier.empty() || bundleIdentifier == "." || bundleIdentifier == ".." ||
-        bundleIdentifier.find('/') != core::string::npos)
+    if (!IsPlainDataName(bundleIdentifier))
         return core::string();
     const XdgEnvironment environment = ReadXdgEnvironment();
     const core::string folder =

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -145,6 +146,18 @@ void PersistentManager::SetupStreamNameSpace(int32_t fileIndex)
     int32_t local = 1;
     for (const FileIdentifier& identifier : externals)
     {
+        // A file may only name files inside its own folder: references into any other stay null.
+        core::string reason;
+        if (!IsDataPathInsideFolder(identifier.pathName, PathParent(file->GetPath()), &reason))
+        {
+            ErrorString(FormatString("The file '%s' refers to the file '%s', which is refused (%s); its references "
+                                     "to it stay null.",
+                                     file->GetPath().c_str(), DescribeDataPath(identifier.pathName).c_str(),
+                                     reason.c_str())
+                            .c_str());
+            ++local;
+            continue;
+        }
         const int32_t global = InsertFileIdentifierInternal(identifier, true);
         m_GlobalToLocal[fileIndex].Set(global, local);
         m_LocalToGlobal[fileIndex].Set(local, global);
