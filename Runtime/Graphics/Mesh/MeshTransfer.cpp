@@ -289,9 +289,8 @@ void Mesh::ValidateLoadedGeometry()
     const char* problem = vertexCount > kMaxVertexCount ? "more than 65535 vertices" : nullptr;
     if (const char* outside = FindSubMeshOutsideIndices(geometry))
         problem = outside;
-    for (const SubMesh& subMesh : geometry.m_SubMeshes)
-        if (!problem && !IsValidPrimitiveType(subMesh.topology))
-            problem = "a sub-mesh has an unknown topology";
+    if (!problem)
+        problem = FindSubMeshWithUnknownTopology(geometry);
     if (!problem)
         problem = FindIndexPastVertices(geometry, vertexCount);
     if (!problem && !geometry.m_BoneWeights.empty() && geometry.m_BoneWeights.size() != vertexCount)
