@@ -181,7 +181,12 @@ void OrvixAppController::StartOrvix()
         return;
     }
     MarkDisplayListChanged();
-    OrvixLoadFirstScene();
+    if (!OrvixLoadFirstScene())
+    {
+        OrvixCleanup();
+        m_Application.Exit(1);
+        return;
+    }
     ShowGameUI();
     // A quit from inside the first frames has already cleaned up: no link may tick a gone engine.
     if (OrvixIsCleanedUp())

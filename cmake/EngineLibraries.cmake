@@ -133,7 +133,7 @@ engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media          
 engine_library(ShellDisplay             FOLDERS Classes/Orvix                             DEPENDS PlatformiPhone GfxDeviceGLES GfxDeviceMetal Rendering)
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
-# and scripting (Classes/PlayerRuntimeSeams.cpp).
+# and scripting (Classes/PlayerRuntimeSeams.cpp). Its tests pack a player data archive.
 # Screenshots: read back through the device, super-sized by rendering the render manager's cameras
 # again; the OpenGL ES present asks it through the shell surface services.
 engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture                     DEPENDS Graphics Player Scripting Lighting Rendering GfxDeviceGLES)
@@ -143,5 +143,5 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
                                                                                                   Wind Video Audio Terrain Tilemap UI UIBindings
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport ArchiveWriter)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

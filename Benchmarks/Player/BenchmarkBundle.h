@@ -1,8 +1,6 @@
 #pragma once
 // The demo bundle for the player benchmarks, written once per process into a new temporary folder by a
-// child process: registering the classes to author the data would leave them registered before the
-// player's own engine start.
-#include <sys/wait.h>
+// child process (see DemoBundleProcess.h).
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,11 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
-#include "Runtime/Objects/Managers/ManagerTable.h"
-#include "Runtime/Objects/Types/ClassRegistration.h"
-#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
-#include "Tools/DemoDataBuilder/DemoData.h"
+#include "Tools/DemoDataBuilder/DemoBundleProcess.h"
 
 // The folders written, removed when the program ends.
 inline std::vector<std::string>& BenchmarkBundleFolders()
@@ -39,17 +33,7 @@ inline std::string WriteBenchmarkBundle(const char* pattern, bool withStressScen
     if (BenchmarkBundleFolders().empty())
         atexit(&RemoveBenchmarkBundles);
     BenchmarkBundleFolders().push_back(folder);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-        RegisterAllClasses();
-        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-        InitializeManagerTypeTable();
-        _exit(WriteDemoBundle(folder, withStressScene) ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WriteDemoBundleInChildProcess(folder, withStressScene))
         abort();
     return folder;
 }

@@ -58,6 +58,22 @@ RunRecord RunOnce(const PlayerOptions& options)
     return record;
 }
 
+// The player run twice in this process with the command line; false when the line does not parse.
+bool RunTwice(const std::vector<const char*>& arguments, RunRecord& first, RunRecord& second)
+{
+    const int count = static_cast<int>(arguments.size());
+    PlayerOptions options;
+    std::string error;
+    if (!ParsePlayerOptions(count, arguments.data(), options, error))
+        return false;
+    InitBootConfigAndCommandLine(count, arguments.data());
+    first = RunOnce(options);
+    second = RunOnce(options);
+    // The command line keeps the argument vector, which ends with the caller.
+    CommandLine::Initialize(0, nullptr);
+    return true;
+}
+
 TEST_P(PlayerRestartTest, SecondRunInTheSameProcessMatchesTheFirst)
 {
     const RestartCase& c = GetParam();
@@ -66,16 +82,8 @@ TEST_P(PlayerRestartTest, SecondRunInTheSameProcessMatchesTheFirst)
     std::vector<const char*> arguments = {"orvix-player", s_Bundle.c_str(), "-headless", "-frames", "5"};
     if (c.deviceSwitch != nullptr)
         arguments.push_back(c.deviceSwitch);
-    const int count = static_cast<int>(arguments.size());
-    PlayerOptions options;
-    std::string error;
-    ASSERT_TRUE(ParsePlayerOptions(count, arguments.data(), options, error)) << error;
-    InitBootConfigAndCommandLine(count, arguments.data());
-
-    const RunRecord first = RunOnce(options);
-    const RunRecord second = RunOnce(options);
-    // The command line keeps the argument vector, which ends with this test.
-    CommandLine::Initialize(0, nullptr);
+    RunRecord first, second;
+    ASSERT_TRUE(RunTwice(arguments, first, second));
     for (const RunRecord* run : {&first, &second})
     {
         EXPECT_EQ(run->result.exitCode, 0);
@@ -83,6 +91,18 @@ TEST_P(PlayerRestartTest, SecondRunInTheSameProcessMatchesTheFirst)
         EXPECT_EQ(run->errors, std::vector<std::string>());
     }
     EXPECT_NE(first.result.stateHash, 0u);
+    EXPECT_EQ(second.result.stateHash, first.result.stateHash);
+}
+
+// Far enough for the first scene to be activated and drawn: what its objects cached for the process
+// (the blit materials of the image effects among them) must not outlive the first run's cleanup.
+TEST_F(PlayerRestartTest, SecondRunOverTheFirstSceneMatchesTheFirst)
+{
+    RunRecord first, second;
+    ASSERT_TRUE(
+        RunTwice({"orvix-player", s_Bundle.c_str(), "-headless", "-force-gfx-null", "-frames", "100"}, first, second));
+    EXPECT_EQ(second.result.exitCode, 0);
+    EXPECT_EQ(second.errors, first.errors);
     EXPECT_EQ(second.result.stateHash, first.result.stateHash);
 }
 

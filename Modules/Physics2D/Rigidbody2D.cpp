@@ -156,9 +156,12 @@ Rigidbody2D::Rigidbody2D(MemoryLabel label, ObjectCreationMode mode)
     m_MotionState.body = this;
 }
 
-Rigidbody2D::~Rigidbody2D()
+Rigidbody2D::~Rigidbody2D() {}
+
+void Rigidbody2D::CleanupBeforeDestroy()
 {
     DestroyBody(2);
+    Orvix::Component::CleanupBeforeDestroy();
 }
 
 template <class V> void Rigidbody2D::Transfer(V& transfer)

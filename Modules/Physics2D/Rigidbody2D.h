@@ -100,6 +100,10 @@ public:
     void CheckConsistency() override;
     void SetDefaultValues() override;
     void Deactivate(int32_t mode) override;
+    // The body goes here, on the main thread before the memory is handed to the batch delete:
+    // the destructor may run on that thread, where neither the world nor the game object may be
+    // touched any more.
+    void CleanupBeforeDestroy() override;
 
     // Creates the solver body when none exists; false when there is no world.
     bool CreateBody();

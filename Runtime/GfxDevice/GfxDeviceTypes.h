@@ -46,6 +46,12 @@ enum GfxPrimitiveType
     kPrimitivePoints,
 };
 
+// Stored topologies are checked with this where they are read; the draw path only asserts it.
+inline bool IsValidPrimitiveType(int32_t topology)
+{
+    return topology >= kPrimitiveTriangles && topology <= kPrimitivePoints;
+}
+
 enum GfxBufferTarget
 {
     kGfxBufferTargetVertex = 1,

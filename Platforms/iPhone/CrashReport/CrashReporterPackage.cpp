@@ -11,8 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 #include "StandIns/Foundation/MainBundle.h"
 
@@ -129,8 +132,20 @@ CrashReporterPackage::CrashReporterPackage()
     for (size_t i = 0; i < bundle.size(); ++i)
         if (bundle[i] == '/')
             bundle[i] = '_';
-    m_DataFolder = PathJoin(PathJoin(GetDataFolderProvider().GetCachesFolder(), core::string(kCrashReporterPackageIdentifier)),
-                            bundle);
+    // The identifier comes from the bundle's information file; it names one folder inside the
+    // reporter's own, or none (the reports are then not kept).
+    core::string reason;
+    if (!bundle.empty() && !IsPlainDataName(bundle, &reason))
+    {
+        ErrorString(FormatString("The bundle identifier '%s' in '%s' is refused as a folder name (%s); crash "
+                                 "reports are not kept.",
+                                 DescribeDataPath(bundle).c_str(),
+                                 PathJoin(MainBundle::GetPath(), core::string("Info.plist")).c_str(), reason.c_str())
+                        .c_str());
+        return;
+    }
+    m_DataFolder = PathJoin(
+        PathJoin(GetDataFolderProvider().GetCachesFolder(), core::string(kCrashReporterPackageIdentifier)), bundle);
     // The live report an earlier run left behind is that run's crash. A pending report not yet
     // purged is kept rather than replaced.
     const core::string live = GetLiveReportPath();
@@ -140,16 +155,21 @@ CrashReporterPackage::CrashReporterPackage()
 
 core::string CrashReporterPackage::GetLiveReportPath() const
 {
-    return PathJoin(m_DataFolder, core::string("live_report.tarbel"));
+    return m_DataFolder.empty() ? core::string() : PathJoin(m_DataFolder, core::string("live_report.tarbel"));
 }
 
 core::string CrashReporterPackage::GetPendingReportPath() const
 {
-    return PathJoin(m_DataFolder, core::string("pending_report.tarbel"));
+    return m_DataFolder.empty() ? core::string() : PathJoin(m_DataFolder, core::string("pending_report.tarbel"));
 }
 
 bool CrashReporterPackage::Enable(core::string& error)
 {
+    if (m_DataFolder.empty())
+    {
+        error = "there is no folder for the reports";
+        return false;
+    }
     const core::string live = GetLiveReportPath();
     if (live.size() >= kPathCapacity)
     {

@@ -129,10 +129,11 @@ bool OrvixInitGraphics()
     return true;
 }
 
-void OrvixLoadFirstScene()
+bool OrvixLoadFirstScene()
 {
     AsyncOperation* (*load)(bool) =
         s_Services.loadFirstScene != nullptr ? s_Services.loadFirstScene : &PlayerLoadFirstScene;
+    SetFirstSceneUnloadable(false);
     if (IsSplashEnabled())
     {
         s_HeldFirstSceneLoad = load(true);
@@ -145,6 +146,7 @@ void OrvixLoadFirstScene()
     }
     if (s_Services.restartFrameTimer != nullptr)
         s_Services.restartFrameTimer();
+    return !IsFirstSceneUnloadable();
 }
 
 void OrvixPlayerLoop()

@@ -11,7 +11,8 @@ class AsyncOperation;
 
 bool OrvixInitApplicationNoGraphics(const char* bundleFolder);
 bool OrvixInitGraphics();
-void OrvixLoadFirstScene();
+// False when the first scene cannot be loaded (the loader said why).
+bool OrvixLoadFirstScene();
 void OrvixPlayerLoop();
 void OrvixPlayerLoopAndChecks(bool batchMode);
 // Runs once per process: a close that follows a quit request finds the engine already cleaned up.

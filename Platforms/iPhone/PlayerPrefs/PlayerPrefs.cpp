@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Platforms/iPhone/PlayerPrefs/AtomicFileWrite.h"
+#include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Files/StaleTemporaryFiles.h"
 #include "Runtime/Core/Log/LogMessage.h"
@@ -197,8 +198,7 @@ int32_t ReadGraphicsQuality(int32_t currentLevel, int32_t levelCount)
 
 core::string DefaultPlayerPrefsPath(const core::string& bundleIdentifier)
 {
-    if (bundleIdentifier.empty() || bundleIdentifier == "." || bundleIdentifier == ".." ||
-        bundleIdentifier.find('/') != core::string::npos)
+    if (!IsPlainDataName(bundleIdentifier))
         return core::string();
     const XdgEnvironment environment = ReadXdgEnvironment();
     const core::string folder =

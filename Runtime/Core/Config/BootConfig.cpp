@@ -2,25 +2,58 @@
 #include "Runtime/Core/Config/BootConfig.h"
 
 #include <cstring>
+#include <functional>
+#include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "Runtime/Core/Config/CommandLine.h"
+#include "Runtime/Core/Containers/stl_allocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace BootConfig
 {
-static bool NameEquals(const char* name, const char* other, size_t length)
+// Per key: the link that holds its node and the link behind its last value. The names are the
+// nodes' own texts, which live as long as the nodes.
+struct KeyIndexEntry
 {
-    return strncmp(name, other, length) == 0 && name[length] == '\0';
+    KeyNode** link;
+    ValueNode** valueEnd;
+};
+
+class KeyIndex
+    : public std::unordered_map<std::string_view, KeyIndexEntry, std::hash<std::string_view>,
+                                std::equal_to<std::string_view>,
+                                stl_allocator<std::pair<const std::string_view, KeyIndexEntry>, kMemBootstrap>>
+{
+};
+
+Data::~Data()
+{
+    Clear();
+    if (m_Index != nullptr)
+    {
+        m_Index->~KeyIndex();
+        ENGINE_FREE(m_Label, m_Index);
+    }
 }
 
-static const KeyNode* FindKeyNode(const KeyNode* node, const char* name, size_t length)
+const KeyNode* Data::FindKeyNode(const char* name) const
 {
-    for (; node != nullptr; node = node->next)
-    {
-        if (NameEquals(node->name, name, length))
-            return node;
-    }
-    return nullptr;
+    if (name == nullptr || m_Index == nullptr)
+        return nullptr;
+    const auto found = m_Index->find(std::string_view(name));
+    return found != m_Index->end() ? *found->second.link : nullptr;
+}
+
+ValueNode** Data::GetValueEnd(const KeyNode& key)
+{
+    return (*m_Index)[std::string_view(key.name)].valueEnd;
+}
+
+void Data::SetValueEnd(const KeyNode& key, ValueNode** end)
+{
+    (*m_Index)[std::string_view(key.name)].valueEnd = end;
 }
 
 // Allocates a node with room for the text behind it and copies the text in.
@@ -50,12 +83,12 @@ static void FreeValues(ValueNode* value, MemoryLabel label)
 
 bool Data::HasKey(const char* key) const
 {
-    return key != nullptr && FindKeyNode(m_FirstKey, key, strlen(key)) != nullptr;
+    return FindKeyNode(key) != nullptr;
 }
 
 int Data::GetValueCount(const char* key) const
 {
-    const KeyNode* node = key != nullptr ? FindKeyNode(m_FirstKey, key, strlen(key)) : nullptr;
+    const KeyNode* node = FindKeyNode(key);
     int count = 0;
     for (const ValueNode* value = node ? node->firstValue : nullptr; value != nullptr; value = value->next)
         ++count;
@@ -64,7 +97,7 @@ int Data::GetValueCount(const char* key) const
 
 const char* Data::GetValue(const char* key, int index) const
 {
-    const KeyNode* node = key != nullptr ? FindKeyNode(m_FirstKey, key, strlen(key)) : nullptr;
+    const KeyNode* node = FindKeyNode(key);
     if (node == nullptr || index < 0)
         return nullptr;
     const ValueNode* value = node->firstValue;
@@ -77,6 +110,9 @@ void Data::Clear()
 {
     KeyNode* key = m_FirstKey;
     m_FirstKey = nullptr;
+    m_KeyEnd = &m_FirstKey;
+    if (m_Index != nullptr)
+        m_Index->clear();
     while (key != nullptr)
     {
         KeyNode* next = key->next;
@@ -94,58 +130,70 @@ Data& GetData()
 
 KeyNode** FindKey(Data& data, const char* name, size_t length)
 {
-    KeyNode** link = &data.m_FirstKey;
-    while (*link != nullptr && !NameEquals((*link)->name, name, length))
-        link = &(*link)->next;
-    return link;
+    if (data.m_Index == nullptr)
+        return data.m_KeyEnd;
+    const auto found = data.m_Index->find(std::string_view(name, length));
+    return found != data.m_Index->end() ? found->second.link : data.m_KeyEnd;
 }
 
-// The key's node, appended at the end when it is new; null when memory runs out.
-static KeyNode* FindOrAppendKey(Data& data, const char* key, size_t keyLength)
+KeyNode* Data::FindOrAppendKey(const char* name, size_t length)
 {
-    KeyNode** link = FindKey(data, key, keyLength);
+    KeyNode** link = FindKey(*this, name, length);
     if (*link != nullptr)
         return *link;
-    KeyNode* node = NewNodeWithText<KeyNode>(data.GetLabel(), key, keyLength);
+    if (m_Index == nullptr)
+    {
+        void* memory = ENGINE_MALLOC(m_Label, sizeof(KeyIndex));
+        if (memory == nullptr)
+            return nullptr;
+        m_Index = new (memory) KeyIndex();
+    }
+    KeyNode* node = NewNodeWithText<KeyNode>(m_Label, name, length);
     if (node == nullptr)
         return nullptr;
     node->name = reinterpret_cast<const char*>(node + 1);
     *link = node;
+    m_KeyEnd = &node->next;
+    m_Index->emplace(std::string_view(node->name, length), KeyIndexEntry{link, &node->firstValue});
     return node;
 }
 
-static void AppendValueToKey(KeyNode& key, MemoryLabel label, const char* value, size_t valueLength)
+// Links a new value in at the end and moves the end behind it.
+static void AppendValueAt(ValueNode**& end, MemoryLabel label, const char* value, size_t valueLength)
 {
     ValueNode* node = NewNodeWithText<ValueNode>(label, value, valueLength);
     if (node == nullptr)
         return;
     node->text = reinterpret_cast<const char*>(node + 1);
-    ValueNode** link = &key.firstValue;
-    while (*link != nullptr)
-        link = &(*link)->next;
-    *link = node;
+    *end = node;
+    end = &node->next;
 }
 
 void AppendValue(Data& data, const char* key, size_t keyLength, const char* value, size_t valueLength)
 {
     if (key == nullptr)
         return;
-    KeyNode* node = FindOrAppendKey(data, key, keyLength);
-    if (node != nullptr && value != nullptr)
-        AppendValueToKey(*node, data.GetLabel(), value, valueLength);
+    KeyNode* node = data.FindOrAppendKey(key, keyLength);
+    if (node == nullptr || value == nullptr)
+        return;
+    ValueNode** end = data.GetValueEnd(*node);
+    AppendValueAt(end, data.GetLabel(), value, valueLength);
+    data.SetValueEnd(*node, end);
 }
 
 void SetValue(Data& data, const char* key, size_t keyLength, const char* value, size_t valueLength)
 {
     if (key == nullptr)
         return;
-    KeyNode* node = FindOrAppendKey(data, key, keyLength);
+    KeyNode* node = data.FindOrAppendKey(key, keyLength);
     if (node == nullptr)
         return;
     FreeValues(node->firstValue, data.GetLabel());
     node->firstValue = nullptr;
+    ValueNode** end = &node->firstValue;
     if (value != nullptr)
-        AppendValueToKey(*node, data.GetLabel(), value, valueLength);
+        AppendValueAt(end, data.GetLabel(), value, valueLength);
+    data.SetValueEnd(*node, end);
 }
 
 void ParseArguments(Data& data, const char* const* argv, int argc)

@@ -22,13 +22,17 @@ struct KeyNode
     const char* name;
 };
 
+class KeyIndex;
+
 // Keys keep the order of their first appearance and compare byte for byte;
-// values keep the order they were appended in.
+// values keep the order they were appended in. A hash index over the keys, with
+// the end of each key's value list, keeps every lookup and append constant-time,
+// so a file of many keys or values reads in time linear in its size.
 class Data
 {
 public:
     Data() = default;
-    ~Data() { Clear(); }
+    ~Data();
     Data(const Data&) = delete;
     Data& operator=(const Data&) = delete;
 
@@ -46,8 +50,20 @@ public:
 
 private:
     friend KeyNode** FindKey(Data& data, const char* name, size_t length);
+    friend void AppendValue(Data& data, const char* key, size_t keyLength, const char* value, size_t valueLength);
+    friend void SetValue(Data& data, const char* key, size_t keyLength, const char* value, size_t valueLength);
+
+    // The key's node, appended at the end when it is new; null when memory runs out.
+    KeyNode* FindOrAppendKey(const char* name, size_t length);
+    const KeyNode* FindKeyNode(const char* name) const;
+    // The link behind the key's last value.
+    ValueNode** GetValueEnd(const KeyNode& key);
+    void SetValueEnd(const KeyNode& key, ValueNode** end);
 
     KeyNode* m_FirstKey = nullptr;
+    // The link a new key goes into.
+    KeyNode** m_KeyEnd = &m_FirstKey;
+    KeyIndex* m_Index = nullptr;
     MemoryLabel m_Label = kMemBootstrap;
 };
 

@@ -13,6 +13,8 @@ namespace BootConfig
 {
 // Files up to this size (with their terminating NUL) are read into a stack buffer.
 static const size_t kStackBufferSize = 1999;
+// A boot configuration holds a few settings; anything larger is refused rather than read.
+static const size_t kMaximumFileSize = 1024 * 1024;
 
 static bool IsBlank(char c)
 {
@@ -125,6 +127,15 @@ bool ReadFile(Data& data, const char* const* argv, int argc, const char* path)
     {
         fclose(file);
         ReportReadFailure("cannot determine the size of", path);
+        return false;
+    }
+    if (size > kMaximumFileSize)
+    {
+        fclose(file);
+        char message[1200];
+        snprintf(message, sizeof(message),
+                 "boot.config: '%s' holds %zu bytes, more than the 1 MiB it may; it is not read", path, size);
+        ErrorString(message);
         return false;
     }
 

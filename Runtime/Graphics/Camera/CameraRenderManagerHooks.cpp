@@ -137,7 +137,13 @@ void InstallHooksAtStart(void*)
     InstallCameraRenderManagerHooks();
 }
 
-RegisterRuntimeInitializeAndCleanup s_CameraHooksAtStart(&InstallHooksAtStart, nullptr, 1);
+// The blit materials went with every other object at the engine's cleanup: a later start makes new ones.
+void ForgetBlitMaterialsAtShutdown(void*)
+{
+    ForgetBlitMaterials();
+}
+
+RegisterRuntimeInitializeAndCleanup s_CameraHooksAtStart(&InstallHooksAtStart, &ForgetBlitMaterialsAtShutdown, 1);
 } // namespace
 
 RenderManagerCameraHooks MakeCameraRenderManagerHooks()

@@ -2,6 +2,7 @@
 // from the referenced buffers alone (the mesh object may be gone by then).
 #include "Runtime/Graphics/Mesh/MeshDrawData.h"
 
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -87,7 +88,8 @@ bool MeshDrawData::GetSubMeshDrawRange(const MeshDrawData& record, uint32_t requ
 DrawBuffersRange MakeDrawBuffersRange(const MeshDrawRange& range)
 {
     DrawBuffersRange out;
-    out.topology = GfxPrimitiveType(range.topology);
+    AssertMsg(IsValidPrimitiveType(range.topology), "A mesh range with an unknown topology reached the draw");
+    out.topology = IsValidPrimitiveType(range.topology) ? GfxPrimitiveType(range.topology) : kPrimitiveTriangles;
     out.firstIndexByte = range.firstByte;
     out.indexCount = range.indexCount;
     out.baseVertex = range.baseVertex;

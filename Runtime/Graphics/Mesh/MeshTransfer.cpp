@@ -295,6 +295,8 @@ void Mesh::ValidateLoadedGeometry()
     if (const char* outside = FindSubMeshOutsideIndices(geometry))
         problem = outside;
     if (!problem)
+        problem = FindSubMeshWithUnknownTopology(geometry);
+    if (!problem)
         problem = FindIndexPastVertices(geometry, vertexCount);
     if (!problem && !geometry.m_BoneWeights.empty() && geometry.m_BoneWeights.size() != vertexCount)
         problem = "the skin does not hold one entry per vertex";

@@ -2,6 +2,8 @@
 // frees the block once, on whichever thread drops the last reference.
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 SharedGeometry::SharedGeometry(MemoryLabel label)
     : m_IndexBuffer(label), m_SubMeshes(label), m_BindPoses(label), m_BoneWeights(label), m_TwoBoneWeights(label),
       m_OneBoneIndices(label), m_Label(label)
@@ -80,6 +82,14 @@ const char* FindSubMeshOutsideIndices(const SharedGeometry& geometry)
         if (subMesh.firstByte % 2 != 0 || first > indexCount || subMesh.indexCount > indexCount - first)
             return "a sub-mesh lies outside the index buffer";
     }
+    return nullptr;
+}
+
+const char* FindSubMeshWithUnknownTopology(const SharedGeometry& geometry)
+{
+    for (const SubMesh& subMesh : geometry.m_SubMeshes)
+        if (!IsValidPrimitiveType(subMesh.topology))
+            return "a sub-mesh has an unknown topology";
     return nullptr;
 }
 

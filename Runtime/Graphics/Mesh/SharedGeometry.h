@@ -63,5 +63,7 @@ void CopyVertexLayout(const VertexData& source, VertexData& destination);
 // Checks of loaded geometry before anything indexes with it; each names the fault, or is null.
 // A sub-mesh whose indices start at an odd byte or run past the index bytes:
 const char* FindSubMeshOutsideIndices(const SharedGeometry& geometry);
+// A sub-mesh whose stored topology is none the device draws:
+const char* FindSubMeshWithUnknownTopology(const SharedGeometry& geometry);
 // An index at or past the vertex count:
 const char* FindIndexPastVertices(const SharedGeometry& geometry, uint32_t vertexCount);

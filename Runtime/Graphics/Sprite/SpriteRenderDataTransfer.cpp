@@ -138,6 +138,8 @@ template <class TransferFunction> void SpriteRenderData::Transfer(TransferFuncti
             if (!problem)
                 problem = FindSubMeshOutsideVertices(geometry);
             if (!problem)
+                problem = FindSubMeshWithUnknownTopology(geometry);
+            if (!problem)
                 problem = FindIndexPastVertices(geometry, vertexCount);
             if (problem)
             {

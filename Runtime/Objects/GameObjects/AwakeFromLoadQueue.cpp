@@ -91,6 +91,13 @@ void AwakeFromLoadQueue::Add(Object& object)
     m_Groups[m_LastGroup].push_back(Item{&object, object.GetInstanceID(), type});
 }
 
+void AwakeFromLoadQueue::Remove(const Object& object)
+{
+    for (dynamic_array<Item>& items : m_Groups)
+        items.erase(std::remove_if(items.begin(), items.end(), [&](const Item& item) { return item.object == &object; }),
+                    items.end());
+}
+
 void AwakeFromLoadQueue::Reserve(size_t n)
 {
     for (int i = kGameObjectGroup; i < kGroupCount; ++i)

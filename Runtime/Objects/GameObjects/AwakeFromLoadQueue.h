@@ -47,6 +47,8 @@ public:
     // Room for n items in each of lists 1 to 17 (managers are few).
     void Reserve(size_t n);
     void Add(Object& object);
+    // Takes the object out of its list, so that it is never awoken.
+    void Remove(const Object& object);
     // Enters every object into the instance-ID map under one registry lock.
     void RegisterObjectInstanceIDs();
 

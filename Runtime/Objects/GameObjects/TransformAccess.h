@@ -5,6 +5,9 @@
 // activation walks no children.
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+class LoadedReferenceCheck;
 struct ObjectTypeInfo;
 namespace Orvix
 {
@@ -35,6 +38,18 @@ public:
     // Removes the transform from its parent's children (or its scene's roots)
     // and from the hierarchy storage; used when a hierarchy is destroyed.
     virtual void DetachFromHierarchy(Orvix::Component& transform) = 0;
+
+    // Loaded transforms before they awake (see LoadedReferenceCheck): a parent or child outside
+    // the load, a child of another parent, a parent that does not list its child and a loop of
+    // parents are cut, and so are duplicate child entries. The detached transforms leave the load
+    // with no links of their own.
+    virtual void CheckLoadedLinks(const dynamic_array<Orvix::Component*>& attached,
+                                  const dynamic_array<Orvix::Component*>& detached, LoadedReferenceCheck& check)
+    {
+        (void)attached;
+        (void)detached;
+        (void)check;
+    }
 
     // The handle of the scene the transform's root belongs to, -1 when none.
     virtual int32_t GetSceneHandle(const Orvix::Component& transform) const = 0;

@@ -5,6 +5,7 @@
 // Streams hold an int32 "m_FileID" and an int64 "m_PathID": a file reference in
 // serialized files, the instance ID and 0 in memory copies.
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/Objects/Services/ObjectPersistence.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
@@ -36,6 +37,8 @@ const char* GetPPtrTypeString(const ObjectTypeInfo* type);
 void TransferPPtr(int32_t& instanceID, BinaryWriteTransfer& transfer);
 void TransferPPtr(int32_t& instanceID, BinaryReadTransfer& transfer);
 void TransferPPtr(int32_t& instanceID, InstanceIDRemapTransfer& transfer);
+// The remap of a reference that must point to an object of the type.
+void TransferPPtr(int32_t& instanceID, InstanceIDRemapTransfer& transfer, const ObjectTypeInfo* type);
 void TransferPPtr(int32_t& instanceID, TypeTreeBuildTransfer& transfer);
 void TransferPPtr(int32_t& instanceID, SafeReadTransfer& transfer);
 
@@ -60,7 +63,10 @@ public:
     static const char* GetTypeString() { return GetPPtrTypeString(T::GetClassTypeRecord()); }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        TransferPPtr(m_InstanceID, transfer);
+        if constexpr (std::is_same_v<TransferFunction, InstanceIDRemapTransfer>)
+            TransferPPtr(m_InstanceID, transfer, T::GetClassTypeRecord());
+        else
+            TransferPPtr(m_InstanceID, transfer);
     }
     // After a read: the target if it is a T (see PPtrResolveReadInstanceID), else null.
     T* ResolveAfterRead(TransferInstructionFlags flags) const

@@ -33,6 +33,11 @@ void TransferPPtr(int32_t& instanceID, InstanceIDRemapTransfer& transfer)
     transfer.RemapInstanceID(instanceID);
 }
 
+void TransferPPtr(int32_t& instanceID, InstanceIDRemapTransfer& transfer, const ObjectTypeInfo* type)
+{
+    transfer.RemapInstanceID(instanceID, type);
+}
+
 // The fields are described from temporaries: neither is the reference's memory.
 void TransferPPtr(int32_t&, TypeTreeBuildTransfer& transfer)
 {

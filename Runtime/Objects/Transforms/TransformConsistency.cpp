@@ -44,7 +44,7 @@ static void RemoveAllEntries(Transform::TransformList& list, const Transform* en
 
 // Two walkers at one and two steps per turn meet inside a loop when the chain
 // has one, so the walk ends even when a loop further up excludes the transform.
-static bool IsOnParentLoop(const Transform& transform)
+bool IsOnParentLoop(const Transform& transform)
 {
     const Transform* slow = &transform;
     const Transform* fast = &transform;

@@ -5,6 +5,16 @@
 // that does not list its child, a parent chain that loops). Every repair is
 // logged as an error; loading carries on.
 
-class Transform;
+#include "Runtime/Objects/Transforms/Transform.h"
+
+class LoadedReferenceCheck;
 
 void CheckTransformConsistency(Transform& transform);
+
+// True when following the parents from the transform comes back to it.
+bool IsOnParentLoop(const Transform& transform);
+
+// The tree links of transforms just read, against the others of their load (see
+// LoadedReferenceCheck); the detached ones leave it without links.
+void CheckLoadedTransformLinks(const dynamic_array<Orvix::Component*>& transforms,
+                               const dynamic_array<Orvix::Component*>& detached, LoadedReferenceCheck& check);

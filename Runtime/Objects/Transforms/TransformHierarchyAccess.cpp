@@ -3,6 +3,7 @@
 
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Transforms/TransformConsistency.h"
 #include "Runtime/Objects/Transforms/TransformInternal.h"
 #include "Runtime/Objects/Transforms/TransformSceneAccess.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -122,6 +123,13 @@ void TransformHierarchyAccess::TakeOverHierarchyPlace(Orvix::Component& fromComp
 void TransformHierarchyAccess::DetachFromHierarchy(Orvix::Component& transform)
 {
     AsTransform(transform).DetachForDestruction();
+}
+
+void TransformHierarchyAccess::CheckLoadedLinks(const dynamic_array<Orvix::Component*>& attached,
+                                                const dynamic_array<Orvix::Component*>& detached,
+                                                LoadedReferenceCheck& check)
+{
+    CheckLoadedTransformLinks(attached, detached, check);
 }
 
 int32_t TransformHierarchyAccess::GetSceneHandle(const Orvix::Component& transform) const

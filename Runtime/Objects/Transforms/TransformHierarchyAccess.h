@@ -15,6 +15,8 @@ public:
     Orvix::Component* GetChild(const Orvix::Component& transform, int32_t index) const override;
     void TakeOverHierarchyPlace(Orvix::Component& from, Orvix::Component& to, bool copyLocalState) override;
     void DetachFromHierarchy(Orvix::Component& transform) override;
+    void CheckLoadedLinks(const dynamic_array<Orvix::Component*>& attached,
+                          const dynamic_array<Orvix::Component*>& detached, LoadedReferenceCheck& check) override;
     int32_t GetSceneHandle(const Orvix::Component& transform) const override;
     Orvix::Component* FindActiveTransformWithPath(const char* path) const override;
 };

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/AssetCache/AssetCacheClock.h"
 #include "Runtime/Player/AssetCache/CacheInfoFiles.h"
 #include "Runtime/Player/AssetCache/CachingManager.h"
@@ -169,6 +172,14 @@ void Cache::WriteCacheInfoFile(bool setExpiration)
 
 core::string Cache::GetEntryPath(const core::string& name, bool create)
 {
+    core::string reason;
+    if (!IsContainedDataPath(name, &reason))
+    {
+        ErrorString(FormatString("The cache entry '%s' is refused as a path inside the cache (%s).",
+                                 DescribeDataPath(name).c_str(), reason.c_str())
+                        .c_str());
+        return core::string();
+    }
     const core::string path = PathJoin(m_Folder, name);
     return create ? CreateCacheDirectory(path) : path;
 }

@@ -1,9 +1,12 @@
 // The cache list and the cache folders.
 #include "Runtime/Player/AssetCache/CachingManager.h"
 
+#include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Player/AssetCache/AssetCacheClock.h"
 #include "Runtime/Player/AssetCache/Cache.h"
@@ -105,6 +108,14 @@ core::string GetCacheRootFolder()
 
 core::string GetCacheFolder(const core::string& name, bool create)
 {
+    core::string reason;
+    if (!name.empty() && !IsPlainDataName(name, &reason))
+    {
+        ErrorString(FormatString("The cache name '%s' is refused as a folder name (%s).",
+                                 DescribeDataPath(name).c_str(), reason.c_str())
+                        .c_str());
+        return core::string();
+    }
     const core::string root = GetCacheRootFolder();
     const core::string folder = !name.empty() || create ? PathJoin(root, name) : root;
     return create ? CreateCacheDirectory(folder) : folder;

@@ -88,7 +88,7 @@ public:
 private:
     void UnloadScene(RuntimeScene& scene);
     void RemoveFromList(dynamic_array<RuntimeScene*>& list, RuntimeScene& scene);
-    void AwakeScene(RuntimeScene& scene, AwakeFromLoadQueue& queue, SceneLoadMode mode);
+    void AwakeScene(SceneLoadOperation& operation, SceneLoadMode mode);
     void MarkPermanentObjects(dynamic_array<Object*>& marked);
     static void InstallLevelManagers(RuntimeScene& scene);
     // A manager of its slot's class for every level-manager slot still empty.

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/LoadedReferenceCheck.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Messages/MessageData.h"
@@ -159,9 +160,13 @@ void RuntimeSceneManager::CreateDefaultLevelManagers(RuntimeScene& scene)
     }
 }
 
-void RuntimeSceneManager::AwakeScene(RuntimeScene& scene, AwakeFromLoadQueue& queue, SceneLoadMode mode)
+void RuntimeSceneManager::AwakeScene(SceneLoadOperation& operation, SceneLoadMode mode)
 {
+    RuntimeScene& scene = operation.GetScene();
+    AwakeFromLoadQueue& queue = operation.GetAwakeQueue();
     queue.RegisterObjectInstanceIDs();
+    // Nothing of the scene has awoken yet: damaged links are cut before anything follows them.
+    CheckLoadedReferences(queue, LoadedReferenceScope::kWholeFile, &SceneLoadOperation::NameSceneObject, &operation);
     const dynamic_array<AwakeFromLoadQueue::Item>& managers = queue.GetList(AwakeFromLoadQueue::kManagerGroup);
     for (int32_t slot = kFirstLevelManagerSlot; slot < kManagerSlotCount; ++slot)
     {
@@ -208,7 +213,7 @@ void RuntimeSceneManager::ActivateScene(SceneLoadOperation& operation)
         for (Object* object : marked)
             SetOwnHideFlags(*object, object->GetHideFlags() & ~uint32_t(kHideFlagDontSave));
 
-        AwakeScene(scene, operation.GetAwakeQueue(), mode);
+        AwakeScene(operation, mode);
         PlayerAfterLevelLoad();
         RunLoadingHook();
         // The first scene is not a level change.
@@ -229,7 +234,7 @@ void RuntimeSceneManager::ActivateScene(SceneLoadOperation& operation)
     }
     else
     {
-        AwakeScene(scene, operation.GetAwakeQueue(), mode);
+        AwakeScene(operation, mode);
         RunLoadingHook();
     }
     if (s_SceneLightingLoaded != nullptr)

@@ -1,6 +1,9 @@
 // The loading-thread reading and main-thread integration of a scene load.
 #include "Runtime/Player/Loading/SceneLoadOperation.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
@@ -41,7 +44,7 @@ bool IsAssetType(const ObjectTypeInfo* type)
 SceneLoadOperation::SceneLoadOperation(RuntimeScene& scene, const core::string& levelFile, int32_t loadMode,
                                        bool mustCompleteNextFrame)
     : LoadSceneOperation(0, mustCompleteNextFrame), m_Scene(&scene), m_LevelFile(levelFile),
-      m_AwakeQueue(kMemSceneLoad), m_LoadMode(loadMode), m_ActivationDelayed(false), m_ReadProgress(0.0f),
+      m_AwakeQueue(kMemSceneLoad), m_LocalIDs(kMemSceneLoad), m_LoadMode(loadMode), m_ActivationDelayed(false), m_ReadProgress(0.0f),
       m_PublishedReadProgress(0.0f)
 {
     scene.AddRef();
@@ -91,6 +94,16 @@ void SceneLoadOperation::FindPreloadList(dynamic_array<int32_t>& preload)
     for (const InternedString& name : preloadData->m_Dependencies)
         bundleNames.push_back(core::string(name.c_str()));
     CollectBundleDependencies(nullptr, bundleNames.data(), bundleNames.size(), preload, false, false);
+}
+
+bool SceneLoadOperation::NameSceneObject(const Object& object, void* operation, core::string& file, int64_t& localID)
+{
+    const SceneLoadOperation& self = *static_cast<const SceneLoadOperation*>(operation);
+    file = self.m_LevelFile;
+    const std::pair<int32_t, int64_t> key(object.GetInstanceID(), INT64_MIN);
+    const auto found = std::lower_bound(self.m_LocalIDs.begin(), self.m_LocalIDs.end(), key);
+    localID = found != self.m_LocalIDs.end() && found->first == key.first ? found->second : 0;
+    return true;
 }
 
 void SceneLoadOperation::PerformOnLoadingThread()
@@ -145,11 +158,16 @@ void SceneLoadOperation::PerformOnLoadingThread()
 
     dynamic_array<int32_t> sceneObjects(kMemTempAlloc);
     sceneObjects.reserve(sceneObjectPositions.size());
+    m_LocalIDs.reserve(sceneObjectPositions.size());
     for (size_t position : sceneObjectPositions)
     {
         if (position < instanceIDs.size() && instanceIDs[position] != 0)
+        {
             sceneObjects.push_back(instanceIDs[position]);
+            m_LocalIDs.push_back(std::make_pair(instanceIDs[position], kept[position]));
+        }
     }
+    std::sort(m_LocalIDs.begin(), m_LocalIDs.end());
     manager.ExtractThreadedObjects(sceneObjects.data(), sceneObjects.size(), m_AwakeQueue);
     QueueRemainingLoadedObjects(*this);
 

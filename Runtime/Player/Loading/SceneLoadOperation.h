@@ -5,6 +5,7 @@
 // the scene is activated (RuntimeSceneManager::ActivateScene).
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/CoreString.h"
@@ -27,6 +28,9 @@ public:
     int32_t GetLoadMode() const { return m_LoadMode; }
     // The scene's own objects, kept back for activation.
     AwakeFromLoadQueue& GetAwakeQueue() { return m_AwakeQueue; }
+    // The level file and the object's local ID in it, for the reference check's errors (the user
+    // data is the operation); the scene's objects leave their file once it is read.
+    static bool NameSceneObject(const Object& object, void* operation, core::string& file, int64_t& localID);
 
     float GetProgress() const override;
     void PerformOnLoadingThread() override;
@@ -40,6 +44,8 @@ private:
     RuntimeScene* m_Scene;
     core::string m_LevelFile;
     AwakeFromLoadQueue m_AwakeQueue;
+    // The scene objects' instance IDs (ascending) with their local IDs in the level file.
+    dynamic_array<std::pair<int32_t, int64_t>> m_LocalIDs;
     int32_t m_LoadMode;
     bool m_ActivationDelayed;
     // The loading thread's own record of its reads, and the copy of it the main

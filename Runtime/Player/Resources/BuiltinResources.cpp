@@ -8,6 +8,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Statics/RuntimeStatic.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
@@ -39,7 +40,7 @@ void RegisterBuiltinResourceFiles(const core::string& applicationFolder)
     manager->SetPathRemap(ToLowerCopy(extra), extra);
 }
 
-BuiltinResources::BuiltinResources() : m_Entries(kMemResource), m_Filled(false) {}
+BuiltinResources::BuiltinResources() : m_Entries(kMemResource), m_Filled(false), m_FileReported(false) {}
 
 // By name (byte-wise), then by class ID.
 static bool EntryLess(const BuiltinResourceEntry& a, const BuiltinResourceEntry& b)
@@ -60,6 +61,7 @@ void BuiltinResources::AddResource(int64_t localID, const char* name, int32_t cl
 void BuiltinResources::RegisterResources()
 {
     m_FilePath = kBuiltinResourcesPath;
+    m_FileReported = false;
     for (size_t i = 0; i < kBuiltinResourceTableSize; ++i)
     {
         const BuiltinResourceTableEntry& entry = kBuiltinResourceTable[i];
@@ -90,7 +92,22 @@ Object* BuiltinResources::GetResource(const ObjectTypeInfo* type, const char* na
     message += name;
     message += " could not be loaded from the resource file!";
     ErrorString(message.c_str());
+    ReportResourceFile();
     return nullptr;
+}
+
+void BuiltinResources::ReportResourceFile()
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (m_FileReported || manager == nullptr || m_FilePath.empty())
+        return;
+    m_FileReported = true;
+    const core::string path = manager->RemapToAbsolutePath(m_FilePath);
+    const core::string problem = manager->FindReadProblem(m_FilePath);
+    const core::string message =
+        problem.empty() ? FormatString("The resource file '%s' lacks the resource or holds it damaged.", path.c_str())
+                        : FormatString("The resource file '%s' cannot be read: %s.", path.c_str(), problem.c_str());
+    ErrorString(message.c_str());
 }
 
 void BuiltinResources::DestroyAllResources()

@@ -37,9 +37,14 @@ public:
     const core::string& GetFilePath() const { return m_FilePath; }
 
 private:
+    // After a resource could not be given: one error naming the resource file and what is wrong with it.
+    void ReportResourceFile();
+
     dynamic_array<BuiltinResourceEntry> m_Entries;
     core::string m_FilePath;
     bool m_Filled;
+    // The resource file is named once, with the first resource it did not give.
+    bool m_FileReported;
 };
 
 // Created empty at core start, freed at core shutdown; null outside.

@@ -38,6 +38,7 @@ static bool s_EngineGraphicsInitialized;
 // From the end of InitializeEngine to the start of CleanupEngine.
 static bool s_EngineInitialized;
 static AsyncReadService* s_AsyncReadService;
+static bool s_FirstSceneUnloadable;
 
 static const PlayerStartupServices& Services()
 {
@@ -207,8 +208,19 @@ AsyncOperation* LoadFirstSceneFromBuildSettings(bool asynchronous)
     return loader(request);
 }
 
+void SetFirstSceneUnloadable(bool unloadable)
+{
+    s_FirstSceneUnloadable = unloadable;
+}
+
+bool IsFirstSceneUnloadable()
+{
+    return s_FirstSceneUnloadable;
+}
+
 AsyncOperation* PlayerLoadFirstScene(bool asynchronous)
 {
+    s_FirstSceneUnloadable = false;
     Call(Services().createEmptyActiveScene);
     GetGlobalCallbackRegistry().beforeFirstScene.Invoke();
     return LoadFirstSceneFromBuildSettings(asynchronous);

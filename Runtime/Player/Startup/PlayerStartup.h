@@ -13,6 +13,10 @@ bool InitializeEngine();
 bool PlayerInitEngineGraphics();
 bool InitializeEngineGraphics();
 AsyncOperation* PlayerLoadFirstScene(bool asynchronous);
+// The first-scene loader marks a first scene it cannot load (after saying why, the file named);
+// each PlayerLoadFirstScene starts with the mark cleared. The shell then ends the run with status 1.
+void SetFirstSceneUnloadable(bool unloadable);
+bool IsFirstSceneUnloadable();
 AsyncOperation* LoadFirstSceneFromBuildSettings(bool asynchronous);
 // False when the quit was declined.
 bool PlayerCleanup(bool forceQuit);

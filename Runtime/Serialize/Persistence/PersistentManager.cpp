@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -145,6 +146,18 @@ void PersistentManager::SetupStreamNameSpace(int32_t fileIndex)
     int32_t local = 1;
     for (const FileIdentifier& identifier : externals)
     {
+        // A file may only name files inside its own folder: references into any other stay null.
+        core::string reason;
+        if (!IsDataPathInsideFolder(identifier.pathName, PathParent(file->GetPath()), &reason))
+        {
+            ErrorString(FormatString("The file '%s' refers to the file '%s', which is refused (%s); its references "
+                                     "to it stay null.",
+                                     file->GetPath().c_str(), DescribeDataPath(identifier.pathName).c_str(),
+                                     reason.c_str())
+                            .c_str());
+            ++local;
+            continue;
+        }
         const int32_t global = InsertFileIdentifierInternal(identifier, true);
         m_GlobalToLocal[fileIndex].Set(global, local);
         m_LocalToGlobal[fileIndex].Set(local, global);
@@ -213,6 +226,24 @@ core::string PersistentManager::GetLoadErrorReason(const core::string& path)
         return core::string();
     auto found = m_LoadErrorReasons.find(fileIndex);
     return found != m_LoadErrorReasons.end() ? found->second : core::string();
+}
+
+core::string PersistentManager::FindReadProblem(const core::string& pathName)
+{
+    const core::string path = RemapToAbsolutePath(pathName);
+    if (!IsFileCreated(path))
+        return core::string("it does not exist");
+    SerializedFile* file = EngineNew<SerializedFile>(kMemSerialization, kMemSerialization);
+    ResourceImageGroup images;
+    const int32_t result = file->InitializeRead(path, images, kSerializedFileCacheBlockSize, false, 0, 0, -1);
+    core::string problem;
+    if (result == kSerializedFileTooNew)
+        problem = "its serialized file version is higher than this player reads";
+    else if (result != kSerializedFileOpened)
+        problem = file->GetInvalidReason().empty() ? core::string("it is no serialized file this player reads")
+                                                   : file->GetInvalidReason();
+    file->Release();
+    return problem;
 }
 
 bool PersistentManager::IsObjectAvailable(int32_t instanceID)
@@ -384,6 +415,16 @@ bool PersistentManager::InstanceIDToSerializedObjectIdentifier(int32_t instanceI
 {
     Mutex::AutoLock lock(m_MainLock);
     return m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier);
+}
+
+bool PersistentManager::GetObjectFileAndLocalID(int32_t instanceID, core::string& path, int64_t& localID)
+{
+    SerializedObjectIdentifier identifier{};
+    if (!InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return false;
+    path = PathIDToPathNameInternal(identifier.serializedFileIndex);
+    localID = identifier.localIdentifierInFile;
+    return true;
 }
 
 int32_t PersistentManager::SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier)

@@ -76,6 +76,9 @@ public:
     // Why the reader refused the file at its last open (empty when it did not):
     // the detail behind "Unknown error occurred while loading".
     core::string GetLoadErrorReason(const core::string& path);
+    // Why the file at the path (remapped as loads remap it) would not open as a serialized file;
+    // empty when it would. Reads its header and metadata without keeping anything.
+    core::string FindReadProblem(const core::string& path);
     void UnloadStreams();
     void UnloadStream(const core::string& path, bool freeDestroyedList);
     size_t GetStreamCount();
@@ -94,6 +97,10 @@ public:
 
     // Instance IDs and references (Remapper).
     bool InstanceIDToSerializedObjectIdentifier(int32_t instanceID, SerializedObjectIdentifier& identifier);
+    // The path of the file the object is stored in and its local ID there; false when it has none.
+    bool GetObjectFileAndLocalID(int32_t instanceID, core::string& path, int64_t& localID);
+    // The above for the reference check's errors; the user data is the manager.
+    static bool NameObjectFile(const Object& object, void* manager, core::string& path, int64_t& localID);
     int32_t SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier);
     int32_t LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& local);
     int32_t LocalSerializedObjectIdentifierToInstanceIDInFile(int32_t fileIndex,

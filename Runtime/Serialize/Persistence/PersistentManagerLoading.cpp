@@ -8,6 +8,7 @@
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/LoadedReferenceCheck.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Serialize/Persistence/Remapper.h"
@@ -375,6 +376,11 @@ void PersistentManager::AddQueuedToAwakeQueue(AwakeFromLoadQueue& queue, bool er
     }
 }
 
+bool PersistentManager::NameObjectFile(const Object& object, void* manager, core::string& path, int64_t& localID)
+{
+    return static_cast<PersistentManager*>(manager)->GetObjectFileAndLocalID(object.GetInstanceID(), path, localID);
+}
+
 void PersistentManager::IntegrateAllThreadedObjects()
 {
     AwakeFromLoadQueue queue(kMemTempAlloc);
@@ -383,6 +389,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
         AddQueuedToAwakeQueue(queue, true);
     }
     queue.RegisterObjectInstanceIDs();
+    CheckLoadedReferences(queue, LoadedReferenceScope::kReferenceTypes, &NameObjectFile, this);
     for (int32_t list = 0; list < AwakeFromLoadQueue::kGroupCount; ++list)
         queue.PersistentManagerAwakeSingleQueue(list, kAwakeLoadedFromFile);
 }

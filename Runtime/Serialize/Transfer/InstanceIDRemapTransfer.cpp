@@ -6,7 +6,7 @@
 InstanceIDRemapTransfer::InstanceIDRemapTransfer(GenerateIDFunctor* functor, bool writeBack,
                                                  TransferInstructionFlags flags, void* userData)
     : TransferBase(flags, userData), m_Functor(functor), m_MetaFlagStack(kMemTempAlloc), m_MetaFlags(0),
-      m_WriteBack(writeBack)
+      m_ReferenceType(nullptr), m_WriteBack(writeBack)
 {
     m_MetaFlagStack.push_back(0);
 }

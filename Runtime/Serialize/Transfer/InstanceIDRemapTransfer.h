@@ -11,6 +11,8 @@
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Serialize/Transfer/TransferBase.h"
 
+struct ObjectTypeInfo;
+
 class InstanceIDRemapTransfer : public TransferBase
 {
 public:
@@ -59,13 +61,18 @@ public:
     void TransferTypelessData(uint32_t&, const char*, TransferMetaFlags = 0) {}
     void TransferTypelessDataBytes(uint32_t, const void*) {}
 
-    // One reference: asks the functor and stores its answer when writing back.
-    void RemapInstanceID(int32_t& instanceID)
+    // One reference: asks the functor and stores its answer when writing back. A typed reference
+    // names the class it must point to, which the functor may ask for while it answers.
+    void RemapInstanceID(int32_t& instanceID, const ObjectTypeInfo* referenceType = nullptr)
     {
+        m_ReferenceType = referenceType;
         const int32_t answer = m_Functor->GenerateInstanceID(instanceID, m_MetaFlags);
+        m_ReferenceType = nullptr;
         if (m_WriteBack)
             instanceID = answer;
     }
+    // The class the reference being remapped must point to; null when its visitor does not say.
+    const ObjectTypeInfo* GetReferenceType() const { return m_ReferenceType; }
 
     void PushMetaFlag(TransferMetaFlags flags);
     void PopMetaFlag();
@@ -83,5 +90,6 @@ private:
     GenerateIDFunctor* m_Functor;
     dynamic_array<TransferMetaFlags> m_MetaFlagStack;
     TransferMetaFlags m_MetaFlags;
+    const ObjectTypeInfo* m_ReferenceType;
     bool m_WriteBack;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,6 +208,54 @@ TEST_F(BootConfigFileTest, LargeFileIsReadWhole)
     EXPECT_EQ(Dump(data).size(), 301u);
     EXPECT_STREQ(data.GetValue("key299"), "value299");
     EXPECT_EQ(std::string(data.GetValue("big")), std::string(4000, 'x'));
+}
+
+TEST_F(BootConfigFileTest, FilesUpToOneMebibyteAreReadAndLargerOnesRefused)
+{
+    const size_t kLimit = 1024 * 1024;
+    // Padding in a value: the file is one key.
+    const std::string head = "k=";
+    WriteConfig(head + std::string(kLimit - head.size(), 'v'));
+    BootConfig::Data data;
+    ASSERT_TRUE(BootConfig::ReadFile(data, nullptr, 0, ConfigPath().c_str()));
+    EXPECT_EQ(strlen(data.GetValue("k")), kLimit - head.size());
+
+    WriteConfig(head + std::string(kLimit + 1 - head.size(), 'v'));
+    BootConfig::Data refused;
+    LogRecorder log;
+    const char* argv[] = {"-k", "v"};
+    EXPECT_FALSE(BootConfig::ReadFile(refused, argv, 2, ConfigPath().c_str()));
+    EXPECT_EQ(refused.GetFirstKey(), nullptr);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message,
+              "boot.config: '" + ConfigPath() + "' holds 1048577 bytes, more than the 1 MiB it may; it is not read");
+    EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
+}
+
+// A file of many keys, or of many values for one key, is read in time linear in its size: quadratic
+// lookups would take minutes here.
+TEST(BootConfigParse, ManyKeysAndManyValuesOfOneKey)
+{
+    const int kCount = 100000;
+    std::string text;
+    for (int i = 0; i < kCount; ++i)
+        text += "key" + std::to_string(i) + "=" + std::to_string(i) + "\nrepeated=" + std::to_string(i) + "\n";
+    BootConfig::Data data;
+    BootConfig::ParseText(data, nullptr, 0, text.data(), text.size());
+    EXPECT_STREQ(data.GetFirstKey()->name, "key0");
+    EXPECT_STREQ(data.GetFirstKey()->next->name, "repeated");
+    EXPECT_STREQ(data.GetValue("key99999"), "99999");
+    EXPECT_EQ(data.GetValueCount("repeated"), kCount);
+    EXPECT_STREQ(data.GetValue("repeated", kCount - 1), "99999");
+    // Setting drops the values; appending after it starts the list again.
+    BootConfig::SetValue(data, "repeated", 8, "x", 1);
+    BootConfig::AppendValue(data, "repeated", 8, "y", 1);
+    EXPECT_EQ(data.GetValueCount("repeated"), 2);
+    EXPECT_STREQ(data.GetValue("repeated", 1), "y");
+    data.Clear();
+    BootConfig::AppendValue(data, "again", 5, "z", 1);
+    EXPECT_STREQ(data.GetFirstKey()->name, "again");
+    EXPECT_EQ(data.GetFirstKey()->next, nullptr);
 }
 
 TEST_F(BootConfigFileTest, EmptyFileGivesTheArguments)

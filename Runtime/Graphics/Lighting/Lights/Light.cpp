@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/LightEffectHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/LightManager.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"

@@ -359,6 +359,10 @@ TEST_F(MeshTransferTest, DamagedGeometryIsReportedAndLeavesAnEmptyMesh)
         {"a sub-mesh lies outside the index buffer",
          [](Mesh& m) { const_cast<SubMesh&>(m.GetSubMesh(1)).indexCount = 40; }},
         {"an index refers past the vertices", [](Mesh& m) { const_cast<uint8_t&>(m.GetIndexBuffer()[2]) = 9; }},
+        // Points is the last topology the device knows.
+        {"a sub-mesh has an unknown topology",
+         [](Mesh& m) { const_cast<SubMesh&>(m.GetSubMesh(0)).topology = kPrimitivePoints + 1; }},
+        {"a sub-mesh has an unknown topology", [](Mesh& m) { const_cast<SubMesh&>(m.GetSubMesh(1)).topology = -1; }},
         {"the skin does not hold one entry per vertex",
          [](Mesh& m)
          {

@@ -306,14 +306,18 @@ TEST_F(SpriteRenderDataTransferTest, MeshesReachingOutsideTheirDataLoadEmpty)
         const char* what;
         uint32_t firstByte, indexCount, firstVertex, vertexCount;
         uint16_t lastIndex;
+        int32_t topology;
         const char* fault;
     } cases[] = {
-        {"indices past the bytes", 4, 6, 0, 4, 3, "a sub-mesh lies outside the index buffer"},
-        {"odd first byte", 1, 2, 0, 4, 3, "a sub-mesh lies outside the index buffer"},
-        {"huge index count", 0, 0xFFFFFFFFu, 0, 4, 3, "a sub-mesh lies outside the index buffer"},
-        {"vertices past the end", 0, 6, 2, 4, 3, "a sub-mesh lies outside the vertices"},
-        {"huge vertex count", 0, 6, 1, 0xFFFFFFFFu, 3, "a sub-mesh lies outside the vertices"},
-        {"index past the vertices", 0, 6, 0, 4, 4, "an index refers past the vertices"},
+        {"indices past the bytes", 4, 6, 0, 4, 3, 0, "a sub-mesh lies outside the index buffer"},
+        {"odd first byte", 1, 2, 0, 4, 3, 0, "a sub-mesh lies outside the index buffer"},
+        {"huge index count", 0, 0xFFFFFFFFu, 0, 4, 3, 0, "a sub-mesh lies outside the index buffer"},
+        {"vertices past the end", 0, 6, 2, 4, 3, 0, "a sub-mesh lies outside the vertices"},
+        {"huge vertex count", 0, 6, 1, 0xFFFFFFFFu, 3, 0, "a sub-mesh lies outside the vertices"},
+        {"index past the vertices", 0, 6, 0, 4, 4, 0, "an index refers past the vertices"},
+        // Points (5) is the last topology the device knows.
+        {"unknown topology", 0, 6, 0, 4, 3, 6, "a sub-mesh has an unknown topology"},
+        {"negative topology", 0, 6, 0, 4, 3, -1, "a sub-mesh has an unknown topology"},
     };
     for (const auto& c : cases)
     {
@@ -326,6 +330,7 @@ TEST_F(SpriteRenderDataTransferTest, MeshesReachingOutsideTheirDataLoadEmpty)
         subMesh.indexCount = c.indexCount;
         subMesh.firstVertex = c.firstVertex;
         subMesh.vertexCount = c.vertexCount;
+        subMesh.topology = c.topology;
         reinterpret_cast<uint16_t*>(geometry->m_IndexBuffer.data())[5] = c.lastIndex;
         geometry->Release();
         ByteArray bytes = WriteToBytes(damaged);

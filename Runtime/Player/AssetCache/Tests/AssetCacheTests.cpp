@@ -80,10 +80,10 @@ TEST_F(AssetCacheTest, EntryInfoFileCounts)
         size_t names;
     };
     const Case cases[] = {
-        {"-1\n100\n2\na\nb\nc\n", true, 2},  // more names than counted: the first ones
-        {"-1\n100\n3\na\nb\n", false, 0},    // fewer names than counted
-        {"5\n100\n1\na\n", false, 0},        // not an entry file
-        {"-1\n100\n1\n", false, 0},          // no names at all
+        {"-1\n100\n2\na\nb\nc\n", true, 2},     // more names than counted: the first ones
+        {"-1\n100\n3\na\nb\n", false, 0},       // fewer names than counted
+        {"5\n100\n1\na\n", false, 0},           // not an entry file
+        {"-1\n100\n1\n", false, 0},             // no names at all
         {"-1\n100\n2147483647\na\n", false, 0}, // a huge count sizes nothing
         {"-1\n100\n-3\na\n", false, 0},
         {"", false, 0},
@@ -182,6 +182,11 @@ TEST_F(AssetCacheTest, EmptyIndexAndFolders)
     const core::string created = cache->GetEntryPath(core::string("new/entry"), true);
     EXPECT_STREQ(created.c_str(), Shared("new/entry").c_str());
     EXPECT_TRUE(EntryExists("new/entry"));
+    // Names from data never lead out of the cache folder.
+    for (const char* outside : {"../escaped", "/tmp/escaped", "a/../../escaped", "line\nbreak"})
+        EXPECT_TRUE(cache->GetEntryPath(core::string(outside), true).empty()) << outside;
+    EXPECT_TRUE(GetCacheFolder(core::string(".."), true).empty());
+    EXPECT_TRUE(GetCacheFolder(core::string("Shared/inner"), false).empty());
     SetCacheLibraryFolder(core::string());
     EXPECT_TRUE(GetCacheRootFolder().empty());
 }

@@ -4,9 +4,11 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/FileSystem/Archive/ArchiveReadFile.h"
 #include "Runtime/Player/FileSystem/Archive/ArchiveStorageReader.h"
 #include "Runtime/Player/FileSystem/FileEntry.h"
@@ -21,7 +23,8 @@ bool StartsWith(const char* text, const core::string& prefix)
 
 } // namespace
 
-ArchiveFileSystem::ArchiveFileSystem(const char* mountPoint) : m_MountPoint(mountPoint ? mountPoint : ""), m_Readers(kMemFile)
+ArchiveFileSystem::ArchiveFileSystem(const char* mountPoint)
+    : m_MountPoint(mountPoint ? mountPoint : ""), m_Readers(kMemFile)
 {
     if (!m_MountPoint.empty() && m_MountPoint.back() == '/')
         m_MountPoint.pop_back();
@@ -73,6 +76,15 @@ bool ArchiveFileSystem::MountReader(const char* archivePath, ArchiveStorageReade
             {
                 core::string key(reader->GetNamePrefix());
                 key.append(node.path);
+                // Listings join names to the archive's folder: a name leading out of it is dropped.
+                core::string reason;
+                if (!IsContainedDataPath(key, &reason))
+                {
+                    ErrorString(FormatString("The archive '%s' holds a file named '%s', which is refused (%s).",
+                                             archivePath, DescribeDataPath(key).c_str(), reason.c_str())
+                                    .c_str());
+                    continue;
+                }
                 m_Files[key] = TableRow{reader, node};
             }
         }
@@ -242,9 +254,9 @@ bool MountPlayerDataArchive(FileSystem& fileSystem, const char* dataFolder, cons
             EngineDelete(created, kMemFile); // another caller was first
     }
     FileSystemHandler* handler = fileSystem.GetArchiveHandler();
-    ArchiveFileSystem* archive =
-        handler != nullptr && strcmp(handler->Name(), "Archive") == 0 ? static_cast<ArchiveFileSystem*>(handler)
-                                                                       : nullptr;
+    ArchiveFileSystem* archive = handler != nullptr && strcmp(handler->Name(), "Archive") == 0
+                                     ? static_cast<ArchiveFileSystem*>(handler)
+                                     : nullptr;
     if (archive == nullptr || !archive->MountArchive(archivePath, nullptr))
     {
         PrintConsole("Failed to install Player data archive: %s!", archivePath);

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Statics/ApplicationInfoCache.h"
@@ -19,18 +20,6 @@ static core::string& ExplicitApplicationName()
 void SetApplicationDataFolderName(const char* name)
 {
     ExplicitApplicationName().assign(name != nullptr ? name : "");
-}
-
-static bool IsUsableFolderName(const core::string& name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (char c : name)
-    {
-        if (c == '/' || c == '\\')
-            return false;
-    }
-    return true;
 }
 
 static bool IsAbsolutePath(const core::string& path)
@@ -73,12 +62,12 @@ static core::string GetExecutableName()
 
 static core::string ChooseApplicationName()
 {
-    if (IsUsableFolderName(ExplicitApplicationName()))
+    if (IsPlainDataName(ExplicitApplicationName()))
         return ExplicitApplicationName();
     if (ApplicationInfoCache* info = GetApplicationInfoCache())
     {
         core::string identifier = info->GetBundleIdentifier();
-        if (IsUsableFolderName(identifier))
+        if (IsPlainDataName(identifier))
             return identifier;
     }
     return GetExecutableName();
@@ -97,7 +86,7 @@ XdgEnvironment ReadXdgEnvironment()
 core::string ResolveXdgFolder(const core::string& xdgValue, const core::string& home, const char* homeRelative,
                               const core::string& applicationName)
 {
-    if (!IsUsableFolderName(applicationName))
+    if (!IsPlainDataName(applicationName))
         return core::string();
     core::string base(kMemString);
     if (IsAbsolutePath(xdgValue))

@@ -8,8 +8,8 @@
 
 #include "Runtime/Player/FileSystem/Archive/ArchiveFileSystem.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
-#include "Runtime/Player/FileSystem/Tests/ArchiveTestSupport.h"
 #include "Runtime/Player/FileSystem/TestSupport/FileSystemTestSupport.h"
+#include "Runtime/Player/FileSystem/Tests/ArchiveTestSupport.h"
 
 namespace
 {
@@ -82,7 +82,8 @@ TEST_F(PlayerDataArchiveTest, MissingArchiveLeavesLocalFiles)
     ArchiveLogCapture log;
     EXPECT_FALSE(Mount());
     ASSERT_EQ(log.Console().size(), 1u);
-    EXPECT_EQ(log.Console()[0], "Player data archive not found at `" + At("data.orvix3d") + "`, using local filesystem\n");
+    EXPECT_EQ(log.Console()[0],
+              "Player data archive not found at `" + At("data.orvix3d") + "`, using local filesystem\n");
     EXPECT_EQ(GetFileSystem().GetArchiveHandler(), nullptr);
     EXPECT_EQ(ReadThroughFileSystem("globalgamemanagers"), "loose");
 }
@@ -154,12 +155,33 @@ TEST_F(PlayerDataArchiveTest, ReadOnlyFilesSeekAndClose)
     EXPECT_TRUE(archive->Close(entry));
 }
 
+// Listings join the archive's names to its folder: a name leading out of it never becomes a row.
+TEST_F(PlayerDataArchiveTest, NamesLeadingOutOfTheArchiveAreRefused)
+{
+    const std::vector<uint8_t> bytes =
+        WriteArchive({{"kept.txt", "kept", 0}, {"../outside.txt", "outside", 0}, {"/etc/passwd", "absolute", 0}}, {});
+    WriteFile("data.orvix3d", std::string(bytes.begin(), bytes.end()));
+    ArchiveLogCapture log;
+    ASSERT_TRUE(Mount());
+    EXPECT_EQ(ReadThroughFileSystem("kept.txt"), "kept");
+    ArchiveFileSystem* archive = static_cast<ArchiveFileSystem*>(GetFileSystem().GetArchiveHandler());
+    FileEntry root;
+    FileEntryInfoArray items(kMemTempAlloc);
+    ASSERT_TRUE(archive->Enumerate(root, items, true, 0, 0));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_STREQ(items[0].path, "kept.txt");
+    const std::string prefix = "The archive '" + At("data.orvix3d") + "' holds a file named '";
+    EXPECT_TRUE(log.Contains(prefix + "../outside.txt', which is refused (it leads out of its folder with \"..\")."));
+    EXPECT_TRUE(log.Contains(prefix + "/etc/passwd', which is refused (it is an absolute path)."));
+}
+
 TEST_F(PlayerDataArchiveTest, EnumeratesTheTable)
 {
     WriteArchiveFile();
     ASSERT_TRUE(Mount());
     ArchiveFileSystem* archive = static_cast<ArchiveFileSystem*>(GetFileSystem().GetArchiveHandler());
-    auto list = [&](const std::string& path, bool recursive, bool* ok) {
+    auto list = [&](const std::string& path, bool recursive, bool* ok)
+    {
         FileEntry entry;
         CopyEntryPath(entry.m_Path, path.c_str(), path.size());
         FileEntryInfoArray items(kMemTempAlloc);
@@ -172,8 +194,8 @@ TEST_F(PlayerDataArchiveTest, EnumeratesTheTable)
     bool ok = false;
     EXPECT_EQ(list(m_Root, false, &ok), (std::vector<std::string>{At("Resources") + "/", At("globalgamemanagers")}));
     EXPECT_TRUE(ok);
-    EXPECT_EQ(list("", true, &ok), (std::vector<std::string>{"Data/level0", "Data/sub/deep.bin", "Resources/",
-                                                             "globalgamemanagers"}));
+    EXPECT_EQ(list("", true, &ok),
+              (std::vector<std::string>{"Data/level0", "Data/sub/deep.bin", "Resources/", "globalgamemanagers"}));
     list(At("Data"), false, &ok); // "Data" itself is not a row
     EXPECT_FALSE(ok);
     EXPECT_EQ(list(At("Resources"), true, &ok), std::vector<std::string>{});

@@ -84,9 +84,17 @@ TEST_F(BuiltinResourcesTest, OneNameServesSeveralClassesAndTheWrongClassIsAnErro
     EXPECT_EQ(resources.GetResource(Texture2D::GetClassTypeRecord(), "Arial.ttf"), texture);
     EXPECT_TRUE(log.Entries().empty());
     EXPECT_EQ(resources.GetResource(Mesh::GetClassTypeRecord(), "Arial.ttf"), nullptr);
-    ASSERT_EQ(log.Entries().size(), 1u);
+    // The resource file is named with what is wrong with it (here: there is none), once.
+    EXPECT_EQ(resources.GetResource(Mesh::GetClassTypeRecord(), "Arial.ttf"), nullptr);
+    ASSERT_EQ(log.Entries().size(), 3u);
     EXPECT_EQ(log.Entries()[0].message, "The resource Arial.ttf could not be loaded from the resource file!");
     EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
+    EXPECT_EQ(log.Entries()[1].message.rfind("The resource file '", 0), 0u) << log.Entries()[1].message;
+    EXPECT_NE(log.Entries()[1].message.find("orvix default resources' cannot be read: it does not exist."),
+              std::string::npos)
+        << log.Entries()[1].message;
+    EXPECT_EQ(log.Entries()[1].type, kLogTypeError);
+    EXPECT_EQ(log.Entries()[2].message, log.Entries()[0].message);
 }
 
 TEST_F(BuiltinResourcesTest, BeforeTheTableIsFilledOnlySoftPsdIsLookedUpAndReported)
