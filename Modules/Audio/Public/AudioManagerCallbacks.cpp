@@ -1,6 +1,7 @@
 // The kit's memory and file callbacks, and the channel rolloff callback.
 #include "Modules/Audio/Public/AudioManagerCallbacks.h"
 
+#include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
@@ -22,14 +23,29 @@ void KitFree(void* block, FMOD_MEMORY_TYPE type, const char*)
     ENGINE_FREE(AudioKitMemoryLabel(type), block);
 }
 
+// A name from data opens only inside the data folder (where start-up made the current directory) or
+// a mounted archive, so a clip's resource path cannot reach other files of the machine.
+bool IsAllowedSoundFile(const char* name, const core::string& absolute)
+{
+    FileSystem& fileSystem = GetFileSystem();
+    FileSystemHandler* archive = fileSystem.GetArchiveHandler();
+    if (archive != nullptr && fileSystem.FindHandler(absolute.c_str()) == archive)
+        return true;
+    return IsDataPathInsideFolder(core::string(name, kMemTempAlloc), FileSystem::GetCurrentDirectory());
+}
+
 FMOD_RESULT FileOpen(const char* name, int, unsigned int* size, void** handle, void** userData)
 {
     *handle = nullptr;
     *userData = nullptr;
+    if (name == nullptr)
+        return FMOD_ERR_FILE_NOTFOUND;
+    core::string path = GetFileSystem().ToAbsolute(name);
+    if (!IsAllowedSoundFile(name, path))
+        return FMOD_ERR_FILE_NOTFOUND;
     FileAccessor* file = EngineNew<FileAccessor>(kMemAudio);
     if (file == nullptr)
         return FMOD_ERR_MEMORY;
-    core::string path = GetFileSystem().ToAbsolute(name);
     if (!file->OpenPath(path.c_str(), kFileModeRead, 0))
     {
         EngineDelete(file, kMemAudio);
