@@ -82,7 +82,7 @@ TEST_F(DamagedSceneBundle, AMeshTopologyOutOfRangeEmptiesTheMeshBeforeItIsDrawn)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context can be made here";
-    const DamagedScene damage{"MeshTopology", 54316, {0xFF, 0xFF, 0xFF, 0xFF}, ""};
+    const DamagedScene damage{"MeshTopology", 54324, {0xFF, 0xFF, 0xFF, 0xFF}, ""};
     const std::string copy = WriteDamagedCopy(s_Bundle, damage);
     ASSERT_FALSE(copy.empty());
     const PlayerProcess run = RunPlayerProcess(copy, {"-headless", "-frames", "100"});
@@ -114,6 +114,8 @@ TEST_F(DamagedSceneBundle, ADamagedBuiltinResourceFileIsNamedOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Recipes, DamagedSceneTest,
+    // Byte positions in the demo's "level0"; those past the rope's line renderer lie 8 bytes further on
+    // since the line gained its point at the pentagon.
     ::testing::Values(
         // The header's data offset moved back: every object is read from the wrong place, and a
         // child list names objects that do not resolve.
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A component list entry names another object: the collider's game object is not its own.
         DamagedScene{"ComponentOfAnotherObject", 50940, {0x21}, "belongs to no game object"},
         // The sprite renderer's sprite names a game object.
-        DamagedScene{"SpriteIsNoSprite", 59180, {0x32}, "refers to a GameObject where a Sprite belongs"},
+        DamagedScene{"SpriteIsNoSprite", 59188, {0x32}, "refers to a GameObject where a Sprite belongs"},
         // A renderer whose game object does not list it: teardown would reach the freed game object.
         DamagedScene{"RendererOutsideItsObject",
                      50216,
@@ -135,6 +137,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {0x02},
                      "Rigidbody2D 'Rope Link 1' (object 104) names a game object that does not hold it"},
         // One component in two game objects' lists: it would be destroyed twice.
-        DamagedScene{"ComponentListedTwice", 61316, {0x17, 0x00, 0x00, 0x00}, "Canvas 'Canvas'"}),
+        DamagedScene{"ComponentListedTwice", 61324, {0x17, 0x00, 0x00, 0x00}, "Canvas 'Canvas'"}),
     [](const ::testing::TestParamInfo<DamagedScene>& info) { return info.param.name; });
 } // namespace
