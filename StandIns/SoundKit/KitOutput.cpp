@@ -291,12 +291,12 @@ bool DeviceDriverInfo(int index, char* name, int nameLength, FMOD_GUID* guid, FM
     }
     *mode = FMOD_SPEAKERMODE_STEREO;
     *rate = kDefaultSampleRate;
-    SDL_AudioSpec spec{};
-    if (deviceName && SDL_GetAudioDeviceSpec(index, 0, &spec) == 0)
+    SDL_AudioSpec deviceFormat{};
+    if (deviceName && SDL_GetAudioDeviceSpec(index, 0, &deviceFormat) == 0)
     {
-        *mode = ModeOfChannels(spec.channels);
-        if (spec.freq > 0)
-            *rate = spec.freq;
+        *mode = ModeOfChannels(deviceFormat.channels);
+        if (deviceFormat.freq > 0)
+            *rate = deviceFormat.freq;
     }
     return true;
 }
