@@ -261,6 +261,7 @@ void SubstanceSystem::RunGeneration(SubstanceWorkItem* item)
     PostToMain(integrate, false);
     if (ok)
     {
+        bool first = true;
         for (auto& entry : m_CurrentResults)
         {
             SubstanceCommand deliver;
@@ -268,6 +269,9 @@ void SubstanceSystem::RunGeneration(SubstanceWorkItem* item)
             deliver.materialID = materialID;
             deliver.textureID = entry.first;
             deliver.result = entry.second;
+            // The first output opens the generation: the main thread counts generations by it.
+            deliver.code = first ? 1 : 0;
+            first = false;
             PostToMain(deliver, false);
         }
         m_CurrentResults.clear();

@@ -215,6 +215,13 @@ void SubstanceSystem::UploadDelivered()
     {
         auto entry = m_Delivered.begin();
         ProceduralMaterial* material = FindLive<ProceduralMaterial>(entry->first);
+        int32_t generations = 1;
+        auto counted = m_DeliveredGenerations.find(entry->first);
+        if (counted != m_DeliveredGenerations.end())
+        {
+            generations = counted->second > 0 ? counted->second : 1;
+            m_DeliveredGenerations.erase(counted);
+        }
         if (material == nullptr)
         {
             for (auto& pair : entry->second)
@@ -242,7 +249,7 @@ void SubstanceSystem::UploadDelivered()
                 if (data.linked != nullptr)
                     data.linked->awaitingFirstResults.fetch_sub(1);
             }
-            material->AddPendingGenerations(-1);
+            material->AddPendingGenerations(-generations);
             for (void* buffer : uploaded)
                 OnFree(buffer);
         }
@@ -259,9 +266,12 @@ void SubstanceSystem::UploadDelivered()
     }
 }
 
-void SubstanceSystem::DeliverResult(int32_t materialID, int32_t textureID, const SubstanceResult& result)
+void SubstanceSystem::DeliverResult(int32_t materialID, int32_t textureID, const SubstanceResult& result,
+                                    bool opensGeneration)
 {
     m_Delivered[materialID].push_back({textureID, result});
+    if (opensGeneration)
+        ++m_DeliveredGenerations[materialID];
     m_OutputsAwaitingUpload.fetch_add(1);
 }
 
@@ -352,7 +362,7 @@ void SubstanceSystem::ExecuteCommand(SubstanceCommand& command)
         IntegrateWorkItem(command.workItem);
         break;
     case kCommandDeliverResult:
-        DeliverResult(command.materialID, command.textureID, command.result);
+        DeliverResult(command.materialID, command.textureID, command.result, command.code != 0);
         break;
     case kCommandWaitForFence:
         if (command.fence != 0)

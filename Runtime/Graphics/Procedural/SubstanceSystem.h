@@ -93,7 +93,10 @@ public:
     size_t GetAwaitingPacking() const { return m_AwaitingPacking.size(); }
     std::map<int32_t, SubstanceResult>& GetCurrentResults() { return m_CurrentResults; }
     // Appends a delivered result as command 12 does.
-    void DeliverResult(int32_t materialID, int32_t textureID, const SubstanceResult& result);
+    // A generation's results arrive one output at a time, the first opening the generation: results of
+    // two generations of one material can wait in one entry, and each generation counts once.
+    void DeliverResult(int32_t materialID, int32_t textureID, const SubstanceResult& result,
+                       bool opensGeneration = true);
     std::map<int32_t, std::vector<std::pair<int32_t, SubstanceResult>>>& GetDeliveredResults() { return m_Delivered; }
 
     // The generation in progress (worker).
@@ -139,6 +142,7 @@ private:
     SubstanceWorkItem* m_Generating = nullptr;
     std::map<int32_t, SubstanceResult> m_CurrentResults;
     std::map<int32_t, std::vector<std::pair<int32_t, SubstanceResult>>> m_Delivered;
+    std::map<int32_t, int32_t> m_DeliveredGenerations;
     std::atomic<int32_t> m_OutputsAwaitingUpload{0};
     std::atomic<int32_t> m_FencesPending{0};
     std::atomic<int32_t> m_Ready{0};

@@ -73,6 +73,29 @@ TEST_F(SubstanceSystemTest, FortyMaterialsUploadAStepAndTheFenceFollowsTheLast)
     EXPECT_EQ(system.GetFencesPending(), 0);
 }
 
+// The worker can deliver two generations of one material before the main thread uploads either:
+// they wait in one entry, and both count, so no generation stays pending for ever.
+TEST_F(SubstanceSystemTest, TwoGenerationsDeliveredBeforeAnUploadBothCount)
+{
+    ProceduralTestProcessor processor(false);
+    SubstanceSystem& system = processor.System();
+    ProceduralMaterial* material =
+        MakeMaterial(AddPackage(BrickAssembly()), "Brick", {{"d", 20, 1}, {"n", 21, 1}}, {}, 0);
+    material->AddPendingGenerations(2 - material->GetPendingGenerations());
+    const int32_t id = material->GetInstanceID();
+    const int32_t diffuse = material->GetTextures()[0].GetInstanceID();
+    const int32_t normal = material->GetTextures()[1].GetInstanceID();
+    for (int generation = 0; generation < 2; ++generation)
+    {
+        system.DeliverResult(id, diffuse, NewResult(2), true);
+        system.DeliverResult(id, normal, NewResult(2), false);
+    }
+    system.Update(false);
+    EXPECT_EQ(system.GetOutputsAwaitingUpload(), 0);
+    EXPECT_EQ(material->GetPendingGenerations(), 0);
+    EXPECT_TRUE(processor.RunUntilIdle());
+}
+
 TEST_F(SubstanceSystemTest, AResultForADestroyedTextureIsFreedAndTheProcessorGoesIdle)
 {
     ProceduralTestProcessor processor(false);
