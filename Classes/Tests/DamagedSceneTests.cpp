@@ -89,6 +89,7 @@ TEST_F(DamagedSceneBundle, AMeshTopologyOutOfRangeEmptiesTheMeshBeforeItIsDrawn)
     EXPECT_TRUE(RemoveDemoBundleFolder(copy));
     EXPECT_EQ(run.status, 0) << run.text;
     EXPECT_NE(run.text.find("data is damaged: a sub-mesh has an unknown topology"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("of the file 'level0')"), std::string::npos) << run.text;
     EXPECT_EQ(run.text.find("runtime error"), std::string::npos) << run.text;
     EXPECT_EQ(run.text.find("Sanitizer"), std::string::npos) << run.text;
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshPhysicsHooks.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
+#include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
@@ -321,9 +322,18 @@ void Mesh::ValidateLoadedGeometry()
         problem = "the blend shapes do not have one full weight each";
     if (!problem)
         return;
-    char message[256];
-    std::snprintf(message, sizeof(message), "Mesh '%s' data is damaged: %s. The mesh is left empty.", GetName(),
-                  problem);
+    // A mesh read from a file names the file, so the damaged data can be found.
+    core::string file;
+    int64_t localID = 0;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    char message[512];
+    if (manager != nullptr && manager->GetObjectFileAndLocalID(GetInstanceID(), file, localID))
+        std::snprintf(message, sizeof(message),
+                      "Mesh '%s' data is damaged: %s. The mesh is left empty (object %lld of the file '%s').",
+                      GetName(), problem, static_cast<long long>(localID), file.c_str());
+    else
+        std::snprintf(message, sizeof(message), "Mesh '%s' data is damaged: %s. The mesh is left empty.", GetName(),
+                      problem);
     ErrorStringObject(message, GetInstanceID());
     ResetToEmptyGeometry();
 }
