@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -333,6 +334,11 @@ TEST_F(JobSystemTest, BatchedJobsWaitForTheKickUnlessAThreadWaitsOnThem)
         for (JobFence& fence : plain)
             ScheduleJob(fence, &ArriveAndWaitForAll, &arrivals);
         EXPECT_TRUE(WaitUntil([&] { return arrivals.arrived.load() == workers; }));
+        // Waiting on the plain jobs here would run jobs meanwhile, and the held ones lie on this
+        // thread's deques: watch the plain ones end instead.
+        EXPECT_TRUE(WaitUntil([&] {
+            return std::all_of(plain.begin(), plain.end(), [](JobFence& fence) { return IsJobFenceDone(fence); });
+        }));
         for (JobFence& fence : plain)
             fence.Complete();
         for (std::atomic<int>& counter : counters)
