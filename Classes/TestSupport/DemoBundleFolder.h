@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-// The new folder, or empty when it could not be made or written.
-inline std::string WriteDemoBundleFolder(const char* name)
+// The new folder, or empty when it could not be made or written. `builderArguments` go to the builder
+// before the folder (such as "-shadows").
+inline std::string WriteDemoBundleFolder(const char* name, const char* builderArguments = "")
 {
     std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
@@ -15,6 +16,8 @@ inline std::string WriteDemoBundleFolder(const char* name)
     // Appended piece by piece: GCC 12 at -O1 sees a false bounds overflow in a chain of string
     // additions.
     std::string command(ENGINE_DEMO_DATA_BUILDER_PATH);
+    command += " ";
+    command += builderArguments;
     command += " ";
     command += pattern;
     command += " >/dev/null 2>&1";

@@ -1,6 +1,6 @@
 #pragma once
-// A test suite with a demo bundle of its own in a fresh folder: the builder writes it once with the
-// suite's arguments, commands run with their output kept, and the folder goes at the end.
+// A test suite with a demo bundle of its own in a fresh folder (DemoBundleFolder.h), written once with
+// the suite's builder arguments; commands run with their output kept, and the folder goes at the end.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,19 +9,18 @@
 #include <sstream>
 #include <string>
 
+#include "Classes/TestSupport/DemoBundleFolder.h"
+
 class BundleFolderTest : public ::testing::Test
 {
 protected:
     // Writes the bundle with the builder's `builderArguments` (e.g. "-shadows") into a new folder.
-    static void MakeBundle(const char* folderPrefix, const std::string& builderArguments)
+    static void MakeBundle(const char* folderPrefix, const char* builderArguments)
     {
-        std::string pattern = std::string("/tmp/") + folderPrefix + "-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        s_Bundle = pattern;
-        ASSERT_EQ(Run(std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " " + builderArguments + " " + s_Bundle), 0)
-            << s_Output;
+        s_Bundle = WriteDemoBundleFolder(folderPrefix, builderArguments);
+        ASSERT_FALSE(s_Bundle.empty()) << "the demo data builder could not write the bundle";
     }
-    static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
+    static void TearDownTestSuite() { EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle)); }
 
     // The command's exit status; what it printed is kept in s_Output.
     static int Run(const std::string& command)
