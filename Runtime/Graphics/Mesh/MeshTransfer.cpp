@@ -1,12 +1,12 @@
 // The serialized form of a mesh: one transfer template for every visitor, raw or
 // compressed geometry, older layouts, other-byte-order data, and one check of
 // the loaded geometry before anything indexes with it.
-#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -323,18 +323,9 @@ void Mesh::ValidateLoadedGeometry()
     if (!problem)
         return;
     // A mesh read from a file names the file, so the damaged data can be found.
-    core::string file;
-    int64_t localID = 0;
-    PersistentManager* manager = GetPersistentManagerPtr();
-    char message[512];
-    if (manager != nullptr && manager->GetObjectFileAndLocalID(GetInstanceID(), file, localID))
-        std::snprintf(message, sizeof(message),
-                      "Mesh '%s' data is damaged: %s. The mesh is left empty (object %lld of the file '%s').",
-                      GetName(), problem, static_cast<long long>(localID), file.c_str());
-    else
-        std::snprintf(message, sizeof(message), "Mesh '%s' data is damaged: %s. The mesh is left empty.", GetName(),
-                      problem);
-    ErrorStringObject(message, GetInstanceID());
+    const core::string message = FormatString("Mesh '%s' data is damaged: %s. The mesh is left empty%s.", GetName(),
+                                              problem, DescribeObjectFile(GetInstanceID()).c_str());
+    ErrorStringObject(message.c_str(), GetInstanceID());
     ResetToEmptyGeometry();
 }
 

@@ -4,10 +4,13 @@
 
 #include <cmath>
 
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Graphics/Sprite/SpriteIDGenerator.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Objects/BaseClasses/ObjectDefines.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 #include "Runtime/Serialize/ValueTransfers/GeometryTransfers.h"
@@ -104,6 +107,11 @@ template <class TransferFunction> void Sprite::Transfer(TransferFunction& transf
         transfer.Transfer(m_PhysicsShape, "m_PhysicsShape");
         if constexpr (TransferFunction::IsReading())
         {
+            if (const char* damage = m_RD.TakeLoadDamage())
+                ErrorStringObject(FormatString("Sprite '%s' mesh data is damaged: %s. The mesh is left empty%s.",
+                                               GetName(), damage, DescribeObjectFile(GetInstanceID()).c_str())
+                                      .c_str(),
+                                  GetInstanceID());
             // Bounds, tiles and outlines divide by it: a zero, negative or
             // non-finite value would make them infinite.
             if (!IsUsablePixelsToUnits(m_PixelsToUnits))

@@ -3,6 +3,7 @@
 // positions map to texture coordinates, its mesh in a shared copy-on-write
 // geometry block and the device copy of that mesh in a shared buffer set.
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
@@ -45,8 +46,11 @@ public:
     Texture2D* GetTexture() const;
 
     static const char* GetTypeString() { return "SpriteRenderData"; }
-    // The stored form; reading replaces the fields and the geometry in place.
+    // The stored form; reading replaces the fields and the geometry in place. Damaged geometry is
+    // read as empty, and what was wrong is kept for the owner to report.
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    // What the last read found wrong with the geometry (null when nothing), cleared by the call.
+    const char* TakeLoadDamage() { return std::exchange(m_LoadDamage, nullptr); }
 
     // n vertices with the present channels plus position and first texture coordinate.
     void ResizeVertices(uint32_t count);
@@ -74,5 +78,6 @@ private:
     static SharedGeometry* CreateEmptyGeometry();
 
     SharedGeometry* m_Geometry;
+    const char* m_LoadDamage = nullptr;
     MeshBuffers* m_Buffers;
 };

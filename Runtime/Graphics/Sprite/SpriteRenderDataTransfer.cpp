@@ -1,11 +1,9 @@
 // The stored form of sprite render data: references, the mesh (or, in version 1
 // data, vertex and index arrays), the placement fields; loaded meshes whose
 // sub-meshes or indices reach outside their data are refused.
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
-#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/formats/VertexDataTransfer.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
@@ -141,12 +139,10 @@ template <class TransferFunction> void SpriteRenderData::Transfer(TransferFuncti
                 problem = FindSubMeshWithUnknownTopology(geometry);
             if (!problem)
                 problem = FindIndexPastVertices(geometry, vertexCount);
+            // The sprite holding this data reports it, naming itself and its file.
+            m_LoadDamage = problem;
             if (problem)
             {
-                char message[192];
-                std::snprintf(message, sizeof(message), "Sprite mesh data is damaged: %s. The mesh is left empty.",
-                              problem);
-                ErrorString(message);
                 m_Geometry->Release();
                 m_Geometry = CreateEmptyGeometry();
             }

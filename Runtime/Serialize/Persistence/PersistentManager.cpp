@@ -427,6 +427,16 @@ bool PersistentManager::GetObjectFileAndLocalID(int32_t instanceID, core::string
     return true;
 }
 
+core::string DescribeObjectFile(int32_t instanceID)
+{
+    core::string file;
+    int64_t localID = 0;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr || !manager->GetObjectFileAndLocalID(instanceID, file, localID))
+        return core::string();
+    return FormatString(" (object %lld of the file '%s')", static_cast<long long>(localID), file.c_str());
+}
+
 int32_t PersistentManager::SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier)
 {
     Mutex::AutoLock lock(m_MainLock);

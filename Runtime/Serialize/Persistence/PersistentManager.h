@@ -191,5 +191,8 @@ private:
 
 // Null before InitPersistentManager and after CleanupPersistentManager.
 PersistentManager* GetPersistentManagerPtr();
+// The tail of a load error that lets damaged data be found: " (object 5 of the file 'level0')" for
+// an object a file holds, else empty.
+core::string DescribeObjectFile(int32_t instanceID);
 PersistentManager& GetPersistentManager();
 void SetPersistentManagerInstance(PersistentManager* manager);

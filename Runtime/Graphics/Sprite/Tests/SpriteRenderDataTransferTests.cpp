@@ -336,7 +336,6 @@ TEST_F(SpriteRenderDataTransferTest, MeshesReachingOutsideTheirDataLoadEmpty)
         ByteArray bytes = WriteToBytes(damaged);
         for (bool safe : {false, true})
         {
-            LogCapture log;
             SpriteRenderData read;
             if (safe)
             {
@@ -351,7 +350,9 @@ TEST_F(SpriteRenderDataTransferTest, MeshesReachingOutsideTheirDataLoadEmpty)
                 ReadFromBytes(bytes, read);
             EXPECT_EQ(0u, read.GetGeometry().m_VertexData.GetVertexCount()) << safe;
             EXPECT_TRUE(read.GetGeometry().m_IndexBuffer.empty()) << safe;
-            EXPECT_TRUE(log.Contains(c.fault)) << safe;
+            const char* damage = read.TakeLoadDamage();
+            EXPECT_STREQ(c.fault, damage ? damage : "") << safe;
+            EXPECT_EQ(nullptr, read.TakeLoadDamage()) << safe;
             // The placement fields still load.
             EXPECT_EQ(7u, read.settingsRaw) << safe;
         }

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Sprite/SpriteIDGenerator.h"
 #include "Runtime/Graphics/Sprite/TestSupport/SpriteTestSupport.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/Transfer/TransferFlags.h"
 
 namespace
@@ -291,6 +292,26 @@ TEST_F(SpriteTest, AnInMemoryCopyMarksTheRenderDataForRebuilding)
         EXPECT_EQ(c.dirty, read->GetRenderData().buffersDirty) << c.flags;
         Destroy(read);
     }
+    Destroy(sprite);
+}
+
+// The render data is no object of its own: the sprite reports damage to it, naming itself.
+TEST_F(SpriteTest, DamagedRenderDataIsReportedByTheSpriteWithItsName)
+{
+    Sprite* sprite = NewSprite("crate");
+    SharedGeometry* geometry = sprite->GetRenderData().AcquireUniqueGeometry();
+    SubMesh subMesh{};
+    subMesh.topology = 6; // one past points, the last topology the device draws
+    geometry->m_SubMeshes.push_back(subMesh);
+    geometry->Release();
+    ByteArray bytes = WriteObjectBytes(*sprite);
+    Sprite* read = NewSprite();
+    LogCapture log;
+    ReadObjectBytes(*read, bytes, 0);
+    EXPECT_TRUE(log.Contains("Sprite 'crate' mesh data is damaged: a sub-mesh has an unknown topology. "
+                             "The mesh is left empty."));
+    EXPECT_TRUE(read->GetRenderData().GetGeometry().m_SubMeshes.empty());
+    Destroy(read);
     Destroy(sprite);
 }
 
