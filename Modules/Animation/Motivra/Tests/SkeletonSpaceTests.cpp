@@ -1,6 +1,7 @@
 // Local and model space: whole poses, chains, rotation-only walks and mirrored accumulation.
 #include "Modules/Animation/Motivra/Skeleton/SkeletonSpace.h"
 
+#include "Modules/Animation/Motivra/Math/Float4Math.h"
 #include "Modules/Animation/Motivra/Skeleton/SkeletonPose.h"
 #include "Modules/Animation/Motivra/TestSupport/PoseChecks.h"
 #include "Modules/Animation/Motivra/TestSupport/TestHumanoid.h"
