@@ -180,6 +180,23 @@ TEST(MotivraSkeletonPoseTest, ScatterFollowsTheMapAndSkipsUnmappedEntries)
     FreeTransformPose(destination, allocator);
 }
 
+#ifndef NDEBUG
+TEST(MotivraSkeletonPoseDeathTest, MapEntriesBeyondThePoseStopADebugBuild)
+{
+    SkeletonFixture fixture({1, 2});
+    memory::MotivraAllocator allocator(kMemAnimation);
+    SkeletonPose* source = AllocateTransformPose(fixture.skeleton, allocator);
+    SkeletonPose* destination = AllocateTransformPose(fixture.skeleton, allocator);
+    const int32_t map[2] = {0, 2};
+    EXPECT_DEATH(ScatterTransformPose(*source, *destination, 2, map), "");
+    const int32_t inverse[2] = {0, 5};
+    int32_t output[2];
+    EXPECT_DEATH(InvertNodeMap(output, inverse, fixture.skeleton, fixture.skeleton), "");
+    FreeTransformPose(source, allocator);
+    FreeTransformPose(destination, allocator);
+}
+#endif
+
 TEST(MotivraSkeletonPoseTest, LookupAndNodeMaps)
 {
     SkeletonFixture source({7, 9, 7, 4});
