@@ -52,8 +52,12 @@ struct HumanPoseMask
     uint32_t word1 = 0;
     uint32_t word2 = 0;
 
-    bool Test(uint32_t bit) const { return ((&word0)[bit >> 5] >> (bit & 31)) & 1u; }
-    void Set(uint32_t bit) { (&word0)[bit >> 5] |= 1u << (bit & 31); }
+    bool Test(uint32_t bit) const { return (Word(bit) >> (bit & 31)) & 1u; }
+    void Set(uint32_t bit) { Word(bit) |= 1u << (bit & 31); }
+
+private:
+    uint32_t& Word(uint32_t bit) { return bit < 32 ? word0 : (bit < 64 ? word1 : word2); }
+    uint32_t Word(uint32_t bit) const { return bit < 32 ? word0 : (bit < 64 ? word1 : word2); }
 };
 
 constexpr uint32_t kMaskRootBit = 0;

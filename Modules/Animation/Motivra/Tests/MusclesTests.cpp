@@ -178,6 +178,11 @@ TEST(MotivraMusclesTest, AnglesWrapIntoOneTurnBeforeTheHalfAngle)
         const float4 q = n.ToRotation(float4(c.angle < 0 ? -1.0f : 1.0f, 0, 0, 0));
         EXPECT_LT(MaxDifference(q, c.expected), 1e-5f) << c.angle;
         EXPECT_GT(q.w(), 0.0f) << c.angle;
+        // Half turns stop just inside ±pi/2 of half-angle, so the tangent stays finite and w positive.
+        if (c.expected.w() == 0.0f)
+        {
+            EXPECT_LT(q.w(), 2e-6f) << c.angle;
+        }
     }
     // A half turn in the muscle frame divides by 1e-6 and reads as about pi.
     n.axes.m_LimitMin = float4(-kPiF, -1, -1, 0);
