@@ -213,4 +213,39 @@ TEST(MotivraHumanToSkeletonTest, TranslationDoFsMoveBonesInTheirParentsFrame)
     EXPECT_LT(MaxDifference(local[neck].t, rest[neck].t, 3), 1e-6f);
 }
 
+TEST(MotivraHumanToSkeletonTest, MusclesDriveTheirBonesComponents)
+{
+    TestHumanoid humanoid;
+    const Skeleton& skeleton = humanoid.GetSkeleton();
+    ScopedPose local(skeleton);
+    CopyTransformPose(humanoid.DefaultPose(), *local);
+    // "Left Foot Up-Down" is the foot's first muscle: its z, at +1 the upper limit of 50°.
+    HumanPose pose;
+    pose.m_DoFArray[26] = 1.0f;
+    const int32_t foot = humanoid.Node(kLeftFoot);
+    ApplyBoneMuscles(humanoid.Human(), pose, *local, kLeftFoot);
+    const float4 frame = humanoid.AxesOfNode(foot).m_PreRotation;
+    const float4 expected = m::QuatMul(frame, m::QuatMul(AxisAngle(0, 0, 1, 50.0f * 0.017453292f), m::QuatConj(frame)));
+    EXPECT_TRUE(SameRotation(local[foot].q, expected, 1e-6f));
+
+    // Finger muscles: the ring finger's "1 Stretched" bends its proximal phalange about z,
+    // "3 Stretched" its distal one; a hand the avatar lacks is left alone.
+    HumanPose hands;
+    hands.m_LeftHandPose.m_DoFArray[FingerMuscleIndex(3, 0)] = 1.0f;
+    hands.m_LeftHandPose.m_DoFArray[FingerMuscleIndex(3, 3)] = -1.0f;
+    hands.m_RightHandPose.m_DoFArray[FingerMuscleIndex(3, 0)] = 1.0f;
+    humanoid.Human().m_HasRightHand = 0;
+    ApplyBodyMuscles(humanoid.Human(), hands, *local);
+    const int32_t proximal = humanoid.FingerNode(true, FingerBoneIndex(3, 0));
+    const int32_t distal = humanoid.FingerNode(true, FingerBoneIndex(3, 2));
+    const float4 fingerFrame = humanoid.AxesOfNode(proximal).m_PreRotation;
+    auto aboutZ = [&](float degrees) {
+        return m::QuatMul(fingerFrame,
+                          m::QuatMul(AxisAngle(0, 0, 1, degrees * 0.017453292f), m::QuatConj(fingerFrame)));
+    };
+    EXPECT_TRUE(SameRotation(local[proximal].q, aboutZ(50.0f), 1e-6f));
+    EXPECT_TRUE(SameRotation(local[distal].q, aboutZ(-50.0f), 1e-6f));
+    EXPECT_TRUE(SameRotation(local[humanoid.FingerNode(false, FingerBoneIndex(3, 0))].q, float4(0, 0, 0, 1), 1e-7f));
+}
+
 } // namespace
