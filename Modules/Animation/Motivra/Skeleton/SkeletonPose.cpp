@@ -17,12 +17,20 @@ template <typename Transform>
 SkeletonPoseT<Transform>* AllocatePoseRecord(const Skeleton& skeleton, memory::Allocator& allocator,
                                              const Transform& identity)
 {
-    auto* pose = new (allocator.Allocate(sizeof(SkeletonPoseT<Transform>), 8)) SkeletonPoseT<Transform>();
+    void* record = allocator.Allocate(sizeof(SkeletonPoseT<Transform>), 8);
+    if (record == nullptr)
+        return nullptr;
+    auto* pose = new (record) SkeletonPoseT<Transform>();
     pose->m_Count = skeleton.m_NodeCount;
     if (pose->m_Count != 0)
     {
         auto* transforms =
             static_cast<Transform*>(allocator.Allocate(sizeof(Transform) * pose->m_Count, alignof(Transform)));
+        if (transforms == nullptr)
+        {
+            allocator.Deallocate(pose);
+            return nullptr;
+        }
         for (uint32_t i = 0; i < pose->m_Count; ++i)
             new (&transforms[i]) Transform(identity);
         pose->m_Transforms.Set(transforms);
@@ -146,11 +154,19 @@ void InvertNodeMap(int32_t* output, const int32_t* nodeMap, const Skeleton& sour
 
 SkeletonMask* AllocateSkeletonMask(uint32_t count, const SkeletonMaskElement* elements, memory::Allocator& allocator)
 {
-    auto* mask = new (allocator.Allocate(sizeof(SkeletonMask), 8)) SkeletonMask();
+    void* record = allocator.Allocate(sizeof(SkeletonMask), 8);
+    if (record == nullptr)
+        return nullptr;
+    auto* mask = new (record) SkeletonMask();
     mask->m_Count = count;
     if (count != 0)
     {
         void* data = allocator.Allocate(sizeof(SkeletonMaskElement) * count, 4);
+        if (data == nullptr)
+        {
+            allocator.Deallocate(mask);
+            return nullptr;
+        }
         std::memset(data, 0, sizeof(SkeletonMaskElement) * count);
         std::memcpy(data, elements, sizeof(SkeletonMaskElement) * count);
         mask->m_Data.Set(static_cast<SkeletonMaskElement*>(data));

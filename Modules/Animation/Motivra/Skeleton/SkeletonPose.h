@@ -1,7 +1,8 @@
 #pragma once
 // Creating, releasing, copying and converting skeleton poses, node lookups by ID and the node maps
 // between two skeletons. The caller owns what it creates and releases it with an allocator of the
-// same kind; nothing but the creators allocates.
+// same kind; nothing but the creators allocates. A creator whose allocator runs out of memory
+// releases what it had and returns null.
 #include "Modules/Animation/Motivra/Memory/Allocator.h"
 #include "Modules/Animation/Motivra/Skeleton/Skeleton.h"
 

@@ -245,4 +245,41 @@ TEST(MotivraSkeletonPoseTest, OffsetPointersAreRelativeToThemselves)
     EXPECT_EQ(record->pointer.Get(), nullptr);
 }
 
+TEST(MotivraSkeletonPoseTest, CreatorsGiveNullWhenMemoryRunsOut)
+{
+    // Serves the first `budget` requests, then none.
+    class LimitedAllocator final : public memory::Allocator
+    {
+    public:
+        explicit LimitedAllocator(int budget) : m_Budget(budget) {}
+        void* Allocate(size_t size, size_t alignment) override
+        {
+            return m_Budget-- > 0 ? m_Inner.Allocate(size, alignment) : nullptr;
+        }
+        void Deallocate(void* pointer) override
+        {
+            ++releases;
+            m_Inner.Deallocate(pointer);
+        }
+        int releases = 0;
+
+    private:
+        int m_Budget;
+        memory::MotivraAllocator m_Inner{kMemAnimation};
+    };
+    SkeletonFixture fixture({1, 2});
+    const SkeletonMaskElement element{1, 1.0f};
+    for (const int budget : {0, 1})
+    {
+        LimitedAllocator allocator(budget);
+        EXPECT_EQ(AllocateTransformPose(fixture.skeleton, allocator), nullptr) << budget;
+        LimitedAllocator affine(budget);
+        EXPECT_EQ(AllocateAffinePose(fixture.skeleton, affine), nullptr) << budget;
+        LimitedAllocator mask(budget);
+        EXPECT_EQ(AllocateSkeletonMask(1, &element, mask), nullptr) << budget;
+        // The record that was had is given back.
+        EXPECT_EQ(allocator.releases + affine.releases + mask.releases, 3 * budget) << budget;
+    }
+}
+
 } // namespace
