@@ -88,6 +88,8 @@ engine_library(ProceduralKit            FOLDERS StandIns/ProceduralKit          
 engine_library(Procedural               FOLDERS Runtime/Graphics/Procedural              DEPENDS Graphics Player Scripting ProceduralKit
                                         TESTS ScriptingTestSupport)
 engine_library(Physics2DSolver          FOLDERS Modules/Physics2D/Solver                  DEPENDS Core)
+# The animation runtime's numeric kernels: skeleton poses, muscle rotations, human poses and IK.
+engine_library(Motivra                  FOLDERS Modules/Animation/Motivra                 DEPENDS Core Transfer)
 # The 2D physics front end: components, settings and the manager over the solver; the sprite side
 # comes through the graphics library's renderer hooks, the loop steps and module slot from the player.
 engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Physics2DSolver Graphics Player Scripting
