@@ -24,6 +24,7 @@
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "StandIns/Foundation/MainBundle.h"
@@ -231,6 +232,8 @@ void LaunchShellParts(KitApplication& application, const std::string& bundleFold
         screens.Add(MakeVirtualScreen(width, height));
     DisplayManagerServices& displays = GetDisplayManagerServices();
     displays.updateDisplayList = [](DisplayConnection* const*, size_t) { MarkDisplayListChanged(); };
+    // Cameras drawing into a display's buffers let them go before the display frees them.
+    displays.resetCamerasTargetingSurfaces = &Camera::ResetCamerasTargetingSurfaces;
     displays.disableDepthAndStencil = []
     {
         const PlayerSettings* settings = GetPlayerSettingsIfLoaded();

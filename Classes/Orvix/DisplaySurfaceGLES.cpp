@@ -243,7 +243,22 @@ void DisplaySurfaceKindGLES::SetWindow(OrvixDisplaySurfaceBase* surface, void* w
 
 bool DisplaySurfaceKindGLES::HasSystemBuffer(const OrvixDisplaySurfaceBase* surface) const
 {
-    return static_cast<const OrvixDisplaySurfaceGLES*>(surface)->systemFB != 0;
+    const OrvixDisplaySurfaceGLES& s = *static_cast<const OrvixDisplaySurfaceGLES*>(surface);
+    return s.systemFB != 0 || DrawsIntoWindow(s);
+}
+
+bool DisplaySurfaceKindGLES::DrawsIntoWindow(const OrvixDisplaySurfaceGLES& s)
+{
+    return s.context != nullptr && s.layer != nullptr && s.context->GetWindowLayer() == s.layer;
+}
+
+bool DisplaySurfaceKindGLES::CanDrawIntoWindow(const OrvixDisplaySurfaceGLES& s) const
+{
+    // Only the device draws in its own context, and only a frame with nothing to resolve or copy at
+    // present can be rendered where it is shown.
+    const GLESSurfacePlan plan = PlanSurfaceGLES(s, m_Features);
+    return s.layer != nullptr && s.layer->GetPlatformWindow() != nullptr && m_Services.keepsContext != nullptr &&
+           m_Services.keepsContext(s.context) && !plan.offscreenTarget && !plan.multisampled;
 }
 
 uint32_t DisplaySurfaceKindGLES::RenderFramebuffer(const OrvixDisplaySurfaceGLES& s)
@@ -262,6 +277,10 @@ void DisplaySurfaceKindGLES::CreateSystemBuffer(OrvixDisplaySurfaceBase* surface
     s.layer->retainedBacking = false;
     s.layer->SetDrawableSize(int(s.systemW), int(s.systemH));
     s.colorFormat = kSurfaceColorFormat;
+    // The window's own framebuffer 0 is the system framebuffer: the frame is rendered where it is
+    // shown, and the present copies nothing.
+    if (CanDrawIntoWindow(s) && s.context->DrawIntoWindow(s.layer))
+        return;
     glGenRenderbuffers(1, &s.systemColorRB);
     glBindRenderbuffer(GL_RENDERBUFFER, s.systemColorRB);
     s.context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, s.layer);
@@ -279,6 +298,7 @@ void DisplaySurfaceKindGLES::DestroySystemBuffer(OrvixDisplaySurfaceBase* surfac
         return;
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     BindFramebufferGLES(m_API == 3, 0, 0);
+    s.context->DrawIntoWindow(nullptr);
     if (s.systemColorRB != 0)
     {
         glBindRenderbuffer(GL_RENDERBUFFER, s.systemColorRB);
@@ -296,6 +316,10 @@ void DisplaySurfaceKindGLES::CreateOffscreenTarget(OrvixDisplaySurfaceBase* surf
 {
     DestroyOffscreenTarget(surface);
     OrvixDisplaySurfaceGLES& s = AsGLES(surface);
+    // A target or multisampled buffer now needed (or no longer) decides whether the window's
+    // framebuffer 0 can be the system framebuffer.
+    if (s.context != nullptr && HasSystemBuffer(&s) && DrawsIntoWindow(s) != CanDrawIntoWindow(s))
+        CreateSystemBuffer(surface);
     ScopedSurfaceGL scope(s.context, m_API == 3);
     if (!scope.Active())
         return;
@@ -373,6 +397,9 @@ void DisplaySurfaceKindGLES::CreateDepthBuffer(OrvixDisplaySurfaceBase* surface)
     const bool es3 = m_API == 3;
     const GLESSurfacePlan plan = PlanSurfaceGLES(s, m_Features);
     s.depthFormat = plan.depthFormat;
+    // The window's framebuffer 0 brings its own depth and stencil.
+    if (DrawsIntoWindow(s))
+        return;
     glGenRenderbuffers(1, &s.depthRB);
     glBindRenderbuffer(GL_RENDERBUFFER, s.depthRB);
     if (!m_Features.multisampling || s.msaaSamples <= 1)
@@ -411,6 +438,18 @@ void DisplaySurfaceKindGLES::CreateEngineSurfaces(OrvixDisplaySurfaceBase* surfa
         return;
     }
     ReleaseDeviceTargets(*device);
+    if (DrawsIntoWindow(s))
+    {
+        // The device's own back buffer, framebuffer 0, is the window: no buffers of ours to wrap.
+        for (RenderSurfaceBase** buffer : {&s.renderColorBuffer, &s.systemColorBuffer, &s.renderDepthBuffer,
+                                           &s.systemDepthBuffer, &s.resolvedColorBuffer})
+        {
+            DestroyExternalSurface(*device, *buffer);
+            *buffer = nullptr;
+        }
+        MakeDeviceBackBuffer(s);
+        return;
+    }
     const ShellSurfaceDesc target = TargetDesc(s);
     const bool intoTexture = s.msaaFB == 0 && s.targetFB != 0;
     const GLuint colorTexture = intoTexture ? s.targetColorRT : 0;
@@ -462,6 +501,8 @@ void DisplaySurfaceKindGLES::MakeDeviceBackBuffer(OrvixDisplaySurfaceGLES& s)
         framebuffer = framebuffers.FindOrCreateFramebuffer(render);
         framebuffers.SetBackBufferSize(int(s.targetW), int(s.targetH));
     }
+    else if (DrawsIntoWindow(s))
+        framebuffers.SetBackBufferSize(int(s.systemW), int(s.systemH));
     else if (s.context != nullptr)
         framebuffers.SetBackBufferSize(s.context->GetWidth(), s.context->GetHeight());
     framebuffers.RegisterFramebuffer(backBuffer, framebuffer);
@@ -566,17 +607,29 @@ void DisplaySurfaceKindGLES::DiscardAfterPresent(OrvixDisplaySurfaceGLES& s)
         discard(0, 3, all);
     }
     BindFramebufferGLES(es3, 0, s.systemFB);
-    discard(0, 2, all + 1);
+    if (DrawsIntoWindow(s))
+    {
+        // Framebuffer 0 names its buffers, not attachments; its colour is shown after this.
+        const GLenum depthStencil[2] = {GL_DEPTH, GL_STENCIL};
+        discard(0, 2, depthStencil);
+    }
+    else
+        discard(0, 2, all + 1);
 }
 
 void DisplaySurfaceKindGLES::Present(OrvixDisplaySurfaceBase* surface)
 {
     OrvixDisplaySurfaceGLES& s = AsGLES(surface);
-    if (s.context == nullptr || s.systemColorRB == 0)
+    if (s.context == nullptr || (s.systemColorRB == 0 && !DrawsIntoWindow(s)))
         return;
     ScopedSurfaceGL scope(s.context, m_API == 3);
     if (s.window != nullptr)
         FollowSDLWindowSize(*s.window);
+    if (DrawsIntoWindow(s))
+    {
+        s.context->PresentWindow();
+        return;
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, s.systemColorRB);
     s.context->PresentRenderbuffer(GL_RENDERBUFFER);
 }

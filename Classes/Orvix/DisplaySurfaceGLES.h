@@ -2,8 +2,10 @@
 // The OpenGL ES rendering surface of a display: an EAGL layer and a context sharing the main context's
 // objects, the system framebuffer on the layer's drawable, the offscreen target and multisampled
 // framebuffer when the request needs them, the depth buffer, and all of it wrapped as engine render
-// surfaces. At present the multisampled buffer is resolved, an offscreen target copied to the screen,
-// what the next frame does not need discarded, and the layer's drawable shown.
+// surfaces. In the device's own context with a window and nothing to resolve or copy, the system
+// framebuffer is the window's framebuffer 0 instead, rendered into directly. At present the multisampled buffer is
+// resolved, an offscreen target copied to the screen, what the next frame does not need discarded, and the layer's
+// drawable shown.
 #include <cstdint>
 
 #include "Classes/Orvix/DisplaySurface.h"
@@ -79,9 +81,14 @@ public:
     static uint32_t RenderFramebuffer(const OrvixDisplaySurfaceGLES& surface);
     // Makes the surface's render buffers the device's back buffer, sized to the target.
     void MakeDeviceBackBuffer(OrvixDisplaySurfaceGLES& surface);
+    // Whether the surface's system framebuffer is its window's own framebuffer 0 (systemFB 0, no
+    // drawable renderbuffer): the device's frames are rendered straight into the window.
+    static bool DrawsIntoWindow(const OrvixDisplaySurfaceGLES& surface);
 
 private:
     GfxDevice* Device() const;
+    // The device's context, a window, and neither offscreen target nor multisampled buffer.
+    bool CanDrawIntoWindow(const OrvixDisplaySurfaceGLES& s) const;
     void DiscardAfterPresent(OrvixDisplaySurfaceGLES& s);
 
     Services m_Services;

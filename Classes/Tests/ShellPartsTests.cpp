@@ -25,6 +25,7 @@
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
+#include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "StandIns/UIKit/KitApplication.h"
 
@@ -75,12 +76,15 @@ TEST_F(ShellPartsTest, LaunchMakesTheVirtualScreenTheMainDisplayAndTerminationUn
     EXPECT_EQ(GetScreenManagerIPhone()->GetWidth(), 640);
     EXPECT_EQ(GetKeyboardBackend(), KeyboardDelegate::Instance());
     EXPECT_EQ(GetContentOrientation(), 3) << "the main view's orientation";
+    // Cameras let a display's buffers go when the display does.
+    EXPECT_EQ(GetDisplayManagerServices().resetCamerasTargetingSurfaces, &Camera::ResetCamerasTargetingSurfaces);
 
     ShellPartsShowGame();
     EXPECT_FALSE(GetSplashScreenState().shown);
 
     TerminateShellParts();
     EXPECT_FALSE(DisplayManager::Exists());
+    EXPECT_EQ(GetDisplayManagerServices().resetCamerasTargetingSurfaces, nullptr);
     EXPECT_TRUE(GetScreenList().Screens().empty());
     EXPECT_EQ(GetKeyboardBackend(), nullptr);
     // Late window events after termination reach nothing.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Runtime/Core/Log/LogMessage.h"
+#include "StandIns/EAGL/EAGLLayer.h"
 
 namespace
 {
@@ -189,6 +190,9 @@ EAGLContext* EAGLContext::Create(RenderingAPI api, EAGLContext* shareWith, int w
 EAGLContext::~EAGLContext()
 {
     const EGLDisplay display = Display();
+    if (m_WindowLayer != nullptr)
+        m_WindowLayer->m_DrawingContext = nullptr;
+    m_WindowLayer = nullptr;
     if (t_Current == this)
         SetCurrentContext(nullptr);
     if (m_Surface != EGL_NO_SURFACE)
@@ -202,10 +206,10 @@ bool EAGLContext::SetCurrentContext(EAGLContext* context)
     const EGLDisplay display = Display();
     if (display == EGL_NO_DISPLAY)
         return context == nullptr;
-    const bool made = context != nullptr ? eglMakeCurrent(display, static_cast<EGLSurface>(context->m_Surface),
-                                                          static_cast<EGLSurface>(context->m_Surface),
-                                                          static_cast<EGLContext>(context->m_Context))
-                                         : eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    const EGLSurface surface = context != nullptr ? static_cast<EGLSurface>(context->CurrentSurface()) : EGL_NO_SURFACE;
+    const bool made = context != nullptr
+                          ? eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(context->m_Context))
+                          : eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (made)
         t_Current = context;
     return made;

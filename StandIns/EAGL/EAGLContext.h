@@ -1,7 +1,8 @@
 #pragma once
 // An OpenGL ES rendering context as the platform's context kit offers it, made over EGL: the default
-// framebuffer (name 0) is a pbuffer (none on Wayland, which has no pbuffers). A layer's drawable is a renderbuffer the context allocates at the
-// layer's size; a layer with a window shows its frames there.
+// framebuffer (name 0) is a pbuffer (none on Wayland, which has no pbuffers), or a layer's window
+// surface while the context draws into that window. A layer's drawable is a renderbuffer the context
+// allocates at the layer's size; a layer with a window shows its frames there.
 #include <cstdint>
 
 class EAGLLayer;
@@ -53,6 +54,17 @@ public:
     // The layer holding the renderbuffer, or null.
     EAGLLayer* LayerOfRenderbuffer(uint32_t renderbuffer) const;
 
+    // Makes the layer's window surface this context's framebuffer 0, drawn and read wherever the
+    // context is current from now on, so frames are rendered straight into the window and a present
+    // only swaps; null goes back to the pbuffer. The context must be current. False (the pbuffer
+    // kept) when the layer has no window surface of its drawable's size, or it cannot be made current.
+    bool DrawIntoWindow(EAGLLayer* layer);
+    // The layer whose window is this context's framebuffer 0, or null.
+    EAGLLayer* GetWindowLayer() const { return m_WindowLayer; }
+    // Shows what was drawn into the window layer's framebuffer 0: kept first when the layer keeps
+    // frames, then swapped. The context must be current. False without a window layer or a swap.
+    bool PresentWindow();
+
 private:
     friend class EAGLLayer;
     EAGLContext() = default;
@@ -60,6 +72,8 @@ private:
     bool ShowInWindow(EAGLLayer& layer, int width, int height);
     static void ReleaseWindowSurface(EAGLLayer& layer);
     static void KeepFrame(EAGLLayer& layer, int width, int height);
+    // Framebuffer 0's surface: the window layer's window surface, else the pbuffer.
+    void* CurrentSurface() const;
     // Contexts and window surfaces on the shared display, which holds it in place.
     static void CountDisplayUser(int delta);
 
@@ -76,4 +90,5 @@ private:
     };
     Drawable m_Drawables[8] = {};
     uint32_t m_ReadFramebuffer = 0;
+    EAGLLayer* m_WindowLayer = nullptr;
 };

@@ -52,6 +52,7 @@ private:
     int m_PresentedFrames = 0;
     void* m_PlatformWindow = nullptr;
     void* m_WindowSurface = nullptr;
+    EAGLContext* m_DrawingContext = nullptr; // the context whose framebuffer 0 the window surface is
     bool m_WindowSurfaceFailed = false;
     bool m_ShownInWindow = false;
 };

@@ -1,5 +1,6 @@
-// A layer's window surface and the present into it: the drawable is blitted into the window surface's
-// framebuffer 0 and swapped, with the context's pbuffer current again afterwards.
+// A layer's window surface and the presents into it: either the context draws straight into the window
+// surface (its framebuffer 0) and a present swaps it, or the drawable is blitted into the window
+// surface's framebuffer 0 and swapped, with the context's own surface current again afterwards.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
@@ -24,9 +25,9 @@ void FailWindow(bool& failed, const char* what)
     failed = true;
 }
 
-// The blit into framebuffer 0 needs OpenGL ES 3 entry points; Mesa answers an ES 2 request with a
-// newer context, but another driver may not.
-bool CanBlit()
+// The blit into framebuffer 0 and the separate read binding need OpenGL ES 3 entry points; Mesa
+// answers an ES 2 request with a newer context, but another driver may not.
+bool HasES3Entries()
 {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     int major = 0, minor = 0;
@@ -58,7 +59,9 @@ bool EAGLContext::EnsureWindowSurface(EAGLLayer& layer)
     }
     else
     {
-        const EGLint attributes[] = {
+        // With depth and stencil first, as the pbuffer has them: a context drawing into the window
+        // has no other depth buffer.
+        EGLint attributes[] = {
             EGL_SURFACE_TYPE,
             EGL_WINDOW_BIT,
             EGL_RENDERABLE_TYPE,
@@ -69,10 +72,18 @@ bool EAGLContext::EnsureWindowSurface(EAGLLayer& layer)
             8,
             EGL_BLUE_SIZE,
             8,
+            EGL_DEPTH_SIZE,
+            24,
+            EGL_STENCIL_SIZE,
+            8,
             EGL_NONE,
         };
-        if (!eglChooseConfig(display, attributes, candidates, 64, &count))
+        if (!eglChooseConfig(display, attributes, candidates, 32, &count))
             count = 0;
+        attributes[10] = EGL_NONE;
+        EGLint more = 0;
+        if (eglChooseConfig(display, attributes, candidates + count, 64 - count, &more))
+            count += more;
     }
     EGLSurface surface = EGL_NO_SURFACE;
     for (EGLint i = 0; i < count && surface == EGL_NO_SURFACE; ++i)
@@ -91,7 +102,9 @@ void EAGLContext::ReleaseWindowSurface(EAGLLayer& layer)
 {
     if (layer.m_WindowSurface == nullptr)
         return;
-    // Presents never leave it current, so it goes at once.
+    if (layer.m_DrawingContext != nullptr)
+        layer.m_DrawingContext->DrawIntoWindow(nullptr);
+    // Current nowhere now (unless on another thread, where EGL frees it once it is released there).
     eglDestroySurface(SharedDisplay(), static_cast<EGLSurface>(layer.m_WindowSurface));
     layer.m_WindowSurface = nullptr;
     layer.m_ShownInWindow = false;
@@ -100,7 +113,7 @@ void EAGLContext::ReleaseWindowSurface(EAGLLayer& layer)
 
 bool EAGLContext::ShowInWindow(EAGLLayer& layer, int width, int height)
 {
-    if (!CanBlit())
+    if (!HasES3Entries())
     {
         FailWindow(layer.m_WindowSurfaceFailed, "the context cannot blit into the window");
         return false;
@@ -111,7 +124,8 @@ bool EAGLContext::ShowInWindow(EAGLLayer& layer, int width, int height)
     if (!eglMakeCurrent(display, window, window, context))
     {
         FailWindow(layer.m_WindowSurfaceFailed, "the window surface cannot be made current");
-        eglMakeCurrent(display, static_cast<EGLSurface>(m_Surface), static_cast<EGLSurface>(m_Surface), context);
+        const EGLSurface own = static_cast<EGLSurface>(CurrentSurface());
+        eglMakeCurrent(display, own, own, context);
         return false;
     }
     EGLint windowWidth = 0, windowHeight = 0;
@@ -135,10 +149,88 @@ bool EAGLContext::ShowInWindow(EAGLLayer& layer, int width, int height)
     const bool swapped = eglSwapBuffers(display, window) == EGL_TRUE;
     if (scissor)
         glEnable(GL_SCISSOR_TEST);
-    eglMakeCurrent(display, static_cast<EGLSurface>(m_Surface), static_cast<EGLSurface>(m_Surface), context);
+    const EGLSurface own = static_cast<EGLSurface>(CurrentSurface());
+    eglMakeCurrent(display, own, own, context);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previousDraw));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
     if (!swapped)
         FailWindow(layer.m_WindowSurfaceFailed, "the window surface could not be swapped");
     return swapped;
+}
+
+void* EAGLContext::CurrentSurface() const
+{
+    return m_WindowLayer != nullptr ? m_WindowLayer->m_WindowSurface : m_Surface;
+}
+
+bool EAGLContext::DrawIntoWindow(EAGLLayer* layer)
+{
+    if (layer == m_WindowLayer)
+        return true;
+    const EGLDisplay display = SharedDisplay();
+    const EGLContext context = static_cast<EGLContext>(m_Context);
+    if (layer != nullptr)
+    {
+        if (GetCurrentContext() != this)
+        {
+            ErrorString("EAGLContext: drawing into a window needs the context current");
+            return false;
+        }
+        // Another context's window stays that context's; the window's size must be the drawable's,
+        // which framebuffer 0 then stands for.
+        if (layer->m_DrawingContext != nullptr || !EnsureWindowSurface(*layer))
+            return false;
+        const EGLSurface window = static_cast<EGLSurface>(layer->m_WindowSurface);
+        EGLint width = 0, height = 0;
+        eglQuerySurface(display, window, EGL_WIDTH, &width);
+        eglQuerySurface(display, window, EGL_HEIGHT, &height);
+        if (width != layer->GetWidth() || height != layer->GetHeight() ||
+            !eglMakeCurrent(display, window, window, context))
+            return false;
+    }
+    if (m_WindowLayer != nullptr)
+        m_WindowLayer->m_DrawingContext = nullptr;
+    m_WindowLayer = layer;
+    if (layer != nullptr)
+    {
+        layer->m_DrawingContext = this;
+        return true;
+    }
+    // Leaving the window needs no current context: a thread holding this one current elsewhere gets
+    // the pbuffer at its next make-current.
+    if (GetCurrentContext() == this)
+    {
+        const EGLSurface own = static_cast<EGLSurface>(m_Surface);
+        eglMakeCurrent(display, own, own, context);
+    }
+    return true;
+}
+
+bool EAGLContext::PresentWindow()
+{
+    EAGLLayer* layer = m_WindowLayer;
+    if (layer == nullptr || GetCurrentContext() != this)
+        return false;
+    const EGLDisplay display = SharedDisplay();
+    const EGLSurface window = static_cast<EGLSurface>(layer->m_WindowSurface);
+    if (layer->keepsLastFrame)
+    {
+        // What the window shows, read before the swap leaves the back buffer undefined.
+        EGLint width = 0, height = 0;
+        eglQuerySurface(display, window, EGL_WIDTH, &width);
+        eglQuerySurface(display, window, EGL_HEIGHT, &height);
+        const bool es3 = HasES3Entries();
+        const GLenum binding = es3 ? GL_READ_FRAMEBUFFER_BINDING : GL_FRAMEBUFFER_BINDING;
+        const GLenum target = es3 ? GL_READ_FRAMEBUFFER : GL_FRAMEBUFFER;
+        GLint previousRead = 0;
+        glGetIntegerv(binding, &previousRead);
+        glBindFramebuffer(target, 0);
+        KeepFrame(*layer, width, height);
+        glBindFramebuffer(target, GLuint(previousRead));
+    }
+    layer->m_ShownInWindow = eglSwapBuffers(display, window) == EGL_TRUE;
+    if (!layer->m_ShownInWindow)
+        FailWindow(layer->m_WindowSurfaceFailed, "the window surface could not be swapped");
+    ++layer->m_PresentedFrames;
+    return true;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -277,6 +278,59 @@ TEST_P(WindowSurfaceGLESTest, AClearedFrameReachesTheWindowScaledToIt)
     }
 }
 
+// A context drawing straight into a layer's window: framebuffer 0 is the window surface wherever the
+// context is made current, a present swaps it, and only a window of the drawable's size is taken.
+TEST_P(WindowSurfaceGLESTest, AContextDrawsStraightIntoAWindowOfItsDrawablesSize)
+{
+    ASSERT_NE(m_Context, nullptr);
+    {
+        EAGLLayer smaller(kWindowTestScreenW / 2, kWindowTestScreenH / 2);
+        smaller.SetPlatformWindow(m_Described.platformWindow);
+        EXPECT_FALSE(m_Context->DrawIntoWindow(&smaller));
+        EXPECT_EQ(m_Context->GetWindowLayer(), nullptr);
+    }
+    auto layer = std::make_unique<EAGLLayer>(kWindowTestScreenW, kWindowTestScreenH);
+    layer->SetPlatformWindow(m_Described.platformWindow);
+    ASSERT_TRUE(m_Context->DrawIntoWindow(layer.get()));
+    EXPECT_EQ(m_Context->GetWindowLayer(), layer.get());
+    // Still the window after the context was released and made current again.
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(nullptr));
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(m_Context));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0.2f, 0.4f, 0.8f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(m_Context->PresentWindow());
+    EXPECT_TRUE(layer->ShowsInWindow());
+    EXPECT_EQ(layer->GetPresentedFrameCount(), 1);
+    ASSERT_EQ(layer->GetLastFrameWidth(), kWindowTestScreenW);
+    ASSERT_EQ(layer->GetLastFrameHeight(), kWindowTestScreenH);
+    const std::vector<uint8_t>& frame = layer->GetLastFrame();
+    ASSERT_EQ(frame.size(), size_t(kWindowTestScreenW) * kWindowTestScreenH * 4);
+    size_t wrong = 0;
+    for (size_t i = 0; i < frame.size(); i += 4)
+        wrong += frame[i] != 51 || frame[i + 1] != 102 || frame[i + 2] != 204;
+    EXPECT_EQ(wrong, 0u);
+    // Framebuffer 0 has depth and stencil enough for the engine's passes (asked the ES 3 way).
+    if (GetParam() == 3)
+    {
+        GLint depthBits = 0, stencilBits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &depthBits);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                              &stencilBits);
+        EXPECT_GE(depthBits, 24);
+        EXPECT_GE(stencilBits, 8);
+    }
+
+    // A layer that goes takes its window with it: the context is back on its pbuffer.
+    layer.reset();
+    EXPECT_EQ(m_Context->GetWindowLayer(), nullptr);
+    EXPECT_FALSE(m_Context->PresentWindow());
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(m_Context));
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // The shell's path: the main display holds the window, the device's context set-up moves every
 // context to its window system and gives the main layer the window; a frame the engine clears into
 // the system framebuffer is shown there, and shutting the display down returns to the surfaceless one.
@@ -309,10 +363,24 @@ TEST_F(WindowSurfaceGLESWindowTest, TheMainDisplaysWindowShowsTheDevicesFrames)
 
     DisplaySurfaceKind* kind = GetDisplaySurfaceKind(apiOpenGLES3);
     ASSERT_NE(kind, nullptr);
+    // An offscreen target is copied to the screen at present, so the system framebuffer is then the
+    // drawable's renderbuffer.
     surface->systemW = kWindowTestScreenW;
     surface->systemH = kWindowTestScreenH;
+    surface->targetW = kWindowTestScreenW / 2;
+    surface->targetH = kWindowTestScreenH / 2;
     kind->CreateSystemBuffer(surface);
-    ASSERT_NE(surface->systemFB, 0u);
+    EXPECT_NE(surface->systemFB, 0u);
+    EXPECT_NE(surface->systemColorRB, 0u);
+    EXPECT_FALSE(DisplaySurfaceKindGLES::DrawsIntoWindow(*surface));
+    // Without one the device's frames are rendered straight into the window: its framebuffer 0.
+    surface->targetW = kWindowTestScreenW;
+    surface->targetH = kWindowTestScreenH;
+    kind->CreateSystemBuffer(surface);
+    EXPECT_EQ(surface->systemFB, 0u);
+    EXPECT_EQ(surface->systemColorRB, 0u);
+    EXPECT_TRUE(DisplaySurfaceKindGLES::DrawsIntoWindow(*surface));
+    EXPECT_TRUE(kind->HasSystemBuffer(surface));
     ASSERT_EQ(EAGLContext::GetCurrentContext(), surface->context);
     glBindFramebuffer(GL_FRAMEBUFFER, surface->systemFB);
     glClearColor(0.8f, 0.2f, 0.4f, 1.0f);
@@ -330,6 +398,8 @@ TEST_F(WindowSurfaceGLESWindowTest, TheMainDisplaysWindowShowsTheDevicesFrames)
     EXPECT_EQ(rgba[2], 102);
 
     kind->DestroySystemBuffer(surface);
+    EXPECT_FALSE(DisplaySurfaceKindGLES::DrawsIntoWindow(*surface));
+    EXPECT_FALSE(kind->HasSystemBuffer(surface));
     DisplayManager::Destroy();
     display.reset();
     EXPECT_FALSE(DisplayHasWindowGLES());

@@ -472,6 +472,34 @@ void Camera::CheckReleasedTargetTexture(RenderTexture& texture)
     }
 }
 
+void Camera::ClearTargetBuffers()
+{
+    std::fill(m_TargetColorBuffers, m_TargetColorBuffers + kMaxTargetBuffers, nullptr);
+    std::fill(m_TargetColorTextures, m_TargetColorTextures + kMaxTargetBuffers, nullptr);
+    m_TargetBufferCount = 1;
+    m_TargetDepthBuffer = nullptr;
+}
+
+void Camera::ResetCamerasTargetingSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    if (s_AllCameras == nullptr || (color == nullptr && depth == nullptr))
+        return;
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device != nullptr &&
+        (device->GetRenderer() == kGfxRendererOpenGLES20 || device->GetRenderer() == kGfxRendererOpenGLES3x))
+        device->FinishRendering();
+    const auto isGoing = [color, depth](RenderSurfaceHandle surface)
+    { return surface != nullptr && (surface == color || surface == depth); };
+    for (Camera* camera : *s_AllCameras)
+    {
+        bool targets = isGoing(camera->m_TargetDepthBuffer);
+        for (int i = 0; !targets && i < camera->m_TargetBufferCount; ++i)
+            targets = isGoing(camera->m_TargetColorBuffers[i]);
+        if (targets)
+            camera->ClearTargetBuffers();
+    }
+}
+
 void Camera::CheckReleasedRenderBuffer(RenderSurfaceHandle surface, RenderTexture* texture)
 {
     if (s_AllCameras == nullptr || surface == nullptr)
@@ -483,12 +511,7 @@ void Camera::CheckReleasedRenderBuffer(RenderSurfaceHandle surface, RenderTextur
             ownBuffer = surface == camera->m_TargetColorBuffers[i];
         const bool targetTexture = texture != nullptr && camera->GetTargetTexture() == texture;
         if (ownBuffer || targetTexture)
-        {
-            std::fill(camera->m_TargetColorBuffers, camera->m_TargetColorBuffers + kMaxTargetBuffers, nullptr);
-            std::fill(camera->m_TargetColorTextures, camera->m_TargetColorTextures + kMaxTargetBuffers, nullptr);
-            camera->m_TargetBufferCount = 1;
-            camera->m_TargetDepthBuffer = nullptr;
-        }
+            camera->ClearTargetBuffers();
         if (texture != nullptr && camera->m_CurrentTargetTexture == texture)
             camera->m_CurrentTargetTexture = nullptr;
         if (ownBuffer && camera->GetTargetTexture() == nullptr && camera->GetEnabled())

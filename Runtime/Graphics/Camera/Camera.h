@@ -205,6 +205,10 @@ public:
     // one whose own target buffers it was).
     static void CheckReleasedTargetTexture(RenderTexture& texture);
     static void CheckReleasedRenderBuffer(RenderSurfaceHandle surface, RenderTexture* texture);
+    // A display's surfaces are going: every camera with either one among its target colour surfaces
+    // or as its target depth surface goes back to the default target, quietly; on OpenGL ES the GPU
+    // finishes its work first.
+    static void ResetCamerasTargetingSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth);
     Shader* GetReplacementShader() const;
     void SetReplacementShader(Shader* shader, const core::string& tag);
     const core::string& GetReplacementTag() const { return m_ReplacementTag; }
@@ -363,6 +367,8 @@ protected:
     void UnregisterFromManager() override;
 
 private:
+    // Back to the default target: no target buffers of its own.
+    void ClearTargetBuffers();
     Transform* GetTransformPtr() const;
     // Refreshes the cached projections when they are dirty and implicit.
     void RefreshProjection() const;

@@ -7,11 +7,12 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImageReference.h"
 #include "Runtime/GfxDevice/formats/ImageView.h"
-#include "Runtime/Graphics/Texture/SharedTextureData.h"
-#include "Runtime/Graphics/Texture/TextureDecompression.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/TextureHooks.h"
 #include "Runtime/Graphics/Texture/TexturePixelAccess.h"
 
@@ -25,6 +26,24 @@ struct MipSpan
     size_t bytes;
     int width, height;
 };
+
+// The read-back the player takes: the device reads the rectangle of its active render target (rows
+// from the bottom) into the image at the destination.
+bool ReadPixelsFromDevice(uint8_t* pixels, int imageWidth, int, int format, int sourceX, int sourceY, int width,
+                          int height, int destinationX, int destinationY)
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return false;
+    const size_t pixelBytes = size_t(GetBytesPerPixel(format));
+    ImageReference destination;
+    destination.width = width;
+    destination.height = height;
+    destination.rowBytes = int32_t(size_t(imageWidth) * pixelBytes);
+    destination.format = format;
+    destination.data = pixels + size_t(destinationY) * size_t(destination.rowBytes) + size_t(destinationX) * pixelBytes;
+    return device->ReadbackImage(sourceX, sourceY, width, height, destination);
+}
 
 MipSpan LocateMip(SharedTextureData& data, int image, int mip)
 {
@@ -239,9 +258,9 @@ void Texture2D::ReadPixels(int image, int sourceX, int sourceY, int width, int h
     if (width <= 0 || height <= 0)
         return;
     TextureHooks& hooks = GetTextureHooks();
-    if (hooks.readPixelsIntoImage == nullptr ||
-        !hooks.readPixelsIntoImage(pixels, imageWidth, imageHeight, format, sourceX, sourceY, width, height,
-                                   destinationX, destinationY))
+    bool (*read)(uint8_t*, int, int, int, int, int, int, int, int, int) =
+        hooks.readPixelsIntoImage != nullptr ? hooks.readPixelsIntoImage : &ReadPixelsFromDevice;
+    if (!read(pixels, imageWidth, imageHeight, format, sourceX, sourceY, width, height, destinationX, destinationY))
     {
         ErrorStringObject("ReadPixels: the device cannot read back the render target", GetInstanceID());
         return;

@@ -408,6 +408,42 @@ TEST_F(CameraStackTest, TargetBuffersDrawDirectlyAndAreDroppedWithTheirTexture)
     Destroy(first);
 }
 
+// A display's surfaces going: the cameras drawing into either of them (as a colour or the depth
+// buffer) go back to the default target without a word; a camera on other buffers keeps them.
+TEST_F(CameraStackTest, CamerasTargetingADisplaysSurfacesGoBackToTheDefaultTarget)
+{
+    RenderTexture* display = NewTarget(32, 32);
+    RenderTexture* other = NewTarget(32, 32);
+    ASSERT_TRUE(display->Create());
+    ASSERT_TRUE(other->Create());
+    Camera* onColor = NewCameraOnGameObject();
+    Camera* onDepth = NewCameraOnGameObject();
+    Camera* elsewhere = NewCameraOnGameObject();
+    const RenderSurfaceHandle displayColor[] = {display->GetColorSurfaceHandle()};
+    const RenderSurfaceHandle otherColor[] = {other->GetColorSurfaceHandle()};
+    onColor->SetTargetBuffers(nullptr, 1, displayColor, other->GetDepthSurfaceHandle(), nullptr);
+    onDepth->SetTargetBuffers(nullptr, 1, otherColor, display->GetDepthSurfaceHandle(), nullptr);
+    elsewhere->SetTargetBuffers(nullptr, 1, otherColor, other->GetDepthSurfaceHandle(), nullptr);
+    {
+        GfxLogCapture log;
+        Camera::ResetCamerasTargetingSurfaces(display->GetColorSurfaceHandle(), display->GetDepthSurfaceHandle());
+        EXPECT_TRUE(log.Messages().empty());
+    }
+    for (Camera* reset : {onColor, onDepth})
+    {
+        EXPECT_EQ(reset->GetTargetBufferCount(), 1);
+        EXPECT_EQ(reset->GetTargetColorBuffer(0), nullptr);
+        EXPECT_EQ(reset->GetTargetDepthBuffer(), nullptr);
+    }
+    EXPECT_EQ(elsewhere->GetTargetColorBuffer(0), other->GetColorSurfaceHandle());
+    EXPECT_EQ(elsewhere->GetTargetDepthBuffer(), other->GetDepthSurfaceHandle());
+    // No surfaces: nothing is touched.
+    Camera::ResetCamerasTargetingSurfaces(nullptr, nullptr);
+    EXPECT_EQ(elsewhere->GetTargetColorBuffer(0), other->GetColorSurfaceHandle());
+    Destroy(display);
+    Destroy(other);
+}
+
 // Resetting a camera that never had buffers to the screen changes nothing: it keeps its place.
 TEST_F(CameraStackTest, ScreenCamerasResetToTheScreenStayOneStack)
 {
