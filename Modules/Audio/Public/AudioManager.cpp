@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioKitCall.h"
 #include "Modules/Audio/Public/AudioManagerCallbacks.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/ScriptingModuleCalls.h"
@@ -253,6 +255,8 @@ bool AudioManager::InitSoundSystem()
         return false;
     RerouteReverb();
     CopySettingsToActive();
+    if (m_SoundManager == nullptr)
+        m_SoundManager = EngineNew<SoundManager>(kMemAudio);
     return true;
 }
 
@@ -399,7 +403,20 @@ void AudioManager::CloseSoundSystem()
         m_MasterDSP->release();
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
+    ReleaseAllClipSounds();
+    EngineDelete(m_SoundManager, kMemAudio);
+    m_SoundManager = nullptr;
     m_FMODSystem->close();
+}
+
+void AudioManager::ReleaseAllClipSounds()
+{
+    if (m_SoundManager == nullptr)
+        return;
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfType(AudioClip::GetClassTypeRecord(), clips, false);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->ReleaseSound();
 }
 
 void AudioManager::ResetSoundSystem()

@@ -11,6 +11,8 @@
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 #include "StandIns/SoundKit/SoundKit.h"
 
+class SoundManager;
+
 class AudioManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(AudioManager)
@@ -51,6 +53,7 @@ public:
     FMOD::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
     FMOD::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
     FMOD::DSP* GetMasterDSP() const { return m_MasterDSP; }
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
 
     bool IsAudioDisabled() const { return m_DisableAudio; }
     float GetVolume() const { return m_Volume; }
@@ -97,6 +100,7 @@ private:
     void CopySettingsToActive();
     void RerouteReverb();
     void FreeNativeEffects();
+    void ReleaseAllClipSounds();
 
     // Settings, in their stored order.
     float m_Volume;
@@ -133,6 +137,7 @@ private:
     uint64_t m_PausedDSPTicks = 0;
     uint64_t m_PauseStartDSPClock = 0;
     uint32_t m_DefaultDSPBufferSize = 0;
+    SoundManager* m_SoundManager = nullptr;
     bool m_ConfigurationChangedPending = false;
     bool m_DeviceWasChanged = false;
     bool m_ResetRequested = false;

@@ -2,6 +2,7 @@
 #include "Modules/Audio/Public/AudioModule.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Player/Modules/ModuleLoopSteps.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
@@ -9,7 +10,11 @@
 void PlayerLoopAudioUpdate()
 {
     if (AudioManager* manager = GetAudioManager())
+    {
         manager->Update();
+        if (SoundManager* sounds = manager->GetSoundManager())
+            sounds->Update();
+    }
 }
 
 void RegisterAudioModule(ModuleRegistrar& registrar)
