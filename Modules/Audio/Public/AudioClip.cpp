@@ -129,6 +129,13 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
     return channel;
 }
 
+void AudioClip::RebuildAfterReset()
+{
+    m_ModifiedClipNode.RemoveFromList();
+    if (SoundSystemRunning() && m_PreloadAudioData && m_LoadType != kStreaming)
+        ReloadSound();
+}
+
 void AudioClip::CleanupBeforeDestroy()
 {
     ReleaseSound();

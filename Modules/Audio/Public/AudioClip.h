@@ -20,6 +20,9 @@ public:
     void ReleaseSound();
     bool ReloadSound();
     SoundChannel CreateChannel(bool paused, uint64_t startTime);
+    // After the sound system was reset: out of the modified-clip list, and its sound rebuilt as a
+    // load from its file would (preloaded clips only; the rest open when played).
+    void RebuildAfterReset();
     float GetLengthSeconds() const { return m_Length; }
     bool HasPendingSound() const { return m_PendingSound != nullptr; }
 

@@ -504,7 +504,9 @@ void AudioManager::ResetSoundSystem()
         return;
     CloseSoundSystem();
     InitSoundSystem();
-    // Clips reload from their files, and sources wake again, once a reload path and sources exist.
+    ForEachObjectOfClass(AudioClip::GetClassTypeRecord(),
+                         [](Object* clip) { static_cast<AudioClip*>(clip)->RebuildAfterReset(); });
+    // Sources wake again here once they exist.
     for (ListNode<AudioListener>* node = m_Listeners.GetNext(); node != &m_Listeners; node = node->GetNext())
         node->GetOwner()->ApplyFilters();
     ForEachObjectOfClass(MonoBehaviour::GetClassTypeRecord(), &RestoreFilterBypass);

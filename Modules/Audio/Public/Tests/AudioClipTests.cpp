@@ -213,6 +213,21 @@ TEST_F(AudioClipTest, ClosingTheSoundSystemReleasesEveryClipsSound)
     EXPECT_FALSE(clip->GetSoundHandle().HasInstance());
 }
 
+TEST_F(AudioClipTest, AResetOfTheSoundSystemRebuildsPreloadedClipsOnly)
+{
+    StartAudio();
+    WriteWav("tone.wav", soundkit_test::Sine(440.0, kRate, kRate));
+    AudioClip* preloaded = NewClip(Resource("tone.wav"));
+    AudioClip* onDemand = NewClip(Resource("tone.wav"), SampleClip::kDecompressOnLoad, false);
+    preloaded->AwakeAfterLoad(0);
+    ASSERT_TRUE(onDemand->CreateChannel(true, 0).IsValid());
+    m_Manager->ResetSoundSystem();
+    ASSERT_NE(m_Manager->GetSoundManager(), nullptr);
+    EXPECT_EQ(preloaded->GetLoadState(), SoundHandle::kLoadStateLoaded);
+    EXPECT_EQ(onDemand->GetLoadState(), SoundHandle::kLoadStateNone);
+    EXPECT_TRUE(onDemand->CreateChannel(true, 0).IsValid());
+}
+
 // The chime clip played in "FX_UseVol", as the demo's clip is. No published reference exists for
 // this mix: the golden was made by this kit and checked by its envelope (660 Hz from 0.5 x sqrt(1/2),
 // the centre of an equal-power pan, falling by exp(-5 t), silent from 0.6 s on).
