@@ -19,6 +19,8 @@ const char* const kFilterFile = "Modules/Audio/Public/AudioCustomFilter";
 
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour* behaviour) : m_Behaviour(behaviour)
 {
+    if (behaviour != nullptr)
+        m_ReadMethod = behaviour->FindMethod("OnAudioFilterRead");
     CreateDSP();
     m_Domain = GetScriptingDomain();
 }
@@ -69,7 +71,7 @@ FMOD_RESULT AudioCustomFilter::ReadCallback(FMOD_DSP_STATE* state, float* inbuff
     if (manager == nullptr)
         return FMOD_OK;
     ScriptingObjectPtr instance = filter->m_Behaviour->GetInstance();
-    ScriptingMethodPtr method = filter->m_Behaviour->FindMethod("OnAudioFilterRead");
+    ScriptingMethodPtr method = filter->m_ReadMethod;
     if (instance == nullptr || method == nullptr)
         return FMOD_OK;
     filter->m_InCallback.store(true);

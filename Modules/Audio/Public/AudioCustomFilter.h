@@ -40,6 +40,8 @@ private:
     ScriptingDomainPtr m_Domain = nullptr;
     FMOD::DSP* m_DSP = nullptr;
     MonoBehaviour* m_Behaviour;
+    // Looked up once here, not by name on the mixer thread.
+    ScriptingMethodPtr m_ReadMethod = nullptr;
     std::atomic<bool> m_InCallback{false};
     AudioSource* m_OwningSource = nullptr;
     AudioListener* m_OwningListener = nullptr;
