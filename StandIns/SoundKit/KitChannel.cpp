@@ -397,6 +397,7 @@ FMOD_RESULT Channel::get3DAttributes(FMOD_VECTOR* position, FMOD_VECTOR* velocit
 FMOD_RESULT Channel::set3DMinMaxDistance(float minimum, float maximum)
 {
     CHANNEL_ENTRY("Channel::set3DMinMaxDistance");
+    RecordArguments("Channel::set3DMinMaxDistance", minimum, maximum);
     // Out-of-range distances are brought into range, as the other 3D settings are.
     slot->minDistance = minimum > 0.0f ? minimum : 0.0f;
     slot->maxDistance = maximum > slot->minDistance ? maximum : slot->minDistance;
@@ -416,6 +417,7 @@ FMOD_RESULT Channel::get3DMinMaxDistance(float* minimum, float* maximum)
 FMOD_RESULT Channel::set3DPanLevel(float level)
 {
     CHANNEL_ENTRY("Channel::set3DPanLevel");
+    RecordArguments("Channel::set3DPanLevel", level, 0.0f);
     slot->panLevel = level > 0.0f ? std::min(level, 1.0f) : 0.0f;
     return FMOD_OK;
 }
@@ -428,6 +430,7 @@ FMOD_RESULT Channel::get3DPanLevel(float* level)
 FMOD_RESULT Channel::set3DSpread(float angle)
 {
     CHANNEL_ENTRY("Channel::set3DSpread");
+    RecordArguments("Channel::set3DSpread", angle, 0.0f);
     slot->spread = angle > 0.0f ? std::min(angle, 360.0f) : 0.0f;
     return FMOD_OK;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "StandIns/SoundKit/KitInternal.h"
 
@@ -36,6 +37,7 @@ struct ProcessState
     std::map<std::string, Fault> faults;
     std::vector<SimulatedDriver> drivers;
     bool simulateDrivers = false;
+    std::map<std::string, std::pair<float, float>> arguments;
 };
 
 ProcessState& Process()
@@ -45,7 +47,20 @@ ProcessState& Process()
 }
 
 std::atomic<bool> s_FaultsArmed{false};
+std::atomic<bool> s_OpensHeld{false};
 } // namespace
+
+bool Testing_OpensHeld()
+{
+    return s_OpensHeld.load();
+}
+
+void RecordArguments(const char* call, float first, float second)
+{
+    ProcessState& process = Process();
+    std::lock_guard<std::mutex> guard(process.lock);
+    process.arguments[call] = {first, second};
+}
 
 FMOD_RESULT InjectedFault(const char* call)
 {
@@ -191,6 +206,23 @@ void Testing_FailCall(const char* call, FMOD_RESULT result, int count, int skip)
     s_FaultsArmed.store(true);
 }
 
+void Testing_HoldOpens(bool hold)
+{
+    s_OpensHeld.store(hold);
+}
+
+bool Testing_LastArguments(const char* call, float* first, float* second)
+{
+    ProcessState& process = Process();
+    std::lock_guard<std::mutex> guard(process.lock);
+    auto found = process.arguments.find(call);
+    if (found == process.arguments.end())
+        return false;
+    *first = found->second.first;
+    *second = found->second.second;
+    return true;
+}
+
 void Testing_SetDrivers(const SimulatedDriver* drivers, int count)
 {
     ProcessState& process = Process();
@@ -218,6 +250,7 @@ void Testing_Reset()
     ProcessState& process = Process();
     std::lock_guard<std::mutex> guard(process.lock);
     process.faults.clear();
+    process.arguments.clear();
     process.drivers.clear();
     process.simulateDrivers = false;
     process.memory = {};
@@ -225,6 +258,7 @@ void Testing_Reset()
     process.platform = {};
     process.fileOutputPath.clear();
     s_FaultsArmed.store(false);
+    s_OpensHeld.store(false);
 }
 } // namespace FMOD
 

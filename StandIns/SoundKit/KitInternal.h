@@ -30,6 +30,10 @@ constexpr int kMaxSystems = 64;
 
 // An injected failure for the named call, or FMOD_OK (SoundKitTesting.h).
 FMOD_RESULT InjectedFault(const char* call);
+// Testing_HoldOpens is in force.
+bool Testing_OpensHeld();
+// What Testing_LastArguments reports for `call`.
+void RecordArguments(const char* call, float first, float second);
 #define KIT_FAULT(call)                                                  \
     do                                                                   \
     {                                                                    \

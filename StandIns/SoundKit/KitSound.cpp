@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -393,7 +394,12 @@ void SystemState::EnqueueOpen(SoundState* sound)
             std::unique_lock<std::mutex> lock(loaderLock);
             for (;;)
             {
-                loaderWake.wait(lock, [this] { return loaderStop || !loaderQueue.empty(); });
+                // Held opens (tests) wait, polled, until released or until the system closes.
+                while (!loaderWake.wait_for(lock, std::chrono::milliseconds(1), [this] {
+                    return loaderStop || (!loaderQueue.empty() && !Testing_OpensHeld());
+                }))
+                {
+                }
                 if (loaderQueue.empty())
                     return;
                 SoundState* next = loaderQueue.front();

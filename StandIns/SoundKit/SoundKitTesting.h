@@ -22,6 +22,14 @@ struct SimulatedDriver
     bool failsToStart;
 };
 
+// While held, non-blocking opens stay FMOD_OPENSTATE_LOADING (until released, or until their system
+// closes). Release the hold before releasing a held sound: a release waits for its open to end.
+void Testing_HoldOpens(bool hold);
+
+// The arguments the last call of `call` received, before the kit brought them into range; false
+// before any. Kept for the 3D distance, pan-level and spread setters of channels.
+bool Testing_LastArguments(const char* call, float* first, float* second);
+
 // Systems initialised from now on list these drivers instead of the platform's, and mix as the
 // no-sound output does. A count of 0 lists none.
 void Testing_SetDrivers(const SimulatedDriver* drivers, int count);

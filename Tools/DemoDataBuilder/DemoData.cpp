@@ -1,6 +1,7 @@
 // Authoring of the demo bundle.
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
 
@@ -283,10 +284,11 @@ bool WriteGlobalManagerAssets(const std::string& path)
 
 // The scene's camera: orthographic with a half height of 5 units, clearing to its background colour,
 // 10 units in front of the plane z = 0 and looking at it, with a GUI layer that draws the scene's
-// legacy GUI elements over its image.
+// legacy GUI elements over its image, and the scene's audio listener.
 void AddFirstSceneCamera(DemoFile& file)
 {
-    const int64_t kGameObjectLocalID = 3, kTransformLocalID = 4, kCameraLocalID = 5, kGUILayerLocalID = 7;
+    const int64_t kGameObjectLocalID = 3, kTransformLocalID = 4, kCameraLocalID = 5, kGUILayerLocalID = 7,
+                  kListenerLocalID = 8;
     GameObject* gameObject = Produce<GameObject>();
     gameObject->SetDefaultValues();
     gameObject->SetName("Main Camera");
@@ -311,6 +313,7 @@ void AddFirstSceneCamera(DemoFile& file)
     s_FileReferences->AddMade(*layer, kGUILayerLocalID);
     // Components go first: a game object's destruction leaves its components to their own.
     file.Add(layer, kGUILayerLocalID);
+    AddDemoListener(*gameObject, kListenerLocalID, file);
     file.Add(camera, kCameraLocalID);
     file.Add(transform, kTransformLocalID);
     file.Add(gameObject, kGameObjectLocalID);
@@ -1355,7 +1358,7 @@ bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, 
            WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
            WriteGlobalManagers(data + "/globalgamemanagers", withStressScene, withShadowsScene) &&
            WriteGlobalManagerAssets(data + "/" + kGlobalManagerAssets) && WriteFirstScene(data + "/level0") &&
-           WritePreloadOnlyFile(data + "/sharedassets0.assets", "sharedassets0.assets") &&
+           WriteFirstSceneSharedAssets(data) &&
            WriteResources(data + "/resources.assets") && WriteBuiltinResources(data + "/orvix default resources") &&
            MakeFolder(data + "/Resources") && WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") &&
            (!withStressScene || (WriteStressScene(data + "/level1") &&

@@ -6,9 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioKitCall.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManagerCallbacks.h"
+#include "Modules/Audio/Public/AudioScriptBuffers.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/ScriptingModuleCalls.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
@@ -82,7 +88,38 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
       m_LastErrorText(kMemAudio), m_NativeEffects(kMemAudio), m_RememberedSpatializer(kMemAudio),
       m_RememberedAmbisonicDecoder(kMemAudio)
 {
+    m_Listeners.MakeEmptyHead();
     ResetSettings();
+    CallbackArray<void()>& scriptCacheCreated = GetGlobalCallbackRegistry().scriptCacheCreated;
+    if (!scriptCacheCreated.IsRegistered(&AudioManager::ScriptCacheCreated, nullptr))
+        scriptCacheCreated.Register(&AudioManager::ScriptCacheCreated);
+}
+
+void AudioManager::ScriptCacheCreated()
+{
+    if (AudioManager* manager = GetAudioManager())
+        manager->RefreshScriptBuffers();
+}
+
+AudioScriptBuffers& AudioManager::GetScriptBuffers()
+{
+    if (m_ScriptBuffers == nullptr)
+    {
+        m_ScriptBuffers = EngineNew<AudioScriptBuffers>(kMemAudio);
+        if (!m_DisableAudio && m_FMODSystem != nullptr)
+            m_ScriptBuffers->Refresh(m_FMODSystem);
+    }
+    return *m_ScriptBuffers;
+}
+
+void AudioManager::RefreshScriptBuffers()
+{
+    if (m_DisableAudio || m_FMODSystem == nullptr)
+        return;
+    if (m_ScriptBuffers == nullptr)
+        GetScriptBuffers();
+    else
+        m_ScriptBuffers->Refresh(m_FMODSystem);
 }
 
 AudioManager::~AudioManager() = default;
@@ -253,6 +290,8 @@ bool AudioManager::InitSoundSystem()
         return false;
     RerouteReverb();
     CopySettingsToActive();
+    if (m_SoundManager == nullptr)
+        m_SoundManager = EngineNew<SoundManager>(kMemAudio);
     return true;
 }
 
@@ -387,10 +426,56 @@ void AudioManager::AwakeAfterLoad(int32_t mode)
     m_FMODSystem->set3DSettings(0.0f, 1.0f, m_RolloffScale);
 }
 
+namespace
+{
+const char* const kManagerFile = "Modules/Audio/Public/AudioManager";
+
+// Every live object of the class; none when the class is not registered in this run.
+template <class Visit> void ForEachObjectOfClass(const ObjectTypeInfo* type, Visit visit)
+{
+    if (!type->IsRegisteredAndNumbered())
+        return;
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(type, objects, false);
+    for (Object* object : objects)
+        visit(object);
+}
+
+// A script behaviour's filter keeps its bypass state across a reset of the sound system.
+void SaveFilterBypass(Object* object)
+{
+    FMOD::DSP* dsp = static_cast<MonoBehaviour*>(object)->GetAudioFilterDSP();
+    if (dsp == nullptr)
+        return;
+    AudioCustomFilter* customFilter = nullptr;
+    FMOD_RESULT result;
+    if (AUDIO_KIT_CALL(kManagerFile, result = dsp->getUserData((void**)&customFilter)) && customFilter != nullptr)
+        AUDIO_KIT_CALL(kManagerFile, result = dsp->getBypass(&customFilter->m_SavedBypassState));
+}
+
+void RestoreFilterBypass(Object* object)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
+    FMOD::DSP* dsp = behaviour->GetOrCreateAudioFilterDSP();
+    if (dsp == nullptr)
+        return;
+    AudioCustomFilter* customFilter = nullptr;
+    FMOD_RESULT result;
+    if (AUDIO_KIT_CALL(kManagerFile, result = dsp->getUserData((void**)&customFilter)) && customFilter != nullptr)
+        AUDIO_KIT_CALL(kManagerFile, dsp->setBypass(customFilter->m_SavedBypassState));
+    else
+        AUDIO_KIT_CALL(kManagerFile, dsp->setBypass(!behaviour->GetEnabled()));
+}
+} // namespace
+
 void AudioManager::CloseSoundSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
+    ForEachObjectOfClass(MonoBehaviour::GetClassTypeRecord(), &SaveFilterBypass);
+    // Sources release their kit state here once they exist.
+    ForEachObjectOfClass(AudioListener::GetClassTypeRecord(),
+                         [](Object* object) { static_cast<AudioListener*>(object)->ReleaseFilterDSPs(); });
     ReleaseGroup(m_ChannelGroup_FX_IgnoreVolume);
     ReleaseGroup(m_ChannelGroup_NoFX_IgnoreVolume);
     ReleaseGroup(m_ChannelGroup_FX_UseVolume);
@@ -399,7 +484,18 @@ void AudioManager::CloseSoundSystem()
         m_MasterDSP->release();
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
+    ReleaseAllClipSounds();
+    EngineDelete(m_SoundManager, kMemAudio);
+    m_SoundManager = nullptr;
     m_FMODSystem->close();
+}
+
+void AudioManager::ReleaseAllClipSounds()
+{
+    if (m_SoundManager == nullptr)
+        return;
+    ForEachObjectOfClass(AudioClip::GetClassTypeRecord(),
+                         [](Object* clip) { static_cast<AudioClip*>(clip)->ReleaseSound(); });
 }
 
 void AudioManager::ResetSoundSystem()
@@ -408,6 +504,12 @@ void AudioManager::ResetSoundSystem()
         return;
     CloseSoundSystem();
     InitSoundSystem();
+    ForEachObjectOfClass(AudioClip::GetClassTypeRecord(),
+                         [](Object* clip) { static_cast<AudioClip*>(clip)->RebuildAfterReset(); });
+    // Sources wake again here once they exist.
+    for (ListNode<AudioListener>* node = m_Listeners.GetNext(); node != &m_Listeners; node = node->GetNext())
+        node->GetOwner()->ApplyFilters();
+    ForEachObjectOfClass(MonoBehaviour::GetClassTypeRecord(), &RestoreFilterBypass);
     m_ConfigurationChangedPending = true;
     RaiseConfigurationChanged();
 }
@@ -439,6 +541,13 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
+    // Scheduled sources start here, and playing sources update after the listeners, once sources exist.
+    for (ListNode<AudioListener>* node = m_Listeners.GetNext(); node != &m_Listeners;)
+    {
+        ListNode<AudioListener>* next = node->GetNext();
+        node->GetOwner()->Update();
+        node = next;
+    }
     AudioDSPClockState& clock = GetAudioDSPClockState();
     int rate = 0;
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -459,6 +568,111 @@ void AudioManager::Update()
     RaiseConfigurationChanged();
     if (m_FMODSystem != nullptr && ManagedCodeIsLoaded())
         AudioSettingsInvokeOnAudioManagerUpdate();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    for (ListNode<AudioListener>* node = m_Listeners.GetNext(); node != &m_Listeners;)
+    {
+        ListNode<AudioListener>* next = node->GetNext();
+        node->GetOwner()->FixedUpdate();
+        node = next;
+    }
+    // Playing sources take their fixed step here once they exist.
+}
+
+void AudioManager::SetListenerPause(bool pause)
+{
+    if (m_ListenerPause == pause)
+        return;
+    m_ListenerPause = pause;
+    UpdatePauseState();
+}
+
+void AudioManager::SetApplicationPause(bool pause)
+{
+    if (m_ApplicationPause == pause)
+        return;
+    m_ApplicationPause = pause;
+    UpdatePauseState();
+}
+
+bool AudioManager::IsPausedFor(bool ignoreListenerPause) const
+{
+    return m_ApplicationPause || (m_ListenerPause && !ignoreListenerPause);
+}
+
+void AudioManager::UpdatePauseState()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const uint64_t now = GetDSPClock();
+    if (m_ListenerPause || m_ApplicationPause)
+    {
+        if (m_PauseStartDSPClock == 0)
+            m_PauseStartDSPClock = now;
+    }
+    else if (m_PauseStartDSPClock != 0)
+    {
+        m_PausedDSPTicks += now - m_PauseStartDSPClock;
+        m_PauseStartDSPClock = 0;
+    }
+    // Playing sources apply their pause state here once they exist.
+}
+
+void AudioManager::SetListenerVolume(float volume)
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    if (m_ChannelGroup_FX_UseVolume != nullptr)
+        m_ChannelGroup_FX_UseVolume->setVolume(volume);
+    if (m_ChannelGroup_NoFX_UseVolume != nullptr)
+        m_ChannelGroup_NoFX_UseVolume->setVolume(volume);
+    m_ListenerVolume = volume;
+}
+
+uint64_t AudioManager::GetScheduledStartTick(double startValue, uint64_t now) const
+{
+    if (startValue == 0.0 || m_FMODSystem == nullptr)
+        return 0;
+    int rate = 0;
+    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (startValue > 0.0)
+        return uint64_t(startValue * double(rate)) + m_PausedDSPTicks;
+    return uint64_t(-startValue * double(rate)) + now;
+}
+
+float AudioManager::GetDistanceAttenuation(int32_t rolloffMode, float minDistance, float maxDistance,
+                                           const AnimationCurve* customRolloff, float distance) const
+{
+    float gain = 1.0f;
+    switch (rolloffMode)
+    {
+    case 0:
+    {
+        float scaled = distance;
+        if (minDistance < distance && m_RolloffScale != 1.0f)
+            scaled = minDistance + m_RolloffScale * (distance - minDistance);
+        gain = minDistance / (scaled > 0.000001f ? scaled : 0.000001f);
+        break;
+    }
+    case 1:
+        gain = maxDistance - minDistance <= 0.0f ? 1.0f : (maxDistance - distance) / (maxDistance - minDistance);
+        break;
+    case 2:
+        gain = maxDistance <= 0.0f || customRolloff == nullptr ? 1.0f : customRolloff->Evaluate(distance / maxDistance);
+        break;
+    default:
+        break;
+    }
+    return gain < 0.0f ? 0.0f : (gain > 1.0f ? 1.0f : gain);
+}
+
+AudioListener* AudioManager::GetActiveListener()
+{
+    return m_Listeners.IsEmptyHead() ? nullptr : m_Listeners.GetPrev()->GetOwner();
 }
 
 FMOD_RESULT AudioManager::SystemCallback(FMOD_SYSTEM*, FMOD_SYSTEM_CALLBACKTYPE type, void*, void* data2)
@@ -714,6 +928,9 @@ void AudioManager::CleanupBeforeDestroy()
         m_FMODSystem = nullptr;
     }
     FreeNativeEffects();
+    EngineDelete(m_ScriptBuffers, kMemAudio);
+    m_ScriptBuffers = nullptr;
+    m_Listeners.DetachAll();
     RemoveManagerFromTable(this);
     GlobalGameManager::CleanupBeforeDestroy();
 }

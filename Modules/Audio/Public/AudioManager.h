@@ -6,10 +6,16 @@
 
 #include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Strings/CoreString.h"
+#include "Runtime/Objects/GameObjects/ListNode.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 #include "StandIns/SoundKit/SoundKit.h"
+
+class AudioListener;
+class AudioScriptBuffers;
+class SoundManager;
 
 class AudioManager : public GlobalGameManager
 {
@@ -33,6 +39,42 @@ public:
     // device changes arrive), a reset asked for, and the configuration event.
     void Update();
 
+    // Listeners, then the sources' turn (none yet), in a fixed step.
+    void FixedUpdate();
+
+    // The two pause requests; a change runs UpdatePauseState.
+    void SetListenerPause(bool pause);
+    void SetApplicationPause(bool pause);
+    bool GetListenerPause() const { return m_ListenerPause; }
+    bool GetApplicationPause() const { return m_ApplicationPause; }
+    bool IsPausedFor(bool ignoreListenerPause) const;
+    // Keeps the paused time on the DSP clock: the clock at the first paused state is remembered and
+    // the interval is added to the paused ticks when the last request clears.
+    void UpdatePauseState();
+    uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
+    uint64_t GetPauseStartDSPClock() const { return m_PauseStartDSPClock; }
+    // Only with a system: both "UseVol" groups, then the stored value.
+    void SetListenerVolume(float volume);
+
+    // The DSP tick a source scheduled with `startValue` seconds starts at: above 0 an absolute time
+    // that leaves out the paused ticks, below 0 a delay from `now`; 0 for a start value of 0.
+    uint64_t GetScheduledStartTick(double startValue, uint64_t now) const;
+    // The gain in [0, 1] of a source at distance `distance` (rolloff mode 0 logarithmic, 1 linear,
+    // 2 the custom curve over distance / maximum).
+    float GetDistanceAttenuation(int32_t rolloffMode, float minDistance, float maxDistance,
+                                 const AnimationCurve* customRolloff, float distance) const;
+    float GetRolloffScale() const { return m_RolloffScale; }
+    void SetRolloffScale(float scale) { m_RolloffScale = scale; }
+
+    // The managed sample buffers of script code, made on first use.
+    AudioScriptBuffers& GetScriptBuffers();
+    // Renews the buffers for the kit's current format (with audio on).
+    void RefreshScriptBuffers();
+
+    // The registered listeners, in the order they registered.
+    ListNode<AudioListener>& GetListeners() { return m_Listeners; }
+    AudioListener* GetActiveListener();
+
     // FMOD_OK gives true; else the message, then the kit's text, is logged and kept.
     bool CheckResult(FMOD_RESULT result, const char* message);
 
@@ -51,6 +93,7 @@ public:
     FMOD::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
     FMOD::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
     FMOD::DSP* GetMasterDSP() const { return m_MasterDSP; }
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
 
     bool IsAudioDisabled() const { return m_DisableAudio; }
     float GetVolume() const { return m_Volume; }
@@ -87,6 +130,8 @@ public:
     const char* GetAmbisonicDecoderPluginName();
 
     // The kit's system callback: device-list changes.
+    // The global callback registry's list 1: the script cache exists, so the managed buffers renew.
+    static void ScriptCacheCreated();
     static FMOD_RESULT SystemCallback(FMOD_SYSTEM* system, FMOD_SYSTEM_CALLBACKTYPE type, void* data1, void* data2);
 
 protected:
@@ -97,6 +142,7 @@ private:
     void CopySettingsToActive();
     void RerouteReverb();
     void FreeNativeEffects();
+    void ReleaseAllClipSounds();
 
     // Settings, in their stored order.
     float m_Volume;
@@ -115,6 +161,7 @@ private:
     float m_ListenerVolume = 1.0f;
     bool m_ListenerPause = false;
     bool m_ApplicationPause = false;
+    ListNode<AudioListener> m_Listeners;
     FMOD::System* m_FMODSystem = nullptr;
     FMOD::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
     FMOD::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
@@ -133,6 +180,8 @@ private:
     uint64_t m_PausedDSPTicks = 0;
     uint64_t m_PauseStartDSPClock = 0;
     uint32_t m_DefaultDSPBufferSize = 0;
+    SoundManager* m_SoundManager = nullptr;
+    AudioScriptBuffers* m_ScriptBuffers = nullptr;
     bool m_ConfigurationChangedPending = false;
     bool m_DeviceWasChanged = false;
     bool m_ResetRequested = false;

@@ -1,6 +1,7 @@
 // The kit's memory and file callbacks, and the channel rolloff callback.
 #include "Modules/Audio/Public/AudioManagerCallbacks.h"
 
+#include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/Core/Files/DataPath.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
@@ -109,8 +110,13 @@ void InstallAudioFileCallbacks(FMOD::System* system)
     system->setFileSystem(&FileOpen, &FileClose, &FileRead, &FileSeek, nullptr, nullptr, -1);
 }
 
-// Until sources give their channels an attenuation to answer, every channel sounds at full gain.
-float AudioChannelRolloffCallback(FMOD_CHANNEL*, float)
+// A channel of the engine answers the attenuation its source stored on it; any other one full gain.
+float AudioChannelRolloffCallback(FMOD_CHANNEL* channel, float)
 {
+    void* userData = nullptr;
+    if (channel == nullptr || reinterpret_cast<FMOD::Channel*>(channel)->getUserData(&userData) != FMOD_OK)
+        return 1.0f;
+    if (SoundChannelInstance* instance = SoundUserDataGeneric<SoundChannelInstance>::Get(userData))
+        return instance->GetDistanceAttenuation();
     return 1.0f;
 }

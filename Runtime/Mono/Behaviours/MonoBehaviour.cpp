@@ -56,6 +56,7 @@ MonoBehaviour::~MonoBehaviour()
 {
     StopAllCoroutines();
     UnlinkNodes();
+    DestroyAudioFilter();
     ReleaseInstanceAndCache();
 }
 

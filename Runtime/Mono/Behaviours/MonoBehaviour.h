@@ -13,7 +13,12 @@
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
 struct MonoScriptCache;
+class AudioCustomFilter;
 class MonoScript;
+namespace FMOD
+{
+class DSP;
+}
 struct Coroutine;
 struct MessageData;
 
@@ -112,6 +117,14 @@ public:
     void LinkCoroutine(Coroutine* coroutine);
     void UnlinkCoroutine(Coroutine* coroutine);
 
+    // Script audio filters, through the audio module: the DSP is made the first time it is asked for
+    // while the class has "OnAudioFilterRead" and the game object is active; it is bypassed while
+    // the behaviour is not active and enabled, and the filter goes with the behaviour's cleanup.
+    FMOD::DSP* GetOrCreateAudioFilterDSP();
+    FMOD::DSP* GetAudioFilterDSP() const;
+    void SetAudioFilterBypass(bool bypass);
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+
 protected:
     ~MonoBehaviour() override;
     void RegisterWithManager() override;
@@ -122,6 +135,7 @@ private:
     void CallWhileGameObjectActive(ScriptingMethodPtr method);
     void UnlinkNodes();
     void ReleaseInstanceAndCache();
+    void DestroyAudioFilter();
 
     int32_t m_Script = 0;
     core::string m_Name;
@@ -138,6 +152,7 @@ private:
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;
     uint8_t m_DidDestroy = 0;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
 // SetDefaultValues, ResetFromContext, then AwakeAfterLoad(4) when asked.

@@ -124,6 +124,7 @@ void MonoBehaviour::RegisterWithManager()
 {
     if (GetInstance() == nullptr || IsStateMachineBehaviour())
         return;
+    SetAudioFilterBypass(false);
     if (GetMethod(kSlotCoroutineStart) != nullptr || GetMethod(kSlotCoroutineMain) != nullptr)
         if (DelayedCallManager* delayed = GetDelayedCallManager())
             delayed->CallDelayed(&MonoBehaviour::DelayedStartCall, GetInstanceID(), nullptr, nullptr,
@@ -147,6 +148,7 @@ void MonoBehaviour::RegisterWithManager()
 void MonoBehaviour::UnregisterFromManager()
 {
     UnlinkNodes();
+    SetAudioFilterBypass(true);
     if (IsStateMachineBehaviour() || GetInstance() == nullptr)
         return;
     if (IsInstanceAlive() && m_DidAwake)

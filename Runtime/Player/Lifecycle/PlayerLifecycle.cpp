@@ -1,6 +1,7 @@
 // Pause, focus, low memory and quit notification.
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 
+#include "Runtime/Core/Modules/IAudio.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -10,7 +11,6 @@
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
-#include "Runtime/Player/Modules/IAudio.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -65,7 +65,7 @@ void SetPlayerPause(int32_t newState, bool notify)
         return;
     const bool paused = newState != 0;
     if (IAudio* audio = GetIAudio())
-        audio->SetPause(paused);
+        audio->SetApplicationPause(paused);
     if (s_Services.setDirectorPaused != nullptr)
         s_Services.setDirectorPaused(paused);
     if (TimeManager* time = GetTimeManager())
@@ -105,7 +105,7 @@ bool NotifyPlayerQuit(bool forceQuit)
     if (!forceQuit && input != nullptr && !input->GetShouldQuit() && !input->GetQuitApplication())
         return false;
     if (IAudio* audio = GetIAudio())
-        audio->StopAllSources();
+        audio->NotifyMediaPlayersQuit();
     if (s_Services.shutdownNetworkConnections != nullptr)
         s_Services.shutdownNetworkConnections();
     if (s_Services.resetScreenCursor != nullptr)

@@ -3,11 +3,13 @@
 // served from memory through the kit's file callbacks, and WAV goldens compared per sample.
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,47 @@ private:
         h.position = position;
         return FMOD_OK;
     }
+};
+
+// A unit on a group's chain that passes its blocks on and records them (interleaved).
+class MixTap
+{
+public:
+    // Adds the tap to `group`'s chain; false when the kit refused.
+    bool Attach(FMOD::System* system, FMOD::ChannelGroup* group)
+    {
+        FMOD_DSP_DESCRIPTION tap{};
+        std::snprintf(tap.name, sizeof(tap.name), "Tap");
+        tap.read = &MixTap::Record;
+        tap.userdata = this;
+        return system->createDSP(&tap, &m_Unit) == FMOD_OK && group->addDSP(m_Unit, nullptr) == FMOD_OK;
+    }
+
+    // The samples recorded since the last call.
+    std::vector<float> Take()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        std::vector<float> mixed;
+        mixed.swap(m_Recorded);
+        return mixed;
+    }
+
+    FMOD::DSP* Unit() const { return m_Unit; }
+
+private:
+    static FMOD_RESULT Record(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels, int)
+    {
+        MixTap& self = *static_cast<MixTap*>(state->plugindata);
+        size_t count = size_t(length) * size_t(inChannels);
+        std::copy(in, in + count, out);
+        std::lock_guard<std::mutex> guard(self.m_Lock);
+        self.m_Recorded.insert(self.m_Recorded.end(), in, in + count);
+        return FMOD_OK;
+    }
+
+    FMOD::DSP* m_Unit = nullptr;
+    std::mutex m_Lock;
+    std::vector<float> m_Recorded;
 };
 
 inline bool UpdateGoldensRequested()

@@ -48,14 +48,10 @@ public:
     {
         ASSERT_EQ(m_System->setSoftwareChannels(softwareChannels), FMOD_OK);
         ASSERT_EQ(m_System->init(maxChannels, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-        FMOD_DSP_DESCRIPTION tap{};
-        std::snprintf(tap.name, sizeof(tap.name), "Tap");
-        tap.read = &SoundKitTest::Record;
-        tap.userdata = this;
-        ASSERT_EQ(m_System->createDSP(&tap, &m_Tap), FMOD_OK);
         FMOD::ChannelGroup* master = nullptr;
         ASSERT_EQ(m_System->getMasterChannelGroup(&master), FMOD_OK);
-        ASSERT_EQ(master->addDSP(m_Tap, nullptr), FMOD_OK);
+        ASSERT_TRUE(m_TapRecorder.Attach(m_System, master));
+        m_Tap = m_TapRecorder.Unit();
     }
 
     FMOD::Sound* Open(const char* name, const std::vector<uint8_t>& bytes, FMOD_MODE mode = FMOD_SOFTWARE | FMOD_2D)
@@ -77,10 +73,7 @@ public:
     {
         m_Blocks += blocks;
         m_System->update();
-        std::lock_guard<std::mutex> guard(m_Lock);
-        std::vector<float> mixed;
-        mixed.swap(m_Recorded);
-        return mixed;
+        return m_TapRecorder.Take();
     }
 
     int MixedBlocks() const { return m_Blocks; }
@@ -96,17 +89,6 @@ private:
         return (double(self.m_Blocks) * kBlock + 0.5) / kRate;
     }
 
-    static FMOD_RESULT Record(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels, int)
-    {
-        SoundKitTest& self = *static_cast<SoundKitTest*>(state->plugindata);
-        size_t count = size_t(length) * size_t(inChannels);
-        std::copy(in, in + count, out);
-        std::lock_guard<std::mutex> guard(self.m_Lock);
-        self.m_Recorded.insert(self.m_Recorded.end(), in, in + count);
-        return FMOD_OK;
-    }
-
     int m_Blocks = 0;
-    std::mutex m_Lock;
-    std::vector<float> m_Recorded;
+    soundkit_test::MixTap m_TapRecorder;
 };

@@ -1,0 +1,84 @@
+// The demo's sounds: the chime and tick clips with their resource file, and the camera's listener.
+#include "Tools/DemoDataBuilder/DemoSounds.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/TestSupport/DemoSounds.h"
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Player/Loading/PreloadData.h"
+#include "StandIns/SoundKit/TestSupport/SoundKitTestSupport.h"
+#include "Tools/DemoDataBuilder/DemoAuthoring.h"
+
+namespace DemoAuthoring
+{
+namespace
+{
+const char kSharedResource[] = "sharedassets0.resource";
+
+struct DemoSound
+{
+    const char* name;
+    std::vector<float> samples;
+    int64_t localID;
+};
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+    {
+        PrintConsole("DemoDataBuilder: could not create %s\n", path.c_str());
+        return false;
+    }
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+} // namespace
+
+bool WriteFirstSceneSharedAssets(const std::string& data)
+{
+    const DemoSound sounds[] = {{"chime", demo_sounds::Chime(), 2}, {"tick", demo_sounds::Tick(), 3}};
+    DemoFile file;
+    PreloadData* preload = Produce<PreloadData>();
+    preload->SetName("sharedassets0.assets");
+    file.Add(preload, 1);
+    std::vector<uint8_t> resource;
+    for (const DemoSound& sound : sounds)
+    {
+        // 16-bit PCM WAVs, one after the other, each clip naming its own range.
+        const std::vector<uint8_t> wav = soundkit_test::EncodeWav(sound.samples, 1, demo_sounds::kRate, true);
+        if (wav.empty())
+        {
+            PrintConsole("DemoDataBuilder: could not encode the %s sound\n", sound.name);
+            return false;
+        }
+        AudioClip* clip = Produce<AudioClip>();
+        clip->SetName(sound.name);
+        clip->SetFormat(demo_sounds::kRate, 1, 16, float(sound.samples.size()) / float(demo_sounds::kRate));
+        clip->SetLoading(SampleClip::kDecompressOnLoad, true, false);
+        StreamedResource range;
+        range.m_Source = kSharedResource;
+        range.m_Offset = resource.size();
+        range.m_Size = wav.size();
+        clip->SetResource(range);
+        resource.insert(resource.end(), wav.begin(), wav.end());
+        // An object of the file being written is its file index 0.
+        preload->m_Assets.push_back(PPtr<Object>(s_FileReferences->Add(0, sound.localID)));
+        file.Add(clip, sound.localID);
+    }
+    return WriteBytes(data + "/" + kSharedResource, resource) && file.Write(data + "/sharedassets0.assets");
+}
+
+void AddDemoListener(GameObject& gameObject, int64_t localID, DemoFile& file)
+{
+    AudioListener* listener = Produce<AudioListener>();
+    listener->SetDefaultValues();
+    gameObject.AddComponentInternal(listener);
+    s_FileReferences->AddMade(*listener, localID);
+    file.Add(listener, localID);
+}
+} // namespace DemoAuthoring
