@@ -278,7 +278,8 @@ void DisplaySurfaceKindGLES::CreateSystemBuffer(OrvixDisplaySurfaceBase* surface
     s.layer->SetDrawableSize(int(s.systemW), int(s.systemH));
     s.colorFormat = kSurfaceColorFormat;
     // The window's own framebuffer 0 is the system framebuffer: the frame is rendered where it is
-    // shown, and the present copies nothing.
+    // shown, and the present copies nothing. It has depth and stencil only where the surface has.
+    s.layer->windowDepthAndStencil = PlanSurfaceGLES(s, m_Features).depthBuffer;
     if (CanDrawIntoWindow(s) && s.context->DrawIntoWindow(s.layer))
         return;
     glGenRenderbuffers(1, &s.systemColorRB);

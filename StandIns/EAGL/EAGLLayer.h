@@ -34,6 +34,10 @@ public:
     // The drawable properties the platform's layer takes.
     bool opaque = false;
     bool retainedBacking = false;
+    // Whether a context drawing straight into the window needs depth and stencil in its framebuffer 0;
+    // without, the window surface is made with neither, so no pass pays for buffers nothing uses. A
+    // window surface made the other way is made again at the next DrawIntoWindow.
+    bool windowDepthAndStencil = true;
     // Whether presents keep the frame in memory; in a window the kept frame is read from the window
     // surface, at the window's size.
     bool keepsLastFrame = true;
@@ -54,5 +58,6 @@ private:
     void* m_WindowSurface = nullptr;
     EAGLContext* m_DrawingContext = nullptr; // the context whose framebuffer 0 the window surface is
     bool m_WindowSurfaceFailed = false;
+    bool m_WindowSurfaceHasDepth = false;
     bool m_ShownInWindow = false;
 };

@@ -59,8 +59,8 @@ bool EAGLContext::EnsureWindowSurface(EAGLLayer& layer)
     }
     else
     {
-        // With depth and stencil first, as the pbuffer has them: a context drawing into the window
-        // has no other depth buffer.
+        // With depth and stencil first when a context drawing into the window wants them there, as
+        // the pbuffer has them; else EGL's order, which puts the smallest depth buffer first.
         EGLint attributes[] = {
             EGL_SURFACE_TYPE,
             EGL_WINDOW_BIT,
@@ -78,7 +78,7 @@ bool EAGLContext::EnsureWindowSurface(EAGLLayer& layer)
             8,
             EGL_NONE,
         };
-        if (!eglChooseConfig(display, attributes, candidates, 32, &count))
+        if (!layer.windowDepthAndStencil || !eglChooseConfig(display, attributes, candidates, 32, &count))
             count = 0;
         attributes[10] = EGL_NONE;
         EGLint more = 0;
@@ -86,14 +86,17 @@ bool EAGLContext::EnsureWindowSurface(EAGLLayer& layer)
             count += more;
     }
     EGLSurface surface = EGL_NO_SURFACE;
+    EGLint depthBits = 0;
     for (EGLint i = 0; i < count && surface == EGL_NO_SURFACE; ++i)
-        surface = createWindowSurface(display, candidates[i], layer.m_PlatformWindow, nullptr);
+        if ((surface = createWindowSurface(display, candidates[i], layer.m_PlatformWindow, nullptr)) != EGL_NO_SURFACE)
+            eglGetConfigAttrib(display, candidates[i], EGL_DEPTH_SIZE, &depthBits);
     if (surface == EGL_NO_SURFACE)
     {
         FailWindow(layer.m_WindowSurfaceFailed, "no EGL window surface could be made on the layer's window");
         return false;
     }
     layer.m_WindowSurface = surface;
+    layer.m_WindowSurfaceHasDepth = depthBits > 0;
     CountDisplayUser(1);
     return true;
 }
@@ -178,7 +181,11 @@ bool EAGLContext::DrawIntoWindow(EAGLLayer* layer)
         }
         // Another context's window stays that context's; the window's size must be the drawable's,
         // which framebuffer 0 then stands for.
-        if (layer->m_DrawingContext != nullptr || !EnsureWindowSurface(*layer))
+        if (layer->m_DrawingContext != nullptr)
+            return false;
+        if (layer->m_WindowSurface != nullptr && layer->m_WindowSurfaceHasDepth != layer->windowDepthAndStencil)
+            ReleaseWindowSurface(*layer);
+        if (!EnsureWindowSurface(*layer))
             return false;
         const EGLSurface window = static_cast<EGLSurface>(layer->m_WindowSurface);
         EGLint width = 0, height = 0;

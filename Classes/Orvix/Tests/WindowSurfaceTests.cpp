@@ -321,6 +321,25 @@ TEST_P(WindowSurfaceGLESTest, AContextDrawsStraightIntoAWindowOfItsDrawablesSize
         EXPECT_GE(depthBits, 24);
         EXPECT_GE(stencilBits, 8);
     }
+    // A surface without depth and stencil gets a window with neither: no pass pays for them. The
+    // window surface is made again when the wish changes.
+    if (GetParam() == 3)
+    {
+        ASSERT_TRUE(m_Context->DrawIntoWindow(nullptr));
+        layer->windowDepthAndStencil = false;
+        ASSERT_TRUE(m_Context->DrawIntoWindow(layer.get()));
+        GLint depthType = -1, stencilType = -1;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &depthType);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &stencilType);
+        EXPECT_EQ(depthType, GL_NONE);
+        EXPECT_EQ(stencilType, GL_NONE);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(m_Context->PresentWindow());
+        EXPECT_TRUE(layer->ShowsInWindow());
+    }
 
     // A layer that goes takes its window with it: the context is back on its pbuffer.
     layer.reset();
