@@ -294,6 +294,15 @@ bool LoopbackHttpServer::Answer(Connection& connection, const LoopbackRequest& r
             route.body = "no route";
         }
     }
+    if (!route.authorization.empty() && request.Header("Authorization") != route.authorization)
+    {
+        LoopbackRoute challenge;
+        challenge.status = 401;
+        challenge.reason = "Unauthorized";
+        challenge.headers.push_back({"WWW-Authenticate", "Basic realm=\"loopback\""});
+        challenge.body = "who are you";
+        route = challenge;
+    }
     if (route.delayMsec > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(route.delayMsec));
     std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + route.reason + "\r\n";

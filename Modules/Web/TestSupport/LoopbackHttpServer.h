@@ -26,6 +26,9 @@ struct LoopbackRoute
     // Only this many body bytes are sent (after the full length was announced); then the
     // connection stays open and silent until the server stops.
     size_t stallAfter = std::string::npos;
+    // Non-empty: only a request with this "Authorization" value gets the answer; any other gets
+    // 401 with a Basic challenge.
+    std::string authorization;
 };
 
 struct LoopbackRequest
