@@ -110,13 +110,15 @@ ScriptingObjectPtr OrvixWebRequest_InternalBegin(ScriptingObjectPtr self)
     }
     ScriptingClassPtr operationClass = GetWebRequestScriptingClasses().orvixWebRequestAsyncOperation;
     ScriptingObjectPtr managed = operationClass != nullptr ? CreateScriptingObject(operationClass) : nullptr;
-    if (managed != nullptr)
+    if (managed == nullptr)
     {
-        NativeField(managed) = operation;
-        operation->AttachManagedWrapper(managed);
+        // No managed class to hand it out with: the creator's reference has no owner.
+        operation->Release();
+        return nullptr;
     }
-    // The creator's reference: the managed operation keeps the native one alive through its wrapper.
-    operation->Release();
+    // The creator's reference now belongs to the managed operation.
+    NativeField(managed) = operation;
+    operation->AttachManagedWrapper(managed);
     return managed;
 }
 
