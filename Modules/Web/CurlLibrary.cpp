@@ -31,6 +31,7 @@ const CurlLibrary& GetCurlLibrary()
             {"curl_easy_init", &curl->easyInit},
             {"curl_easy_setopt", &curl->easySetopt},
             {"curl_easy_getinfo", &curl->easyGetinfo},
+            {"curl_easy_perform", &curl->easyPerform},
             {"curl_easy_strerror", &curl->easyStrerror},
             {"curl_easy_cleanup", &curl->easyCleanup},
             {"curl_easy_reset", &curl->easyReset},

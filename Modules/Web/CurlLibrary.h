@@ -11,6 +11,8 @@ struct CurlLibrary
     decltype(&::curl_easy_init) easyInit = nullptr;
     decltype(&::curl_easy_setopt) easySetopt = nullptr;
     decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
+    // The blocking transfer, for callers that need no wake-up (the benchmarks' reference).
+    decltype(&::curl_easy_perform) easyPerform = nullptr;
     decltype(&::curl_easy_strerror) easyStrerror = nullptr;
     decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
     decltype(&::curl_easy_reset) easyReset = nullptr;

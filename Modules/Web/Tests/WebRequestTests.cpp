@@ -310,6 +310,8 @@ TEST_F(LoopbackRequestTest, RedirectsToAnotherOriginDropWhatIdentifiesTheUser)
         EXPECT_EQ(seen.HasHeader("Authorization"), !away) << path;
         EXPECT_EQ(seen.HasHeader("Cookie"), !away) << path;
         EXPECT_EQ(seen.Header("X-Other"), "kept");
+        EXPECT_EQ(std::string(request->GetUrl().c_str()).find("u:p@"), std::string::npos)
+            << "the URL's credentials stay with their origin";
         request->Release();
     }
 }
