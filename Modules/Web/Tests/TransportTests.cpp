@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Modules/Web/Tests/WebRequestTestSupport.h"
+#include "Modules/Web/TransportVFS.h"
 #include "Modules/Web/WebRequestError.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
 
@@ -86,6 +87,33 @@ TEST_F(FileTransportTest, OnlyGetOpensAFileAndAMissingOneIsNotFound)
     EXPECT_EQ(missing->GetState(), OrvixWebRequest::kStateHttpError);
     EXPECT_EQ(missing->GetResponses().Last()->GetStatusCode(), 404);
     missing->Release();
+}
+
+TEST_F(FileTransportTest, AHandlerThatCannotKeepThePiecesEndsTheRequest)
+{
+    // Refuses the last of the three pieces: the request fails rather than succeeding with bytes
+    // missing.
+    class AllButTheLastPiece : public DownloadHandlerBuffer
+    {
+    public:
+        uint64_t ReceiveData(const void* data, uint64_t length) override
+        {
+            return ++m_Pieces < 3 ? DownloadHandlerBuffer::ReceiveData(data, length) : 0;
+        }
+
+    private:
+        int m_Pieces = 0;
+    };
+    OrvixWebRequest* request = MakeRequest("file://" + m_Path, false);
+    AllButTheLastPiece* handler = EngineNew<AllButTheLastPiece>(kMemWebRequest);
+    request->SetDownloadHandler(handler);
+    ASSERT_EQ(request->Begin(), 0);
+    ASSERT_TRUE(RunUntilDone(request));
+    EXPECT_EQ(request->GetResult(), kWebErrorAborted);
+    EXPECT_EQ(request->GetState(), OrvixWebRequest::kStateFailed);
+    EXPECT_EQ(handler->GetDataLength(), 2 * uint64_t(TransportVFS::kReadPieceSize));
+    handler->Release();
+    request->Release();
 }
 
 class SecureTransportTest : public WebRequestTest
