@@ -1,5 +1,5 @@
-// The libcurl transport. Each hop runs one easy handle inside a multi handle of its own, so that an
-// abort from another thread wakes the wait at once and the request's time-out is a deadline kept
+// The libcurl transport. Each hop runs one easy handle inside its worker thread's multi handle, so
+// that an abort from another thread wakes the wait at once and the request's time-out is a deadline kept
 // here, not only checked when data happens to arrive.
 #include "Modules/Web/TransportiPhone.h"
 
@@ -41,6 +41,26 @@ std::string Unescape(const CurlLibrary& curl, CURL* easy, const core::string& te
     std::string result(decoded, static_cast<size_t>(length));
     curl.free(decoded);
     return result;
+}
+
+// Each thread that runs transfers keeps one multi handle for all of them: making one costs a socket
+// pair (its wake-up channel) and a few system calls, a good part of a small request's time.
+struct WorkerMulti
+{
+    CURLM* multi = nullptr;
+    ~WorkerMulti()
+    {
+        if (multi != nullptr)
+            GetCurlLibrary().multiCleanup(multi);
+    }
+};
+
+CURLM* WorkerMultiHandle()
+{
+    thread_local WorkerMulti worker;
+    if (worker.multi == nullptr)
+        worker.multi = GetCurlLibrary().multiInit();
+    return worker.multi;
 }
 
 const char* MethodText(const TransportRequest& request)
@@ -259,14 +279,10 @@ int32_t TransportiPhone::Start(const TransportRequest& request)
 int32_t TransportiPhone::Perform(Transfer& transfer, const TransportRequest& request, const char* authentication)
 {
     const CurlLibrary& curl = GetCurlLibrary();
-    CURL* easy = curl.easyInit();
-    CURLM* multi = curl.multiInit();
-    if (easy == nullptr || multi == nullptr)
+    CURLM* multi = WorkerMultiHandle();
+    CURL* easy = multi != nullptr ? curl.easyInit() : nullptr;
+    if (easy == nullptr)
     {
-        if (easy != nullptr)
-            curl.easyCleanup(easy);
-        if (multi != nullptr)
-            curl.multiCleanup(multi);
         m_ErrorText.assign("could not start the transfer");
         m_ErrorCode.store(kWebErrorBackendInitialization);
         return kWebErrorBackendInitialization;
@@ -294,7 +310,6 @@ int32_t TransportiPhone::Perform(Transfer& transfer, const TransportRequest& req
             if (read == UploadHandler::kReadFailed)
             {
                 curl.easyCleanup(easy);
-                curl.multiCleanup(multi);
                 m_ErrorCode.store(kWebErrorAborted);
                 return kWebErrorAborted;
             }
@@ -413,7 +428,6 @@ int32_t TransportiPhone::Perform(Transfer& transfer, const TransportRequest& req
     }
     curl.multiRemoveHandle(multi, easy);
     curl.easyCleanup(easy);
-    curl.multiCleanup(multi);
     curl.slistFreeAll(headers);
 
     if (transfer.stopCode == kWebErrorAborted || IsAborted())

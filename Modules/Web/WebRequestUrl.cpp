@@ -68,12 +68,17 @@ std::string RemoveDotSegments(std::string_view path)
 // Section 5.2.3.
 std::string MergePaths(const WebUrlParts& base, std::string_view reference)
 {
+    std::string merged;
     if (base.hasAuthority && base.path.empty())
-        return "/" + std::string(reference);
-    const size_t slash = base.path.rfind('/');
-    if (slash == std::string_view::npos)
-        return std::string(reference);
-    return std::string(base.path.substr(0, slash + 1)) + std::string(reference);
+        merged.push_back('/');
+    else
+    {
+        const size_t slash = base.path.rfind('/');
+        if (slash != std::string_view::npos)
+            merged.append(base.path.substr(0, slash + 1));
+    }
+    merged.append(reference);
+    return merged;
 }
 
 // The host and port of an authority, without user information; the host in lower case.
