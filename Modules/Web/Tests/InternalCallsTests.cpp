@@ -305,6 +305,14 @@ TEST_F(InternalCallsTest, HeadersAndMethodsAreCheckedAsScriptsSetThem)
         CatchRaised([&] { OrvixWebRequest_InternalSetRequestHeader(request, Text("X-Ok"), Text("fine")); }).message,
         "not raised");
     EXPECT_STREQ(GetNativeWebRequest(request)->GetRequestHeaders().GetValue("x-ok"), "fine");
+    // A NUL inside a managed string would cut what the checks see: refused whole.
+    ScriptingStringPtr nulName = CreateScriptingStringWithLength("X-A\0Host", 9);
+    ScriptingStringPtr nulValue = CreateScriptingStringWithLength("a\0\r\nHost: b", 12);
+    EXPECT_EQ(CatchRaised([&] { OrvixWebRequest_InternalSetRequestHeader(request, nulName, Text("v")); }).message,
+              "Header name contains invalid characters");
+    EXPECT_EQ(CatchRaised([&] { OrvixWebRequest_InternalSetRequestHeader(request, Text("X-B"), nulValue); }).message,
+              "Header value contains invalid characters");
+    EXPECT_EQ(GetNativeWebRequest(request)->GetRequestHeaders().GetCount(), 1u);
 
     // A method the wire cannot carry is refused when the request begins; nothing is sent.
     OrvixWebRequest_InternalSetMethod(request, 9);
