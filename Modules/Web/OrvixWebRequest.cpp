@@ -119,12 +119,14 @@ void OrvixWebRequest::Release()
 
 int32_t OrvixWebRequest::SetRedirectLimit(int32_t limit)
 {
+    if (!IsConfigurable())
+        return kWebErrorCannotModifyRequest;
     return m_Redirects.SetLimit(limit);
 }
 
 int32_t OrvixWebRequest::SetUploadHandler(UploadHandler* handler)
 {
-    if (GetState() != kStateCreated)
+    if (!IsConfigurable())
         return kWebErrorCannotModifyRequest;
     if (handler == m_UploadHandler)
         return kWebErrorOK;
@@ -138,7 +140,7 @@ int32_t OrvixWebRequest::SetUploadHandler(UploadHandler* handler)
 
 int32_t OrvixWebRequest::SetDownloadHandler(DownloadHandler* handler)
 {
-    if (GetState() != kStateCreated)
+    if (!IsConfigurable())
         return kWebErrorCannotModifyRequest;
     if (handler == m_DownloadHandler)
         return kWebErrorOK;
@@ -152,7 +154,7 @@ int32_t OrvixWebRequest::SetDownloadHandler(DownloadHandler* handler)
 
 int32_t OrvixWebRequest::SetUrl(const char* url)
 {
-    if (GetState() != kStateCreated)
+    if (!IsConfigurable())
         return kWebErrorCannotModifyRequest;
     m_Url.assign(url);
     return kWebErrorOK;
@@ -160,7 +162,7 @@ int32_t OrvixWebRequest::SetUrl(const char* url)
 
 int32_t OrvixWebRequest::SetMethod(int32_t method)
 {
-    if (GetState() != kStateCreated)
+    if (!IsConfigurable())
         return kWebErrorCannotModifyRequest;
     m_CustomMethod.clear();
     m_Method = method;
@@ -169,7 +171,7 @@ int32_t OrvixWebRequest::SetMethod(int32_t method)
 
 int32_t OrvixWebRequest::SetCustomMethod(const char* method)
 {
-    if (GetState() != kStateCreated)
+    if (!IsConfigurable())
         return kWebErrorCannotModifyRequest;
     m_CustomMethod.assign(method);
     m_Method = kWebMethodCustom;
@@ -178,14 +180,14 @@ int32_t OrvixWebRequest::SetCustomMethod(const char* method)
 
 int32_t OrvixWebRequest::SetRequestHeader(const char* name, const char* value)
 {
-    if (GetState() != kStateCreated)
+    if (!IsConfigurable())
         return kWebErrorCannotModifyRequest;
     return m_Headers.SetChecked(name, value, true);
 }
 
 int32_t OrvixWebRequest::SetTimeoutMsec(uint64_t timeout)
 {
-    if (GetState() != kStateCreated)
+    if (!IsConfigurable())
         return kWebErrorCannotModifyRequest;
     m_TimeoutMsec = timeout;
     return kWebErrorOK;
@@ -202,13 +204,14 @@ bool OrvixWebRequest::IsMethodSendable() const
 
 int32_t OrvixWebRequest::Begin()
 {
-    if (GetState() != kStateCreated || !m_Steps.empty())
+    if (!IsConfigurable())
         return kWebErrorAlreadySent;
     if (!IsMethodSendable())
         return kWebErrorInvalidMethod;
     BackgroundJobQueue* queue = GetBackgroundJobQueue();
     if (queue == nullptr)
         return kWebErrorBackendInitialization;
+    m_Begun.store(true, std::memory_order_release);
     PushStep(&FinishStep);
     PushStep(&SendStep);
     PushStep(&PrepareStep);

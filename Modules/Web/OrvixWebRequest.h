@@ -70,7 +70,9 @@ public:
     void Release();
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
-    // Configuration: accepted while the state is 1 (else 31).
+    // Configuration: accepted until Begin (else 31). The state stays 1 until the transport starts,
+    // but the steps read the configuration from Begin on.
+    bool IsConfigurable() const { return GetState() == kStateCreated && !m_Begun.load(std::memory_order_acquire); }
     int32_t SetRedirectLimit(int32_t limit);
     int32_t SetUploadHandler(UploadHandler* handler);
     int32_t SetDownloadHandler(DownloadHandler* handler);
@@ -141,6 +143,8 @@ private:
     uint64_t m_TimeoutMsec;
     // Set by Abort, so that a transport made after it starts aborted.
     std::atomic<bool> m_Aborted;
+    // Set by Begin; from then on the configuration belongs to the steps.
+    std::atomic<bool> m_Begun;
     // What the redirect's resolution found wrong with the target (0: nothing).
     int32_t m_RedirectError;
 };

@@ -41,7 +41,7 @@ OrvixWebRequest& RequestOrRaise(ScriptingObjectPtr self)
 OrvixWebRequest& UnsentRequestOrRaise(ScriptingObjectPtr self, const char* sentMessage)
 {
     OrvixWebRequest& request = RequestOrRaise(self);
-    if (request.GetState() != OrvixWebRequest::kStateCreated)
+    if (!request.IsConfigurable())
         RaiseInvalidOperationException("%s", sentMessage);
     return request;
 }

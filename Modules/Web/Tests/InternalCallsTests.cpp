@@ -228,14 +228,18 @@ TEST_F(InternalCallsTest, SettersOfASentRequestRaiseTheirOwnTexts)
     LoopbackHttpServer server;
     LoopbackRoute route;
     route.body = "sent";
+    // The answer comes late, so the setters below meet a request that has begun but may not have
+    // reached its transport yet.
+    route.delayMsec = 300;
     server.SetRoute("/r", route);
     ScriptingObjectPtr request = NewRequest(server.Url("/r"));
     ScriptingObjectPtr handler = NewBuffer();
     OrvixWebRequest_set_downloadHandler(request, handler);
     EXPECT_FALSE(OrvixWebRequest_get_isDone(request));
-    ScriptingObjectPtr operation = BeginAndRun(request);
+    ScriptingObjectPtr operation = OrvixWebRequest_InternalBegin(request);
     ASSERT_NE(operation, nullptr);
-    EXPECT_TRUE(OrvixWebRequest_get_isDone(request)) << "still answers after sending";
+    EXPECT_FALSE(OrvixWebRequest_get_isDone(request));
+    EXPECT_EQ(GetNativeWebRequest(request)->SetRedirectLimit(3), kWebErrorCannotModifyRequest);
 
     const std::pair<std::function<void()>, const char*> cases[] = {
         {[&] { OrvixWebRequest_InternalBegin(request); },
@@ -253,12 +257,23 @@ TEST_F(InternalCallsTest, SettersOfASentRequestRaiseTheirOwnTexts)
         {[&] { OrvixWebRequest_set_downloadHandler(request, nullptr); },
          "OrvixWebRequest has already been sent; cannot modify the download handler"},
     };
-    for (const auto& c : cases)
+    for (int pass = 0; pass < 2; ++pass)
     {
-        const RaisedException raised = CatchRaised(c.first);
-        EXPECT_EQ(raised.className, "InvalidOperationException") << c.second;
-        EXPECT_EQ(raised.message, c.second);
+        for (const auto& c : cases)
+        {
+            const RaisedException raised = CatchRaised(c.first);
+            EXPECT_EQ(raised.className, "InvalidOperationException") << c.second;
+            EXPECT_EQ(raised.message, c.second);
+        }
+        // Then once more after the end.
+        if (pass == 0)
+        {
+            ASSERT_TRUE(RunUntilDone(GetNativeWebRequest(request)));
+            EXPECT_TRUE(OrvixWebRequest_get_isDone(request)) << "still answers after sending";
+        }
     }
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].target, "/r") << "the URL set after Begin never went out";
     EXPECT_EQ(OrvixWebRequest_GetDownloadHandler(request), handler);
     OrvixWebRequest_InternalDestroy(request);
     DownloadHandler_InternalDestroy(handler);
