@@ -101,7 +101,7 @@ engine_library(UIKit                    FOLDERS StandIns/UIKit                  
 # The sound kit stand-in: a software mixer over SDL2 audio, sounds decoded by libsndfile.
 engine_library(SoundKit                 FOLDERS StandIns/SoundKit                         DEPENDS Core)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Graphics Foundation UIKit
-                                        TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter)
+                                        TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter WebTestSupport)
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
 # come from the player runtime; the text mesh component draws through the mesh renderer. Its tests find system fonts through the platform's lookup and read
 # font textures back from the OpenGL ES device on Mesa.
@@ -119,6 +119,12 @@ engine_library(Video                    FOLDERS Modules/Video                   
 # The audio front end: the audio manager over the sound kit stand-in, the native effect wrapper.
 engine_library(Audio                    FOLDERS Modules/Audio                             DEPENDS Player Scripting SoundKit Video
                                         TESTS ScriptingTestSupport)
+# A loopback HTTP(S) server for the web tests and benchmarks.
+engine_library(WebTestSupport           FOLDERS Modules/Web/TestSupport                   DEPENDS Core)
+# Web requests over libcurl (opened on the first request) and the virtual file system; its tests
+# serve HTTP(S) on loopback and build the managed wrappers on the runtime stand-in.
+engine_library(Web                      FOLDERS Modules/Web                               DEPENDS Player Scripting
+                                        TESTS WebTestSupport ScriptingTestSupport)
 # The terrain and tilemap modules' registrations: shader names, messages, pools and records.
 engine_library(Terrain                  FOLDERS Modules/Terrain                           DEPENDS Rendering Player)
 engine_library(Tilemap                  FOLDERS Modules/Tilemap                           DEPENDS Rendering Player)
@@ -144,6 +150,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
-                                                                                                  Wind Video Audio Terrain Tilemap UI UIBindings
+                                                                                                  Wind Video Audio Terrain Tilemap UI UIBindings Web
                                         TESTS ScriptingTestSupport ArchiveWriter)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

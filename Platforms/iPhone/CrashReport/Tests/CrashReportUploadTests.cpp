@@ -14,6 +14,7 @@
 #include <thread>
 #include <zlib.h>
 
+#include "Modules/Web/TestSupport/LoopbackCertificate.h"
 #include "Platforms/iPhone/CrashReport/CrashReportUpload.h"
 #include "Platforms/iPhone/CrashReport/Tests/CrashReportTestSupport.h"
 
@@ -47,50 +48,7 @@ std::string Gunzip(const std::string& compressed)
 }
 
 // A self-signed certificate for 127.0.0.1 and its key, made fresh for the test run.
-struct UploadTestCertificate
-{
-    EVP_PKEY* key = nullptr;
-    X509* certificate = nullptr;
-
-    UploadTestCertificate()
-    {
-        key = EVP_EC_gen("prime256v1");
-        certificate = X509_new();
-        X509_set_version(certificate, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-        X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(certificate), 86400);
-        X509_set_pubkey(certificate, key);
-        X509_NAME* name = X509_get_subject_name(certificate);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                                   -1, 0);
-        X509_set_issuer_name(certificate, name);
-        X509V3_CTX context;
-        X509V3_set_ctx_nodb(&context);
-        X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
-        const std::pair<int, const char*> extensions[] = {{NID_subject_alt_name, "IP:127.0.0.1"},
-                                                          {NID_basic_constraints, "critical,CA:TRUE"}};
-        for (const auto& extension : extensions)
-        {
-            X509_EXTENSION* made = X509V3_EXT_conf_nid(nullptr, &context, extension.first, extension.second);
-            X509_add_ext(certificate, made, -1);
-            X509_EXTENSION_free(made);
-        }
-        X509_sign(certificate, key, EVP_sha256());
-    }
-    ~UploadTestCertificate()
-    {
-        X509_free(certificate);
-        EVP_PKEY_free(key);
-    }
-    void WritePEM(const std::string& path) const
-    {
-        FILE* file = fopen(path.c_str(), "w");
-        ASSERT_NE(file, nullptr);
-        PEM_write_X509(file, certificate);
-        fclose(file);
-    }
-};
+using UploadTestCertificate = LoopbackCertificate;
 
 // Serves one HTTPS request on 127.0.0.1 with the given status, on its own thread. Every wait is
 // bounded (10 s), so a client that never comes ends the server too.
@@ -229,10 +187,14 @@ TEST(CrashReportUploadTest, OnlyHttpsURLsAreUploadTargets)
         bool accepted;
     };
     const Case cases[] = {
-        {"https://reports.example/submit", true}, {"HTTPS://reports.example/", true},
-        {"http://reports.example/submit", false}, {"", false},
-        {"https://", false},                      {"ftp://reports.example/", false},
-        {"https://a b/", false},                  {"file:///tmp/x", false},
+        {"https://reports.example/submit", true},
+        {"HTTPS://reports.example/", true},
+        {"http://reports.example/submit", false},
+        {"", false},
+        {"https://", false},
+        {"ftp://reports.example/", false},
+        {"https://a b/", false},
+        {"file:///tmp/x", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsCrashReportUploadURL(c.url), c.accepted) << c.url;
@@ -248,8 +210,10 @@ TEST_F(CrashReportTest, CompletionPrintsTheOutcomeAndPurgesOnlyOnSuccess)
         bool purged;
     };
     const Case cases[] = {
-        {0, "connection refused",
-         {"CrashReporter: couldn't submit: connection refused\n", "CrashReporter: submit failed, status: 0\n"}, false},
+        {0,
+         "connection refused",
+         {"CrashReporter: couldn't submit: connection refused\n", "CrashReporter: submit failed, status: 0\n"},
+         false},
         {199, nullptr, {"CrashReporter: submit failed, status: 199\n"}, false},
         {200, nullptr, {"CrashReporter: submit complete, status: 200\n"}, true},
         {299, nullptr, {"CrashReporter: submit complete, status: 299\n"}, true},
@@ -312,10 +276,10 @@ TEST_F(CrashReportHttpsTest, StatusDecidesWhetherTheReportIsPurged)
             request = Upload(server);
         }
         const bool success = status != 300;
-        EXPECT_EQ(s_Output, (std::vector<std::string>{
-                                "CrashReporter: sending submit request\n", "[syslog] accepted",
-                                std::string("CrashReporter: submit ") + (success ? "complete" : "failed") +
-                                    ", status: " + std::to_string(status) + "\n"}));
+        EXPECT_EQ(s_Output,
+                  (std::vector<std::string>{"CrashReporter: sending submit request\n", "[syslog] accepted",
+                                            std::string("CrashReporter: submit ") + (success ? "complete" : "failed") +
+                                                ", status: " + std::to_string(status) + "\n"}));
         EXPECT_EQ(ReadBytes(PendingPath()) == "<missing>", success) << status;
 
         ASSERT_EQ(request.rfind("POST /submit HTTP/1.1\r\n", 0), 0u) << request.substr(0, 200);

@@ -1,0 +1,43 @@
+// Upload handlers: shared lifetime, the wrapper handle, and the raw handler's reads.
+#include "Modules/Web/UploadHandler.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+UploadHandlerRaw::UploadHandlerRaw(const void* data, uint64_t length) : m_Data(nullptr), m_Length(0), m_Position(0)
+{
+    if (data != nullptr && length != 0)
+    {
+        m_Data = static_cast<uint8_t*>(ENGINE_MALLOC_ALIGNED(kMemWebRequest, length, 16));
+        std::memcpy(m_Data, data, length);
+        m_Length = length;
+    }
+}
+
+UploadHandlerRaw::~UploadHandlerRaw()
+{
+    if (m_Data != nullptr)
+        ENGINE_FREE(kMemWebRequest, m_Data);
+}
+
+uint64_t UploadHandlerRaw::Read(void* destination, size_t elementSize, size_t count)
+{
+    if (m_Data == nullptr)
+        return kReadFailed;
+    if (m_Position >= m_Length)
+        return 0;
+    uint64_t wanted = static_cast<uint64_t>(elementSize) * count;
+    if (wanted > m_Length - m_Position)
+        wanted = m_Length - m_Position;
+    std::memcpy(destination, m_Data + m_Position, wanted);
+    m_Position += wanted;
+    return wanted;
+}
+
+float UploadHandlerRaw::GetProgress() const
+{
+    if (m_Length == 0)
+        return 1.0f;
+    return static_cast<float>(static_cast<double>(m_Position) / static_cast<double>(m_Length));
+}
