@@ -72,7 +72,7 @@ struct ParticleSystemRuntimeState
     double stopTime;
     int32_t loopCount;
     Matrix4x4f localToWorld;
-    Matrix4x4f simulationLocalToWorld;
+    Matrix4x4f simulationToWorld;
     Matrix4x4f worldToLocal;
     Matrix3x3f emitterRotation;
     Vector3f previousEmitterPosition;
