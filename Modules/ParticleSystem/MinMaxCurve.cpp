@@ -43,9 +43,11 @@ void AssignRamp(AnimationCurve& curve)
     curve.Assign(keys, keys + 2);
 }
 
-float EvaluateCurveOrZero(const MinMaxCurveBlock* block, float t)
+// With a cache of the caller's: the curve's own cache is shared by every thread that evaluates it, and
+// what it holds would change the values of curves whose stored keys are out of order.
+float EvaluateCurveOrZero(const MinMaxCurveBlock* block, float t, AnimationCurve::Cache& cache)
 {
-    return block != nullptr ? block->curve.Evaluate(t) : 0.0f;
+    return block != nullptr ? block->curve.Evaluate(t, &cache) : 0.0f;
 }
 
 // The form to use for the lower member: the min curve's in RandomBetweenCurves, else the upper one.
@@ -59,18 +61,20 @@ const MinMaxCurveBlock* LowerBlock(const MinMaxCurve& curve)
 void EvaluateCurvesKeyByKey(const MinMaxCurve& curve, const float t[4], const float r[4], float out[4])
 {
     const float scalar = curve.scalar;
+    AnimationCurve::Cache upper;
     if (curve.GetEvaluatedMode() == kMinMaxCurveRandomBetweenCurves)
     {
+        AnimationCurve::Cache lower;
         for (int i = 0; i < 4; ++i)
         {
-            const float lo = EvaluateCurveOrZero(LowerBlock(curve), t[i]) * scalar;
-            const float hi = EvaluateCurveOrZero(curve.GetMaxBlock(), t[i]) * scalar;
+            const float lo = EvaluateCurveOrZero(LowerBlock(curve), t[i], lower) * scalar;
+            const float hi = EvaluateCurveOrZero(curve.GetMaxBlock(), t[i], upper) * scalar;
             out[i] = lo + r[i] * (hi - lo);
         }
         return;
     }
     for (int i = 0; i < 4; ++i)
-        out[i] = EvaluateCurveOrZero(curve.GetMaxBlock(), t[i]) * scalar;
+        out[i] = EvaluateCurveOrZero(curve.GetMaxBlock(), t[i], upper) * scalar;
 }
 
 inline __m128 Select(__m128 mask, __m128 ifSet, __m128 ifClear)

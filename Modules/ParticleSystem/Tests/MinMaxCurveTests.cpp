@@ -378,3 +378,30 @@ TEST(MinMaxCurveTest, ModeChangesKeepTheCurves)
     EXPECT_EQ(curve.GetMaxCurve()->GetKey(0).value, 0.0f);
     EXPECT_EQ(curve.GetMinCurve()->GetKey(1).value, 0.0f);
 }
+
+TEST(MinMaxCurveTest, KeysOutOfOrderGiveTheSameValuesWhateverWasEvaluatedBefore)
+{
+    // Stored keys are read as they come, unsorted; the key-by-key evaluation must not depend on what
+    // an earlier evaluation of the same curve left behind (found by the fuzzer).
+    MinMaxCurve curve;
+    curve.Initialize(kMinMaxCurveCurve, 1.0f);
+    AssignKeys(curve.GetOrCreateMaxCurve(), {Keyframe(0.5f, 1.0f), Keyframe(0.0f, 0.5f), Keyframe(1.0f, 0.25f),
+                                             Keyframe(0.2f, 2.0f), Keyframe(0.9f, -1.0f)});
+    ASSERT_FALSE(curve.BuildPolynomials());
+    const float t[4] = {0.0f, 0.33f, 0.5f, 1.0f};
+    const float r[4] = {0.0f, 0.25f, 0.75f, 1.0f};
+    float first[4];
+    float vector[4];
+    float scalar[4];
+    EvaluateMinMaxCurve4Scalar(curve, t, r, first);
+    const float late[4] = {1.0f, 0.95f, 0.7f, 0.6f};
+    EvaluateMinMaxCurve4(curve, late, r, vector);
+    curve.GetMaxCurve()->Evaluate(0.75f);
+    EvaluateMinMaxCurve4(curve, t, r, vector);
+    EvaluateMinMaxCurve4Scalar(curve, t, r, scalar);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(Bits(vector[i]), Bits(scalar[i])) << t[i];
+        EXPECT_EQ(Bits(first[i]), Bits(scalar[i])) << t[i];
+    }
+}
