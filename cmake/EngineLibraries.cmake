@@ -145,11 +145,14 @@ engine_library(ShellUI                  FOLDERS Classes/UI                      
 # Screenshots: read back through the device, super-sized by rendering the render manager's cameras
 # again; the OpenGL ES present asks it through the shell surface services.
 engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture                     DEPENDS Graphics Player Scripting Lighting Rendering GfxDeviceGLES)
+# Particle systems: the component, its buffer, settings and modules, the curves and gradients of the
+# modules and the engine module behind the particle interface.
+engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
 engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings MeshBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
-                                                                                                  Wind Video Audio Terrain Tilemap UI UIBindings Web
+                                                                                                  Wind Video Audio Terrain Tilemap UI UIBindings Web ParticleSystem
                                         TESTS ScriptingTestSupport ArchiveWriter)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

@@ -1,0 +1,83 @@
+// Feeds arbitrary bytes to the particle system's readers (binary, through its own type tree, or
+// through the version-1 stored tree), then checks the settings, evaluates the start delay on both
+// paths (they must agree), and appends particles under a limit from the data and kills them, so that
+// stored values the load leaves unchecked show up as a read or write outside the buffer's arrays.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "Modules/ParticleSystem/Fuzz/ParticleSystemFuzzSupport.h"
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
+#include "Modules/ParticleSystem/ParticleBuffer.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
+
+namespace
+{
+void EvaluateBothPaths(const MinMaxCurve& curve)
+{
+    const float t[4] = {0.0f, 0.33f, 0.5f, 1.0f};
+    const float r[4] = {0.0f, 0.25f, 0.75f, 1.0f};
+    float vector[4];
+    float scalar[4];
+    EvaluateMinMaxCurve4(curve, t, r, vector);
+    EvaluateMinMaxCurve4Scalar(curve, t, r, scalar);
+    // The same values: equal bits, or NaN on both paths (whose payloads the two may pick differently).
+    for (int i = 0; i < 4; ++i)
+        if (std::memcmp(&vector[i], &scalar[i], sizeof(float)) != 0 &&
+            !(std::isnan(vector[i]) && std::isnan(scalar[i])))
+            std::abort();
+    volatile float sink = GetIntegralRange(curve).max + GetDoubleIntegralRange(curve).min;
+    (void)sink;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    static ParticleSystemFuzzScope* scope = new ParticleSystemFuzzScope();
+    const uint8_t mode = data[0];
+    const size_t appended = data[1];
+    const size_t limit = data[2];
+    ParticleSystem* system = scope->NewSystem();
+    if ((mode & 4) != 0)
+        ReadVersionOneBytes(*system, data + 3, size - 3);
+    else
+        ReadObjectBytes(*system, data + 3, size - 3, (mode & 1) != 0, (mode & 2) ? 0x200u : 0u);
+    ParticleSystemSettings& settings = system->GetSettings();
+    settings.Validate();
+    if (!(settings.lengthInSec >= 0.1f && settings.lengthInSec <= 100000.0f) ||
+        !(settings.simulationSpeed >= 0.0f && settings.simulationSpeed <= 100.0f) ||
+        !(settings.startDelay.scalar >= 0.0f))
+        std::abort();
+    EvaluateBothPaths(settings.startDelay);
+
+    ParticleBuffer& buffer = system->GetParticleBuffer();
+    if ((mode & 8) != 0)
+        buffer.EnableTrails();
+    for (int round = 0; round < 2; ++round)
+    {
+        const ParticleAppend append = buffer.BeginAppend(appended, limit);
+        // Whole groups of four are written, as the emission loops do.
+        const size_t end = append.start + ((append.added + 3) & ~size_t(3));
+        if (end > buffer.GetParticleCount() || buffer.GetCapacity() % 32 != 0)
+            std::abort();
+        for (size_t i = append.start; i < end; ++i)
+        {
+            buffer.agePercent[i] = float((i * 37) % 150);
+            buffer.inverseStartLifetime[i] = 1.0f;
+        }
+        buffer.CommitAppend(append, append.added);
+    }
+    size_t count = buffer.GetParticleCount();
+    buffer.KillDead(0, count, (mode & 8) != 0);
+    for (size_t i = 0; i < count; ++i)
+        if (buffer.agePercent[i] > 100.0f && !((mode & 8) != 0 && buffer.trails.counts[i] > 0))
+            std::abort();
+    scope->Destroy(system);
+    return 0;
+}

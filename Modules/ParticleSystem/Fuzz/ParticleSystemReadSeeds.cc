@@ -1,0 +1,64 @@
+// Writes the particle system fuzzer's seed corpus: the defaults and a configured system from the
+// system's own writer for the binary and the safe reader, and the version-1 stored form for the
+// version-1 reader, each with append counts and limits before the bytes.
+// Usage: ParticleSystemReadSeeds <folder>.
+#include <cstdio>
+#include <string>
+
+#include "Modules/ParticleSystem/Fuzz/ParticleSystemFuzzSupport.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
+#include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
+
+namespace
+{
+// Byte 0 picks the reader (bit 0 safe, bit 1 flags, bit 2 version 1) and trails (bit 3); bytes 1
+// and 2 are the append count and the particle limit.
+void WriteSeed(const std::string& folder, const std::string& name, uint8_t mode, const dynamic_array<uint8_t>& bytes)
+{
+    dynamic_array<uint8_t> seed(kMemTempAlloc);
+    seed.push_back(mode);
+    seed.push_back(7);
+    seed.push_back(12);
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    WriteFuzzSeed(folder, name + "-" + std::to_string(mode), seed);
+}
+
+void WriteSystemSeeds(const std::string& folder, const std::string& name, ParticleSystem& system)
+{
+    for (uint8_t mode : {0, 1, 2, 3, 8, 9})
+        WriteSeed(folder, name, mode, WriteObjectBytes(system, (mode & 2) ? 0x200u : 0u));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    ParticleSystemFuzzScope scope;
+    ParticleSystem* system = scope.NewSystem();
+    WriteSystemSeeds(folder, "default", *system);
+
+    ParticleSystemSettings& settings = system->GetSettings();
+    settings.lengthInSec = 2.0f;
+    settings.looping = false;
+    settings.startDelay.Initialize(kMinMaxCurveRandomBetweenCurves, 1.5f);
+    const Keyframe keys[4] = {Keyframe(0.0f, 1.0f), Keyframe(0.3f, 2.0f), Keyframe(0.6f, 0.5f), Keyframe(1.0f, 1.0f)};
+    settings.startDelay.GetOrCreateMaxCurve().Assign(keys, keys + 4);
+    settings.startDelay.BuildPolynomials();
+    settings.moveWithTransform = kParticleSimulationWorld;
+    system->GetModules().trail.enabled = true;
+    system->GetModules().lights.enabled = true;
+    WriteSystemSeeds(folder, "curves", *system);
+    scope.Destroy(system);
+
+    for (uint8_t mode : {4, 12})
+        WriteSeed(folder, "version1", mode, WriteVersionOneBytes());
+    return 0;
+}

@@ -1,0 +1,68 @@
+// The particle system manager and the light-culling entry of particle lights.
+#include "Modules/ParticleSystem/ParticleSystemManager.h"
+
+#include <ctime>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+
+namespace
+{
+ParticleSystemManager* s_Manager = nullptr;
+ParticleSeedClock s_SeedClock = nullptr;
+
+uint32_t WallClockSeconds()
+{
+    return uint32_t(std::time(nullptr));
+}
+} // namespace
+
+ParticleSystemManager::ParticleSystemManager()
+    : systems(kMemManager), geometryCpuFence(0), trailCpuFence(0), deltaTime(1.0f), unscaledDeltaTime(0.0f)
+{
+    systems.reserve(32);
+    seedRandom.Seed(s_SeedClock != nullptr ? s_SeedClock() : WallClockSeconds());
+}
+
+ParticleSystemManager* GetParticleSystemManager()
+{
+    return s_Manager;
+}
+
+void CreateParticleSystemManager()
+{
+    if (s_Manager == nullptr)
+        s_Manager = EngineNew<ParticleSystemManager>(kMemManager);
+}
+
+void DestroyParticleSystemManager()
+{
+    if (s_Manager == nullptr)
+        return;
+    s_Manager->geometryFence = JobFence();
+    s_Manager->trailFence = JobFence();
+    GetGlobalCallbackRegistry().cameraLightCulling.Unregister(&ParticleSystemLightsCallback);
+    EngineDelete(s_Manager, kMemManager);
+    s_Manager = nullptr;
+}
+
+void SetParticleSeedClock(ParticleSeedClock clock)
+{
+    s_SeedClock = clock;
+}
+
+void ParticleSystemLightsCallback()
+{
+    // The lights module adds each visible system's lights here once it has them.
+}
+
+void RegisterLightsCallback(void (*function)(), void (*functionWithUserData)(void*), void* userData)
+{
+    GetGlobalCallbackRegistry().cameraLightCulling.Register(function, functionWithUserData, userData);
+}
+
+void EnsureLightsCallbackRegistered()
+{
+    if (!GetGlobalCallbackRegistry().cameraLightCulling.IsRegistered(&ParticleSystemLightsCallback))
+        RegisterLightsCallback(&ParticleSystemLightsCallback, nullptr, nullptr);
+}

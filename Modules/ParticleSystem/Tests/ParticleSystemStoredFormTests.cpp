@@ -1,0 +1,333 @@
+// The particle system's stored form: the bytes of a default system written out from the field
+// tables, the binary round trip, the settings' checks, and the conversions of older stored versions.
+#include <string>
+#include <vector>
+
+#include "Modules/ParticleSystem/MinMaxCurveTransfer.h"
+#include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Runtime/Serialize/TypeTree/TypeTree.h"
+
+namespace
+{
+// Little-endian bytes of stored fields.
+class StoredBytes
+{
+public:
+    StoredBytes& Int(int32_t value) { return Raw(&value, 4); }
+    StoredBytes& Int64(int64_t value) { return Raw(&value, 8); }
+    StoredBytes& Short(uint16_t value) { return Raw(&value, 2); }
+    StoredBytes& Float(float value) { return Raw(&value, 4); }
+    StoredBytes& Byte(uint8_t value) { return Raw(&value, 1); }
+    StoredBytes& Reference() { return Int(0).Int64(0); }
+    StoredBytes& EmptyCurve() { return Int(0).Int(2).Int(2).Int(4); }
+    StoredBytes& ConstantCurve(float scalar)
+    {
+        return Short(0).Short(0).Float(scalar).Float(scalar).EmptyCurve().EmptyCurve();
+    }
+    StoredBytes& Align()
+    {
+        while (m_Bytes.size() % 4 != 0)
+            m_Bytes.push_back(0);
+        return *this;
+    }
+    const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
+
+private:
+    StoredBytes& Raw(const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        m_Bytes.insert(m_Bytes.end(), bytes, bytes + size);
+        return *this;
+    }
+    std::vector<uint8_t> m_Bytes;
+};
+
+// A default system's bytes with the given enabled flags of the 22 modules in stored order.
+std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags)
+{
+    StoredBytes bytes;
+    bytes.Reference(); // m_GameObject
+    bytes.Float(5.0f).Float(1.0f).Int(0);
+    bytes.Byte(1).Byte(0).Byte(1).Byte(0).Byte(1).Byte(1).Align();
+    bytes.ConstantCurve(0.0f).Align();
+    bytes.Int(0).Align();
+    bytes.Reference();
+    bytes.Int(1).Int(0);
+    for (uint8_t flag : moduleFlags)
+        bytes.Byte(flag).Align();
+    return bytes.Bytes();
+}
+
+// The stored order: initial, shape, emission, size, rotation, colour, UV, velocity, inherit velocity,
+// force, external forces, clamp velocity, noise, size by speed, rotation by speed, colour by speed,
+// collision, trigger, sub-emitters, lights, trail, custom data.
+const std::vector<uint8_t> kDefaultModuleFlags = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+} // namespace
+
+TEST_F(ParticleSystemTest, TheDefaultSystemsBytes)
+{
+    ParticleSystem* system = NewSystem();
+    EXPECT_EQ(ToVector(WriteObjectBytes(*system)), DefaultSystemBytes(kDefaultModuleFlags));
+    // The lights module is stored before the trail module although it comes after it in memory.
+    system->GetModules().lights.enabled = true;
+    std::vector<uint8_t> flags = kDefaultModuleFlags;
+    flags[19] = 1;
+    EXPECT_EQ(ToVector(WriteObjectBytes(*system)), DefaultSystemBytes(flags));
+    system->GetModules().lights.enabled = false;
+    system->GetModules().trail.enabled = true;
+    flags[19] = 0;
+    flags[20] = 1;
+    EXPECT_EQ(ToVector(WriteObjectBytes(*system)), DefaultSystemBytes(flags));
+    Destroy(system);
+}
+
+TEST_F(ParticleSystemTest, ABinaryRoundTripKeepsSettingsAndModules)
+{
+    ParticleSystem* written = NewSystem();
+    ParticleSystemSettings& settings = written->GetSettings();
+    settings.lengthInSec = 3.0f;
+    settings.simulationSpeed = 0.5f;
+    settings.stopAction = kParticleStopActionDestroy;
+    settings.looping = false;
+    settings.useUnscaledTime = true;
+    settings.autoRandomSeed = false;
+    settings.startDelay.Initialize(kMinMaxCurveRandomBetweenConstants, 2.0f);
+    settings.startDelay.minScalar = 1.0f;
+    settings.moveWithTransform = kParticleSimulationWorld;
+    settings.scalingMode = kParticleScalingHierarchy;
+    settings.randomSeed = 0xDEADBEEFu;
+    written->GetModules().trail.enabled = true;
+    written->GetModules().emission.enabled = false;
+    written->GetModules().customData.enabled = true;
+    ByteArray bytes = WriteObjectBytes(*written);
+
+    ParticleSystem* read = NewSystem();
+    ReadObjectBytes(*read, bytes);
+    const ParticleSystemSettings& back = read->GetSettings();
+    EXPECT_EQ(back.lengthInSec, 3.0f);
+    EXPECT_EQ(back.simulationSpeed, 0.5f);
+    EXPECT_EQ(back.stopAction, kParticleStopActionDestroy);
+    EXPECT_FALSE(back.looping);
+    EXPECT_TRUE(back.useUnscaledTime);
+    EXPECT_FALSE(back.autoRandomSeed);
+    EXPECT_EQ(back.startDelay.GetMode(), kMinMaxCurveRandomBetweenConstants);
+    EXPECT_EQ(back.startDelay.minScalar, 1.0f);
+    EXPECT_EQ(back.moveWithTransform, kParticleSimulationWorld);
+    EXPECT_EQ(back.randomSeed, 0xDEADBEEFu);
+    EXPECT_TRUE(read->GetModules().trail.enabled);
+    EXPECT_FALSE(read->GetModules().emission.enabled);
+    EXPECT_TRUE(read->GetModules().customData.enabled);
+    // A read marks the system as a possible sub-emitter and notes the changed scaling mode.
+    EXPECT_TRUE(read->GetState().isSubEmitter);
+    EXPECT_TRUE(read->GetState().transformDirty);
+    EXPECT_EQ(ToVector(WriteObjectBytes(*read)), ToVector(bytes));
+
+    // The type-tree reader of the current layout reads the same.
+    TypeTree tree;
+    BuildObjectTypeTree(*written, tree);
+    ParticleSystem* safe = NewSystem();
+    SafeReadObjectBytes(*safe, tree, bytes);
+    EXPECT_EQ(ToVector(WriteObjectBytes(*safe)), ToVector(bytes));
+    for (ParticleSystem* system : {written, read, safe})
+        Destroy(system);
+}
+
+namespace
+{
+// A stored particle system of an older (or the current) layout, as the type-tree reader meets it.
+struct StoredInitialModule
+{
+    bool enabled = true;
+    float inheritVelocity = 0.0f;
+    static const char* GetTypeString() { return "InitialModule"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(inheritVelocity, "inheritVelocity");
+    }
+};
+
+struct StoredSystem
+{
+    int version = 5;
+    const char* speedName = "simulationSpeed";
+    float lengthInSec = 5.0f;
+    float speed = 1.0f;
+    bool looping = true;
+    bool prewarm = false;
+    bool autoRandomSeed = true;
+    float delay = 0.0f;
+    bool moveWithTransform = true;
+    int32_t simulationSpace = 0;
+    int32_t scalingMode = 1;
+    int32_t randomSeed = 0;
+    StoredInitialModule initial;
+
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(version);
+        int32_t stopAction = 0;
+        bool flag = true;
+        bool off = false;
+        transfer.Transfer(lengthInSec, "lengthInSec");
+        transfer.Transfer(speed, speedName);
+        transfer.Transfer(stopAction, "stopAction");
+        transfer.Transfer(looping, "looping");
+        transfer.Transfer(prewarm, "prewarm");
+        transfer.Transfer(flag, "playOnAwake");
+        transfer.Transfer(off, "useUnscaledTime");
+        transfer.Transfer(autoRandomSeed, "autoRandomSeed");
+        transfer.Transfer(flag, "useRigidbodyForVelocity");
+        transfer.Align();
+        if (version <= 1)
+            transfer.Transfer(delay, "startDelay");
+        else
+        {
+            MinMaxCurve curve;
+            curve.Initialize(kMinMaxCurveConstant, delay);
+            transfer.Transfer(curve, "startDelay");
+        }
+        transfer.Align();
+        if (version <= 4)
+            transfer.Transfer(moveWithTransform, "moveWithTransform");
+        else
+            transfer.Transfer(simulationSpace, "moveWithTransform");
+        transfer.Align();
+        PPtr<Transform> custom;
+        transfer.Transfer(custom, "moveWithCustomTransform");
+        transfer.Transfer(scalingMode, "scalingMode");
+        transfer.Transfer(randomSeed, "randomSeed");
+        transfer.Transfer(initial, "InitialModule");
+    }
+};
+
+ParticleSystem* ReadStored(StoredSystem& stored, ParticleSystem* system)
+{
+    ByteArray bytes = WriteToBytes(stored);
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    SafeReadObjectBytes(*system, tree, bytes);
+    return system;
+}
+} // namespace
+
+TEST_F(ParticleSystemTest, SettingsAreCheckedAfterEveryRead)
+{
+    const struct
+    {
+        float length, speed;
+        bool looping, prewarm;
+        float delay;
+        float expectedLength, expectedSpeed;
+        bool expectedPrewarm;
+        float expectedDelay;
+    } cases[] = {
+        {0.0f, -1.0f, true, false, 1.0f, 0.1f, 0.0f, false, 1.0f},
+        {1e9f, 250.0f, true, false, 0.0f, 100000.0f, 100.0f, false, 0.0f},
+        {2.0f, 1.0f, false, true, 4.0f, 2.0f, 1.0f, false, 4.0f},
+        {2.0f, 1.0f, true, true, 3.0f, 2.0f, 1.0f, true, 0.0f},
+        {2.0f, 1.0f, true, false, -3.0f, 2.0f, 1.0f, false, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        StoredSystem stored;
+        stored.lengthInSec = c.length;
+        stored.speed = c.speed;
+        stored.looping = c.looping;
+        stored.prewarm = c.prewarm;
+        stored.delay = c.delay;
+        ParticleSystem* system = ReadStored(stored, NewSystem());
+        const ParticleSystemSettings& settings = system->GetSettings();
+        EXPECT_EQ(settings.lengthInSec, c.expectedLength) << c.length;
+        EXPECT_EQ(settings.simulationSpeed, c.expectedSpeed) << c.speed;
+        EXPECT_EQ(settings.prewarm, c.expectedPrewarm) << c.looping << c.prewarm;
+        EXPECT_EQ(settings.startDelay.scalar, c.expectedDelay) << c.delay;
+        EXPECT_EQ(settings.startDelay.GetMode(), kMinMaxCurveConstant);
+        Destroy(system);
+    }
+}
+
+TEST_F(ParticleSystemTest, OlderVersionsAreConverted)
+{
+    // Version 1: a plain float start delay and no scaling mode (2 whatever the data says).
+    StoredSystem v1;
+    v1.version = 1;
+    v1.delay = 2.5f;
+    v1.scalingMode = 0;
+    ParticleSystem* system = ReadStored(v1, NewSystem());
+    EXPECT_EQ(system->GetSettings().startDelay.GetMode(), kMinMaxCurveConstant);
+    EXPECT_EQ(system->GetSettings().startDelay.scalar, 2.5f);
+    EXPECT_EQ(system->GetSettings().scalingMode, kParticleScalingShape);
+    Destroy(system);
+
+    // Up to version 3 a seed of 0 meant an automatic seed.
+    for (const auto& [seed, automatic] : {std::pair{0, true}, std::pair{1234, false}})
+    {
+        StoredSystem v3;
+        v3.version = 3;
+        v3.randomSeed = seed;
+        v3.autoRandomSeed = !automatic;
+        system = ReadStored(v3, NewSystem());
+        EXPECT_EQ(system->GetSettings().autoRandomSeed, automatic) << seed;
+        EXPECT_EQ(system->GetSettings().randomSeed, uint32_t(seed));
+        Destroy(system);
+    }
+
+    // Up to version 4 the simulation space was a bool: true (moving with the transform) is local.
+    for (const auto& [moves, space] : {std::pair{true, 0}, std::pair{false, 1}})
+    {
+        StoredSystem v4;
+        v4.version = 4;
+        v4.moveWithTransform = moves;
+        ParticleSystem* fresh = NewSystem();
+        fresh->GetSettings().moveWithTransform = 2;
+        system = ReadStored(v4, fresh);
+        EXPECT_EQ(system->GetSettings().moveWithTransform, space) << moves;
+        Destroy(system);
+    }
+
+    // Version 5 reads the simulation space as it is.
+    StoredSystem v5;
+    v5.simulationSpace = kParticleSimulationCustom;
+    system = ReadStored(v5, NewSystem());
+    EXPECT_EQ(system->GetSettings().moveWithTransform, kParticleSimulationCustom);
+    Destroy(system);
+}
+
+TEST_F(ParticleSystemTest, TheOldSpeedFieldIsReadAsSimulationSpeed)
+{
+    StoredSystem stored;
+    stored.speedName = "speed";
+    stored.speed = 3.0f;
+    ParticleSystem* system = ReadStored(stored, NewSystem());
+    EXPECT_EQ(system->GetSettings().simulationSpeed, 3.0f);
+    Destroy(system);
+}
+
+TEST_F(ParticleSystemTest, VersionOneInheritVelocityEnablesItsModule)
+{
+    StoredSystem stored;
+    stored.version = 1;
+    stored.initial.inheritVelocity = 0.5f;
+    ParticleSystem* system = ReadStored(stored, NewSystem());
+    const InheritVelocityModule& inherit = system->GetModules().inheritVelocity;
+    EXPECT_TRUE(inherit.enabled);
+    EXPECT_EQ(inherit.m_Curve.GetMode(), kMinMaxCurveConstant);
+    EXPECT_EQ(inherit.m_Curve.scalar, 0.5f);
+    Destroy(system);
+
+    // An amount of 0, or a newer version, leaves the module as stored.
+    for (int version : {1, 2})
+    {
+        StoredSystem other;
+        other.version = version;
+        other.initial.inheritVelocity = version == 1 ? 0.0f : 0.5f;
+        system = ReadStored(other, NewSystem());
+        EXPECT_FALSE(system->GetModules().inheritVelocity.enabled) << version;
+        EXPECT_EQ(system->GetModules().inheritVelocity.m_Curve.scalar, 1.0f);
+        Destroy(system);
+    }
+}
