@@ -198,6 +198,14 @@ struct ChannelSlot
 
 class Output;
 
+// One voice's gains in a block: [source channel 0 or 1][left, right], and how audible it is. Complete
+// here, as the system keeps a vector of them.
+struct BlockGains
+{
+    float g[2][2] = {};
+    float audible = 0.0f;
+};
+
 struct SystemState final : System
 {
     SystemState();
@@ -238,8 +246,8 @@ struct SystemState final : System
     Unit* outputUnit = nullptr;
     std::vector<ChannelSlot> channels;
     // Scratch of one block's voice selection, kept between blocks.
-    std::vector<struct BlockGains> blockGains;
-    std::vector<const struct BlockGains*> blockGainOf;
+    std::vector<BlockGains> blockGains;
+    std::vector<const BlockGains*> blockGainOf;
     std::vector<size_t> blockCandidates;
 
     // The mixer: blocks mixed so far, and the output it feeds.

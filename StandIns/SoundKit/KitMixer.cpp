@@ -19,17 +19,6 @@ namespace
 {
 constexpr float kHalfPi = 1.57079632679f;
 
-} // namespace
-
-struct BlockGains
-{
-    // [source channel 0 or 1][left, right]
-    float g[2][2] = {};
-    float audible = 0.0f;
-};
-
-namespace
-{
 typedef BlockGains Gains;
 
 void PanConstantPower(float pan, float gain, float* lr)

@@ -2,9 +2,12 @@
 // releasing, and the channels it hands to sources.
 #include "Modules/Audio/Public/AudioClip.h"
 
+#include <cstdio>
+
 #include "Modules/Audio/Public/AudioKitCall.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -95,6 +98,16 @@ void AudioClip::ReleaseSound()
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr || manager->IsAudioDisabled())
         return;
+    const int32_t state = m_Sound.GetLoadState();
+    if (state == SoundHandle::kLoadStateContainerOpening || state == SoundHandle::kLoadStateSubSoundOpening)
+    {
+        char message[512];
+        std::snprintf(message, sizeof(message),
+                      "The AudioClip '%s' is unloaded while its sound is still loading; the sound is freed once it "
+                      "has loaded.",
+                      GetName());
+        WarningStringObject(message, GetInstanceID());
+    }
     m_Sound.Release();
     if (!m_Resource.m_Source.empty())
         if (SoundManager* sounds = manager->GetSoundManager())

@@ -31,7 +31,7 @@ protected:
 
 private:
     // A clip made from a download stream; none exists in this system.
-    void* m_StreamData = nullptr;
+    [[maybe_unused]] void* m_StreamData = nullptr;
     // The kit sound opened on the loading thread, integrated on the main thread.
     SoundHandle::Instance* m_PendingSound = nullptr;
 };

@@ -7,7 +7,7 @@
 
 class ModuleRegistrar;
 
-class AudioModule : public IAudio
+class AudioModule final : public IAudio
 {
 public:
     void SetListenerPause(bool pause) override;

@@ -213,6 +213,31 @@ TEST_F(AudioClipTest, ClosingTheSoundSystemReleasesEveryClipsSound)
     EXPECT_FALSE(clip->GetSoundHandle().HasInstance());
 }
 
+TEST_F(AudioClipTest, UnloadingAClipWhoseSoundIsStillOpeningWarnsAndStillUnloads)
+{
+    StartAudio();
+    WriteWav("tone.wav", soundkit_test::Sine(440.0, kRate, kRate));
+    AudioClip* clip = NewClip(Resource("tone.wav"));
+    clip->SetLoading(SampleClip::kDecompressOnLoad, true, true);
+    FMOD::Testing_HoldOpens(true);
+    clip->AwakeAfterLoad(0);
+    ASSERT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateContainerOpening);
+    // Let the open finish while the unload waits for it.
+    std::thread release(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            FMOD::Testing_HoldOpens(false);
+        });
+    LogCapture log;
+    clip->ReleaseSound();
+    release.join();
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_NE(log.Messages()[0].find("is unloaded while its sound is still loading"), std::string::npos);
+    EXPECT_FALSE(clip->GetSoundHandle().HasInstance());
+    EXPECT_EQ(Sounds().CountLoading() + Sounds().CountLoaded() + Sounds().CountDisposed(), 0);
+}
+
 TEST_F(AudioClipTest, AResetOfTheSoundSystemRebuildsPreloadedClipsOnly)
 {
     StartAudio();

@@ -4,7 +4,10 @@
 
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/Tests/AudioSoundTestFixture.h"
+#include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Core/Modules/ModuleSlot.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoopSteps.h"
 
 namespace
 {
@@ -165,4 +168,26 @@ TEST_F(AudioFrameTest, StreamURLsAreTypedByTheirExtension)
                                  "specify the type.");
     EXPECT_EQ(log.Messages()[1], "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
                                  "downloaded before they can play.");
+}
+
+TEST(AudioModuleRegistration, FillsTheThreeLoopStepsAndPublishesTheModuleWhileStarted)
+{
+    const EngineModule modules[] = {{"Audio", &RegisterAudioModule}};
+    ModuleHost host;
+    ASSERT_TRUE(host.Install(EngineModuleList{modules, 1}));
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepAudioFixedUpdate), &PlayerLoopAudioFixedUpdate);
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepAudioUpdate), &PlayerLoopAudioUpdate);
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepAudioLateUpdate), &PlayerLoopAudioMediaFrame);
+    ASSERT_EQ(host.StartupSteps().size(), 1u);
+    host.StartupSteps()[0]();
+    ASSERT_NE(ModuleSlot<IAudio>::Get(), nullptr);
+    // Without an audio manager the steps run and change nothing.
+    PlayerLoopAudioFixedUpdate();
+    PlayerLoopAudioUpdate();
+    PlayerLoopAudioMediaFrame();
+    EXPECT_TRUE(ModuleSlot<IAudio>::Get()->IsAudioDisabled());
+    host.ShutdownSteps()[0]();
+    EXPECT_EQ(ModuleSlot<IAudio>::Get(), nullptr);
+    host.Remove();
+    EXPECT_EQ(GetPlayerLoopStep(kPlayerLoopStepAudioUpdate), nullptr);
 }

@@ -373,3 +373,21 @@ TEST_F(AudioScriptFilterTest, ExtensionPropertiesOutsideTheListReadAsZero)
     ASSERT_EQ(listener->GetNumExtensionProperties(), 1);
     EXPECT_EQ(listener->ReadExtensionName(0), 8);
 }
+
+TEST_F(AudioScriptFilterTest, AResetRemakesTheFilterDSPsWithTheirBypassAndPutsTheListenersBack)
+{
+    MonoBehaviour* halver = NewScript(Filters().halver);
+    AudioListener* listener = AddComponent<AudioListener>(halver->GetGameObject());
+    MonoBehaviour* quiet = NewScript(Filters().halver);
+    ASSERT_NE(quiet->GetOrCreateAudioFilterDSP(), nullptr);
+    quiet->SetEnabled(false);
+    FMOD::DSP* before = halver->GetAudioFilterDSP();
+    ASSERT_NE(before, nullptr);
+    m_Manager->ResetSoundSystem();
+    ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
+    ASSERT_NE(halver->GetAudioFilterDSP(), nullptr);
+    EXPECT_FALSE(Bypassed(halver));
+    EXPECT_TRUE(Bypassed(quiet));
+    EXPECT_EQ(halver->GetAudioCustomFilter()->GetOwningListener(), listener);
+    EXPECT_EQ(m_Manager->GetActiveListener(), listener);
+}
