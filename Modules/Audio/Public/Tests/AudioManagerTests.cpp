@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "StandIns/SoundKit/SoundKitPlatform.h"
 #include "StandIns/SoundKit/SoundKitTesting.h"
@@ -329,8 +331,7 @@ TEST_F(AudioManagerTest, ADeviceChangeTheKitCannotFollowAsksForAReset)
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Messages()[0], std::string("Default audio device was changed, but the audio system failed to "
                                              "initialize it (") +
-                                     FMOD_ErrorString(FMOD_ERR_OUTPUT_INIT) +
-                                     "). Attempting to reset sound system.");
+                                     FMOD_ErrorString(FMOD_ERR_OUTPUT_INIT) + "). Attempting to reset sound system.");
     EXPECT_TRUE(manager->IsResetRequested());
     Advance(1);
     EXPECT_FALSE(manager->IsResetRequested());
@@ -405,8 +406,8 @@ TEST_F(AudioManagerTest, AnEffectsFailingProcessAnswersUnsupportedToTheKit)
     std::strncpy(definition.name, "Failing", sizeof(definition.name));
     definition.process = &AnswerOne;
     NativeAudioEffectHandle handle = NativeAudioEffectWrapper::Create(definition);
-    FMOD::DSP* dsp = NativeAudioEffectWrapper::CreateDSP(handle, manager->GetFMODSystem(), nullptr, nullptr, nullptr,
-                                                         nullptr);
+    FMOD::DSP* dsp =
+        NativeAudioEffectWrapper::CreateDSP(handle, manager->GetFMODSystem(), nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(dsp, nullptr);
     ASSERT_EQ(manager->GetChannelGroup_FMODMaster()->addDSP(dsp, nullptr), FMOD_OK);
     Advance(1);
@@ -436,4 +437,24 @@ TEST_F(AudioManagerTest, ASideChainTargetStartsFromSilenceAfterSkippedTicks)
     ASSERT_EQ(s_SideChainSeen.size(), 1u);
     EXPECT_EQ(s_SideChainSeen[0], 0.0f);
     dsp->release();
+}
+
+TEST_F(AudioManagerTest, TheModuleInterfaceAnswersTheManagersClockRateAndBuffer)
+{
+    CreateAudioModuleInterface();
+    IAudio* audio = GetIAudio();
+    ASSERT_NE(audio, nullptr);
+    // No manager loaded: every answer is 0.
+    EXPECT_EQ(audio->GetDSPClock(), 0u);
+    EXPECT_EQ(audio->GetOutputSampleRate(), 0u);
+    EXPECT_EQ(audio->GetDSPBufferSize(), 0u);
+
+    AudioManager* manager = NewManager();
+    manager->AwakeAfterLoad(0);
+    Advance(3);
+    EXPECT_EQ(audio->GetDSPClock(), manager->GetDSPClock());
+    EXPECT_EQ(audio->GetOutputSampleRate(), 48000u);
+    EXPECT_EQ(audio->GetDSPBufferSize(), 1024u);
+    DestroyAudioModuleInterface();
+    EXPECT_EQ(GetIAudio(), nullptr);
 }

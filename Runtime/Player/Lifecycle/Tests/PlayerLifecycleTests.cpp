@@ -34,6 +34,9 @@ class RecordingAudio : public IAudio
 public:
     void SetPause(bool paused) override { s_Events.push_back(paused ? "audio paused" : "audio resumed"); }
     void StopAllSources() override { s_Events.push_back("audio stopped"); }
+    uint64_t GetDSPClock() override { return 0; }
+    uint32_t GetOutputSampleRate() override { return 0; }
+    uint32_t GetDSPBufferSize() override { return 0; }
 };
 
 // A component whose quit handler does what a script may: clear both quit flags.
