@@ -117,6 +117,10 @@ engine_library(Video                    FOLDERS Modules/Video                   
 # The audio front end: the audio manager over the sound kit stand-in, the native effect wrapper.
 engine_library(Audio                    FOLDERS Modules/Audio                             DEPENDS Player Scripting SoundKit Video
                                         TESTS ScriptingTestSupport)
+# The playable graph and its director steps (Director/); the audio clock comes through the player's
+# IAudio slot. Its tests make behaviours on the managed runtime stand-in.
+engine_library(Animation                FOLDERS Modules/Animation                         DEPENDS Rendering Player Scripting
+                                        TESTS ScriptingTestSupport)
 # The terrain and tilemap modules' registrations: shader names, messages, pools and records.
 engine_library(Terrain                  FOLDERS Modules/Terrain                           DEPENDS Rendering Player)
 engine_library(Tilemap                  FOLDERS Modules/Tilemap                           DEPENDS Rendering Player)
@@ -142,6 +146,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
-                                                                                                  Wind Video Audio Terrain Tilemap UI UIBindings
+                                                                                                  Wind Video Audio Animation Terrain Tilemap UI UIBindings
                                         TESTS ScriptingTestSupport ArchiveWriter)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

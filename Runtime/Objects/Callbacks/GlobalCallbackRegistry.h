@@ -77,9 +77,11 @@ struct GlobalCallbackRegistry
     // 32: player clean-up, after the quit notification.
     CallbackArray<void()> playerQuit;
     CallbackArray<void()> member33;
-    CallbackArray<void()> member34;
+    // 34: the audio output's format may have changed (its sample rate and buffer length are read again).
+    CallbackArray<void()> audioOutputChanged;
     CallbackArray<void()> member35;
-    CallbackArray<void()> member36;
+    // 36: the managed classes were loaded again (caches of their methods are stale).
+    CallbackArray<void()> managedClassesReloaded;
     CallbackArray<void()> member37;
     // 38: before the first scene is loaded.
     CallbackArray<void()> beforeFirstScene;
