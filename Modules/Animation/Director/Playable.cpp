@@ -24,7 +24,7 @@ Playable::Playable(int32_t kind, ScriptingObjectPtr managedObject, ScriptingClas
     : m_Connections(Manager().GetConnectionsPool().Acquire(0)), m_Duration(std::numeric_limits<double>::max()),
       m_Kind(kind)
 {
-    m_Connections->m_Outputs.push_back(PlayablePort{0.0f, nullptr});
+    AppendPort(m_Connections->m_Outputs, PlayablePort{0.0f, nullptr});
     if (managedObject == nullptr && managedClass != nullptr)
         managedObject = CreateScriptingObject(managedClass);
     if (managedObject != nullptr)
@@ -168,7 +168,7 @@ bool Playable::SetInputConnection(Playable* input, int32_t port)
     {
         if (m_Connections->m_Inputs.size() + 1 >= m_Connections->m_Inputs.capacity())
             Manager().GetConnectionsPool().Grow(m_Connections);
-        m_Connections->m_Inputs.push_back(PlayablePort{1.0f, input});
+        AppendPort(m_Connections->m_Inputs, PlayablePort{1.0f, input});
     }
     else
         return false;
@@ -335,10 +335,8 @@ ScriptFrameData Playable::MakeScriptFrameData(const PlayableFrameData& frame) co
     return data;
 }
 
-void Playable::ResolveMethodSetIfNeeded()
+void Playable::ResolveMethodSet()
 {
-    if (m_MethodSetId != 0)
-        return;
     if (ScriptingObjectPtr object = GetManagedObject())
         m_MethodSetId = Manager().GetScriptMethods(GetScriptingObjectClass(object));
 }
@@ -374,7 +372,7 @@ void Playable::SendGraphStop()
     InvokeCallback(kScriptPlayableOnGraphStop, nullptr, false, nullptr);
 }
 
-void Playable::NotifyPlayState(const PlayableFrameData& frame)
+void Playable::SendPlayStateNotifications(const PlayableFrameData& frame)
 {
     if (frame.evaluationKind == kFrameEvaluationGraphStart || frame.evaluationKind == kFrameEvaluationManualEvaluate)
         SendGraphStart();
@@ -397,6 +395,8 @@ void Playable::NotifyPlayState(const PlayableFrameData& frame)
 
 void Playable::PrepareFrame(const PlayableFrameData& frame)
 {
+    if (m_MethodSetId == 0 && m_Companion == nullptr && !m_ManagedObject.HasHandle())
+        return;
     ResolveMethodSetIfNeeded();
     if (m_Companion != nullptr && m_MethodSetId != 0)
         m_Companion->OnPrepareFrame(GetManagedObject(), float(m_Time));

@@ -89,8 +89,13 @@ public:
     void DisconnectAllInputs();
 
     PlayableHandle GetHandle();
-    // The play-state and graph notifications of one visit.
-    void NotifyPlayState(const PlayableFrameData& frame);
+    // The play-state and graph notifications of one visit (an update pass without a change of
+    // state has none).
+    void NotifyPlayState(const PlayableFrameData& frame)
+    {
+        if (frame.evaluationKind != kFrameEvaluationUpdate || frame.effectivePlayState != m_NotifiedPlayState)
+            SendPlayStateNotifications(frame);
+    }
 
     int32_t GetInputCount() const;
     int32_t GetOutputCount() const;
@@ -123,7 +128,13 @@ public:
 
 private:
     void MarkTopologyChanged();
-    void ResolveMethodSetIfNeeded();
+    void SendPlayStateNotifications(const PlayableFrameData& frame);
+    void ResolveMethodSetIfNeeded()
+    {
+        if (m_MethodSetId == 0 && m_ManagedObject.HasHandle())
+            ResolveMethodSet();
+    }
+    void ResolveMethodSet();
     void SendGraphStart();
     void SendGraphStop();
     // Invokes one of the eight callbacks (its index in ScriptPlayableMethods) when the method set has it.

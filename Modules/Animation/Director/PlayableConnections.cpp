@@ -4,6 +4,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
 
+#include <new>
+
 static int32_t CapacityOfLevel(int32_t level)
 {
     return 4 << level;
@@ -20,17 +22,29 @@ PlayableConnectionsPool::~PlayableConnectionsPool()
     for (AtomicStack* stack : m_Free)
     {
         while (AtomicNode* node = stack->Pop())
-            EngineDelete(static_cast<PlayableConnections*>(node), kMemDirector);
+        {
+            PlayableConnections* record = static_cast<PlayableConnections*>(node);
+            record->~PlayableConnections();
+            FreeMemory(record, kMemDirector);
+        }
         AtomicStack::Destroy(stack);
     }
 }
 
+// The record and the room of both its sides in one block, so that a walk down the tree finds a
+// playable's ports beside its record. A side that outgrows its room moves to a buffer of its own.
 PlayableConnections* PlayableConnectionsPool::Create(int32_t level)
 {
-    PlayableConnections* record = EngineNew<PlayableConnections>(kMemDirector);
+    const size_t capacity = size_t(CapacityOfLevel(level));
+    const size_t recordSize = (sizeof(PlayableConnections) + alignof(PlayablePort) - 1) & ~(alignof(PlayablePort) - 1);
+    void* block = AllocateMemory(recordSize + 2 * capacity * sizeof(PlayablePort), 16, kMemDirector, 0, "", __LINE__);
+    PlayableConnections* record = new (block) PlayableConnections();
+    PlayablePort* ports = reinterpret_cast<PlayablePort*>(static_cast<char*>(block) + recordSize);
     record->m_Level = level;
-    record->m_Inputs.reserve(CapacityOfLevel(level));
-    record->m_Outputs.reserve(CapacityOfLevel(level));
+    record->m_Inputs.assign_external(ports, ports + capacity);
+    record->m_Outputs.assign_external(ports + capacity, ports + 2 * capacity);
+    record->m_Inputs.clear();
+    record->m_Outputs.clear();
     m_Created[level].fetch_add(1, std::memory_order_relaxed);
     return record;
 }

@@ -26,6 +26,14 @@ struct PlayablePort
     Playable* playable;
 };
 
+// Appends within the room a side has (push_back would move a side off its record's block).
+inline void AppendPort(dynamic_array<PlayablePort>& ports, const PlayablePort& port)
+{
+    const size_t count = ports.size();
+    ports.resize(count + 1);
+    ports[count] = port;
+}
+
 // The link travels on its level's free list.
 struct PlayableConnections : AtomicNode
 {

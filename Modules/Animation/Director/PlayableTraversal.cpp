@@ -64,12 +64,18 @@ void PlayableTraversal::Visit(PlayableTraversalContext& context, PrepareFrameVis
     const float speed = frame.effectiveSpeed;
     const int32_t playState = frame.effectivePlayState;
     // By index: a callback may connect or disconnect, which can move the port record.
+    // The walk is bound by fetching each child: start on all of them at once.
+    const int32_t inputCount = playable->GetInputCount();
+    for (int32_t port = 0; port < inputCount && port < 8; ++port)
+        if (IsConnectedPlayable(playable->GetInputPorts()[port].playable))
+            __builtin_prefetch(playable->GetInputPorts()[port].playable);
     for (int32_t port = 0; port < playable->GetInputCount(); ++port)
     {
-        Playable* child = playable->GetInput(port);
-        if (child == nullptr)
+        const PlayablePort* ports = playable->GetInputPorts();
+        Playable* child = ports[port].playable;
+        if (!IsConnectedPlayable(child))
             continue;
-        const float portWeight = playable->GetInputPorts()[port].weight;
+        const float portWeight = ports[port].weight;
         frame.edgeWeight = portWeight;
         frame.effectiveWeight = weight * portWeight;
         frame.effectiveSpeed = speed * float(child->GetSpeed());
