@@ -2,6 +2,7 @@
 #include "Modules/Animation/Director/DirectorModule.h"
 
 #include "Modules/Animation/Director/PlayableGraphManager.h"
+#include "Modules/Animation/Director/PlayableHandleBindings.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
@@ -145,6 +146,7 @@ void RegisterAnimationModule(ModuleRegistrar& registrar)
     InstallLoopStep(registrar, kPlayerLoopStepPlayablesStage5, &PlayableUpdateAfterLateUpdate);
     InstallLoopStep(registrar, kPlayerLoopStepPlayablesStage6, &PlayableUpdateBeforeRender);
     registrar.Set(GetPlayerLifecycleServices().setDirectorPaused, &NotifyDirectorPlayerPause);
+    registrar.AddRegistrationStep(&RegisterPlayableHandleBindings);
     registrar.AddStartupStep(&StartDirector);
     registrar.AddShutdownStep(&ShutdownDirector);
 }

@@ -3,6 +3,7 @@
 // assembly and a game assembly declare them.
 #include <gtest/gtest.h>
 
+#include "Modules/Animation/Director/PlayableHandleBindings.h"
 #include "Modules/Animation/Director/Tests/DirectorTestSupport.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
@@ -360,5 +361,25 @@ TEST_F(ScriptPlayableTest, OutputsRefuseSourcesOfOtherKinds)
     Manager().DestroyGraph(graph->GetHandle());
     Manager().ProcessCommands();
     EXPECT_FALSE(handle.IsValid());
+}
+TEST_F(ScriptPlayableTest, HandleQueriesAnswerValidityAndTheManagedType)
+{
+    TestPlayable* scripted = nullptr;
+    PlayableGraph* graph = NewScriptGraph(Classes().recorder, 1, &scripted);
+    TestPlayable* native = graph->CreatePlayable<TestPlayable>("native");
+    PlayableHandle scriptedHandle = scripted->GetHandle();
+    PlayableHandle nativeHandle = native->GetHandle();
+    PlayableHandle none;
+    EXPECT_TRUE(PlayableHandle_CUSTOM_INTERNAL_CALL_IsValidInternal(&scriptedHandle));
+    EXPECT_FALSE(PlayableHandle_CUSTOM_INTERNAL_CALL_IsValidInternal(&none));
+    EXPECT_EQ(GetScriptingSystemTypeOfClass(Classes().recorder),
+              PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf(&scriptedHandle));
+    // A playable without a behaviour is of the core Playable class.
+    EXPECT_EQ(GetScriptingSystemTypeOfClass(GetCoreScriptingClasses().playable),
+              PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf(&nativeHandle));
+    EXPECT_EQ(nullptr, PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf(&none));
+    graph->DestroyPlayable(nativeHandle);
+    graph->DestroyPendingPlayables();
+    EXPECT_FALSE(PlayableHandle_CUSTOM_INTERNAL_CALL_IsValidInternal(&nativeHandle));
 }
 } // namespace
