@@ -408,6 +408,8 @@ void AudioManager::ResetSoundSystem()
         return;
     CloseSoundSystem();
     InitSoundSystem();
+    // The new system may run at another rate and block length; their readers take them again.
+    GetGlobalCallbackRegistry().audioOutputChanged.Invoke();
     m_ConfigurationChangedPending = true;
     RaiseConfigurationChanged();
 }

@@ -77,7 +77,8 @@ struct GlobalCallbackRegistry
     // 32: player clean-up, after the quit notification.
     CallbackArray<void()> playerQuit;
     CallbackArray<void()> member33;
-    // 34: the audio output's format may have changed (its sample rate and buffer length are read again).
+    // 34: the audio output was set up again (the audio manager's reset): its sample rate and buffer
+    // length may have changed.
     CallbackArray<void()> audioOutputChanged;
     CallbackArray<void()> member35;
     // 36: the managed classes were loaded again (caches of their methods are stale).

@@ -294,8 +294,15 @@ TEST_F(AudioManagerTest, AChangedRateResetsAndRaisesTheEventWithoutADeviceChange
     ASSERT_NE(manager->GetFMODSystem(), nullptr);
     manager->AwakeAfterLoad(0);
     EXPECT_EQ(s_ConfigurationChanges, 0) << "unchanged settings only apply volume and 3D settings";
+    // The reset tells the readers of the output's rate and block length.
+    static int32_t s_OutputChanges;
+    s_OutputChanges = 0;
+    void (*countOutputChange)() = [] { ++s_OutputChanges; };
+    GetGlobalCallbackRegistry().audioOutputChanged.Register(countOutputChange);
     manager->SetSampleRate(44100);
     manager->AwakeAfterLoad(0);
+    GetGlobalCallbackRegistry().audioOutputChanged.Unregister(countOutputChange);
+    EXPECT_EQ(s_OutputChanges, 1);
     EXPECT_EQ(s_ConfigurationChanges, 1);
     EXPECT_FALSE(manager->WasDeviceChanged());
     EXPECT_EQ(manager->GetOutputSampleRate(), 44100);
@@ -331,7 +338,8 @@ TEST_F(AudioManagerTest, ADeviceChangeTheKitCannotFollowAsksForAReset)
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Messages()[0], std::string("Default audio device was changed, but the audio system failed to "
                                              "initialize it (") +
-                                     FMOD_ErrorString(FMOD_ERR_OUTPUT_INIT) + "). Attempting to reset sound system.");
+                                     FMOD_ErrorString(FMOD_ERR_OUTPUT_INIT) +
+                                     "). Attempting to reset sound system.");
     EXPECT_TRUE(manager->IsResetRequested());
     Advance(1);
     EXPECT_FALSE(manager->IsResetRequested());
@@ -406,8 +414,8 @@ TEST_F(AudioManagerTest, AnEffectsFailingProcessAnswersUnsupportedToTheKit)
     std::strncpy(definition.name, "Failing", sizeof(definition.name));
     definition.process = &AnswerOne;
     NativeAudioEffectHandle handle = NativeAudioEffectWrapper::Create(definition);
-    FMOD::DSP* dsp =
-        NativeAudioEffectWrapper::CreateDSP(handle, manager->GetFMODSystem(), nullptr, nullptr, nullptr, nullptr);
+    FMOD::DSP* dsp = NativeAudioEffectWrapper::CreateDSP(handle, manager->GetFMODSystem(), nullptr, nullptr, nullptr,
+                                                         nullptr);
     ASSERT_NE(dsp, nullptr);
     ASSERT_EQ(manager->GetChannelGroup_FMODMaster()->addDSP(dsp, nullptr), FMOD_OK);
     Advance(1);
