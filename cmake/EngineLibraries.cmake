@@ -125,6 +125,10 @@ engine_library(WebTestSupport           FOLDERS Modules/Web/TestSupport         
 # serve HTTP(S) on loopback and build the managed wrappers on the runtime stand-in.
 engine_library(Web                      FOLDERS Modules/Web                               DEPENDS Player Scripting
                                         TESTS WebTestSupport ScriptingTestSupport)
+# The playable graph and its director steps (Director/); the audio clock comes through the player's
+# IAudio slot. Its tests make behaviours on the managed runtime stand-in.
+engine_library(Animation                FOLDERS Modules/Animation                         DEPENDS Motivra Rendering Player Scripting
+                                        TESTS ScriptingTestSupport)
 # The terrain and tilemap modules' registrations: shader names, messages, pools and records.
 engine_library(Terrain                  FOLDERS Modules/Terrain                           DEPENDS Rendering Player)
 engine_library(Tilemap                  FOLDERS Modules/Tilemap                           DEPENDS Rendering Player)
@@ -153,6 +157,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
-                                                                                                  Wind Video Audio Terrain Tilemap UI UIBindings Web ParticleSystem
+                                                                                                  Wind Video Audio Animation Terrain Tilemap UI UIBindings Web ParticleSystem
                                         TESTS ScriptingTestSupport ArchiveWriter)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

@@ -510,6 +510,8 @@ void AudioManager::ResetSoundSystem()
     for (ListNode<AudioListener>* node = m_Listeners.GetNext(); node != &m_Listeners; node = node->GetNext())
         node->GetOwner()->ApplyFilters();
     ForEachObjectOfClass(MonoBehaviour::GetClassTypeRecord(), &RestoreFilterBypass);
+    // The new system may run at another rate and block length; their readers take them again.
+    GetGlobalCallbackRegistry().audioOutputChanged.Invoke();
     m_ConfigurationChangedPending = true;
     RaiseConfigurationChanged();
 }

@@ -77,9 +77,12 @@ struct GlobalCallbackRegistry
     // 32: player clean-up, after the quit notification.
     CallbackArray<void()> playerQuit;
     CallbackArray<void()> member33;
-    CallbackArray<void()> member34;
+    // 34: the audio output was set up again (the audio manager's reset): its sample rate and buffer
+    // length may have changed.
+    CallbackArray<void()> audioOutputChanged;
     CallbackArray<void()> member35;
-    CallbackArray<void()> member36;
+    // 36: the managed classes were loaded again (caches of their methods are stale).
+    CallbackArray<void()> managedClassesReloaded;
     CallbackArray<void()> member37;
     // 38: before the first scene is loaded.
     CallbackArray<void()> beforeFirstScene;

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "StandIns/SoundKit/SoundKitPlatform.h"
 #include "StandIns/SoundKit/SoundKitTesting.h"
@@ -292,8 +294,15 @@ TEST_F(AudioManagerTest, AChangedRateResetsAndRaisesTheEventWithoutADeviceChange
     ASSERT_NE(manager->GetFMODSystem(), nullptr);
     manager->AwakeAfterLoad(0);
     EXPECT_EQ(s_ConfigurationChanges, 0) << "unchanged settings only apply volume and 3D settings";
+    // The reset tells the readers of the output's rate and block length.
+    static int32_t s_OutputChanges;
+    s_OutputChanges = 0;
+    void (*countOutputChange)() = [] { ++s_OutputChanges; };
+    GetGlobalCallbackRegistry().audioOutputChanged.Register(countOutputChange);
     manager->SetSampleRate(44100);
     manager->AwakeAfterLoad(0);
+    GetGlobalCallbackRegistry().audioOutputChanged.Unregister(countOutputChange);
+    EXPECT_EQ(s_OutputChanges, 1);
     EXPECT_EQ(s_ConfigurationChanges, 1);
     EXPECT_FALSE(manager->WasDeviceChanged());
     EXPECT_EQ(manager->GetOutputSampleRate(), 44100);
@@ -436,4 +445,24 @@ TEST_F(AudioManagerTest, ASideChainTargetStartsFromSilenceAfterSkippedTicks)
     ASSERT_EQ(s_SideChainSeen.size(), 1u);
     EXPECT_EQ(s_SideChainSeen[0], 0.0f);
     dsp->release();
+}
+
+TEST_F(AudioManagerTest, TheModuleInterfaceAnswersTheManagersClockRateAndBuffer)
+{
+    InitializeAudioModuleInterface();
+    IAudio* audio = GetIAudio();
+    ASSERT_NE(audio, nullptr);
+    // No manager loaded: every answer is 0.
+    EXPECT_EQ(audio->GetDSPClock(), 0u);
+    EXPECT_EQ(audio->GetOutputSampleRate(), 0u);
+    EXPECT_EQ(audio->GetDSPBufferSize(), 0u);
+
+    AudioManager* manager = NewManager();
+    manager->AwakeAfterLoad(0);
+    Advance(3);
+    EXPECT_EQ(audio->GetDSPClock(), manager->GetDSPClock());
+    EXPECT_EQ(audio->GetOutputSampleRate(), 48000u);
+    EXPECT_EQ(audio->GetDSPBufferSize(), 1024u);
+    CleanupAudioModuleInterface();
+    EXPECT_EQ(GetIAudio(), nullptr);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Modules/IAudio.h"
+#include "Runtime/Core/Modules/TestSupport/QuietAudio.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Objects/GameObjects/Component.h"
@@ -29,7 +29,7 @@ namespace
 {
 std::vector<std::string> s_Events;
 
-class RecordingAudio : public IAudio
+class RecordingAudio : public QuietAudio
 {
 public:
     void SetApplicationPause(bool paused) override
@@ -37,28 +37,6 @@ public:
         s_Events.push_back(paused ? "audio paused" : "audio resumed");
     }
     void NotifyMediaPlayersQuit() override { s_Events.push_back("audio stopped"); }
-    void SetListenerPause(bool) override {}
-    void FixedUpdate() override {}
-    void Update() override {}
-    uint64_t GetDSPClock() override { return 0; }
-    uint32_t GetOutputSampleRate() override { return 0; }
-    uint32_t GetDSPBufferSize() override { return 0; }
-    void NotifyMediaPlayersFrame() override {}
-    void NotifyMediaPlayersSceneLoad() override {}
-    void NotifyMediaPlayersPause() override {}
-    void NotifyMediaPlayersResume() override {}
-    AudioClip* CreateClipFromStream(void*, const char*, bool, int32_t) override { return nullptr; }
-    bool IsStreamableURL(const char*) override { return false; }
-    FMOD::DSP* GetOrCreateFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    AudioCustomFilter* CreateScriptFilter(MonoBehaviour*) override { return nullptr; }
-    void DestroyScriptFilter(AudioCustomFilter*) override {}
-    FMOD::DSP* GetFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    void SetDSPBypass(FMOD::DSP*, bool) override {}
-    void ReapplySettings(int32_t) override {}
-    bool SelectOutputDriverByGUID(const FMOD_GUID*) override { return false; }
-    void SetRequestedDeviceGUID(const FMOD_GUID*) override {}
-    int32_t GetNumOutputDrivers() override { return 0; }
-    bool IsAudioDisabled() override { return true; }
 };
 
 // A component whose quit handler does what a script may: clear both quit flags.
