@@ -106,6 +106,7 @@ KestromCorlibClasses* Build()
     KestromDefineClass(image, "System", "IndexOutOfRangeException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "OutOfMemoryException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "MissingMethodException", c->systemExceptionClass);
+    KestromDefineClass(image, "System", "InvalidCastException", c->systemExceptionClass);
 
     KestromType* boolean = &c->booleanClass->type;
     KestromType* objectType = &object->type;
