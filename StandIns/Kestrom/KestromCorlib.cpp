@@ -91,6 +91,7 @@ KestromCorlibClasses* Build()
     KestromAddField(c->exceptionClass, "_message", &c->stringClass->type, 0x1);
     KestromAddField(c->exceptionClass, "_stackTraceString", &c->stringClass->type, 0x1);
     KestromAddField(c->exceptionClass, "_innerException", &c->exceptionClass->type, 0x1);
+    KestromAddField(c->exceptionClass, "_HResult", &c->int32Class->type, 0x1);
     c->systemExceptionClass = KestromDefineClass(image, "System", "SystemException", c->exceptionClass);
     c->argumentExceptionClass = KestromDefineClass(image, "System", "ArgumentException", c->systemExceptionClass);
     KestromAddField(c->argumentExceptionClass, "_paramName", &c->stringClass->type, 0x1);

@@ -54,8 +54,10 @@ enum : int32_t
     kKestromExceptionMessageOffset = 16,
     kKestromExceptionStackTraceOffset = 24,
     kKestromExceptionInnerOffset = 32,
-    kKestromExceptionSize = 40,
-    kKestromArgumentExceptionParamNameOffset = 40,
+    kKestromExceptionHResultOffset = 40,
+    // The exception's size as a struct lays it out (the record's ends after the 32-bit HResult).
+    kKestromExceptionSize = 48,
+    kKestromArgumentExceptionParamNameOffset = 48,
 };
 // The System.Type object's field: the type record it describes.
 enum : int32_t

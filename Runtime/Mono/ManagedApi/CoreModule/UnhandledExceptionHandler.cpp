@@ -22,6 +22,7 @@ struct SystemException : KestromObject
     KestromString* m_Message;
     KestromObject* m_StackTrace;
     SystemException* m_InnerException;
+    int32_t m_HResult;
     static KestromClass* ManagedClass() { return KestromCorlib().exceptionClass; }
 };
 static_assert(sizeof(SystemException) == kKestromExceptionSize, "laid out as System.Exception");

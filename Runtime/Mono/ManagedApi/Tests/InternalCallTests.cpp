@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/OrvixException.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 
 extern "C" const char* __asan_default_options()
@@ -109,5 +111,14 @@ TEST(ManagedClassDefinitionTest, RecordsHoldTheStructsFieldsAndParents)
     EXPECT_EQ(behaviour->instanceSize, object->instanceSize);
     EXPECT_EQ(OrvixEngine::Coroutine::ManagedClass()->fields[0]->offset, 16);
     EXPECT_EQ(OrvixEngine::Vector3::ManagedClass()->fields[2]->offset, 16 + 8);
+}
+TEST(OrvixExceptionTest, EitherConstructorReportsTheEngineHResult)
+{
+    EXPECT_EQ(OrvixEngine::OrvixException::New()->get_HResult(), -2147467261);
+    OrvixEngine::OrvixException* withMessage = OrvixEngine::OrvixException::New(RuntimeStringNew("no camera"));
+    EXPECT_EQ(withMessage->get_HResult(), -2147467261);
+    EXPECT_EQ(ScriptingStringToUTF8(withMessage->_message), "no camera");
+    EXPECT_TRUE(
+        RuntimeClassIsSubclassOf(OrvixEngine::OrvixException::ManagedClass(), KestromCorlib().exceptionClass, false));
 }
 } // namespace
