@@ -12,8 +12,9 @@
 const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
 {
     static const std::vector<CoreInternalCallTable> s_Tables = {
-        GetBehaviourInternalCalls(),  GetComponentInternalCalls(),     GetCoroutineInternalCalls(),
-        GetGameObjectInternalCalls(), GetMonoBehaviourInternalCalls(), GetObjectInternalCalls(),
+        GetBehaviourInternalCalls(),        GetComponentInternalCalls(),     GetCoroutineInternalCalls(),
+        GetGameObjectInternalCalls(),       GetMonoBehaviourInternalCalls(), GetObjectInternalCalls(),
+        GetScriptableObjectInternalCalls(),
     };
     return s_Tables;
 }

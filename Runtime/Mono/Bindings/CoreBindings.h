@@ -40,3 +40,4 @@ CoreInternalCallTable GetComponentInternalCalls();
 CoreInternalCallTable GetBehaviourInternalCalls();
 CoreInternalCallTable GetMonoBehaviourInternalCalls();
 CoreInternalCallTable GetCoroutineInternalCalls();
+CoreInternalCallTable GetScriptableObjectInternalCalls();

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/GameObjectMessageCalls.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -14,7 +15,9 @@
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Tags/TagManager.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Player/Loading/ObjectUtilities.h"
 
 namespace
 {
@@ -182,6 +185,29 @@ ScriptingStringPtr GameObject_Get_Custom_PropTag(ScriptingObjectPtr self)
         RaiseOrvixException("GameObject has undefined tag!");
     return CreateScriptingString(name);
 }
+ScriptingArrayPtr GameObject_CUSTOM_FindGameObjectsWithTag(ScriptingStringPtr tag)
+{
+    const core::string name = ScriptingStringToUTF8(tag);
+    const ScriptTagLookup lookup = LookUpTagForScript(name.c_str());
+    if (lookup.failure == ScriptTagLookup::kNameNullOrEmpty)
+        RaiseArgumentException("%s", lookup.message.c_str());
+    if (lookup.failure == ScriptTagLookup::kNotDefined)
+        RaiseOrvixException("%s", lookup.message.c_str());
+    dynamic_array<GameObject*> found(kMemTempAlloc);
+    FindGameObjectsWithTag(static_cast<uint32_t>(lookup.tag), found);
+    ScriptingArrayPtr result = CreateScriptingArray(GetScriptingClassForNativeType(GameObject::GetClassTypeRecord()),
+                                                    sizeof(ScriptingObjectPtr), static_cast<int64_t>(found.size()));
+    for (size_t i = 0; result != nullptr && i < found.size(); ++i)
+        SetScriptingArrayObjectElement(result, static_cast<uint32_t>(i), GetOrCreateScriptingWrapper(found[i]));
+    return result;
+}
+
+ScriptingObjectPtr GameObject_CUSTOM_Find(ScriptingStringPtr name)
+{
+    const core::string path = ScriptingStringToUTF8(name);
+    Transform* transform = FindActiveTransformWithPath(path.c_str());
+    return transform != nullptr ? WrapperOf(transform->GetGameObjectPtr()) : nullptr;
+}
 } // namespace
 
 CoreInternalCallTable GetGameObjectInternalCalls()
@@ -204,5 +230,7 @@ CoreInternalCallTable GetGameObjectInternalCalls()
                 CoreCall("get_activeInHierarchy", &GameObject_Get_Custom_PropActiveInHierarchy),
                 CoreCall("get_tag", &GameObject_Get_Custom_PropTag),
                 CoreCall("SendMessage", &GameObject_CUSTOM_SendMessage),
+                CoreCall("FindGameObjectsWithTag", &GameObject_CUSTOM_FindGameObjectsWithTag),
+                CoreCall("Find", &GameObject_CUSTOM_Find),
             }};
 }

@@ -1,7 +1,8 @@
-// OrvixEngine.MonoBehaviour's coroutine and delayed-call internal calls. Each first tests its
-// argument (NullReferenceException "(null)"), then that the receiver is a script behaviour.
+// OrvixEngine.MonoBehaviour's coroutine and delayed-call internal calls, and the scriptable objects'. Each first tests
+// its argument (NullReferenceException "(null)"), then that the receiver is a script behaviour.
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/ScriptableObjectCreation.h"
 #include "Runtime/Mono/Behaviours/ScriptingObjectServices.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -82,6 +83,21 @@ void Coroutine_CUSTOM_ReleaseCoroutine(ScriptingObjectPtr self)
     Coroutine::ReleaseFromManaged(record);
     record = nullptr;
 }
+void ScriptableObject_CUSTOM_Internal_CreateScriptableObject(ScriptingObjectPtr self)
+{
+    if (self != nullptr && GetCachedPtrFromScriptingObject(self) == nullptr)
+        CreateScriptableObjectFromManagedConstructor(self);
+}
+
+ScriptingObjectPtr ScriptableObject_CUSTOM_CreateInstance(ScriptingStringPtr className)
+{
+    return CreateScriptableObjectByName(ScriptingStringToUTF8(className));
+}
+
+ScriptingObjectPtr ScriptableObject_CUSTOM_CreateInstanceFromType(ScriptingObjectPtr type)
+{
+    return CreateScriptableObjectFromType(type, true);
+}
 } // namespace
 
 CoreInternalCallTable GetMonoBehaviourInternalCalls()
@@ -94,6 +110,16 @@ CoreInternalCallTable GetMonoBehaviourInternalCalls()
                 CoreCall("StopCoroutineViaEnumerator_Auto", &MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto),
                 CoreCall("StopCoroutine_Auto", &MonoBehaviour_CUSTOM_StopCoroutine_Auto),
                 CoreCall("Invoke", &MonoBehaviour_CUSTOM_Invoke),
+            }};
+}
+
+CoreInternalCallTable GetScriptableObjectInternalCalls()
+{
+    return {"OrvixEngine.ScriptableObject",
+            {
+                CoreCall("Internal_CreateScriptableObject", &ScriptableObject_CUSTOM_Internal_CreateScriptableObject),
+                CoreCall("CreateInstance", &ScriptableObject_CUSTOM_CreateInstance),
+                CoreCall("CreateInstanceFromType", &ScriptableObject_CUSTOM_CreateInstanceFromType),
             }};
 }
 

@@ -67,12 +67,14 @@ void CoreApiWorld::StartWithEngineClasses(const char* gameAssembly)
     ManagedSerializationClasses& classes = GetManagedSerializationClasses();
     classes.engineObject = OrvixEngine::Object::ManagedClass();
     classes.monoBehaviour = OrvixEngine::MonoBehaviour::ManagedClass();
+    classes.scriptableObject = OrvixEngine::ScriptableObject::ManagedClass();
     FreeSerializationCommandTables();
     InitSerializationCommandTables();
     CoreScriptingClasses& core = GetCoreScriptingClasses();
     core.object = OrvixEngine::Object::ManagedClass();
     core.monoBehaviour = OrvixEngine::MonoBehaviour::ManagedClass();
     core.component = OrvixEngine::Component::ManagedClass();
+    core.scriptableObject = OrvixEngine::ScriptableObject::ManagedClass();
     core.coroutine = OrvixEngine::Coroutine::ManagedClass();
     RegisterCoreInternalCalls();
     m_PreviousRules = InstallScriptComponentRules();

@@ -66,6 +66,22 @@ KestromImage* TestImage()
     return KestromDefineImage(kTestAssembly);
 }
 
+// Script data: one field.
+struct Settings : OrvixEngine::ScriptableObject
+{
+    int32_t m_Level;
+    static KestromClass* ManagedClass();
+};
+
+KestromClass* Settings::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<Settings>(TestImage(), "", "Settings", ManagedClassOf<OrvixEngine::ScriptableObject>())
+            .Field<&Settings::m_Level>("m_Level")
+            .Done();
+    return s_Class;
+}
+
 KestromClass* Counter::ManagedClass()
 {
     static KestromClass* s_Class =
@@ -322,6 +338,32 @@ TEST_F(CoreBindingsTest, NoLiveObjectOfTheTypeFindsNothing)
     EXPECT_EQ(none->Length(), 0u);
     EXPECT_EQ((ManagedCastArray<Counter, OrvixEngine::Object>(nullptr)), nullptr);
 }
+TEST_F(CoreBindingsTest, GameObjectsAreFoundByPathAndTagsMustBeDefined)
+{
+    ::GameObject* root = NewGameObject("Root");
+    ::GameObject* child = NewGameObject("Child", root);
+    using OrvixEngine::GameObject;
+    EXPECT_EQ(GameObject::Find(RuntimeStringNew("Root")), WrapperOf<GameObject>(root));
+    EXPECT_EQ(GameObject::Find(RuntimeStringNew("Root/Child")), WrapperOf<GameObject>(child));
+    EXPECT_EQ(GameObject::Find(RuntimeStringNew("/Child")), nullptr);
+    EXPECT_EQ(GameObject::Find(RuntimeStringNew("")), nullptr);
+    const RaisedException empty = CatchRaised([] { GameObject::FindGameObjectsWithTag(nullptr); });
+    EXPECT_EQ(empty.className, "ArgumentException");
+    EXPECT_EQ(empty.message, "Tag: tag name is null or empty.");
+    const RaisedException unknown = CatchRaised([] { GameObject::FindGameObjectsWithTag(RuntimeStringNew("Enemy")); });
+    EXPECT_EQ(unknown.className, "OrvixException");
+    EXPECT_EQ(unknown.message, "Tag: Enemy is not defined.");
+}
+
+TEST_F(CoreBindingsTest, ScriptableObjectsAreMadeFromTheirType)
+{
+    Settings* settings = OrvixEngine::ScriptableObject::CreateInstance<Settings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(OrvixEngine::Object::op_Implicit(settings));
+    EXPECT_NE(settings->GetInstanceID(), 0);
+    EXPECT_EQ(OrvixEngine::ScriptableObject::CreateInstance(static_cast<ManagedSystemType*>(nullptr)), nullptr);
+}
+
 std::vector<std::string> s_NativeCalls;
 
 // Stands in for the managed stack-trace utility the exception log asks for an exception's text.

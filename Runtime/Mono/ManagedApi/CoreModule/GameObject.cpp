@@ -43,6 +43,16 @@ const InstanceInternalCall<KestromString*(GameObject*)> s_GetTag("OrvixEngine.Ga
 const InstanceInternalCall<void(GameObject*, KestromString*, KestromObject*, SendMessageOptions)>
     s_SendMessage("OrvixEngine.GameObject::SendMessage");
 
+const InternalCall<GameObject*(KestromString*)> s_Find("OrvixEngine.GameObject::Find");
+const InternalCall<ManagedArray<GameObject*>*(KestromString*)>
+    s_FindGameObjectsWithTag("OrvixEngine.GameObject::FindGameObjectsWithTag");
+
+const InternalCall<void(ScriptableObject*)>
+    s_CreateScriptableObject("OrvixEngine.ScriptableObject::Internal_CreateScriptableObject");
+const InternalCall<ScriptableObject*(KestromString*)> s_CreateInstance("OrvixEngine.ScriptableObject::CreateInstance");
+const InternalCall<ScriptableObject*(ManagedSystemType*)>
+    s_CreateInstanceFromType("OrvixEngine.ScriptableObject::CreateInstanceFromType");
+
 const InstanceInternalCall<bool(Behaviour*)> s_GetEnabled("OrvixEngine.Behaviour::get_enabled");
 const InstanceInternalCall<void(Behaviour*, bool)> s_SetEnabled("OrvixEngine.Behaviour::set_enabled");
 const InstanceInternalCall<bool(Behaviour*)> s_IsActiveAndEnabled("OrvixEngine.Behaviour::get_isActiveAndEnabled");
@@ -145,6 +155,8 @@ KestromClass* GameObject::ManagedClass()
         ManagedClassDefinition<GameObject>(CoreModuleImage(), "OrvixEngine", "GameObject", ManagedClassOf<Object>(), 0,
                                            0x100101)
             .Method<&GameObject::New>("New")
+            .Method<&GameObject::Find>("Find")
+            .Method<&GameObject::FindGameObjectsWithTag>("FindGameObjectsWithTag")
             .Method<static_cast<TypedQuery>(&GameObject::GetComponent)>("GetComponent")
             .Method<static_cast<TypedQuery>(&GameObject::AddComponent)>("AddComponent")
             .Method<static_cast<InChildren>(&GameObject::GetComponentInChildren)>("GetComponentInChildren")
@@ -168,6 +180,16 @@ GameObject* GameObject::New(KestromString* name)
     GameObject* gameObject = static_cast<GameObject*>(KestromAllocateObject(ManagedClass()));
     s_CreateGameObject(gameObject, name);
     return gameObject;
+}
+
+GameObject* GameObject::Find(KestromString* name)
+{
+    return s_Find(name);
+}
+
+ManagedArray<GameObject*>* GameObject::FindGameObjectsWithTag(KestromString* tag)
+{
+    return s_FindGameObjectsWithTag(tag);
 }
 
 Component* GameObject::GetComponent(ManagedSystemType* type)
@@ -275,6 +297,34 @@ bool Behaviour::get_isActiveAndEnabled()
     return s_IsActiveAndEnabled(this);
 }
 
+KestromClass* ScriptableObject::ManagedClass()
+{
+    typedef ScriptableObject* (*ByName)(KestromString*);
+    typedef ScriptableObject* (*ByType)(ManagedSystemType*);
+    static KestromClass* s_Class = ManagedClassDefinition<ScriptableObject>(
+                                       CoreModuleImage(), "OrvixEngine", "ScriptableObject", ManagedClassOf<Object>())
+                                       .Method<&ScriptableObject::Construct>(".ctor")
+                                       .Method<static_cast<ByName>(&ScriptableObject::CreateInstance)>("CreateInstance")
+                                       .Method<static_cast<ByType>(&ScriptableObject::CreateInstance)>("CreateInstance")
+                                       .Done();
+    return s_Class;
+}
+
+void ScriptableObject::Construct()
+{
+    s_CreateScriptableObject(this);
+}
+
+ScriptableObject* ScriptableObject::CreateInstance(KestromString* className)
+{
+    return s_CreateInstance(className);
+}
+
+ScriptableObject* ScriptableObject::CreateInstance(ManagedSystemType* type)
+{
+    return s_CreateInstanceFromType(type);
+}
+
 KestromClass* YieldInstruction::ManagedClass()
 {
     static KestromClass* s_Class =
@@ -343,6 +393,7 @@ const KestromImageRegistrar s_Registrar(
         GameObject::ManagedClass();
         Transform::ManagedClass();
         MonoBehaviour::ManagedClass();
+        ScriptableObject::ManagedClass();
         Coroutine::ManagedClass();
     });
 } // namespace

@@ -52,6 +52,9 @@ struct GameObject : Object
 
     // new GameObject(name): the native game object with a transform, bound to a new wrapper.
     static GameObject* New(KestromString* name);
+    // The active game object at the path ("A/B"; "/A" only among roots), or null.
+    static GameObject* Find(KestromString* name);
+    static ManagedArray<GameObject*>* FindGameObjectsWithTag(KestromString* tag);
 
     Component* GetComponent(ManagedSystemType* type);
     Component* GetComponentInChildren(ManagedSystemType* type, bool includeInactive);
@@ -117,6 +120,17 @@ struct Coroutine : YieldInstruction
     static KestromClass* ManagedClass();
 };
 static_assert(sizeof(Coroutine) == 24, "the native record follows the header");
+
+struct ScriptableObject : Object
+{
+    static KestromClass* ManagedClass();
+
+    // The language's "new": the constructor gives the object its native object.
+    void Construct();
+    static ScriptableObject* CreateInstance(KestromString* className);
+    static ScriptableObject* CreateInstance(ManagedSystemType* type);
+    template <class T> static T* CreateInstance() { return ManagedCastTo<T>(CreateInstance(TypeOf<T>())); }
+};
 
 struct MonoBehaviour : Behaviour
 {

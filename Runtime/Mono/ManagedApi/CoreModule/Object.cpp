@@ -3,6 +3,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
 
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -184,7 +185,7 @@ Object* Object::Instantiate(Object* original, Vector3 position, Quaternion rotat
 {
     EnsureArgumentNotNull(original);
     // Scriptable objects have no place in the scene.
-    if (IsInstanceOf(original, RuntimeClassFromName(CoreModuleImage(), "OrvixEngine", "ScriptableObject")))
+    if (IsInstanceOf(original, ManagedClassOf<ScriptableObject>()))
         KestromThrowCorlib("ArgumentException", "Cannot instantiate a ScriptableObject with a position and rotation");
     return s_InstantiateSingle(original, &position, &rotation);
 }
