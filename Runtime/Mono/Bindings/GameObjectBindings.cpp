@@ -129,13 +129,14 @@ ScriptingObjectPtr GameObject_CUSTOM_GetComponentByName(ScriptingObjectPtr self,
     return GetComponentByName(GetNativeOrRaise<GameObject>(self), ScriptingStringToUTF8(type));
 }
 
-// The found component goes into the pointer-sized slot that ends at the given address.
+// The found component goes into the pointer-sized slot that ends at the given address; null there
+// before any exception.
 void GameObject_CUSTOM_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slotEnd)
 {
     ScriptingObjectPtr& slot = static_cast<ScriptingObjectPtr*>(slotEnd)[-1];
     slot = nullptr;
     GameObject& gameObject = GetNativeOrRaise<GameObject>(self);
-    slot = FirstComponent(gameObject, type, false, true, 0);
+    slot = GetComponentOfType(gameObject, QueryClass(type));
 }
 
 ScriptingObjectPtr GameObject_Get_Custom_PropTransform(ScriptingObjectPtr self)
