@@ -4,6 +4,8 @@
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/Scripts/ManagedAttributeManager.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Objects/GameObjects/ComponentScriptRules.h"
 
@@ -29,8 +31,21 @@ public:
     {
         return scriptClass == base || ScriptingClassIsSubclassOf(scriptClass, base);
     }
-    KestromClass* GetParentTypeDisallowingMultipleInclusion(KestromClass*) override { return nullptr; }
-    void GetRequiredComponents(KestromClass*, dynamic_array<KestromClass*>&) override {}
+    KestromClass* GetParentTypeDisallowingMultipleInclusion(KestromClass* scriptClass) override
+    {
+        return ManagedAttributeManager().GetParentTypeDisallowingMultipleInclusion(scriptClass);
+    }
+    void GetRequiredComponents(KestromClass* scriptClass, dynamic_array<KestromClass*>& types) override
+    {
+        ScriptingArrayPtr required = ManagedAttributeManager().GetRequiredComponents(scriptClass);
+        const uint32_t count = GetScriptingArraySizeOrZero(required);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            ScriptingObjectPtr type =
+                *static_cast<ScriptingObjectPtr*>(GetScriptingArrayElementPtr(required, i, sizeof(ScriptingObjectPtr)));
+            types.push_back(type != nullptr ? GetScriptingClassFromSystemType(type) : nullptr);
+        }
+    }
     KestromClass* GetComponentClass(const Orvix::Component& component) override
     {
         if (const MonoBehaviour* behaviour =

@@ -2,7 +2,7 @@
 // The scripting layer's answers to the component rules when a script behaviour is added: the script
 // class must be a concrete, non-generic class; the new behaviour gets the class's script asset (made
 // when the class has none) and its managed instance. The disallow-multiple and required-component
-// attributes are not read yet: no class names any.
+// attributes are asked of the managed attribute helper.
 class ComponentScriptRules;
 
 ComponentScriptRules* GetScriptComponentRules();

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/ScriptComponentRules.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/AttributeHelperEngine.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
@@ -75,6 +76,13 @@ void CoreApiWorld::StartWithEngineClasses(const char* gameAssembly)
     core.monoBehaviour = OrvixEngine::MonoBehaviour::ManagedClass();
     core.component = OrvixEngine::Component::ManagedClass();
     core.scriptableObject = OrvixEngine::ScriptableObject::ManagedClass();
+    for (KestromMethod* method : OrvixEngine::AttributeHelperEngine::ManagedClass()->methods)
+    {
+        if (method->name == "GetRequiredComponents")
+            core.attributeHelperEngineGetRequiredComponents = method;
+        else if (method->name == "GetParentTypeDisallowingMultipleInclusion")
+            core.attributeHelperEngineGetParentTypeDisallowingMultipleInclusion = method;
+    }
     core.coroutine = OrvixEngine::Coroutine::ManagedClass();
     RegisterCoreInternalCalls();
     m_PreviousRules = InstallScriptComponentRules();

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/AttributeHelperEngine.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/UnhandledExceptionHandler.h"
@@ -362,6 +363,90 @@ TEST_F(CoreBindingsTest, ScriptableObjectsAreMadeFromTheirType)
     EXPECT_TRUE(OrvixEngine::Object::op_Implicit(settings));
     EXPECT_NE(settings->GetInstanceID(), 0);
     EXPECT_EQ(OrvixEngine::ScriptableObject::CreateInstance(static_cast<ManagedSystemType*>(nullptr)), nullptr);
+}
+
+// Script classes carrying the engine's attributes.
+struct Marked : OrvixEngine::MonoBehaviour
+{
+    static KestromClass* ManagedClass()
+    {
+        using namespace OrvixEngine;
+        static KestromClass* s_Class =
+            ManagedClassDefinition<Marked>(TestImage(), "", "Marked", ManagedClassOf<MonoBehaviour>())
+                .Attribute(RequiredComponentsAttribute::New(TypeOf<OrvixEngine::Transform>(), nullptr, TypeOf<Counter>()))
+                .Attribute(DisallowMultipleInclusionAttribute::New())
+                .Attribute(DefaultExecutionOrder::New(-5))
+                .Done();
+        return s_Class;
+    }
+};
+struct Plain : OrvixEngine::MonoBehaviour
+{
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<Plain>(TestImage(), "", "Plain", ManagedClassOf<OrvixEngine::MonoBehaviour>())
+                .Done();
+        return s_Class;
+    }
+};
+struct DeeplyMarked : Plain
+{
+    static KestromClass* ManagedClass()
+    {
+        using namespace OrvixEngine;
+        static KestromClass* s_Class =
+            ManagedClassDefinition<DeeplyMarked>(TestImage(), "", "DeeplyMarked", ManagedClassOf<Plain>())
+                .Attribute(RequiredComponentsAttribute::New(TypeOf<OrvixEngine::Transform>(), nullptr, TypeOf<Counter>()))
+                .Done();
+        return s_Class;
+    }
+};
+struct MarkedAgain : Marked
+{
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<MarkedAgain>(TestImage(), "", "MarkedAgain", ManagedClassOf<Marked>())
+                .Attribute(OrvixEngine::DisallowMultipleInclusionAttribute::New())
+                .Done();
+        return s_Class;
+    }
+};
+
+TEST_F(CoreBindingsTest, AttributeHelperReadsTheScriptsAttributesOnTheWayToMonoBehaviour)
+{
+    using namespace OrvixEngine;
+    ManagedArray<ManagedSystemType*>* direct = AttributeHelperEngine::GetRequiredComponents(TypeOf<Marked>());
+    ASSERT_NE(direct, nullptr);
+    ASSERT_EQ(direct->Length(), 3u);
+    EXPECT_EQ(direct->Elements()[0], TypeOf<OrvixEngine::Transform>());
+    EXPECT_EQ(direct->Elements()[1], nullptr);
+    EXPECT_EQ(direct->Elements()[2], TypeOf<Counter>());
+    ManagedArray<ManagedSystemType*>* deeper = AttributeHelperEngine::GetRequiredComponents(TypeOf<DeeplyMarked>());
+    ASSERT_NE(deeper, nullptr);
+    ASSERT_EQ(deeper->Length(), 2u);
+    EXPECT_EQ(deeper->Elements()[1], TypeOf<Counter>());
+    EXPECT_EQ(AttributeHelperEngine::GetRequiredComponents(TypeOf<Plain>()), nullptr);
+
+    // The marked class nearest to MonoBehaviour wins.
+    EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf<MarkedAgain>()),
+              TypeOf<Marked>());
+    EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf<Plain>()), nullptr);
+    // The execution order is inherited; the others are read per class only.
+    EXPECT_EQ(AttributeHelperEngine::GetDefaultExecutionOrderFor(TypeOf<MarkedAgain>()), -5);
+    EXPECT_EQ(AttributeHelperEngine::GetDefaultExecutionOrderFor(TypeOf<Plain>()), 0);
+    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(TypeOf<Marked>()));
+}
+
+TEST_F(CoreBindingsTest, AddingAScriptBringsWhatItRequiresAndRefusesASecondWhereMultipleAreDisallowed)
+{
+    auto* holder = WrapperOf<OrvixEngine::GameObject>(NewGameObject("Holder"));
+    Marked* marked = holder->AddComponent<Marked>();
+    ASSERT_NE(marked, nullptr);
+    EXPECT_NE(holder->GetComponent<Counter>(), nullptr);
+    EXPECT_EQ(holder->AddComponent<Marked>(), nullptr);
+    EXPECT_EQ(holder->GetComponentsArray<Marked>()->Length(), 1u);
 }
 
 std::vector<std::string> s_NativeCalls;

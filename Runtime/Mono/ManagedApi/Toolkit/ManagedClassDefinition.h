@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedAttributes.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedTypes.h"
 #include "StandIns/Kestrom/KestromThunks.h"
 
@@ -141,10 +142,10 @@ public:
         return *this;
     }
 
-    // Records class attributes (their classes).
-    ManagedClassDefinition& Attribute(KestromClass* attribute)
+    // An attribute of the class, with its values ([RequireComponent(typeof(Rigidbody2D))]).
+    ManagedClassDefinition& Attribute(KestromObject* attribute)
     {
-        m_Class->attributes.push_back(attribute);
+        AddManagedClassAttribute(m_Class, attribute);
         return *this;
     }
 
