@@ -21,6 +21,7 @@
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/ScriptingSelf.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
@@ -194,6 +195,34 @@ TEST_F(CoreBindingsTest, LiveObjectReadsItsInstanceIDInPlaceAndDeadWrapperActsAs
     // A non-engine object never equals an engine object.
     ::GameObject* other = NewGameObject("Other");
     EXPECT_FALSE(WrapperOf<OrvixEngine::Object>(other)->Equals(AsScriptingObject(RuntimeStringNew("Other"))));
+}
+
+// The receiver rules of the newer bindings and of wrappers of plain native records.
+TEST_F(CoreBindingsTest, NewerBindingsAndRecordWrappersRaiseTheirOwnReceiverFailures)
+{
+    ::GameObject* native = NewGameObject("Gone");
+    auto* gone = WrapperOf<OrvixEngine::GameObject>(native);
+    EXPECT_EQ(&GetNativeSelfOrRaiseArgumentNull<::GameObject>(gone), native);
+    DestroyObjectImmediate(native, false);
+    std::string parameter;
+    try
+    {
+        GetNativeSelfOrRaiseArgumentNull<::GameObject>(gone);
+    }
+    catch (const KestromException& thrown)
+    {
+        EXPECT_EQ(thrown.GetObject()->klass, KestromCorlib().argumentNullExceptionClass);
+        parameter = Text(*reinterpret_cast<KestromString**>(reinterpret_cast<char*>(thrown.GetObject()) +
+                                                            kKestromArgumentExceptionParamNameOffset));
+    }
+    EXPECT_EQ(parameter, "_orvix_self");
+    auto* empty = static_cast<Coroutine*>(KestromAllocateObject(Coroutine::ManagedClass()));
+    for (KestromObject* receiver : {static_cast<KestromObject*>(empty), static_cast<KestromObject*>(nullptr)})
+    {
+        const RaisedException record = CatchRaised([&] { GetNativeRecordOrRaise<int32_t>(receiver); });
+        EXPECT_EQ(record.className, "NullReferenceException");
+        EXPECT_EQ(record.message, "GetRef");
+    }
 }
 
 TEST_F(CoreBindingsTest, LayerOutsideTheRangeIsRefusedAndLogged)
@@ -373,7 +402,8 @@ struct Marked : OrvixEngine::MonoBehaviour
         using namespace OrvixEngine;
         static KestromClass* s_Class =
             ManagedClassDefinition<Marked>(TestImage(), "", "Marked", ManagedClassOf<MonoBehaviour>())
-                .Attribute(RequiredComponentsAttribute::New(TypeOf<OrvixEngine::Transform>(), nullptr, TypeOf<Counter>()))
+                .Attribute(
+                    RequiredComponentsAttribute::New(TypeOf<OrvixEngine::Transform>(), nullptr, TypeOf<Counter>()))
                 .Attribute(DisallowMultipleInclusionAttribute::New())
                 .Attribute(DefaultExecutionOrder::New(-5))
                 .Done();
@@ -397,7 +427,8 @@ struct DeeplyMarked : Plain
         using namespace OrvixEngine;
         static KestromClass* s_Class =
             ManagedClassDefinition<DeeplyMarked>(TestImage(), "", "DeeplyMarked", ManagedClassOf<Plain>())
-                .Attribute(RequiredComponentsAttribute::New(TypeOf<OrvixEngine::Transform>(), nullptr, TypeOf<Counter>()))
+                .Attribute(
+                    RequiredComponentsAttribute::New(TypeOf<OrvixEngine::Transform>(), nullptr, TypeOf<Counter>()))
                 .Done();
         return s_Class;
     }
