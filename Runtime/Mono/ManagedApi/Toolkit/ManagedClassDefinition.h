@@ -44,6 +44,28 @@ template <class C> C* ManagedTarget(void* target)
         return static_cast<C*>(target);
 }
 
+// An argument as the runtime hands it over: references as the objects, by-reference parameters as
+// their addresses, values (an IntPtr among them) as the addresses of the values.
+template <class T> T ManagedArgument(void* argument)
+{
+    typedef std::remove_cv_t<T> Plain;
+    if constexpr (std::is_pointer_v<Plain>)
+    {
+        typedef std::remove_cv_t<std::remove_pointer_t<Plain>> Pointee;
+        constexpr bool kCarried =
+            std::is_void_v<Pointee> ||
+            !(std::is_arithmetic_v<Pointee> || ManagedRecord<Pointee> || std::is_base_of_v<KestromObject, Pointee> ||
+              std::is_same_v<Pointee, KestromString> || std::is_base_of_v<KestromArray, Pointee> ||
+              std::is_pointer_v<Pointee>);
+        if constexpr (kCarried)
+            return *static_cast<Plain*>(argument);
+        else
+            return static_cast<Plain>(argument);
+    }
+    else
+        return *static_cast<Plain*>(argument);
+}
+
 template <class Function> struct ManagedMethodTraits;
 template <class R, class C, class... Args> struct ManagedMethodTraits<R (C::*)(Args...)>
 {
@@ -61,7 +83,7 @@ template <class R, class C, class... Args> struct ManagedMethodTraits<R (C::*)(A
     {
         (void)arguments;
         C* self = ManagedTarget<C>(target);
-        return KestromCallAndBox<R>([&] { return (self->*Method)(KestromArgument<Args>(arguments[I])...); });
+        return KestromCallAndBox<R>([&] { return (self->*Method)(ManagedArgument<Args>(arguments[I])...); });
     }
 };
 template <class R, class C, class... Args>
@@ -76,7 +98,7 @@ struct ManagedMethodTraits<R (C::*)(Args...) const> : ManagedMethodTraits<R (C::
     {
         (void)arguments;
         const C* self = ManagedTarget<C>(target);
-        return KestromCallAndBox<R>([&] { return (self->*Method)(KestromArgument<Args>(arguments[I])...); });
+        return KestromCallAndBox<R>([&] { return (self->*Method)(ManagedArgument<Args>(arguments[I])...); });
     }
 };
 template <class R, class... Args> struct ManagedMethodTraits<R (*)(Args...)>
@@ -84,9 +106,14 @@ template <class R, class... Args> struct ManagedMethodTraits<R (*)(Args...)>
     static constexpr bool kStatic = true;
     static KestromType* Result() { return ManagedTypeRecord<R>(); }
     static std::vector<KestromType*> Parameters() { return {ManagedTypeRecord<Args>()...}; }
-    template <auto Method> static KestromObject* Invoke(const KestromMethod* method, void* target, void** arguments)
+    template <auto Method> static KestromObject* Invoke(const KestromMethod*, void*, void** arguments)
     {
-        return KestromStaticThunk<Method>(method, target, arguments);
+        return Call<Method>(arguments, std::index_sequence_for<Args...>{});
+    }
+    template <auto Method, size_t... I> static KestromObject* Call(void** arguments, std::index_sequence<I...>)
+    {
+        (void)arguments;
+        return KestromCallAndBox<R>([&] { return Method(ManagedArgument<Args>(arguments[I])...); });
     }
 };
 
