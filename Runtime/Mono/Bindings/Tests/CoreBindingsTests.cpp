@@ -40,6 +40,7 @@ struct Counter : OrvixEngine::MonoBehaviour
 {
     int32_t m_Steps;
     static KestromClass* ManagedClass();
+    void Tick() { ++m_Steps; }
 };
 
 // An enumerator that ends after the given number of steps; each step counts on its behaviour.
@@ -89,6 +90,7 @@ KestromClass* Counter::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<Counter>(TestImage(), "", "Counter", ManagedClassOf<OrvixEngine::MonoBehaviour>())
             .Field<&Counter::m_Steps>("m_Steps")
+            .Method<&Counter::Tick>("Tick")
             .Done();
     return s_Class;
 }
@@ -263,6 +265,37 @@ TEST_F(CoreBindingsTest, ComponentsAreAddedAndFoundByType)
     const RaisedException raised = CatchRaised([&] { spawner->GetComponent(nullptr); });
     EXPECT_EQ(raised.className, "ArgumentException");
     EXPECT_EQ(raised.message, "Type cannot be null.");
+}
+
+TEST_F(CoreBindingsTest, ConstructorsMakeTheGameObjectWithItsTransformAndComponents)
+{
+    using OrvixEngine::GameObject;
+    GameObject* unnamed = GameObject::New(nullptr);
+    EXPECT_EQ(Text(unnamed->get_name()), "New Game Object");
+    EXPECT_NE(unnamed->get_transform(), nullptr);
+    auto* types = static_cast<ManagedArray<ManagedSystemType*>*>(
+        KestromAllocateArray(KestromArrayClass(KestromCorlib().typeClass, 1), 1));
+    types->Elements()[0] = OrvixEngine::TypeOf<Counter>();
+    GameObject* counted = GameObject::New(RuntimeStringNew("Counted"), types);
+    EXPECT_NE(counted->GetComponent<Counter>(), nullptr);
+    const RaisedException none = CatchRaised([&] { GameObject::New(RuntimeStringNew("Bare"), nullptr); });
+    EXPECT_EQ(none.className, "NullReferenceException");
+    // The game object exists all the same.
+    EXPECT_NE(GameObject::Find(RuntimeStringNew("Bare")), nullptr);
+}
+
+TEST_F(CoreBindingsTest, InvokeCallsTheMethodOnceAfterItsDelay)
+{
+    ::GameObject* native = NewGameObject("Runner");
+    auto* counter = WrapperOf<Counter>(AddScript(*native, Counter::ManagedClass()));
+    counter->m_Steps = 0;
+    counter->Invoke(RuntimeStringNew("Tick"), 0.03f);
+    Frame(1);
+    EXPECT_EQ(counter->m_Steps, 0);
+    Frame(2);
+    EXPECT_EQ(counter->m_Steps, 1);
+    Frame(3);
+    EXPECT_EQ(counter->m_Steps, 1);
 }
 
 TEST_F(CoreBindingsTest, ClonesAreNamedAfterTheirTemplate)

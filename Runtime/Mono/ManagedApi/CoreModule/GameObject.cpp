@@ -151,10 +151,13 @@ KestromClass* GameObject::ManagedClass()
     typedef Component* (GameObject::*TypedQuery)(ManagedSystemType*);
     typedef Component* (GameObject::*InChildren)(ManagedSystemType*, bool);
     typedef Component* (GameObject::*InParent)(ManagedSystemType*);
+    typedef GameObject* (*Create)(KestromString*);
+    typedef GameObject* (*CreateWithComponents)(KestromString*, ManagedArray<ManagedSystemType*>*);
     static KestromClass* s_Class =
         ManagedClassDefinition<GameObject>(CoreModuleImage(), "OrvixEngine", "GameObject", ManagedClassOf<Object>(), 0,
                                            0x100101)
-            .Method<&GameObject::New>("New")
+            .Method<static_cast<Create>(&GameObject::New)>("New")
+            .Method<static_cast<CreateWithComponents>(&GameObject::New)>("New")
             .Method<&GameObject::Find>("Find")
             .Method<&GameObject::FindGameObjectsWithTag>("FindGameObjectsWithTag")
             .Method<static_cast<TypedQuery>(&GameObject::GetComponent)>("GetComponent")
@@ -179,6 +182,16 @@ GameObject* GameObject::New(KestromString* name)
 {
     GameObject* gameObject = static_cast<GameObject*>(KestromAllocateObject(ManagedClass()));
     s_CreateGameObject(gameObject, name);
+    return gameObject;
+}
+
+GameObject* GameObject::New(KestromString* name, ManagedArray<ManagedSystemType*>* components)
+{
+    GameObject* gameObject = New(name);
+    if (components == nullptr)
+        KestromThrowCorlib("NullReferenceException", nullptr);
+    for (uint64_t i = 0; i < components->Length(); ++i)
+        gameObject->AddComponent(components->Elements()[i]);
     return gameObject;
 }
 

@@ -52,6 +52,9 @@ struct GameObject : Object
 
     // new GameObject(name): the native game object with a transform, bound to a new wrapper.
     static GameObject* New(KestromString* name);
+    // new GameObject(name, types): then each component type in order; a null array raises
+    // NullReferenceException once the game object exists.
+    static GameObject* New(KestromString* name, ManagedArray<ManagedSystemType*>* components);
     // The active game object at the path ("A/B"; "/A" only among roots), or null.
     static GameObject* Find(KestromString* name);
     static ManagedArray<GameObject*>* FindGameObjectsWithTag(KestromString* tag);
