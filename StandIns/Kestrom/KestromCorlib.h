@@ -40,6 +40,11 @@ struct KestromCorlibClasses
     KestromClass* idisposable;
     KestromClass* genericList;
     KestromClass* genericDictionary;
+    // System.IO.TextWriter and its two virtual writes (a character, a string).
+    KestromClass* textWriterClass;
+    KestromMethod* textWriterWriteChar;
+    KestromMethod* textWriterWriteString;
+    KestromClass* formatExceptionClass;
 };
 
 const KestromCorlibClasses& KestromCorlib();

@@ -43,6 +43,9 @@ template <> struct ManagedTypeOf<void> : ManagedCorlibType<void, &KestromCorlibC
 template <> struct ManagedTypeOf<bool> : ManagedCorlibType<bool, &KestromCorlibClasses::booleanClass>
 {
 };
+template <> struct ManagedTypeOf<char16_t> : ManagedCorlibType<char16_t, &KestromCorlibClasses::charClass>
+{
+};
 template <> struct ManagedTypeOf<int8_t> : ManagedCorlibType<int8_t, &KestromCorlibClasses::sbyteClass>
 {
 };
