@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
@@ -353,6 +354,14 @@ TEST_F(CoreBindingsTest, CoroutineRunsItsFirstStepAtOnceAndOneEndingThereIsNotKe
     EXPECT_NE(running, nullptr);
     EXPECT_EQ(counter->m_Steps, 1);
     counter->StopCoroutine(running);
+
+    // Stopped, the record stays while the managed object holds it; its finaliser lets it go.
+    const int32_t live = GetLiveCoroutineCount();
+    Coroutine::ManagedClass()->finalizer(running);
+    EXPECT_EQ(GetLiveCoroutineCount(), live - 1);
+    EXPECT_EQ(running->m_Ptr, nullptr);
+    Coroutine::ManagedClass()->finalizer(running);
+    EXPECT_EQ(GetLiveCoroutineCount(), live - 1);
 
     native->Deactivate(0);
     EXPECT_EQ(counter->StartCoroutine(three), nullptr);

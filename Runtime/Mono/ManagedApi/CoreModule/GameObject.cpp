@@ -66,6 +66,7 @@ const InstanceInternalCall<void(MonoBehaviour*, Coroutine*)>
 const InstanceInternalCall<void(MonoBehaviour*, KestromString*)>
     s_StopCoroutineByName("OrvixEngine.MonoBehaviour::StopCoroutine");
 const InstanceInternalCall<void(MonoBehaviour*, KestromString*, float)> s_Invoke("OrvixEngine.MonoBehaviour::Invoke");
+const InstanceInternalCall<void(Coroutine*)> s_ReleaseCoroutine("OrvixEngine.Coroutine::ReleaseCoroutine");
 // The fast lookups' result: the callee writes the slot just before the address it is given.
 struct SingleResult
 {
@@ -347,11 +348,23 @@ KestromClass* YieldInstruction::ManagedClass()
 
 KestromClass* Coroutine::ManagedClass()
 {
-    static KestromClass* s_Class = ManagedClassDefinition<Coroutine>(CoreModuleImage(), "OrvixEngine", "Coroutine",
-                                                                     ManagedClassOf<YieldInstruction>(), 0, 0x100101)
-                                       .Field<&Coroutine::m_Ptr>("m_Ptr", 0x3)
-                                       .Done();
+    static KestromClass* s_Class = []
+    {
+        KestromClass* klass = ManagedClassDefinition<Coroutine>(CoreModuleImage(), "OrvixEngine", "Coroutine",
+                                                                ManagedClassOf<YieldInstruction>(), 0, 0x100101)
+                                  .Field<&Coroutine::m_Ptr>("m_Ptr", 0x3)
+                                  .Done();
+        klass->finalizer = &Coroutine::Finalize;
+        return klass;
+    }();
     return s_Class;
+}
+
+void Coroutine::Finalize(KestromObject* coroutine)
+{
+    // The base finalisers have nothing to do; a failing release must not leave the collector's pass.
+    if (s_ReleaseCoroutine.Resolves())
+        s_ReleaseCoroutine(static_cast<Coroutine*>(coroutine));
 }
 
 KestromClass* MonoBehaviour::ManagedClass()

@@ -121,6 +121,10 @@ struct Coroutine : YieldInstruction
 {
     void* m_Ptr;
     static KestromClass* ManagedClass();
+
+    // The finaliser: gives up the managed hold on the native record (freed once the engine is done
+    // with it); nothing while the engine has not registered the release.
+    static void Finalize(KestromObject* coroutine);
 };
 static_assert(sizeof(Coroutine) == 24, "the native record follows the header");
 
