@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Mono/ManagedApi/GameObjectMessageCalls.h"
+#include "Runtime/Mono/Bindings/GameObjectMessageCalls.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"

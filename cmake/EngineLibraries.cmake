@@ -16,8 +16,11 @@ engine_library(Objects                  FOLDERS Runtime/Objects                 
 engine_library(Serialize                FOLDERS Runtime/Serialize/Persistence             DEPENDS Objects Transfer)
 engine_library(Kestrom                  FOLDERS StandIns/Kestrom                          DEPENDS Core)
 engine_library(Scripting                FOLDERS Runtime/Mono                              DEPENDS Serialize Objects Kestrom
-                                        TESTS ScriptingTestSupport)
-engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting)
+                                        TESTS ScriptingTestSupport CoreBindings)
+# The managed API's classes over the runtime; it reaches the engine through internal calls by name.
+engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi                   DEPENDS Scripting
+                                        TESTS ScriptingTestSupport CoreBindings)
+engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting ManagedApi)
 # The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
 # recorded behaviours.
 engine_library(Player                   FOLDERS Runtime/Player                            DEPENDS Serialize
@@ -31,6 +34,9 @@ engine_library(Graphics                 FOLDERS Runtime/Graphics                
                                         TESTS ShaderAuthoring Lighting Rendering)
 # Makes shaders from GLSL texts: tools, tests and fuzz seeds only; the player links it not.
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
+# The core module's internal calls: objects, game objects, components, behaviours and coroutines.
+engine_library(CoreBindings             FOLDERS Runtime/Mono/Bindings                     DEPENDS Player Scripting
+                                        TESTS ManagedApi ScriptingTestSupport)
 # The managed material API's internal calls.
 engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindings       DEPENDS Graphics Scripting)
 # The managed mesh API's array calls. Its tests call them on the material tests' wrapper stand-in.
@@ -152,7 +158,7 @@ engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture           
 # Particle systems: the component, its buffer, settings and modules, the curves and gradients of the
 # modules and the engine module behind the particle interface.
 engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting Graphics MaterialBindings SpriteBindings MeshBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi CoreBindings Graphics MaterialBindings SpriteBindings MeshBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI

@@ -2,8 +2,26 @@
 // explicitly: the defaults of the definition calls read this very record.
 #include "StandIns/Kestrom/KestromCorlib.h"
 
+#include "StandIns/Kestrom/KestromRuntime.h"
+#include "StandIns/Kestrom/KestromThunks.h"
+
 namespace
 {
+void WriteNothing(KestromObject*, uint16_t) {}
+
+void WriteEachCharacter(KestromObject* writer, KestromString* text)
+{
+    if (text == nullptr)
+        return;
+    KestromMethod* write = RuntimeObjectGetVirtualMethod(writer, KestromCorlib().textWriterWriteChar);
+    for (int32_t i = 0; i < text->length; ++i)
+    {
+        uint16_t character = text->chars[i];
+        void* arguments[] = {&character};
+        RuntimeInvokeMethod(write, writer, arguments, nullptr);
+    }
+}
+
 const uint32_t kPublicClass = 0x1;
 const uint32_t kPublicSealed = 0x101;
 const uint32_t kPublicAbstract = 0x81;
@@ -91,6 +109,7 @@ KestromCorlibClasses* Build()
     KestromAddField(c->exceptionClass, "_message", &c->stringClass->type, 0x1);
     KestromAddField(c->exceptionClass, "_stackTraceString", &c->stringClass->type, 0x1);
     KestromAddField(c->exceptionClass, "_innerException", &c->exceptionClass->type, 0x1);
+    KestromAddField(c->exceptionClass, "_HResult", &c->int32Class->type, 0x1);
     c->systemExceptionClass = KestromDefineClass(image, "System", "SystemException", c->exceptionClass);
     c->argumentExceptionClass = KestromDefineClass(image, "System", "ArgumentException", c->systemExceptionClass);
     KestromAddField(c->argumentExceptionClass, "_paramName", &c->stringClass->type, 0x1);
@@ -106,6 +125,8 @@ KestromCorlibClasses* Build()
     KestromDefineClass(image, "System", "IndexOutOfRangeException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "OutOfMemoryException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "MissingMethodException", c->systemExceptionClass);
+    KestromDefineClass(image, "System", "InvalidCastException", c->systemExceptionClass);
+    c->formatExceptionClass = KestromDefineClass(image, "System", "FormatException", c->systemExceptionClass);
 
     KestromType* boolean = &c->booleanClass->type;
     KestromType* objectType = &object->type;
@@ -127,6 +148,14 @@ KestromCorlibClasses* Build()
     KestromImplementInterface(arrayList, ilist);
     KestromClass* hashtable = KestromDefineClass(image, "System.Collections", "Hashtable", object, 0, kPublicClass);
     KestromImplementInterface(hashtable, idictionary);
+
+    // A text writer writes a string character by character unless a subclass writes it whole.
+    c->textWriterClass =
+        KestromDefineClass(image, "System.IO", "TextWriter", object, kKestromClassAbstract, kPublicAbstract);
+    c->textWriterWriteChar = KestromAddMethod(c->textWriterClass, "Write", voidType, {&c->charClass->type},
+                                              kKestromMethodVirtual, KestromInstanceThunk<&WriteNothing>);
+    c->textWriterWriteString = KestromAddMethod(c->textWriterClass, "Write", voidType, {&c->stringClass->type},
+                                                kKestromMethodVirtual, KestromInstanceThunk<&WriteEachCharacter>);
 
     c->genericList = KestromDefineClass(image, "System.Collections.Generic", "List`1", object,
                                         kKestromClassGenericDefinition, kPublicClass);

@@ -40,6 +40,11 @@ struct KestromCorlibClasses
     KestromClass* idisposable;
     KestromClass* genericList;
     KestromClass* genericDictionary;
+    // System.IO.TextWriter and its two virtual writes (a character, a string).
+    KestromClass* textWriterClass;
+    KestromMethod* textWriterWriteChar;
+    KestromMethod* textWriterWriteString;
+    KestromClass* formatExceptionClass;
 };
 
 const KestromCorlibClasses& KestromCorlib();
@@ -54,8 +59,10 @@ enum : int32_t
     kKestromExceptionMessageOffset = 16,
     kKestromExceptionStackTraceOffset = 24,
     kKestromExceptionInnerOffset = 32,
-    kKestromExceptionSize = 40,
-    kKestromArgumentExceptionParamNameOffset = 40,
+    kKestromExceptionHResultOffset = 40,
+    // The exception's size as a struct lays it out (the record's ends after the 32-bit HResult).
+    kKestromExceptionSize = 48,
+    kKestromArgumentExceptionParamNameOffset = 48,
 };
 // The System.Type object's field: the type record it describes.
 enum : int32_t

@@ -1,12 +1,14 @@
 // The managed class OrvixEngine.SendMouseEvents written over the runtime: its records in the core
 // module's image, its statics and the bodies of its methods. The camera, input and GUI-layer queries
-// are internal calls found by name; one nobody registered answers "none", without a word, because it
-// is asked every frame.
+// are internal-call slots; one nobody registered answers "none", without a word, because it is asked
+// every frame.
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -24,55 +26,34 @@ enum : int32_t
     kLegacyGUILayer = 0,
     kPhysics3DLayer = 1,
     kPhysics2DLayer = 2,
-    // SendMessageOptions.DontRequireReceiver.
-    kDontRequireReceiver = 1,
 };
 
-// An internal-call slot: looked up again until found, since the module that registers the call may
-// start after the first frame.
-class InternalCall
-{
-public:
-    explicit InternalCall(const char* name) : m_Name(name) {}
-
-    template <class Function> Function Get()
-    {
-        if (m_Function == nullptr)
-            m_Function = RuntimeLookupInternalCall(m_Name);
-        // Registered calls are code: the constness of the looked-up pointer is not the function's.
-        return reinterpret_cast<Function>(const_cast<void*>(m_Function));
-    }
-    const char* Name() const { return m_Name; }
-
-private:
-    const char* m_Name;
-    const void* m_Function = nullptr;
-};
-
-typedef ScriptingObjectPtr (*ObjectOfObject)(ScriptingObjectPtr);
-typedef int32_t (*IntOfObject)(ScriptingObjectPtr);
-typedef float (*FloatOfObject)(ScriptingObjectPtr);
-typedef ScriptingObjectPtr (*RaycastCall)(ScriptingObjectPtr camera, MouseRay* ray, float distance, int32_t mask);
-
-InternalCall s_MousePosition("OrvixEngine.Input::INTERNAL_get_mousePosition");
-InternalCall s_MouseButton("OrvixEngine.Input::GetMouseButton");
-InternalCall s_MouseButtonDown("OrvixEngine.Input::GetMouseButtonDown");
-InternalCall s_CameraCount("OrvixEngine.Camera::get_allCamerasCount");
-InternalCall s_AllCameras("OrvixEngine.Camera::GetAllCameras");
-InternalCall s_PixelRect("OrvixEngine.Camera::INTERNAL_get_pixelRect");
-InternalCall s_TargetTexture("OrvixEngine.Camera::get_targetTexture");
-InternalCall s_EventMask("OrvixEngine.Camera::get_eventMask");
-InternalCall s_CullingMask("OrvixEngine.Camera::get_cullingMask");
-InternalCall s_NearClip("OrvixEngine.Camera::get_nearClipPlane");
-InternalCall s_FarClip("OrvixEngine.Camera::get_farClipPlane");
-InternalCall s_ClearFlags("OrvixEngine.Camera::get_clearFlags");
-InternalCall s_ScreenPointToRay("OrvixEngine.Camera::INTERNAL_CALL_ScreenPointToRay");
-InternalCall s_Raycast3D("OrvixEngine.Camera::INTERNAL_CALL_RaycastTry");
-InternalCall s_Raycast2D("OrvixEngine.Camera::INTERNAL_CALL_RaycastTry2D");
-InternalCall s_ComponentFastPath("OrvixEngine.Component::GetComponentFastPath");
-InternalCall s_ComponentGameObject("OrvixEngine.Component::get_gameObject");
-InternalCall s_GUILayerHitTest("OrvixEngine.GUILayer::INTERNAL_CALL_HitTest");
-InternalCall s_SendMessage("OrvixEngine.GameObject::SendMessage");
+// The camera, input and GUI-layer calls: asked whether they resolve first, since the module that
+// registers a call may start after the first frame and a missing one answers "none".
+typedef KestromObject* Ref;
+const InternalCall<void(MouseVector3*)> s_MousePosition("OrvixEngine.Input::INTERNAL_get_mousePosition");
+const InternalCall<bool(int32_t)> s_MouseButton("OrvixEngine.Input::GetMouseButton");
+const InternalCall<bool(int32_t)> s_MouseButtonDown("OrvixEngine.Input::GetMouseButtonDown");
+const InternalCall<int32_t()> s_CameraCount("OrvixEngine.Camera::get_allCamerasCount");
+const InternalCall<int32_t(KestromArray*)> s_AllCameras("OrvixEngine.Camera::GetAllCameras");
+const InstanceInternalCall<void(Ref, MouseRect*)> s_PixelRect("OrvixEngine.Camera::INTERNAL_get_pixelRect");
+const InstanceInternalCall<Ref(Ref)> s_TargetTexture("OrvixEngine.Camera::get_targetTexture");
+const InstanceInternalCall<int32_t(Ref)> s_EventMask("OrvixEngine.Camera::get_eventMask");
+const InstanceInternalCall<int32_t(Ref)> s_CullingMask("OrvixEngine.Camera::get_cullingMask");
+const InstanceInternalCall<float(Ref)> s_NearClip("OrvixEngine.Camera::get_nearClipPlane");
+const InstanceInternalCall<float(Ref)> s_FarClip("OrvixEngine.Camera::get_farClipPlane");
+const InstanceInternalCall<int32_t(Ref)> s_ClearFlags("OrvixEngine.Camera::get_clearFlags");
+const InternalCall<void(Ref, MouseVector3*, MouseRay*)>
+    s_ScreenPointToRay("OrvixEngine.Camera::INTERNAL_CALL_ScreenPointToRay");
+typedef InternalCall<Ref(Ref, MouseRay*, float, int32_t)> RaycastCall;
+const RaycastCall s_Raycast3D("OrvixEngine.Camera::INTERNAL_CALL_RaycastTry");
+const RaycastCall s_Raycast2D("OrvixEngine.Camera::INTERNAL_CALL_RaycastTry2D");
+const InstanceInternalCall<void(Ref, ManagedSystemType*, void*)>
+    s_ComponentFastPath("OrvixEngine.Component::GetComponentFastPath");
+const InstanceInternalCall<Ref(Ref)> s_ComponentGameObject("OrvixEngine.Component::get_gameObject");
+const InternalCall<Ref(Ref, MouseVector3*)> s_GUILayerHitTest("OrvixEngine.GUILayer::INTERNAL_CALL_HitTest");
+const InstanceInternalCall<void(Ref, KestromString*, Ref, OrvixEngine::SendMessageOptions)>
+    s_SendMessage("OrvixEngine.GameObject::SendMessage");
 
 struct Records
 {
@@ -110,18 +91,13 @@ void RunClassConstructorOnce()
 // The engine-object rules: a wrapper whose native object is gone counts as null.
 bool IsLive(ScriptingObjectPtr object)
 {
-    return object != nullptr && GetCachedPtrFromScriptingObject(object) != nullptr;
+    return OrvixEngine::Object::op_Implicit(static_cast<OrvixEngine::Object*>(object));
 }
 
 bool CompareObjects(ScriptingObjectPtr left, ScriptingObjectPtr right)
 {
-    if (left == nullptr && right == nullptr)
-        return true;
-    if (right == nullptr)
-        return !IsLive(left);
-    if (left == nullptr)
-        return !IsLive(right);
-    return left == right;
+    return OrvixEngine::Object::CompareObjects(static_cast<OrvixEngine::Object*>(left),
+                                               static_cast<OrvixEngine::Object*>(right));
 }
 
 bool HitExists(const MouseHitInfo* hit)
@@ -138,12 +114,7 @@ void HitSendMessage(MouseHitInfo* self, KestromString* name)
 {
     if (self->target == nullptr)
         KestromThrowCorlib("NullReferenceException", nullptr);
-    typedef void (*SendMessageCall)(ScriptingObjectPtr, KestromString*, ScriptingObjectPtr, int32_t);
-    SendMessageCall send = s_SendMessage.Get<SendMessageCall>();
-    if (send == nullptr)
-        KestromThrowCorlib("MissingMethodException", "OrvixEngine.GameObject::SendMessage(System.String,System.Object,"
-                                                     "OrvixEngine.SendMessageOptions)");
-    send(self->target, name, nullptr, kDontRequireReceiver);
+    s_SendMessage(self->target, name, nullptr, OrvixEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void Send(MouseHitInfo hit, const char* message)
@@ -151,16 +122,14 @@ void Send(MouseHitInfo hit, const char* message)
     HitSendMessage(&hit, RuntimeStringNew(message));
 }
 
-bool ReadMouseButton(InternalCall& call)
+bool ReadMouseButton(const InternalCall<bool(int32_t)>& call)
 {
-    bool (*read)(int32_t) = call.Get<bool (*)(int32_t)>();
-    return read != nullptr && read(0);
+    return call.Resolves() && call(0);
 }
 
-template <class Result, class Function> Result CameraValue(InternalCall& call, ScriptingObjectPtr camera)
+template <class Result> Result CameraValue(const InstanceInternalCall<Result(Ref)>& call, ScriptingObjectPtr camera)
 {
-    Function read = call.Get<Function>();
-    return read != nullptr ? read(camera) : Result();
+    return call.Resolves() ? call(camera) : Result();
 }
 
 void SetMouseMoved()
@@ -173,9 +142,7 @@ void HitTestLegacyGUI(ScriptingObjectPtr camera, const MouseVector3* position, M
 {
     // The layer class belongs to the legacy GUI module; without it no camera has a layer.
     KestromClass* layerClass = RuntimeClassFromName(s_Records->klass->image, "OrvixEngine", "GUILayer");
-    typedef void (*FastPathCall)(ScriptingObjectPtr, ScriptingObjectPtr, void*);
-    FastPathCall fastPath = s_ComponentFastPath.Get<FastPathCall>();
-    if (layerClass == nullptr || fastPath == nullptr)
+    if (layerClass == nullptr || !s_ComponentFastPath.Resolves())
         return;
     // The fast path writes the component into the slot just before the address it is given.
     struct
@@ -183,15 +150,13 @@ void HitTestLegacyGUI(ScriptingObjectPtr camera, const MouseVector3* position, M
         ScriptingObjectPtr component;
         void* onePastComponent;
     } cast = {};
-    fastPath(camera, RuntimeTypeGetObject(&layerClass->type), &cast.onePastComponent);
+    s_ComponentFastPath(camera, OrvixEngine::TypeOfClass(layerClass), &cast.onePastComponent);
     if (!IsLive(cast.component))
         return;
-    typedef ScriptingObjectPtr (*HitTestCall)(ScriptingObjectPtr, MouseVector3*);
-    HitTestCall hitTest = s_GUILayerHitTest.Get<HitTestCall>();
     MouseVector3 point = *position;
-    ScriptingObjectPtr element = hitTest != nullptr ? hitTest(cast.component, &point) : nullptr;
+    ScriptingObjectPtr element = s_GUILayerHitTest.Resolves() ? s_GUILayerHitTest(cast.component, &point) : nullptr;
     if (IsLive(element))
-        *hit = MouseHitInfo{CameraValue<ScriptingObjectPtr, ObjectOfObject>(s_ComponentGameObject, element), camera};
+        *hit = MouseHitInfo{CameraValue(s_ComponentGameObject, element), camera};
     else
         *hit = MouseHitInfo{};
 }
@@ -248,11 +213,10 @@ void SendEvents(int32_t layer, const MouseHitInfo* hitArgument)
 
 // A hit replaces the layer's entry; a miss keeps what an earlier camera found unless this camera
 // clears the screen (clear flags 1 and 2).
-void CastInto(InternalCall& call, ScriptingObjectPtr camera, MouseRay ray, float distance, int32_t mask,
+void CastInto(const RaycastCall& cast, ScriptingObjectPtr camera, MouseRay ray, float distance, int32_t mask,
               int32_t clearFlags, MouseHitInfo& entry)
 {
-    RaycastCall cast = call.Get<RaycastCall>();
-    ScriptingObjectPtr hit = cast != nullptr ? cast(camera, &ray, distance, mask) : nullptr;
+    ScriptingObjectPtr hit = cast.Resolves() ? cast(camera, &ray, distance, mask) : nullptr;
     if (IsLive(hit))
         entry = MouseHitInfo{hit, camera};
     else if (clearFlags == 1 || clearFlags == 2)
@@ -268,28 +232,25 @@ void FindHits(int32_t skipRenderTextureCameras, MouseVector3 position, KestromAr
         ScriptingObjectPtr camera = list[i];
         if (!IsLive(camera))
             continue;
-        if (skipRenderTextureCameras != 0 &&
-            IsLive(CameraValue<ScriptingObjectPtr, ObjectOfObject>(s_TargetTexture, camera)))
+        if (skipRenderTextureCameras != 0 && IsLive(CameraValue(s_TargetTexture, camera)))
             continue;
         MouseRect rect = {};
-        if (void (*pixelRect)(ScriptingObjectPtr, MouseRect*) =
-                s_PixelRect.Get<void (*)(ScriptingObjectPtr, MouseRect*)>())
-            pixelRect(camera, &rect);
+        if (s_PixelRect.Resolves())
+            s_PixelRect(camera, &rect);
         if (!(rect.x <= position.x && position.x < rect.x + rect.width && rect.y <= position.y &&
               position.y < rect.y + rect.height))
             continue;
         HitTestLegacyGUI(camera, &position, &current[kLegacyGUILayer]);
-        const int32_t eventMask = CameraValue<int32_t, IntOfObject>(s_EventMask, camera);
+        const int32_t eventMask = CameraValue(s_EventMask, camera);
         if (eventMask == 0)
             continue;
         MouseRay ray = {};
-        typedef void (*RayCall)(ScriptingObjectPtr, MouseVector3*, MouseRay*);
-        if (RayCall toRay = s_ScreenPointToRay.Get<RayCall>())
-            toRay(camera, &position, &ray);
-        const float distance = MousePickDistance(CameraValue<float, FloatOfObject>(s_NearClip, camera),
-                                                 CameraValue<float, FloatOfObject>(s_FarClip, camera), ray.direction.z);
-        const int32_t mask = CameraValue<int32_t, IntOfObject>(s_CullingMask, camera) & eventMask;
-        const int32_t clearFlags = CameraValue<int32_t, IntOfObject>(s_ClearFlags, camera);
+        if (s_ScreenPointToRay.Resolves())
+            s_ScreenPointToRay(camera, &position, &ray);
+        const float distance =
+            MousePickDistance(CameraValue(s_NearClip, camera), CameraValue(s_FarClip, camera), ray.direction.z);
+        const int32_t mask = CameraValue(s_CullingMask, camera) & eventMask;
+        const int32_t clearFlags = CameraValue(s_ClearFlags, camera);
         CastInto(s_Raycast3D, camera, ray, distance, mask, clearFlags, current[kPhysics3DLayer]);
         CastInto(s_Raycast2D, camera, ray, distance, mask, clearFlags, current[kPhysics2DLayer]);
     }
@@ -299,18 +260,15 @@ void DoSendMouseEvents(int32_t skipRenderTextureCameras)
 {
     RunClassConstructorOnce();
     MouseVector3 position = {};
-    if (void (*read)(MouseVector3*) = s_MousePosition.Get<void (*)(MouseVector3*)>())
-        read(&position);
-    typedef int32_t (*CountCall)();
-    CountCall countCameras = s_CameraCount.Get<CountCall>();
-    const int32_t count = countCameras != nullptr ? countCameras() : 0;
+    if (s_MousePosition.Resolves())
+        s_MousePosition(&position);
+    const int32_t count = s_CameraCount.Resolves() ? s_CameraCount() : 0;
     KestromArray*& cameras = StaticOf<KestromArray*>(s_Records->cameras);
     // Reused while the number of cameras stays the same, so the fill never finds it too short.
     if (cameras == nullptr || cameras->length != static_cast<uint64_t>(count < 0 ? 0 : count))
         cameras = KestromAllocateArray(s_Records->cameraArray, static_cast<uint64_t>(count < 0 ? 0 : count));
-    typedef int32_t (*FillCall)(KestromArray*);
-    if (FillCall fill = s_AllCameras.Get<FillCall>())
-        fill(cameras);
+    if (s_AllCameras.Resolves())
+        s_AllCameras(cameras);
 
     MouseHitInfo* current = HitsOf(s_Records->currentHit);
     for (int32_t i = 0; i < kLayerCount; ++i)

@@ -1,5 +1,5 @@
 // The game object's message call, forwarded to the bridge's message sending.
-#include "Runtime/Mono/ManagedApi/GameObjectMessageCalls.h"
+#include "Runtime/Mono/Bindings/GameObjectMessageCalls.h"
 
 #include "Runtime/Mono/Behaviours/ScriptingObjectServices.h"
 #include "Runtime/Mono/ScriptingClassApi.h"

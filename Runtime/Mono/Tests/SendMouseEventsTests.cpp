@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
-#include "Runtime/Mono/ManagedApi/GameObjectMessageCalls.h"
+#include "Runtime/Mono/Bindings/GameObjectMessageCalls.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"

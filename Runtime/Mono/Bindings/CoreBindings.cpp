@@ -1,0 +1,43 @@
+// The core module's tables and their registration at every runtime start.
+#include "Runtime/Mono/Bindings/CoreBindings.h"
+
+#include "Runtime/Mono/Bindings/ScriptComponentRules.h"
+
+#include <string>
+
+#include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+
+const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
+{
+    static const std::vector<CoreInternalCallTable> s_Tables = {
+        GetBehaviourInternalCalls(),        GetComponentInternalCalls(),     GetCoroutineInternalCalls(),
+        GetGameObjectInternalCalls(),       GetMonoBehaviourInternalCalls(), GetObjectInternalCalls(),
+        GetScriptableObjectInternalCalls(),
+    };
+    return s_Tables;
+}
+
+void RegisterCoreInternalCalls()
+{
+    for (const CoreInternalCallTable& table : GetCoreInternalCallTables())
+        for (const CoreInternalCall& call : table.calls)
+            RegisterInternalCall((std::string(table.className) + "::" + call.name).c_str(), call.function);
+}
+
+namespace
+{
+void RegisterCoreBindings()
+{
+    InstallScriptComponentRules();
+    CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
+    if (!registrations.IsRegistered(&RegisterCoreInternalCalls))
+        registrations.Register(&RegisterCoreInternalCalls);
+}
+} // namespace
+
+void RegisterCoreBindingsModule(ModuleRegistrar& registrar)
+{
+    registrar.AddRegistrationStep(&RegisterCoreBindings);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The core module's internal calls: one table per managed class, each registered under the
+// class's name, and the module that registers them when the runtime starts.
+#include <cstdint>
+#include <vector>
+
+class ModuleRegistrar;
+
+// One internal call of a table: the method's name in its class and the native function, with the
+// number of its parameters (the receiver included) so tests can hold it against the managed slot.
+struct CoreInternalCall
+{
+    const char* name;
+    const void* function;
+    int32_t parameterCount;
+};
+
+template <class R, class... Args> constexpr CoreInternalCall CoreCall(const char* name, R (*function)(Args...))
+{
+    return {name, reinterpret_cast<const void*>(function), static_cast<int32_t>(sizeof...(Args))};
+}
+
+struct CoreInternalCallTable
+{
+    const char* className;
+    std::vector<CoreInternalCall> calls;
+};
+
+// Every table of the core module, in class order.
+const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables();
+// Registers every table with the runtime ("OrvixEngine.Object::get_name" ...).
+void RegisterCoreInternalCalls();
+
+void RegisterCoreBindingsModule(ModuleRegistrar& registrar);
+
+// The tables, one per binding file.
+CoreInternalCallTable GetObjectInternalCalls();
+CoreInternalCallTable GetGameObjectInternalCalls();
+CoreInternalCallTable GetComponentInternalCalls();
+CoreInternalCallTable GetBehaviourInternalCalls();
+CoreInternalCallTable GetMonoBehaviourInternalCalls();
+CoreInternalCallTable GetCoroutineInternalCalls();
+CoreInternalCallTable GetScriptableObjectInternalCalls();

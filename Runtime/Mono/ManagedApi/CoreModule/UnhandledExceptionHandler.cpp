@@ -1,0 +1,83 @@
+// The unhandled-exception handler's record and body.
+#include "Runtime/Mono/ManagedApi/CoreModule/UnhandledExceptionHandler.h"
+
+#include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ScriptingExceptionLog.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
+#include "StandIns/Kestrom/KestromStrings.h"
+
+namespace OrvixEngine
+{
+namespace
+{
+const InternalCall<void(KestromString*, KestromString*, KestromString*)>
+    s_NativeUnhandledExceptionHandler("OrvixEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler");
+
+// The class library's exception as its fields lie.
+struct SystemException : KestromObject
+{
+    KestromString* m_Message;
+    KestromObject* m_StackTrace;
+    SystemException* m_InnerException;
+    int32_t m_HResult;
+    static KestromClass* ManagedClass() { return KestromCorlib().exceptionClass; }
+};
+static_assert(sizeof(SystemException) == kKestromExceptionSize, "laid out as System.Exception");
+} // namespace
+
+KestromClass* UnhandledExceptionEventArgs::ManagedClass()
+{
+    static KestromClass* s_Class = ManagedClassDefinition<UnhandledExceptionEventArgs>(
+                                       KestromCorlib().image, "System", "UnhandledExceptionEventArgs", nullptr)
+                                       .Field<&UnhandledExceptionEventArgs::m_Exception>("m_Exception", 0x1)
+                                       .Field<&UnhandledExceptionEventArgs::m_IsTerminating>("m_IsTerminating", 0x1)
+                                       .Done();
+    return s_Class;
+}
+
+KestromClass* UnhandledExceptionHandler::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<UnhandledExceptionHandler>(CoreModuleImage(), "OrvixEngine", "UnhandledExceptionHandler",
+                                                          nullptr, 0, 0x100181)
+            .Method<&UnhandledExceptionHandler::OnDomainUnhandledException>("OnDomainUnhandledException")
+            .Method<&UnhandledExceptionHandler::NativeUnhandledExceptionHandler>("NativeUnhandledExceptionHandler")
+            .Done();
+    return s_Class;
+}
+
+void UnhandledExceptionHandler::OnDomainUnhandledException(KestromObject* sender, UnhandledExceptionEventArgs* args)
+{
+    (void)sender;
+    if (args == nullptr)
+        KestromThrowCorlib("NullReferenceException", nullptr);
+    SystemException* exception = ManagedAs<SystemException>(args->m_Exception);
+    if (exception == nullptr)
+    {
+        NativeUnhandledExceptionHandler(nullptr, nullptr, nullptr);
+        return;
+    }
+    for (SystemException* logged = exception; logged != nullptr; logged = logged->m_InnerException)
+        LogManagedException(logged, 0, nullptr);
+    KestromObject* trace = exception->m_StackTrace;
+    KestromString* traceText = trace != nullptr && trace->klass == KestromCorlib().stringClass
+                                   ? reinterpret_cast<KestromString*>(trace)
+                                   : nullptr;
+    NativeUnhandledExceptionHandler(KestromStringFromUTF8(ManagedClassFullName(exception->klass).c_str()),
+                                    exception->m_Message, traceText);
+}
+
+void UnhandledExceptionHandler::NativeUnhandledExceptionHandler(KestromString* exceptionType, KestromString* message,
+                                                                KestromString* stackTrace)
+{
+    s_NativeUnhandledExceptionHandler(exceptionType, message, stackTrace);
+}
+
+namespace
+{
+const KestromImageRegistrar s_Registrar([] { UnhandledExceptionHandler::ManagedClass(); });
+} // namespace
+} // namespace OrvixEngine

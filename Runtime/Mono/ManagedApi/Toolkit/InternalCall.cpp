@@ -1,0 +1,52 @@
+// Resolution of internal-call slots and the list of every slot.
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+
+#include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
+
+namespace
+{
+std::vector<const InternalCallSlot*>& Slots()
+{
+    static std::vector<const InternalCallSlot*> s_Slots;
+    return s_Slots;
+}
+} // namespace
+
+InternalCallSlot::InternalCallSlot(const char* name) : m_Name(name)
+{
+    // Slots are statics of the managed classes' files: built before main, on one thread.
+    Slots().push_back(this);
+}
+
+std::string InternalCallSlot::Signature() const
+{
+    return std::string(m_Name) + ParameterList();
+}
+
+const std::vector<const InternalCallSlot*>& InternalCallSlot::All()
+{
+    return Slots();
+}
+
+const void* InternalCallSlot::Lookup() const
+{
+    const void* function = RuntimeLookupInternalCall(Signature().c_str());
+    // Two threads resolving at once store the same address.
+    if (function != nullptr)
+        m_Function.store(function, std::memory_order_release);
+    return function;
+}
+
+bool InternalCallSlot::Resolves() const
+{
+    return IsResolved() || Lookup() != nullptr;
+}
+
+const void* InternalCallSlot::Resolve() const
+{
+    const void* function = Lookup();
+    if (function == nullptr)
+        KestromThrowCorlib("MissingMethodException", Signature().c_str());
+    return function;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The slot through which a managed method calls its engine function. It is declared with the C++
+// type of the function and the managed name ("OrvixEngine.Object::get_name"); the signature text the
+// runtime is asked with comes from the parameter types ("OrvixEngine.Object::get_name()"). The
+// first call resolves the function by that text (the runtime falls back to the bare name) and keeps
+// it; while nothing is registered each call raises MissingMethodException with the signature, so a
+// call registered later is found by the next call.
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedTypes.h"
+
+class InternalCallSlot
+{
+public:
+    explicit InternalCallSlot(const char* name);
+    InternalCallSlot(const InternalCallSlot&) = delete;
+    InternalCallSlot& operator=(const InternalCallSlot&) = delete;
+
+    const char* Name() const { return m_Name; }
+    // The text the runtime is asked with: the name and the parameter list.
+    std::string Signature() const;
+    // The number of native parameters, the receiver included.
+    virtual int32_t NativeParameterCount() const = 0;
+    bool IsResolved() const { return m_Function.load(std::memory_order_acquire) != nullptr; }
+    // Resolves without raising: for callers to which a missing call means "none".
+    bool Resolves() const;
+
+    // Every slot of the process, in construction order.
+    static const std::vector<const InternalCallSlot*>& All();
+
+protected:
+    virtual std::string ParameterList() const = 0;
+    // The function, resolved once; raises MissingMethodException while unresolved.
+    const void* Function() const
+    {
+        const void* function = m_Function.load(std::memory_order_acquire);
+        return function != nullptr ? function : Resolve();
+    }
+
+private:
+    const void* Lookup() const;
+    const void* Resolve() const;
+
+    const char* m_Name;
+    mutable std::atomic<const void*> m_Function{nullptr};
+};
+
+// A static method's slot: every parameter is in the signature.
+template <class Signature> class InternalCall;
+
+template <class R, class... Args> class InternalCall<R(Args...)> final : public InternalCallSlot
+{
+public:
+    typedef R (*FunctionType)(Args...);
+
+    explicit InternalCall(const char* name) : InternalCallSlot(name) {}
+
+    R operator()(Args... args) const
+    {
+        // Registered functions are code: the constness of the stored address is not the function's.
+        return reinterpret_cast<FunctionType>(const_cast<void*>(Function()))(args...);
+    }
+
+    int32_t NativeParameterCount() const override { return static_cast<int32_t>(sizeof...(Args)); }
+
+private:
+    std::string ParameterList() const override { return ManagedParameterList<Args...>(); }
+};
+
+// An instance method's slot: the receiver comes first and is left out of the signature.
+template <class Signature> class InstanceInternalCall;
+
+template <class R, class Self, class... Args>
+class InstanceInternalCall<R(Self, Args...)> final : public InternalCallSlot
+{
+public:
+    typedef R (*FunctionType)(Self, Args...);
+
+    explicit InstanceInternalCall(const char* name) : InternalCallSlot(name) {}
+
+    R operator()(Self self, Args... args) const
+    {
+        return reinterpret_cast<FunctionType>(const_cast<void*>(Function()))(self, args...);
+    }
+
+    int32_t NativeParameterCount() const override { return static_cast<int32_t>(1 + sizeof...(Args)); }
+
+private:
+    std::string ParameterList() const override { return ManagedParameterList<Args...>(); }
+};

@@ -1,0 +1,157 @@
+#pragma once
+// How a C++ type of the managed API stands for a managed type: its record (the type of a field,
+// parameter or result) and its name in internal-call signatures. A managed class or value type is a
+// struct with a static ManagedClass() accessor; reference classes derive from KestromObject, so a
+// pointer to one is a reference and a pointer to a value type is a by-reference parameter ("&").
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromLayout.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
+
+// System.Type as internal calls receive it.
+struct ManagedSystemType : KestromObject
+{
+    KestromType* type;
+    static KestromClass* ManagedClass() { return KestromCorlib().typeClass; }
+};
+static_assert(sizeof(ManagedSystemType) == 24, "the type record follows the header");
+
+// A managed array whose elements are E (a pointer for reference elements): the header, then them.
+template <class E> struct ManagedArray : KestromArray
+{
+    E* Elements() { return reinterpret_cast<E*>(elements); }
+    uint64_t Length() const { return length; }
+};
+
+// "Namespace.Name", nested classes as "Outer/Inner".
+std::string ManagedClassFullName(const KestromClass* klass);
+
+template <class T> struct ManagedTypeOf;
+
+template <class T, KestromClass* KestromCorlibClasses::*Field> struct ManagedCorlibType
+{
+    static KestromClass* Class() { return KestromCorlib().*Field; }
+    static std::string Name() { return ManagedClassFullName(Class()); }
+};
+
+template <> struct ManagedTypeOf<void> : ManagedCorlibType<void, &KestromCorlibClasses::voidClass>
+{
+};
+template <> struct ManagedTypeOf<bool> : ManagedCorlibType<bool, &KestromCorlibClasses::booleanClass>
+{
+};
+template <> struct ManagedTypeOf<char16_t> : ManagedCorlibType<char16_t, &KestromCorlibClasses::charClass>
+{
+};
+template <> struct ManagedTypeOf<int8_t> : ManagedCorlibType<int8_t, &KestromCorlibClasses::sbyteClass>
+{
+};
+template <> struct ManagedTypeOf<uint8_t> : ManagedCorlibType<uint8_t, &KestromCorlibClasses::byteClass>
+{
+};
+template <> struct ManagedTypeOf<int16_t> : ManagedCorlibType<int16_t, &KestromCorlibClasses::int16Class>
+{
+};
+template <> struct ManagedTypeOf<uint16_t> : ManagedCorlibType<uint16_t, &KestromCorlibClasses::uint16Class>
+{
+};
+template <> struct ManagedTypeOf<int32_t> : ManagedCorlibType<int32_t, &KestromCorlibClasses::int32Class>
+{
+};
+template <> struct ManagedTypeOf<uint32_t> : ManagedCorlibType<uint32_t, &KestromCorlibClasses::uint32Class>
+{
+};
+template <> struct ManagedTypeOf<int64_t> : ManagedCorlibType<int64_t, &KestromCorlibClasses::int64Class>
+{
+};
+template <> struct ManagedTypeOf<uint64_t> : ManagedCorlibType<uint64_t, &KestromCorlibClasses::uint64Class>
+{
+};
+template <> struct ManagedTypeOf<float> : ManagedCorlibType<float, &KestromCorlibClasses::singleClass>
+{
+};
+template <> struct ManagedTypeOf<double> : ManagedCorlibType<double, &KestromCorlibClasses::doubleClass>
+{
+};
+template <> struct ManagedTypeOf<void*> : ManagedCorlibType<void*, &KestromCorlibClasses::intPtrClass>
+{
+};
+template <> struct ManagedTypeOf<KestromObject*> : ManagedCorlibType<KestromObject*, &KestromCorlibClasses::objectClass>
+{
+};
+template <> struct ManagedTypeOf<KestromString*> : ManagedCorlibType<KestromString*, &KestromCorlibClasses::stringClass>
+{
+};
+
+template <class E> struct ManagedTypeOf<ManagedArray<E>*>
+{
+    static KestromClass* Class() { return KestromArrayClass(ManagedTypeOf<E>::Class(), 1); }
+    static std::string Name() { return ManagedTypeOf<E>::Name() + "[]"; }
+};
+
+template <class T>
+concept ManagedRecord = requires
+{
+    T::ManagedClass();
+};
+
+// The record of a class whose definition has begun: its own methods (and those of classes it
+// refers to while it is being defined) name it before its accessor has returned.
+template <class T> inline KestromClass* g_ManagedClassDefined = nullptr;
+
+template <class T> KestromClass* ManagedClassOf()
+{
+    KestromClass* defined = g_ManagedClassDefined<T>;
+    return defined != nullptr ? defined : T::ManagedClass();
+}
+
+// A pointer to a native thing the managed side only carries (a native object, a record) is an
+// IntPtr; a pointer to a managed class a reference; a pointer to a value a by-reference parameter.
+template <class T> struct ManagedTypeOf<T*>
+{
+    static KestromClass* Class()
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+            return ManagedTypeOf<T>::Class();
+        else if constexpr (ManagedRecord<T>)
+            return ManagedClassOf<T>();
+        else
+            return KestromCorlib().intPtrClass;
+    }
+    static std::string Name()
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+            return ManagedTypeOf<T>::Name() + "&";
+        else if constexpr (!ManagedRecord<T>)
+            return "System.IntPtr";
+        else if constexpr (std::is_base_of_v<KestromObject, T>)
+            return ManagedClassFullName(ManagedClassOf<T>());
+        else
+            return ManagedClassFullName(ManagedClassOf<T>()) + "&";
+    }
+};
+
+// Value types (vectors, records) passed by value name themselves through their accessor.
+template <class T>
+requires(std::is_class_v<T>) struct ManagedTypeOf<T>
+{
+    static KestromClass* Class() { return ManagedClassOf<T>(); }
+    static std::string Name() { return ManagedClassFullName(ManagedClassOf<T>()); }
+};
+
+template <class T> KestromType* ManagedTypeRecord()
+{
+    return &ManagedTypeOf<std::remove_cv_t<T>>::Class()->type;
+}
+
+// "(System.String,OrvixEngine.Vector3&)" of the parameter types.
+template <class... Args> std::string ManagedParameterList()
+{
+    std::string text = "(";
+    bool first = true;
+    ((text += (first ? "" : ","), text += ManagedTypeOf<std::remove_cv_t<Args>>::Name(), first = false), ...);
+    return text + ")";
+}
