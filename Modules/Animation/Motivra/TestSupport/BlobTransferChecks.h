@@ -9,11 +9,20 @@
 #include "Runtime/Serialize/TypeTree/TypeTreeBuildTransfer.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace motivra::testing
 {
 
 typedef dynamic_array<uint8_t> BlobBytes;
+
+// The value stored at a byte offset of a stream.
+template <class T> T ValueAt(const BlobBytes& bytes, size_t offset)
+{
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
 
 template <class T> BlobBytes WriteBlob(T& record, memory::Allocator* allocator)
 {

@@ -16,13 +16,6 @@ using namespace motivra;
 using namespace motivra::memory;
 using namespace motivra::testing;
 
-uint32_t WordAt(const BlobBytes& bytes, size_t offset)
-{
-    uint32_t word;
-    std::memcpy(&word, bytes.data() + offset, 4);
-    return word;
-}
-
 TEST(ValueArrayFormat, PositionsTakeTwelveBytesInTheStreamAndSixteenInTheArena)
 {
     ChainedAllocator allocator(kMemTempAlloc);
@@ -33,7 +26,7 @@ TEST(ValueArrayFormat, PositionsTakeTwelveBytesInTheStreamAndSixteenInTheArena)
     BlobBytes bytes = WriteBlob(values, &allocator);
     // 4 + 36 for the positions, five empty counts, no padding.
     ASSERT_EQ(bytes.size(), 4u + 36u + 5u * 4u);
-    EXPECT_EQ(WordAt(bytes, 0), 3u);
+    EXPECT_EQ(ValueAt<uint32_t>(bytes, 0), 3u);
     float z2;
     std::memcpy(&z2, bytes.data() + 4 + 2 * 12 + 8, 4);
     EXPECT_EQ(z2, 22.0f);
