@@ -2,6 +2,7 @@
 #include "Modules/Animation/Motivra/Clip/MuscleClip.h"
 #include "Modules/Animation/Motivra/TestSupport/BlobTransferChecks.h"
 #include "Modules/Animation/Motivra/TestSupport/ClipWriter.h"
+#include "Modules/Animation/Motivra/TestSupport/MuscleClipHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,66 @@ TEST(MuscleClip, UnsoundCurveDataIsReported)
     clip->m_Clip.Set(writer.Build(allocator));
     EXPECT_FALSE(IsMuscleClipSound(*clip, &error));
     EXPECT_NE(error.find("closing frame"), std::string::npos);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace motivra;
+using namespace motivra::testing;
+
+// The owner's read: accepted clips keep their data, damaged ones leave the owner empty with an error.
+TEST(MuscleClipHolder, ReadsSoundDataAndRefusesDamagedData)
+{
+    MuscleClipHolder source;
+    ClipMuscleConstant& muscle = source.Create();
+    ClipWriter writer;
+    writer.AddStreamedCurve({{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.0f, 0.0f}});
+    muscle.m_Clip.Set(writer.Build(source.GetAllocator()));
+    muscle.m_StopTime = 1.0f;
+    dynamic_array<uint8_t> bytes = source.Write();
+
+    TypeTree tree;
+    MuscleClipHolder::BuildTree(tree);
+    for (const TypeTree* stored : {static_cast<const TypeTree*>(nullptr), static_cast<const TypeTree*>(&tree)})
+    {
+        MuscleClipHolder holder;
+        std::string error;
+        ASSERT_TRUE(holder.Read(bytes, stored, &error)) << error;
+        EXPECT_EQ(holder.Get()->m_Clip->m_StreamedClip.m_CurveCount, 1u);
+    }
+
+    struct Damage
+    {
+        const char* name;
+        size_t offset;
+        uint32_t value;
+    };
+    // Offsets in the holder's stream: 4 bytes of size, then the record (its clip's stream count at 1104).
+    const Damage damages[] = {
+        {"stream count far past the data", 4 + 1104, 0x10000000u},
+        {"key's curve index at the curve count", 4 + 1104 + 4 + 8, 1u},
+        {"size far above the data", 0, 0xFFFFFFF0u},
+    };
+    for (const Damage& damage : damages)
+    {
+        SCOPED_TRACE(damage.name);
+        dynamic_array<uint8_t> damaged(bytes);
+        std::memcpy(damaged.data() + damage.offset, &damage.value, 4);
+        MuscleClipHolder holder;
+        std::string error;
+        const bool read = holder.Read(damaged, nullptr, &error);
+        if (damage.offset == 0)
+        {
+            EXPECT_TRUE(read) << error; // the size only sizes the reservation
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(holder.Get(), nullptr);
+    }
 }
 
 } // namespace
