@@ -217,3 +217,36 @@ TEST(Clip, StoredFormRoundTripsAndBindingIsMaterialised)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace motivra;
+using namespace motivra::memory;
+using namespace motivra::testing;
+
+// A stored clip without the binding field.
+struct ClipWithoutBinding
+{
+    ConstantClip m_ConstantClip;
+    static const char* GetTypeString() { return "Clip"; }
+    template <class V> void Transfer(V& transfer) { transfer.Transfer(m_ConstantClip, "m_ConstantClip"); }
+};
+
+TEST(Clip, AbsentBindingStaysNullUnderTheConvertingReader)
+{
+    ChainedAllocator arena(kMemTempAlloc);
+    ClipWithoutBinding old;
+    ASSERT_TRUE(OffsetPtrArrayResize(old.m_ConstantClip.m_DataCount, old.m_ConstantClip.m_Data, 1u, &arena));
+    old.m_ConstantClip.m_Data[0] = 4.0f;
+    BlobBytes bytes = WriteBlob(old, &arena);
+    TypeTree stored;
+    BuildBlobTree(old, stored);
+    Clip* read = new (arena.Allocate(sizeof(Clip), 8)) Clip();
+    SafeReadBlob(stored, bytes, *read, &arena);
+    EXPECT_TRUE(read->m_Binding.IsNull());
+    ASSERT_EQ(read->m_ConstantClip.m_DataCount, 1u);
+    EXPECT_EQ(read->m_ConstantClip.m_Data[0], 4.0f);
+}
+
+} // namespace
