@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 
 struct RecordedMessage
@@ -31,7 +32,7 @@ protected:
         m_PreviousHook = GetConsoleHook();
         SetConsoleHook(&Swallow);
         GetLogHandlerCallbacks().Register(nullptr, &NetworkTest::Record, this);
-        RegisterManagerClasses(&RegisterNetworkManagerClass);
+        RegisterManagerClasses(&RegisterNetworkManagerClass, &RegisterInputManagerClass);
     }
     void TearDown() override
     {
