@@ -233,6 +233,8 @@ TEST_F(NetworkManagerTest, AnInternalConnectWithoutAnswerFailsAfterFiveSeconds)
 // The relay messages speak for other players: only the proxy in use may send them.
 TEST_F(NetworkManagerTest, RelayMessagesAreTakenOnlyFromTheProxyInUse)
 {
+    peer->Startup(4, 0, 0);
+    peer->AddConnection(kProxy);
     NetworkTestOperations::SetPeerType(*manager, kServer);
     const std::vector<uint8_t> relayedInit = {NET_PROXY_FROM_PLAYER,   0xF5, 0xFF, 0xFF, 0xFE, 0x00, 0x07,
                                               NET_REQUEST_CLIENT_INIT, 0,    0,    0,    1};
@@ -266,6 +268,11 @@ TEST_F(NetworkManagerTest, RelayMessagesAreTakenOnlyFromTheProxyInUse)
     EXPECT_TRUE(player.relayed);
     EXPECT_EQ(player.address, SystemAddress(0x0A000001u, 7));
     EXPECT_EQ(manager->GetRelayPort(), 0x1000);
+    ASSERT_FALSE(peer->sent.empty());
+    const MemoryRakPeer::SentMessage& reply = peer->sent.back();
+    EXPECT_EQ(reply.address, kProxy);
+    EXPECT_EQ(std::vector<uint8_t>(reply.data.begin(), reply.data.begin() + 8),
+              (std::vector<uint8_t>{NET_PROXY_TO_PLAYER, 0xF5, 0xFF, 0xFF, 0xFE, 0x00, 0x07, NET_CLIENT_INIT}));
 }
 
 TEST_F(NetworkManagerTest, AClientInitialisationWithCountsBeyondItsBytesIsRefused)
