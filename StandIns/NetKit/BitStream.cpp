@@ -92,6 +92,29 @@ bool BitStream::ReadBits(uint8_t* output, uint32_t bitCount, bool rightAligned)
     return true;
 }
 
+void BitStream::WriteCompressedString(const std::string& text, uint32_t maxLength)
+{
+    uint32_t length = static_cast<uint32_t>(text.size());
+    length = length < maxLength ? length : maxLength;
+    length = length < 0xFFFFu ? length : 0xFFFFu;
+    Write<uint16_t>(static_cast<uint16_t>(length));
+    WriteBytes(text.data(), length);
+}
+
+bool BitStream::ReadCompressedString(std::string& text, uint32_t maxLength)
+{
+    const uint32_t start = m_ReadBits;
+    uint16_t length = 0;
+    if (!Read(length) || length > maxLength || length > GetNumberOfUnreadBits() / 8)
+    {
+        m_ReadBits = start;
+        return false;
+    }
+    text.resize(length);
+    ReadBytes(text.data(), length);
+    return true;
+}
+
 void BitStream::IgnoreBits(uint32_t bitCount)
 {
     SetReadOffset(m_ReadBits + bitCount);

@@ -4,6 +4,7 @@
 // and floats in network byte order on top.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -66,6 +67,12 @@ public:
             return true;
         }
     }
+
+    // The kit's strings: a 16-bit length, then the bytes (not entropy-coded here). A text longer
+    // than `maxLength` goes out cut to it; a read refuses a length above `maxLength` or beyond the
+    // stream, consuming nothing.
+    void WriteCompressedString(const std::string& text, uint32_t maxLength);
+    bool ReadCompressedString(std::string& text, uint32_t maxLength);
 
     uint32_t GetNumberOfBitsUsed() const { return m_WriteBits; }
     uint32_t GetNumberOfBytesUsed() const { return (m_WriteBits + 7) / 8; }

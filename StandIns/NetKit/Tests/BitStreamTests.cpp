@@ -3,6 +3,7 @@
 // numbers); IEEE 754 gives the float patterns.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "StandIns/NetKit/BitStream.h"
@@ -90,6 +91,32 @@ TEST(BitStreamTest, LeftAlignedBitsCopyOneStreamIntoAnother)
     uint8_t back = 0;
     ASSERT_TRUE(copy.ReadBits(&back, 4, false));
     EXPECT_EQ(back, 0xD0);
+}
+
+TEST(BitStreamTest, StringsKeepToTheirMaximumLength)
+{
+    BitStream stream;
+    stream.WriteCompressedString("game type", 32);
+    stream.WriteCompressedString(std::string(40, 'x'), 32);
+    stream.WriteCompressedString("", 32);
+    std::string text;
+    ASSERT_TRUE(stream.ReadCompressedString(text, 32));
+    EXPECT_EQ(text, "game type");
+    ASSERT_TRUE(stream.ReadCompressedString(text, 32));
+    EXPECT_EQ(text, std::string(32, 'x'));
+    ASSERT_TRUE(stream.ReadCompressedString(text, 32));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(stream.GetNumberOfUnreadBits(), 0u);
+
+    // A length above the reader's maximum, or beyond the bytes there, is refused.
+    BitStream longer;
+    longer.WriteCompressedString("twelve chars", 64);
+    EXPECT_FALSE(longer.ReadCompressedString(text, 8));
+    EXPECT_EQ(longer.GetReadOffset(), 0u);
+    BitStream cut;
+    cut.Write<uint16_t>(5);
+    cut.WriteBytes("ab", 2);
+    EXPECT_FALSE(cut.ReadCompressedString(text, 32));
 }
 
 TEST(SystemAddressTest, TextsAndResolution)
