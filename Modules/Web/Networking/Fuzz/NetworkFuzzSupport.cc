@@ -2,6 +2,7 @@
 #include "Modules/Web/Networking/Fuzz/NetworkFuzzSupport.h"
 
 #include "Modules/Web/Networking/NetworkManager.h"
+#include "Modules/Web/Networking/NetworkViewID.h"
 #include "Modules/Web/Networking/TestSupport/NetworkTestOperations.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -79,6 +80,12 @@ void RunNetworkPackets(NetworkManager& manager, const uint8_t* data, size_t size
         at += 2;
         const size_t available = length < size - at ? length : size - at;
         peer->Deliver(from, data + at, static_cast<uint32_t>(available));
+        // View IDs as state messages carry them after their identifier, read to the end.
+        BitStream ids(data + at, static_cast<uint32_t>(available));
+        ids.IgnoreBits(8);
+        NetworkViewID id;
+        while (ReadViewID(ids, id))
+            (void)id.ToString();
         at += available;
     }
     // A few frames: packets from players can answer each other within one.
