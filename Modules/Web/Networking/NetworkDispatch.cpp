@@ -91,10 +91,23 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t identifier)
         m_Scratch.SetData(packet.data, packet.length);
         break;
     case NET_CLIENT_INIT:
+        // Only the server this client connected to (or the proxy relaying it) assigns its player ID
+        // and view-ID batches; a server never takes them.
+        if (m_PeerType == kServer ||
+            !(packet.systemAddress == m_ServerAddress || (m_UseProxy && IsFromProxy(packet.systemAddress))))
+        {
+            NetError("Unhandled message %d from %s", identifier, from.c_str());
+            break;
+        }
         HandleClientInit(packet);
         break;
     case NET_REQUEST_CLIENT_INIT:
     {
+        if (m_PeerType != kServer)
+        {
+            NetError("Unhandled message %d from %s", identifier, from.c_str());
+            break;
+        }
         m_Scratch.SetData(packet.data, packet.length);
         m_Scratch.IgnoreBits(8);
         HandleInitRequest(m_Scratch, packet.systemAddress, nullptr, packet.guid.ToString());

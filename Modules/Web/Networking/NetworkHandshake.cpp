@@ -124,6 +124,14 @@ void NetworkManager::HandleConnectionAccepted(Packet& packet)
 void NetworkManager::HandleInitRequest(BitStream& stream, const SystemAddress& sender,
                                        const SystemAddress* relayedAddress, const std::string& guidText)
 {
+    // One player record per address: a repeated request would leave a second record that no
+    // disconnection removes.
+    const SystemAddress& playerAddress = relayedAddress != nullptr ? *relayedAddress : sender;
+    if (FindPlayer(playerAddress) != nullptr)
+    {
+        NetError("Unhandled message %d from %s", NET_REQUEST_CLIENT_INIT, playerAddress.ToString().c_str());
+        return;
+    }
     int32_t version = 0;
     stream.Read(version);
     NetTrace("Network protocol version %d connected", version);
@@ -132,7 +140,7 @@ void NetworkManager::HandleInitRequest(BitStream& stream, const SystemAddress& s
     player.playerID = playerID;
     player.initIndex = AllocateInitIndex();
     player.relayed = relayedAddress != nullptr;
-    player.address = relayedAddress != nullptr ? *relayedAddress : sender;
+    player.address = playerAddress;
     player.guid = guidText;
     if (relayedAddress != nullptr)
         NetLog("Registering new proxied client %s", relayedAddress->ToString().c_str());

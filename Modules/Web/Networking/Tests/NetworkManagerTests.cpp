@@ -278,6 +278,7 @@ TEST_F(NetworkManagerTest, RelayMessagesAreTakenOnlyFromTheProxyInUse)
 TEST_F(NetworkManagerTest, AClientInitialisationWithCountsBeyondItsBytesIsRefused)
 {
     peer->Startup(4, 0, 0);
+    NetworkTestOperations::SetServerAddress(*manager, kRemote);
     // Batch count 1000 with two indices present; then a batch count that a negative number wrote.
     const std::vector<std::vector<uint8_t>> messages = {
         {NET_CLIENT_INIT, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, 0, 3, 0xE8, 0, 0, 0, 0, 0, 0, 0, 1},
@@ -294,6 +295,48 @@ TEST_F(NetworkManagerTest, AClientInitialisationWithCountsBeyondItsBytesIsRefuse
         EXPECT_TRUE(manager->GetPlayers().empty());
         EXPECT_TRUE(s_Messages.empty());
     }
+}
+
+// The initialisation messages are taken only where they fit: a request by a server, once per
+// address; the answer by a client from the server it connected to.
+TEST_F(NetworkManagerTest, InitialisationMessagesAreTakenOnlyWhereTheyFit)
+{
+    peer->Startup(4, 0, 0);
+    const std::vector<uint8_t> request = {NET_REQUEST_CLIENT_INIT, 0, 0, 0, 1};
+    const std::vector<uint8_t> answer = {
+        NET_CLIENT_INIT, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+    const SystemAddress other(0x01020305u, 5);
+    struct Case
+    {
+        int32_t peerType;
+        const std::vector<uint8_t>* packet;
+        SystemAddress from;
+        bool taken;
+    };
+    const Case cases[] = {
+        {kClient, &request, kRemote, false},     {kDisconnected, &request, kRemote, false},
+        {kServer, &answer, kRemote, false},      {kDisconnected, &answer, other, false},
+        {kDisconnected, &answer, kRemote, true}, {kServer, &request, kRemote, true},
+    };
+    for (const Case& c : cases)
+    {
+        manager->Disconnect(0, false);
+        peer->Startup(4, 0, 0);
+        NetworkTestOperations::SetPeerType(*manager, c.peerType);
+        NetworkTestOperations::SetServerAddress(*manager, kRemote);
+        m_Logged.clear();
+        Deliver(*c.packet, c.from);
+        manager->NetworkUpdate();
+        const std::string text = "Unhandled message " + std::to_string((*c.packet)[0]) + " from " + c.from.ToString();
+        EXPECT_EQ(Logged(text), !c.taken) << text;
+        EXPECT_EQ(manager->GetPlayers().size(), c.taken ? 1u : 0u) << text;
+    }
+    // The server took the request above; the same address asking again gets no second record.
+    m_Logged.clear();
+    Deliver(request, kRemote);
+    manager->NetworkUpdate();
+    EXPECT_TRUE(Logged("Unhandled message 131 from 1.2.3.4:5"));
+    EXPECT_EQ(manager->GetPlayers().size(), 1u);
 }
 
 TEST_F(NetworkManagerTest, ABatchFromAnyoneButTheServerIsRefused)
