@@ -2,6 +2,8 @@
 // player lookups and the four log levels.
 #include "Modules/Web/Networking/NetworkManager.h"
 
+#include "Modules/Web/Networking/MasterServerInterface.h"
+
 #include <cstdarg>
 
 #include "Runtime/Core/Config/BootConfig.h"
@@ -157,7 +159,9 @@ IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
 
 void NetworkManager::Disconnect(int32_t timeoutMs, bool resetParameters)
 {
-    // The master-server interface (slot 14) has its own manager; it is not part of this build.
+    MasterServerInterface* master = m_MasterServer != nullptr ? m_MasterServer : GetMasterServerInterface();
+    if (master != nullptr)
+        master->Disconnect();
     m_Peer->Shutdown(timeoutMs > 0 ? static_cast<uint32_t>(timeoutMs) : 0, 0, LOW_PRIORITY);
     if (m_PeerType == kServer || m_PeerType == kClient)
         Broadcast(kDisconnectedFromServerMessage, ID_DISCONNECTION_NOTIFICATION);
@@ -217,8 +221,11 @@ void NetworkManager::NetworkUpdate()
         uint8_t identifier = packet->length > 0 ? packet->data[0] : 0;
         if (identifier == ID_TIMESTAMP && packet->length >= 10)
             identifier = packet->data[9];
-        // Packets of the master server go to its interface, which this build does not have.
-        Dispatch(*packet, identifier);
+        MasterServerInterface* master = m_MasterServer != nullptr ? m_MasterServer : GetMasterServerInterface();
+        if (master != nullptr && packet->systemAddress == master->GetMasterServerAddress())
+            master->HandleMasterServerPacket(*packet);
+        else
+            Dispatch(*packet, identifier);
         m_Peer->DeallocatePacket(packet);
         m_CurrentPacket = nullptr;
         packet = m_MessageQueueRunning && m_Peer != nullptr ? m_Peer->Receive() : nullptr;
@@ -230,6 +237,17 @@ void NetworkManager::NetworkUpdate()
     }
     if (m_Peer->IsActive())
         NetSleep(0);
+}
+
+void NetworkManager::ChangeFacilitator(const SystemAddress& facilitator)
+{
+    m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    m_PreviousFacilitator = m_FacilitatorAddress;
+    m_FacilitatorAddress = facilitator;
+    if (m_Peer->IsConnected(m_PreviousFacilitator) &&
+        !m_Peer->Connect(facilitator.ToString(false).c_str(), facilitator.port, nullptr, 0, kConnectAttempts,
+                         kConnectIntervalMs))
+        NetError("Internal problem connecting to new facilitator address");
 }
 
 void NetworkManager::SendStates()

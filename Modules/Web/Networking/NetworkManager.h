@@ -124,6 +124,16 @@ public:
     const NetKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
     const NetKit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     bool GetUseProxy() const { return m_UseProxy; }
+    bool IsNatPunchthroughEnabled() const { return m_NatPunchthroughEnabled; }
+    int32_t GetMaximumConnections() const { return m_MaximumConnections; }
+    const NetKit::SystemAddress& GetPreviousMasterServer() const { return m_PreviousMasterServer; }
+    void SetPreviousMasterServer(const NetKit::SystemAddress& address) { m_PreviousMasterServer = address; }
+    // A master server's redirect: leaves the current facilitator (remembered as the previous one)
+    // for `facilitator`.
+    void ChangeFacilitator(const NetKit::SystemAddress& facilitator);
+    // Tests: the master-server interface whose packets this manager passes on (default: the one in
+    // slot 14).
+    void SetMasterServerInterface(class MasterServerInterface* master) { m_MasterServer = master; }
 
     // Tests and fuzzing: a peer of their own (the manager takes it and destroys the previous one).
     void ReplacePeer(NetKit::RakPeerInterface* peer);
@@ -202,6 +212,7 @@ private:
     std::map<int32_t, GUID> m_PrefabToAsset;
     int32_t m_StateSendRounds = 0;
     NetworkMessageSink m_MessageSink = nullptr;
+    class MasterServerInterface* m_MasterServer = nullptr;
 };
 
 // The manager in slot 13 of the manager table; null before it is loaded.

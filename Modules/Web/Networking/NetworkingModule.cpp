@@ -1,4 +1,6 @@
-// The legacy networking module: the network manager's frame step and its shutdown at quit.
+// The legacy networking module: the network manager's and the master-server interface's frame
+// steps and their shutdown at quit.
+#include "Modules/Web/Networking/MasterServerInterface.h"
 #include "Modules/Web/Networking/NetworkManager.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
@@ -12,15 +14,24 @@ void UpdateNetworkManager()
         manager->NetworkUpdate();
 }
 
+void UpdateMasterServer()
+{
+    if (MasterServerInterface* master = GetMasterServerInterface())
+        master->NetworkUpdate();
+}
+
 void ShutdownNetworkConnections()
 {
     if (NetworkManager* manager = GetNetworkManager())
         manager->NetworkShutdown();
+    if (MasterServerInterface* master = GetMasterServerInterface())
+        master->NetworkShutdown();
 }
 } // namespace
 
 void RegisterNetworkingModule(ModuleRegistrar& registrar)
 {
     registrar.Set(GetPlayerFrameServices().updateNetworkManager, &UpdateNetworkManager);
+    registrar.Set(GetPlayerFrameServices().updateMasterServer, &UpdateMasterServer);
     registrar.Set(GetPlayerLifecycleServices().shutdownNetworkConnections, &ShutdownNetworkConnections);
 }

@@ -1,6 +1,9 @@
 // The registry and memory peer the network packet fuzzer runs managers over.
 #include "Modules/Web/Networking/Fuzz/NetworkFuzzSupport.h"
 
+#include <string>
+
+#include "Modules/Web/Networking/MasterServerInterface.h"
 #include "Modules/Web/Networking/NetworkManager.h"
 #include "Modules/Web/Networking/NetworkViewID.h"
 #include "Modules/Web/Networking/TestSupport/NetworkTestOperations.h"
@@ -16,8 +19,9 @@ using namespace NetKit;
 namespace
 {
 ObjectRegistryTestScope* s_Registry = nullptr;
-const SystemAddress kSenders[3] = {SystemAddress(0x01020304u, 5), SystemAddress(0x0A000001u, 10746),
-                                   SystemAddress(0x7F000001u, 25000)};
+const SystemAddress kSenders[4] = {SystemAddress(0x01020304u, 5), SystemAddress(0x0A000001u, 10746),
+                                   SystemAddress(0x7F000001u, 25000), SystemAddress(0x0A000009u, 23466)};
+const std::vector<std::string> kLocalAddresses = {"10.0.0.5"};
 
 bool Quiet(int, const char*, va_list)
 {
@@ -35,6 +39,7 @@ NetworkFuzzScope::NetworkFuzzScope()
     s_Registry = new ObjectRegistryTestScope();
     RegisterGameManagerClasses();
     RegisterNetworkManagerClass();
+    RegisterMasterServerInterfaceClass();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
 }
 
@@ -49,17 +54,32 @@ NetworkManager* NetworkFuzzScope::NewManager()
     return static_cast<NetworkManager*>(ProduceFuzzObject(NetworkManager::GetClassTypeRecord()));
 }
 
+MasterServerInterface* NetworkFuzzScope::NewMaster()
+{
+    return static_cast<MasterServerInterface*>(ProduceFuzzObject(MasterServerInterface::GetClassTypeRecord()));
+}
+
 void NetworkFuzzScope::Destroy(NetworkManager* manager)
 {
     DestroyObjectImmediate(manager, true);
 }
 
-void RunNetworkPackets(NetworkManager& manager, const uint8_t* data, size_t size)
+void NetworkFuzzScope::Destroy(MasterServerInterface* master)
+{
+    DestroyObjectImmediate(master, true);
+}
+
+void RunNetworkPackets(NetworkManager& manager, MasterServerInterface& master, const uint8_t* data, size_t size)
 {
     if (size < 1)
         return;
     MemoryRakPeer* peer = new MemoryRakPeer();
     manager.ReplacePeer(peer);
+    master.ReplaceQueryPeer(new MemoryRakPeer(SystemAddress(0x7F000001u, 40001)));
+    master.SetNetworkManager(&manager);
+    master.SetMasterServerAddress(kSenders[3]);
+    master.SetLocalAddressesForTests(&kLocalAddresses);
+    manager.SetMasterServerInterface(&master);
     const bool server = (data[0] & 1) != 0;
     if (server)
         NetworkTestOperations::StartServer(manager, 8, 0, "");
@@ -76,7 +96,7 @@ void RunNetworkPackets(NetworkManager& manager, const uint8_t* data, size_t size
     while (at + 2 <= size)
     {
         const size_t length = data[at];
-        const SystemAddress& from = kSenders[data[at + 1] % 3];
+        const SystemAddress& from = kSenders[data[at + 1] % 4];
         at += 2;
         const size_t available = length < size - at ? length : size - at;
         peer->Deliver(from, data + at, static_cast<uint32_t>(available));
@@ -92,6 +112,8 @@ void RunNetworkPackets(NetworkManager& manager, const uint8_t* data, size_t size
     for (int frame = 0; frame < 3; ++frame)
         manager.NetworkUpdate();
     manager.Disconnect(0, true);
+    manager.SetMasterServerInterface(nullptr);
+    master.SetNetworkManager(nullptr);
 }
 
 void AppendNetworkPacket(std::vector<uint8_t>& input, uint8_t sender, const std::vector<uint8_t>& packet)

@@ -1,6 +1,7 @@
 // Feeds arbitrary packets into the network manager's dispatch, as a server and as a client, with
 // and without the proxy: view-ID batches, initialisation requests and answers, relayed messages and
-// relay results through a peer fed from memory.
+// relay results through a peer fed from memory; and the master server's answers (host-list rows,
+// redirects, texts) into the master-server interface.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static NetworkFuzzScope* scope = new NetworkFuzzScope();
     SilenceNetworkFuzzLog();
     NetworkManager* manager = scope->NewManager();
-    RunNetworkPackets(*manager, data, size);
+    MasterServerInterface* master = scope->NewMaster();
+    RunNetworkPackets(*manager, *master, data, size);
+    scope->Destroy(master);
     scope->Destroy(manager);
     return 0;
 }

@@ -1,16 +1,20 @@
 // Writes the network packet fuzzer's seed corpus with the engine's own message writers: an
 // initialisation request and answer, a relayed request and relay result, a view-ID batch call,
-// under each mode. Usage: NetworkPacketSeeds <folder>.
+// under each mode, and the master server's answers: a host-list reply, a row identifier, a redirect
+// and a text. Usage: NetworkPacketSeeds <folder>.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Modules/Web/Networking/Fuzz/NetworkFuzzSupport.h"
+#include "Modules/Web/Networking/MasterServerInterface.h"
 #include "Modules/Web/Networking/NetworkManager.h"
 #include "Modules/Web/Networking/RelayedAddress.h"
 #include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
+#include "StandIns/NetKit/LightweightDatabaseClient.h"
 #include "StandIns/NetKit/MemoryRakPeer.h"
+#include "StandIns/NetKit/PacketIdentifiers.h"
 
 using namespace NetKit;
 
@@ -60,6 +64,38 @@ int main(int argc, char** argv)
     relayResult.Write<int32_t>(1);
     relayResult.Write<uint16_t>(40001);
 
+    Table table;
+    // Short column names keep the reply within one packet of the input (at most 255 bytes).
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"})
+        table.columns.push_back({name, kTableNumber});
+    table.columns[5].type = kTableString;
+    table.columns[9].type = kTableBinary;
+    table.columns[11].type = kTableString;
+    table.columns[12].type = kTableString;
+    TableRow row;
+    row.cells.resize(13);
+    for (TableCell& cell : row.cells)
+        cell.isEmpty = false;
+    row.cells[5].bytes = "Rally";
+    row.cells[9].bytes = std::string("10.0.0.5", 8) + std::string(8, '\0');
+    row.cells[10].number = 25000;
+    row.cells[12].bytes = "77";
+    table.rows.push_back(row);
+    BitStream hostList;
+    hostList.Write<uint8_t>(ID_DATABASE_QUERY_REPLY);
+    SerializeTable(hostList, table);
+    BitStream rowIdentifier;
+    rowIdentifier.Write<uint8_t>(MS_ROW_IDENTIFIER);
+    rowIdentifier.Write<uint32_t>(4);
+    BitStream redirect;
+    redirect.Write<uint8_t>(MS_REDIRECT);
+    WriteRelayedAddress(redirect, SystemAddress(0x0A00000Au, 23466));
+    WriteRelayedAddress(redirect, SystemAddress(0x0A00000Au, 50005));
+    BitStream text;
+    text.Write<uint8_t>(MS_TEXT);
+    text.Write<uint32_t>(2);
+    text.WriteBytes("hi", 2);
+
     int index = 0;
     for (uint8_t mode = 0; mode < 4; ++mode)
     {
@@ -70,6 +106,10 @@ int main(int argc, char** argv)
         AppendNetworkPacket(input, 1, Bytes(relayResult));
         AppendNetworkPacket(input, 2, BatchCall(3));
         AppendNetworkPacket(input, 0, {NET_PROXY_FROM_PLAYER});
+        AppendNetworkPacket(input, 3, Bytes(hostList));
+        AppendNetworkPacket(input, 3, Bytes(rowIdentifier));
+        AppendNetworkPacket(input, 3, Bytes(text));
+        AppendNetworkPacket(input, 3, Bytes(redirect));
         if (!WriteFuzzSeed(argv[1], "seed" + std::to_string(index++), input))
             return 1;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Modules/Web/Networking/MasterServerInterface.h"
 #include "Modules/Web/Networking/NetworkManager.h"
 #include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Core/Log/LogMessage.h"
@@ -32,10 +33,14 @@ protected:
         m_PreviousHook = GetConsoleHook();
         SetConsoleHook(&Swallow);
         GetLogHandlerCallbacks().Register(nullptr, &NetworkTest::Record, this);
-        RegisterManagerClasses(&RegisterNetworkManagerClass, &RegisterInputManagerClass);
+        s_MasterMessages.clear();
+        RegisterManagerClasses(&RegisterNetworkManagerClass, &RegisterMasterServerInterfaceClass,
+                               &RegisterInputManagerClass);
     }
     void TearDown() override
     {
+        for (MasterServerInterface* master : m_Masters)
+            DestroyAndFreeObject(master);
         for (NetworkManager* manager : m_Managers)
             DestroyAndFreeObject(manager);
         GetLogHandlerCallbacks().Unregister(&NetworkTest::Record, this);
@@ -48,6 +53,24 @@ protected:
         manager->SetMessageSink(&Sink);
         m_Managers.push_back(manager);
         return manager;
+    }
+    // A master-server interface registering through `network` (when given).
+    MasterServerInterface* NewMaster(NetworkManager* network)
+    {
+        MasterServerInterface* master = ProduceManager<MasterServerInterface>();
+        master->SetMessageSink(&MasterSink);
+        master->SetNetworkManager(network);
+        if (network != nullptr)
+            network->SetMasterServerInterface(master);
+        m_Masters.push_back(master);
+        return master;
+    }
+    static bool HasMasterMessage(const MasterServerInterface* master, const char* name, int32_t value)
+    {
+        for (const RecordedMasterMessage& m : s_MasterMessages)
+            if (m.master == master && m.name == name && m.value == value)
+                return true;
+        return false;
     }
     static std::vector<RecordedMessage> MessagesOf(const NetworkManager* manager)
     {
@@ -73,12 +96,23 @@ protected:
     }
 
     static inline std::vector<RecordedMessage> s_Messages;
+    struct RecordedMasterMessage
+    {
+        const MasterServerInterface* master;
+        std::string name;
+        int32_t value;
+    };
+    static inline std::vector<RecordedMasterMessage> s_MasterMessages;
     std::vector<std::string> m_Logged;
 
 private:
     static void Sink(NetworkManager& manager, const MessageDescriptor& message, int32_t value)
     {
         s_Messages.push_back({&manager, message.messageName, value});
+    }
+    static void MasterSink(MasterServerInterface& master, const MessageDescriptor& message, int32_t value)
+    {
+        s_MasterMessages.push_back({&master, message.messageName, value});
     }
     static void Record(void* self, const LogRecord& record, LogType, bool)
     {
@@ -88,5 +122,6 @@ private:
 
     ObjectRegistryTestScope m_Scope;
     std::vector<NetworkManager*> m_Managers;
+    std::vector<MasterServerInterface*> m_Masters;
     ConsoleHookFunc m_PreviousHook = nullptr;
 };
