@@ -1,5 +1,6 @@
 // The network manager's packet dispatch: the kit's connection events, NAT punch-through results,
 // pongs of an internal connect and the engine's own messages.
+#include "Modules/Web/Networking/ConnectionTester.h"
 #include "Modules/Web/Networking/NetworkManager.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/StringFormat.h"
@@ -33,7 +34,12 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t identifier)
     case ID_NEW_INCOMING_CONNECTION:
         if (packet.systemAddress == m_ConnectionTesterAddress)
         {
-            // The connection tester has no client in this build: nothing to report to.
+            // The tester service reached this peer's public address.
+            if (m_ConnectionTester != nullptr)
+            {
+                m_ConnectionTestResult = kConnectionTestPublicReachable;
+                m_ConnectionTester->ReportReachable();
+            }
         }
         else if (m_PeerType == kServer)
             NetLog("New connection established (%s)", from.c_str());

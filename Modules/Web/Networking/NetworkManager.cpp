@@ -2,6 +2,7 @@
 // player lookups and the four log levels.
 #include "Modules/Web/Networking/NetworkManager.h"
 
+#include "Modules/Web/Networking/ConnectionTester.h"
 #include "Modules/Web/Networking/MasterServerInterface.h"
 
 #include <cstdarg>
@@ -115,6 +116,11 @@ void NetworkManager::PreparePeer()
 
 void NetworkManager::CleanupBeforeDestroy()
 {
+    m_PingWorker.WaitForExit();
+    for (PingTime* request : m_PingQueue)
+        request->Release();
+    m_PingQueue.clear();
+    DeleteConnectionTester();
     if (m_Peer != nullptr)
     {
         m_Peer->DetachPlugin(&m_NatPunchthrough);
@@ -192,8 +198,10 @@ void NetworkManager::NetworkShutdown()
     if (m_NatPunchthroughEnabled)
         m_Peer->DetachPlugin(&m_NatPunchthrough);
     m_NatPunchthroughEnabled = false;
+    DeleteConnectionTester();
     m_ConnectionTestResult = -1;
     m_MaximumConnections = 0;
+    m_PingWorker.WaitForExit();
     ResetAddresses();
     m_UseProxy = false;
     m_ProxyPassword.clear();
@@ -215,6 +223,10 @@ void NetworkManager::NetworkUpdate()
         NetError("Unable to connect internally to NAT target(s), no response.");
         Broadcast(kFailedToConnectMessage, -5);
     }
+    if (m_ConnectionTester != nullptr)
+        m_ConnectionTestResult = m_ConnectionTester->Update(GetRealtime());
+    if (!m_PingQueue.empty() && !m_PingWorker.IsRunning())
+        StartQueuedPing();
     while (packet != nullptr)
     {
         m_CurrentPacket = packet;
@@ -237,6 +249,30 @@ void NetworkManager::NetworkUpdate()
     }
     if (m_Peer->IsActive())
         NetSleep(0);
+}
+
+namespace
+{
+void* PingWorkerEntry(void* request)
+{
+    RunPing(static_cast<PingTime*>(request));
+    return nullptr;
+}
+} // namespace
+
+void NetworkManager::StartQueuedPing()
+{
+    m_PingWorker.WaitForExit();
+    PingTime* request = m_PingQueue.front();
+    m_PingQueue.pop_front();
+    m_PingWorker.SetName("Network ping");
+    m_PingWorker.Run(&PingWorkerEntry, request);
+}
+
+void NetworkManager::DeleteConnectionTester()
+{
+    delete m_ConnectionTester;
+    m_ConnectionTester = nullptr;
 }
 
 void NetworkManager::ChangeFacilitator(const SystemAddress& facilitator)

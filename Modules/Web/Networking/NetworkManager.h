@@ -5,12 +5,14 @@
 // events. Without the script-facing operations nothing starts a server or a connection, so a
 // default run only loads its settings, steps an inactive peer and shuts it at quit.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Modules/Web/Networking/NetworkViewID.h"
 #include "Modules/Web/Networking/ViewIDBatchAllocator.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/GameManager.h"
@@ -21,6 +23,8 @@
 #include "StandIns/NetKit/RakPeerInterface.h"
 
 struct MessageDescriptor;
+class ConnectionTesterClient;
+struct PingTime;
 
 struct ConnectedPlayer
 {
@@ -124,6 +128,11 @@ public:
     const NetKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
     const NetKit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     bool GetUseProxy() const { return m_UseProxy; }
+    int32_t GetConnectionTestResult() const { return m_ConnectionTestResult; }
+    ConnectionTesterClient* GetConnectionTester() const { return m_ConnectionTester; }
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    // Joins a ping worker that is running or finished.
+    void WaitForPingWorker() { m_PingWorker.WaitForExit(); }
     bool IsNatPunchthroughEnabled() const { return m_NatPunchthroughEnabled; }
     int32_t GetMaximumConnections() const { return m_MaximumConnections; }
     const NetKit::SystemAddress& GetPreviousMasterServer() const { return m_PreviousMasterServer; }
@@ -146,6 +155,8 @@ private:
     // What the script-facing operations would do (start a server, connect through the proxy or
     // NAT), for tests.
     friend class NetworkTestOperations;
+    // The tester logs through the manager's levels.
+    friend class ConnectionTesterClient;
 
     // The manager's hold on a new peer: its user data, the remote procedures, the occasional ping.
     void PreparePeer();
@@ -160,6 +171,8 @@ private:
     void HandleProxyServerInit(NetKit::Packet& packet);
     void HandleNatEvent(NetKit::Packet& packet, uint8_t identifier);
     void SendStates();
+    void StartQueuedPing();
+    void DeleteConnectionTester();
     // A message to a player: straight to it, or through the proxy with its address in front.
     bool SendToPlayer(const NetKit::BitStream& message, const ConnectedPlayer& player,
                       NetKit::PacketReliability reliability);
@@ -213,6 +226,10 @@ private:
     int32_t m_StateSendRounds = 0;
     NetworkMessageSink m_MessageSink = nullptr;
     class MasterServerInterface* m_MasterServer = nullptr;
+    ConnectionTesterClient* m_ConnectionTester = nullptr;
+    // Requests wait here, each with a reference the worker releases when it is done with it.
+    std::deque<PingTime*> m_PingQueue;
+    Thread m_PingWorker;
 };
 
 // The manager in slot 13 of the manager table; null before it is loaded.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Modules/Web/Networking/ConnectionTester.h"
 #include "Modules/Web/Networking/NetworkManager.h"
 
 class NetworkTestOperations
@@ -63,4 +64,20 @@ public:
         manager.m_Players.push_back(player);
     }
     static void SetPeerType(NetworkManager& manager, int32_t type) { manager.m_PeerType = type; }
+    // A connection test of `kind` against the tester at `tester` over `peer` (taken): the peer is
+    // started and connected to the tester.
+    static bool BeginConnectionTest(NetworkManager& manager, NetKit::RakPeerInterface* peer,
+                                    const NetKit::SystemAddress& tester, int32_t kind, double now)
+    {
+        delete manager.m_ConnectionTester;
+        manager.m_ConnectionTesterAddress = tester;
+        manager.m_ConnectionTester = new ConnectionTesterClient(manager, peer, tester, kind, now);
+        return peer->Startup(1, 1, 0) && peer->Connect(tester.ToString(false).c_str(), tester.port, nullptr, 0);
+    }
+    // Queues a ping; the queue holds its own reference.
+    static void QueuePing(NetworkManager& manager, PingTime* request)
+    {
+        request->Retain();
+        manager.m_PingQueue.push_back(request);
+    }
 };
