@@ -106,6 +106,13 @@ engine_library(Physics2DBindings        FOLDERS Modules/Physics2D/Bindings      
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
 # The sound kit stand-in: a software mixer over SDL2 audio, sounds decoded by libsndfile.
 engine_library(SoundKit                 FOLDERS StandIns/SoundKit                         DEPENDS Core)
+# The networking kit stand-in: peers, bit streams and plugins over ENet (StandIns/NetKit/RakPeerInterface.h).
+engine_library(NetKit                   FOLDERS StandIns/NetKit                           DEPENDS Core)
+# The legacy networking front end: the network manager over the kit, its view IDs and state packer.
+engine_library(Networking               FOLDERS Modules/Web/Networking                    DEPENDS Player Scripting NetKit
+                                        TESTS NetworkingTestSupport)
+# Proxy and facilitator stand-ins on loopback, and what the absent script-facing operations do.
+engine_library(NetworkingTestSupport    FOLDERS Modules/Web/Networking/TestSupport        DEPENDS Networking)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Graphics Foundation UIKit
                                         TESTS PlatformiPhoneBindings PlatformiPhoneGameCenter WebTestSupport)
 # Fonts and text: the glyph cache fills the font texture through the graphics layer; built-in fonts
@@ -163,6 +170,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
-                                                                                                  Wind Video Audio Animation Terrain Tilemap UI UIBindings Web ParticleSystem
+                                                                                                  Wind Video Audio Animation Terrain Tilemap UI UIBindings Web Networking ParticleSystem
                                         TESTS ScriptingTestSupport ArchiveWriter)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)
