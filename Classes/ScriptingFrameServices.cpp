@@ -1,8 +1,13 @@
-// The mouse-message frame services over the scripting bridge, and the input manager's mouse as the
-// managed API reads it.
+// The mouse-message frame services over the scripting bridge, the frame's and lifecycle's other
+// managed entries, the managed runtime's start, and the input manager's mouse as the managed API
+// reads it.
 #include "Classes/ScriptingFrameServices.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 
 #include "Runtime/Mono/Bindings/GameObjectMessageCalls.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
@@ -12,6 +17,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingModuleCalls.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 
@@ -29,6 +35,37 @@ void SendMouseEvents(int32_t skipRenderTextureCameras)
     if (GetMonoManagerPtr() == nullptr)
         return;
     SendMouseEventsDoSendMouseEvents(skipRenderTextureCameras);
+}
+
+// The frame's and the lifecycle's managed entries: like the mouse messages, nobody to call before a
+// scripting manager loaded the managed code.
+void ExecuteSynchronizationContext()
+{
+    if (GetMonoManagerPtr() != nullptr)
+        OrvixSynchronizationContextExecuteTasks();
+}
+
+void InvokeOnBeforeRender()
+{
+    if (GetMonoManagerPtr() != nullptr)
+        ApplicationInvokeOnBeforeRender();
+}
+
+void CallManagedLowMemory()
+{
+    if (GetMonoManagerPtr() != nullptr)
+        ApplicationCallLowMemory();
+}
+
+// A bundle without a "Managed" folder carries no managed code: there is no runtime to start and the
+// player runs without scripts. With one, the runtime starts over it (its metadata must match).
+bool StartScriptingRuntime(const char* managedFolder)
+{
+    std::error_code error;
+    if (managedFolder == nullptr || !std::filesystem::is_directory(managedFolder, error))
+        return true;
+    const char* const arguments[] = {""};
+    return InitializeScriptingRuntime(managedFolder, managedFolder, 1, arguments);
 }
 
 bool MouseEventsForScriptsEnabled()
@@ -80,6 +117,10 @@ void InstallScriptingFrameServices()
     PlayerFrameServices& frame = GetPlayerFrameServices();
     frame.sendMouseEvents = &SendMouseEvents;
     frame.mouseEventsForScriptsEnabled = &MouseEventsForScriptsEnabled;
+    frame.executeSynchronizationContext = &ExecuteSynchronizationContext;
+    frame.invokeOnBeforeRender = &InvokeOnBeforeRender;
+    GetPlayerLifecycleServices().callManagedLowMemory = &CallManagedLowMemory;
+    GetOrvixEntryServices().initializeScriptingRuntime = &StartScriptingRuntime;
     CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
     if (!registrations.IsRegistered(&RegisterScriptingFrameInternalCalls))
         registrations.Register(&RegisterScriptingFrameInternalCalls);
@@ -90,6 +131,10 @@ void UninstallScriptingFrameServices()
     PlayerFrameServices& frame = GetPlayerFrameServices();
     frame.sendMouseEvents = nullptr;
     frame.mouseEventsForScriptsEnabled = nullptr;
+    frame.executeSynchronizationContext = nullptr;
+    frame.invokeOnBeforeRender = nullptr;
+    GetPlayerLifecycleServices().callManagedLowMemory = nullptr;
+    GetOrvixEntryServices().initializeScriptingRuntime = nullptr;
     CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
     if (registrations.IsRegistered(&RegisterScriptingFrameInternalCalls))
         registrations.Unregister(&RegisterScriptingFrameInternalCalls);

@@ -1,17 +1,24 @@
 // The scripting layer's frame services: the mouse-message step follows the build settings' switch,
-// does nothing (and says nothing) without a scripting manager, and the input manager's mouse reaches
-// the managed API through its internal calls.
+// the managed entries do nothing (and say nothing) without a scripting manager, the runtime starts
+// only over a "Managed" folder, and the input manager's mouse reaches the managed API through its
+// internal calls.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Classes/ScriptingFrameServices.h"
+#include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
@@ -80,6 +87,42 @@ TEST_F(ScriptingFrameServicesTest, TheMouseMessagesFollowTheBuildSettingsSwitch)
     EXPECT_FALSE(registrations.IsRegistered(&RegisterScriptingFrameInternalCalls));
     EXPECT_EQ(frame.sendMouseEvents, nullptr);
     EXPECT_EQ(frame.mouseEventsForScriptsEnabled, nullptr);
+}
+
+TEST_F(ScriptingFrameServicesTest, TheManagedEntriesAreFilledAndTakenBack)
+{
+    InstallScriptingFrameServices();
+    const PlayerFrameServices& frame = GetPlayerFrameServices();
+    EXPECT_NE(frame.executeSynchronizationContext, nullptr);
+    EXPECT_NE(frame.invokeOnBeforeRender, nullptr);
+    EXPECT_NE(GetPlayerLifecycleServices().callManagedLowMemory, nullptr);
+    EXPECT_NE(GetOrvixEntryServices().initializeScriptingRuntime, nullptr);
+    UninstallScriptingFrameServices();
+    EXPECT_EQ(frame.executeSynchronizationContext, nullptr);
+    EXPECT_EQ(frame.invokeOnBeforeRender, nullptr);
+    EXPECT_EQ(GetPlayerLifecycleServices().callManagedLowMemory, nullptr);
+    EXPECT_EQ(GetOrvixEntryServices().initializeScriptingRuntime, nullptr);
+}
+
+TEST_F(ScriptingFrameServicesTest, WithoutAScriptingManagerTheManagedEntriesCallNothingAndLogNothing)
+{
+    InstallScriptingFrameServices();
+    RecordedLog log;
+    GetPlayerFrameServices().executeSynchronizationContext();
+    GetPlayerFrameServices().invokeOnBeforeRender();
+    GetPlayerLifecycleServices().callManagedLowMemory();
+    EXPECT_EQ(log.messages, std::vector<std::string>());
+}
+
+TEST_F(ScriptingFrameServicesTest, ABundleWithoutAManagedFolderStartsNoRuntime)
+{
+    InstallScriptingFrameServices();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("no-managed-" + std::to_string(getpid())) / "Managed";
+    RecordedLog log;
+    EXPECT_TRUE(GetOrvixEntryServices().initializeScriptingRuntime(folder.c_str()));
+    EXPECT_FALSE(RuntimeIsInitialized());
+    EXPECT_EQ(log.messages, std::vector<std::string>());
 }
 
 TEST_F(ScriptingFrameServicesTest, WithoutAScriptingManagerTheFramesStepCallsNothingAndLogsNothing)
