@@ -16,6 +16,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
+#include "Runtime/Mono/Scripts/ManagedAttributeManager.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
@@ -24,6 +25,8 @@
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/ManagedStaticMethods.h"
+#include "Runtime/Player/Startup/PlayerStartupServices.h"
 #include "Runtime/Player/TestSupport/InstalledManagers.h"
 #include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -112,6 +115,51 @@ TEST_F(ScriptingFrameServicesTest, WithoutAScriptingManagerTheManagedEntriesCall
     GetPlayerFrameServices().invokeOnBeforeRender();
     GetPlayerLifecycleServices().callManagedLowMemory();
     EXPECT_EQ(log.messages, std::vector<std::string>());
+}
+
+TEST_F(ScriptingFrameServicesTest, TheStartUpsScriptingEntriesMakeAndFreeTheTables)
+{
+    InstallScriptingFrameServices();
+    const PlayerStartupServices& startup = GetPlayerStartupServices();
+    ASSERT_NE(startup.createScriptingTables, nullptr);
+    ASSERT_NE(startup.freeScriptingTables, nullptr);
+    ASSERT_NE(startup.getScriptExecutionOrder, nullptr);
+    ASSERT_NE(startup.shutdownBehaviour, nullptr);
+    ASSERT_NE(startup.shutdownManagedRuntime, nullptr);
+    startup.createScriptingTables();
+    EXPECT_NE(GetManagedAttributeManager(), nullptr);
+    startup.freeScriptingTables();
+    EXPECT_EQ(GetManagedAttributeManager(), nullptr);
+    // What is not a live behaviour has no script, so order 0.
+    EXPECT_EQ(startup.getScriptExecutionOrder(0), 0);
+    EXPECT_EQ(startup.getScriptExecutionOrder(123456), 0);
+    startup.shutdownBehaviour(123456);
+    // A runtime that never started is not shut down.
+    startup.shutdownManagedRuntime();
+    EXPECT_FALSE(RuntimeIsInitialized());
+    UninstallScriptingFrameServices();
+    EXPECT_EQ(startup.createScriptingTables, nullptr);
+    EXPECT_EQ(startup.freeScriptingTables, nullptr);
+    EXPECT_EQ(startup.getScriptExecutionOrder, nullptr);
+    EXPECT_EQ(startup.shutdownBehaviour, nullptr);
+    EXPECT_EQ(startup.shutdownManagedRuntime, nullptr);
+}
+
+TEST_F(ScriptingFrameServicesTest, TheStaticMethodLookupIsTheScriptingManagersWhileInstalled)
+{
+    const ManagedStaticMethods& empty = GetManagedStaticMethods();
+    InstallScriptingFrameServices();
+    InstallScriptingFrameServices();
+    const ManagedStaticMethods& installed = GetManagedStaticMethods();
+    EXPECT_NE(&installed, &empty);
+    // Without a scripting manager no class is found, and nothing found is nothing called.
+    RecordedLog log;
+    EXPECT_EQ(installed.FindClass("Assembly-Demo.dll", "", "Spawner"), nullptr);
+    EXPECT_EQ(installed.FindMethod(nullptr, "Start"), nullptr);
+    installed.InvokeStatic(nullptr);
+    EXPECT_EQ(log.messages, std::vector<std::string>());
+    UninstallScriptingFrameServices();
+    EXPECT_EQ(&GetManagedStaticMethods(), &empty);
 }
 
 TEST_F(ScriptingFrameServicesTest, ABundleWithoutAManagedFolderStartsNoRuntime)
