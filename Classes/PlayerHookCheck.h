@@ -9,5 +9,6 @@ enum PlayerHookStage
 };
 
 // Logs "Start-up stopped: ..." naming every hook the player requires by this stage that is still
-// empty; true when none is. `listAbsentOptional` prints the absent ones the player never requires.
+// empty (what scripting needs too when the bundle has "Data/Managed"); true when none is. `listAbsentOptional` prints
+// the absent ones the player never requires.
 bool CheckPlayerHooks(PlayerHookStage stage, bool listAbsentOptional = false);

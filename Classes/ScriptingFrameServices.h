@@ -1,10 +1,15 @@
 #pragma once
-// The frame services the scripting layer answers (the scripts' mouse messages and whether the build
-// asks for them), and the internal calls those messages need: the input manager's mouse and the game
-// object's message call.
+// What the player asks of the scripting layer: the frame's managed calls (the scripts' mouse messages
+// and whether the build asks for them, the synchronization context's tasks, the before-render call),
+// the managed low-memory call, the managed runtime's start and shutdown, the start-up's scripting
+// entries, the load-time static methods by name, and the internal calls the mouse messages need: the
+// input manager's mouse and the game object's message call.
 
-// Fills the mouse-message entries of the frame services and adds the internal calls to the
-// registrations the managed runtime runs when it starts. A second call changes nothing.
+// Fills the mouse-message and other managed entries of the frame services, the lifecycle's managed
+// low-memory call, the entry's runtime start (nothing to start without a "Managed" folder), the
+// start-up's scripting tables, execution order and runtime shutdown, and the load-time static method
+// lookup, and adds the internal calls to the registrations the managed runtime runs when it starts.
+// A second call changes nothing.
 void InstallScriptingFrameServices();
 // Clears those entries and takes the registration back.
 void UninstallScriptingFrameServices();

@@ -310,10 +310,26 @@ TEST_F(PlayerExecutableTest, VerboseListsTheAbsentOptionalHooks)
     EXPECT_EQ(line("SplashServices").find("getSprite"), std::string::npos) << verbose.text;
     EXPECT_EQ(line("PlayerFrameServices").find("beginFrame"), std::string::npos) << verbose.text;
     EXPECT_EQ(line("PlayerStartupServices").find("savePlayerPrefs"), std::string::npos) << verbose.text;
-    EXPECT_NE(line("PlayerStartupServices").find("createScriptingTables"), std::string::npos) << verbose.text;
+    EXPECT_EQ(line("PlayerStartupServices").find("createScriptingTables"), std::string::npos) << verbose.text;
+    EXPECT_EQ(line("PlayerStartupServices").find("shutdownBehaviour"), std::string::npos) << verbose.text;
     // The list comes before the engine starts.
     EXPECT_LT(verbose.text.find("Optional hooks not installed"), verbose.text.find("Initialize engine version"))
         << verbose.text;
+}
+
+// A bundle with managed code requires every hook scripting needs (the shell installs them all, so
+// none is named) and starts the runtime over its "Managed" folder; one whose metadata is missing
+// ends the start.
+TEST_F(PlayerExecutableTest, ABundleWithAManagedFolderStartsTheRuntimeOverIt)
+{
+    const std::string managed = s_Bundle + "/Data/Managed";
+    ASSERT_TRUE(std::filesystem::create_directory(managed));
+    const RunOutput run = Player("-frames 2 -force-gfx-null -verbose");
+    std::filesystem::remove_all(managed);
+    EXPECT_EQ(run.status, 1) << run.text;
+    EXPECT_EQ(run.text.find("Start-up stopped"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("   KESTROM intialization failed\n"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("global-metadata.dat"), std::string::npos) << run.text;
 }
 
 // A run killed while writing its screenshot left the temporary beside it; the next run with that

@@ -1,22 +1,32 @@
 // The scripting layer's frame services: the mouse-message step follows the build settings' switch,
-// does nothing (and says nothing) without a scripting manager, and the input manager's mouse reaches
-// the managed API through its internal calls.
+// the managed entries do nothing (and say nothing) without a scripting manager, the runtime starts
+// only over a "Managed" folder, and the input manager's mouse reaches the managed API through its
+// internal calls.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Classes/ScriptingFrameServices.h"
+#include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
+#include "Runtime/Mono/Scripts/ManagedAttributeManager.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoopCallbacks.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/ManagedStaticMethods.h"
+#include "Runtime/Player/Startup/PlayerStartupServices.h"
 #include "Runtime/Player/TestSupport/InstalledManagers.h"
 #include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -80,6 +90,87 @@ TEST_F(ScriptingFrameServicesTest, TheMouseMessagesFollowTheBuildSettingsSwitch)
     EXPECT_FALSE(registrations.IsRegistered(&RegisterScriptingFrameInternalCalls));
     EXPECT_EQ(frame.sendMouseEvents, nullptr);
     EXPECT_EQ(frame.mouseEventsForScriptsEnabled, nullptr);
+}
+
+TEST_F(ScriptingFrameServicesTest, TheManagedEntriesAreFilledAndTakenBack)
+{
+    InstallScriptingFrameServices();
+    const PlayerFrameServices& frame = GetPlayerFrameServices();
+    EXPECT_NE(frame.executeSynchronizationContext, nullptr);
+    EXPECT_NE(frame.invokeOnBeforeRender, nullptr);
+    EXPECT_NE(GetPlayerLifecycleServices().callManagedLowMemory, nullptr);
+    EXPECT_NE(GetOrvixEntryServices().initializeScriptingRuntime, nullptr);
+    UninstallScriptingFrameServices();
+    EXPECT_EQ(frame.executeSynchronizationContext, nullptr);
+    EXPECT_EQ(frame.invokeOnBeforeRender, nullptr);
+    EXPECT_EQ(GetPlayerLifecycleServices().callManagedLowMemory, nullptr);
+    EXPECT_EQ(GetOrvixEntryServices().initializeScriptingRuntime, nullptr);
+}
+
+TEST_F(ScriptingFrameServicesTest, WithoutAScriptingManagerTheManagedEntriesCallNothingAndLogNothing)
+{
+    InstallScriptingFrameServices();
+    RecordedLog log;
+    GetPlayerFrameServices().executeSynchronizationContext();
+    GetPlayerFrameServices().invokeOnBeforeRender();
+    GetPlayerLifecycleServices().callManagedLowMemory();
+    EXPECT_EQ(log.messages, std::vector<std::string>());
+}
+
+TEST_F(ScriptingFrameServicesTest, TheStartUpsScriptingEntriesMakeAndFreeTheTables)
+{
+    InstallScriptingFrameServices();
+    const PlayerStartupServices& startup = GetPlayerStartupServices();
+    ASSERT_NE(startup.createScriptingTables, nullptr);
+    ASSERT_NE(startup.freeScriptingTables, nullptr);
+    ASSERT_NE(startup.getScriptExecutionOrder, nullptr);
+    ASSERT_NE(startup.shutdownBehaviour, nullptr);
+    ASSERT_NE(startup.shutdownManagedRuntime, nullptr);
+    startup.createScriptingTables();
+    EXPECT_NE(GetManagedAttributeManager(), nullptr);
+    startup.freeScriptingTables();
+    EXPECT_EQ(GetManagedAttributeManager(), nullptr);
+    // What is not a live behaviour has no script, so order 0.
+    EXPECT_EQ(startup.getScriptExecutionOrder(0), 0);
+    EXPECT_EQ(startup.getScriptExecutionOrder(123456), 0);
+    startup.shutdownBehaviour(123456);
+    // A runtime that never started is not shut down.
+    startup.shutdownManagedRuntime();
+    EXPECT_FALSE(RuntimeIsInitialized());
+    UninstallScriptingFrameServices();
+    EXPECT_EQ(startup.createScriptingTables, nullptr);
+    EXPECT_EQ(startup.freeScriptingTables, nullptr);
+    EXPECT_EQ(startup.getScriptExecutionOrder, nullptr);
+    EXPECT_EQ(startup.shutdownBehaviour, nullptr);
+    EXPECT_EQ(startup.shutdownManagedRuntime, nullptr);
+}
+
+TEST_F(ScriptingFrameServicesTest, TheStaticMethodLookupIsTheScriptingManagersWhileInstalled)
+{
+    const ManagedStaticMethods& empty = GetManagedStaticMethods();
+    InstallScriptingFrameServices();
+    InstallScriptingFrameServices();
+    const ManagedStaticMethods& installed = GetManagedStaticMethods();
+    EXPECT_NE(&installed, &empty);
+    // Without a scripting manager no class is found, and nothing found is nothing called.
+    RecordedLog log;
+    EXPECT_EQ(installed.FindClass("Assembly-Demo.dll", "", "Spawner"), nullptr);
+    EXPECT_EQ(installed.FindMethod(nullptr, "Start"), nullptr);
+    installed.InvokeStatic(nullptr);
+    EXPECT_EQ(log.messages, std::vector<std::string>());
+    UninstallScriptingFrameServices();
+    EXPECT_EQ(&GetManagedStaticMethods(), &empty);
+}
+
+TEST_F(ScriptingFrameServicesTest, ABundleWithoutAManagedFolderStartsNoRuntime)
+{
+    InstallScriptingFrameServices();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("no-managed-" + std::to_string(getpid())) / "Managed";
+    RecordedLog log;
+    EXPECT_TRUE(GetOrvixEntryServices().initializeScriptingRuntime(folder.c_str()));
+    EXPECT_FALSE(RuntimeIsInitialized());
+    EXPECT_EQ(log.messages, std::vector<std::string>());
 }
 
 TEST_F(ScriptingFrameServicesTest, WithoutAScriptingManagerTheFramesStepCallsNothingAndLogsNothing)

@@ -103,6 +103,24 @@ void InitializeSynchronizationContext()
     InvokeModuleCall(invocation, nullptr);
 }
 
+void OrvixSynchronizationContextExecuteTasks()
+{
+    ScriptingInvocation invocation(GetCoreScriptingClasses().orvixSynchronizationContextExecuteTasks);
+    InvokeModuleCall(invocation, nullptr);
+}
+
+void ApplicationInvokeOnBeforeRender()
+{
+    ScriptingInvocation invocation(GetCoreScriptingClasses().applicationInvokeOnBeforeRender);
+    InvokeModuleCall(invocation, nullptr);
+}
+
+void ApplicationCallLowMemory()
+{
+    ScriptingInvocation invocation(GetCoreScriptingClasses().applicationCallLowMemory);
+    InvokeModuleCall(invocation, nullptr);
+}
+
 void SendMouseEventsDoSendMouseEvents(int32_t skipRenderTextureCameras, ScriptingExceptionPtr* exception)
 {
     ScriptingInvocation invocation(GetCoreScriptingClasses().sendMouseEventsDoSendMouseEvents);

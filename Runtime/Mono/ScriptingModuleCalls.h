@@ -20,6 +20,10 @@ void AudioSettingsInvokeOnAudioConfigurationChanged(bool deviceWasChanged, Scrip
 void AudioSettingsInvokeOnAudioManagerUpdate(ScriptingExceptionPtr* exception = nullptr);
 void AudioSettingsInvokeOnAudioSourcePlay(ScriptingObjectPtr source, ScriptingExceptionPtr* exception = nullptr);
 void InitializeSynchronizationContext();
+// The frame's and the lifecycle's managed entries, without arguments; each logs its own exception.
+void OrvixSynchronizationContextExecuteTasks();
+void ApplicationInvokeOnBeforeRender();
+void ApplicationCallLowMemory();
 // One frame of the scripts' mouse messages; the skip value leaves out cameras that render into a texture.
 void SendMouseEventsDoSendMouseEvents(int32_t skipRenderTextureCameras, ScriptingExceptionPtr* exception = nullptr);
 // The immediate-mode GUI used this frame's mouse event: no ray is cast for the next mouse messages.
