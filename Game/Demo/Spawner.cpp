@@ -1,0 +1,59 @@
+#include "Game/Demo/Spawner.h"
+
+#include "Game/Demo/DemoImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
+#include "StandIns/Kestrom/KestromStrings.h"
+
+using namespace OrvixEngine;
+
+namespace
+{
+// ECMA-335 "private": the spawner's bookkeeping is not part of the scene.
+const uint32_t kPrivateField = 0x1;
+const int32_t kDropAtUpdate = 60;
+const float kDropDelay = 0.5f;
+const float kCloneOffset = 1.5f;
+} // namespace
+
+KestromImage* DemoImage()
+{
+    return KestromDefineImage(kDemoImage);
+}
+
+KestromClass* Spawner::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<Spawner>(DemoImage(), "", "Spawner", ManagedClassOf<MonoBehaviour>())
+            .Field<&Spawner::m_Kept>("m_Kept", kPrivateField)
+            .Field<&Spawner::m_Dropped>("m_Dropped", kPrivateField)
+            .Field<&Spawner::m_Updates>("m_Updates", kPrivateField)
+            .Method<&Spawner::Start>("Start")
+            .Method<&Spawner::Update>("Update")
+            .Done();
+    return s_Class;
+}
+
+void Spawner::Start()
+{
+    GameObject* disc = GameObject::Find(KestromStringFromUTF8("Disc"));
+    if (!Object::op_Implicit(disc))
+        return;
+    m_Dropped = Object::CloneObjectAt(disc, Vector3{-kCloneOffset, 0.0f, 0.0f}, Quaternion::Identity());
+    m_Kept = Object::CloneObjectAt(disc, Vector3{kCloneOffset, 0.0f, 0.0f}, Quaternion::Identity());
+}
+
+void Spawner::Update()
+{
+    if (++m_Updates != kDropAtUpdate || !Object::op_Implicit(m_Dropped))
+        return;
+    m_Dropped->SetActive(false);
+    Object::Destroy(m_Dropped, kDropDelay);
+}
+
+namespace
+{
+const KestromImageRegistrar s_Registrar([] { Spawner::ManagedClass(); });
+} // namespace
