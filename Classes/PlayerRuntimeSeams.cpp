@@ -41,6 +41,26 @@ bool LoadedSurfaceSettings(PlayerSurfaceSettingsGLES& surface)
     return true;
 }
 
+// The device creation's view of the loaded player settings, taken once per settings object: the
+// "-force-gfx-jobs" switch the creation applies to it holds for the rest of the run.
+GfxPlayerSettings s_GfxPlayerSettings;
+const PlayerSettings* s_GfxPlayerSettingsSource = nullptr;
+
+GfxPlayerSettings* LoadedGfxPlayerSettings()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfLoaded();
+    if (settings == nullptr)
+        return nullptr;
+    if (settings != s_GfxPlayerSettingsSource)
+    {
+        s_GfxPlayerSettingsSource = settings;
+        s_GfxPlayerSettings.mobileMTRenderingBaked = settings->GetMobileMTRenderingBaked();
+        s_GfxPlayerSettings.graphicsJobs = settings->graphicsJobs;
+        s_GfxPlayerSettings.graphicsJobMode = settings->graphicsJobMode;
+    }
+    return &s_GfxPlayerSettings;
+}
+
 bool IsLinearColorSpace()
 {
     return GetActiveColorSpace() == 1;
@@ -116,6 +136,8 @@ void InstallPlayerRuntimeSeams()
     settings.loadedSurfaceSettings = &LoadedSurfaceSettings;
     SetPlayerSettingsHooksGLES(settings);
     GetGfxDeviceHooks().getActiveColorSpace = &GetActiveColorSpace;
+    // The threading and graphics-jobs settings of device creation and of the device client.
+    GetGfxDeviceHooks().getPlayerSettings = &LoadedGfxPlayerSettings;
     GetGfxDeviceHooks().sendDeviceEventToPlugins = &SendGraphicsDeviceEventToPlugins;
     // Textures and property sheets store gamma-authored colours linear in a linear-space player.
     GetTextureHooks().activeColorSpace = &GetActiveColorSpace;
@@ -147,6 +169,8 @@ void UninstallPlayerRuntimeSeams()
     TrailRenderer::SetPlayModeQuery(nullptr);
     ResetPlayerSettingsHooksGLES();
     GetGfxDeviceHooks().getActiveColorSpace = nullptr;
+    GetGfxDeviceHooks().getPlayerSettings = nullptr;
+    s_GfxPlayerSettingsSource = nullptr;
     GetGfxDeviceHooks().sendDeviceEventToPlugins = nullptr;
     GetTextureHooks().activeColorSpace = nullptr;
     SetLightmapSettingsHooks(s_PreviousLightmapHooks);

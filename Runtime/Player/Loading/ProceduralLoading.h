@@ -11,6 +11,7 @@ struct ProceduralLoadingHooks
     void (*waitForAll)() = nullptr;
 };
 
+// Only tests call this: the player never creates a procedural processor.
 void SetProceduralLoadingHooks(const ProceduralLoadingHooks& hooks);
 void ResetProceduralLoadingHooks();
 

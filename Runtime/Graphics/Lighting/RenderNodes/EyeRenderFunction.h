@@ -39,6 +39,8 @@ struct EyeRenderHooks
                                      uint32_t flags) = nullptr;
 };
 
+// Only tests install these: the player has no stereo display device, so no camera renders through
+// the default eye function.
 void SetEyeRenderHooks(const EyeRenderHooks& hooks);
 const EyeRenderHooks& GetEyeRenderHooks();
 
