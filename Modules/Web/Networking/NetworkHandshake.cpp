@@ -300,6 +300,7 @@ void NetworkManager::HandleProxyRelay(Packet& packet)
     case NET_STATE_INITIAL:
         NetTrace("State update from client %s, through proxy", relayed.ToString().c_str());
         m_Scratch.SetData(inner, innerLength);
+        ReceiveState(relayed);
         break;
     case NET_REQUEST_CLIENT_INIT:
     {

@@ -25,6 +25,7 @@
 struct MessageDescriptor;
 class ConnectionTesterClient;
 struct PingTime;
+class NetworkView;
 
 struct ConnectedPlayer
 {
@@ -144,6 +145,23 @@ public:
     // slot 14).
     void SetMasterServerInterface(class MasterServerInterface* master) { m_MasterServer = master; }
 
+    // Network views. A view joins while it is enabled; the lookup searches the synchronized and
+    // the unsynchronized views.
+    void RegisterView(NetworkView& view);
+    void UnregisterView(NetworkView& view);
+    void ViewSynchronizationChanged(NetworkView& view);
+    const std::vector<NetworkView*>& GetAllViews() const { return m_AllViews; }
+    const std::vector<NetworkView*>& GetSynchronizedViews() const { return m_SynchronizedViews; }
+    NetworkView* FindView(const NetworkViewID& id) const;
+    // Sends the view's state: to every qualifying player but `target` (the owner) when broadcasting,
+    // else to `target` only.
+    void SendState(NetworkView& view, const NetKit::SystemAddress& target, bool broadcast);
+    // A 127 or 128 whose bytes are in the scratch stream.
+    void ReceiveState(const NetKit::SystemAddress& sender);
+    void SetScope(NetworkView& view, int32_t initIndex, bool in);
+    bool IsInScope(NetworkView& view, int32_t initIndex);
+    void SetInitialStateSent(NetworkView& view, int32_t initIndex, bool sent);
+
     // Tests and fuzzing: a peer of their own (the manager takes it and destroys the previous one).
     void ReplacePeer(NetKit::RakPeerInterface* peer);
     void SetMessageSink(NetworkMessageSink sink) { m_MessageSink = sink; }
@@ -224,6 +242,9 @@ private:
     std::map<GUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int32_t, GUID> m_PrefabToAsset;
     int32_t m_StateSendRounds = 0;
+    std::vector<NetworkView*> m_SynchronizedViews;
+    std::vector<NetworkView*> m_UnsynchronizedViews;
+    std::vector<NetworkView*> m_AllViews;
     NetworkMessageSink m_MessageSink = nullptr;
     class MasterServerInterface* m_MasterServer = nullptr;
     ConnectionTesterClient* m_ConnectionTester = nullptr;
