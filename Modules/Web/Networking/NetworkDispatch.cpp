@@ -108,6 +108,14 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t identifier)
         }
         HandleClientInit(packet);
         break;
+    case NET_REMOVE_RPCS:
+        if (m_PeerType != kServer)
+        {
+            NetError("Unhandled message %d from %s", identifier, from.c_str());
+            break;
+        }
+        HandleRemoveRPCs(packet);
+        break;
     case NET_REQUEST_CLIENT_INIT:
     {
         if (m_PeerType != kServer)

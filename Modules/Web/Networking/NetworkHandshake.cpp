@@ -162,7 +162,7 @@ void NetworkManager::HandleInitRequest(BitStream& stream, const SystemAddress& s
         NetLog("Sent initalization to player %d", playerID);
     else
         NetError("Failed to send initialization message to new client");
-    // Buffered remote procedure calls are replayed here once network views carry them.
+    SendBufferedRPCs(player);
     Broadcast(kPlayerConnectedMessage, playerID);
 }
 

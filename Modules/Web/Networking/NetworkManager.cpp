@@ -112,6 +112,7 @@ void NetworkManager::PreparePeer()
     m_Peer->SetUserData(this);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &RPCReceiveViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", &RPCRequestViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &RPCNetworkDestroy);
     m_Peer->SetOccasionalPing(true);
 }
 
@@ -190,6 +191,7 @@ void NetworkManager::Disconnect(int32_t timeoutMs, bool resetParameters)
     m_LastSendTime = -1.0;
     m_InternalConnectPending = false;
     m_UsedInitIndices.clear();
+    m_RPCBuffer.clear();
     for (NetworkView* view : m_AllViews)
     {
         view->GetScope().clear();

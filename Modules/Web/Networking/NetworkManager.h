@@ -40,6 +40,16 @@ struct ConnectedPlayer
     std::string guid;
 };
 
+// A call the server keeps for players who connect later; it owns its parameter bits.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int32_t sender = -1;
+    int32_t group = 0;
+    NetKit::BitStream parameters;
+};
+
 enum NetworkPeerType
 {
     kDisconnected = 0,
@@ -162,6 +172,23 @@ public:
     bool IsInScope(NetworkView& view, int32_t initIndex);
     void SetInitialStateSent(NetworkView& view, int32_t initIndex, bool sent);
 
+    // Remote procedure calls. `timestamp` null: the call carries none.
+    void SendRPCToPlayers(const char* name, const NetKit::BitStream& stream, NetKit::PacketPriority priority,
+                          const NetKit::SystemAddress& except, const uint64_t* timestamp, int32_t group);
+    void BufferRPC(const char* name, const NetworkViewID& viewID, int32_t senderPlayerID, int32_t group,
+                   const NetKit::BitStream& stream);
+    // Modes: 0 server only, 1 others, 2 all; bit 4 buffers (5, 6). Only a server relays and buffers.
+    void RelayRPC(const char* name, int32_t mode, const NetworkViewID& viewID, int32_t group, const uint64_t* timestamp,
+                  const NetKit::SystemAddress& sender, const NetKit::BitStream& stream);
+    // Removes the buffered calls of `playerID` (-1: anyone's) for `viewID` (all zero: any view) in the
+    // groups of `groupMask`; a client asks the server with a 130.
+    void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    // Replays the buffer, oldest first, to a player who joined.
+    void SendBufferedRPCs(const ConnectedPlayer& player);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    // The time the kit stamps on what this peer sends.
+    static uint64_t GetKitTimeMs();
+
     // Tests and fuzzing: a peer of their own (the manager takes it and destroys the previous one).
     void ReplacePeer(NetKit::RakPeerInterface* peer);
     void SetMessageSink(NetworkMessageSink sink) { m_MessageSink = sink; }
@@ -201,6 +228,8 @@ private:
 
     static void RPCRequestViewIDBatch(NetKit::RPCParameters* parameters);
     static void RPCReceiveViewIDBatch(NetKit::RPCParameters* parameters);
+    static void RPCNetworkDestroy(NetKit::RPCParameters* parameters);
+    void HandleRemoveRPCs(NetKit::Packet& packet);
 
     // Informational (level 1), trace (level 2) and error (level 0) messages.
     void NetLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
@@ -245,6 +274,7 @@ private:
     std::vector<NetworkView*> m_SynchronizedViews;
     std::vector<NetworkView*> m_UnsynchronizedViews;
     std::vector<NetworkView*> m_AllViews;
+    std::vector<BufferedRPC> m_RPCBuffer;
     NetworkMessageSink m_MessageSink = nullptr;
     class MasterServerInterface* m_MasterServer = nullptr;
     ConnectionTesterClient* m_ConnectionTester = nullptr;

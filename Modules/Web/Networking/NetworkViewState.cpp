@@ -79,10 +79,6 @@ PackResult PackObserved(Orvix::Component* observed, StatePacker& packer)
     return PackResult::kUnsupported;
 }
 
-uint64_t KitTimeMs()
-{
-    return static_cast<uint64_t>(GetElapsedTimeSinceStart() * 1000.0);
-}
 } // namespace
 
 void NetworkManager::RegisterView(NetworkView& view)
@@ -196,7 +192,7 @@ void NetworkManager::SendState(NetworkView& view, const SystemAddress& target, b
         if (m_UseProxy && m_PeerType == kClient)
             message.Write<uint8_t>(NET_PROXY_CLIENT_TRAFFIC);
         message.Write<uint8_t>(ID_TIMESTAMP);
-        message.Write<uint64_t>(KitTimeMs());
+        message.Write<uint64_t>(GetKitTimeMs());
         message.Write<uint8_t>(initial ? NET_STATE_INITIAL : NET_STATE_UPDATE);
         WriteViewID(message, view.GetViewID());
         std::vector<uint8_t> newState;

@@ -6,94 +6,13 @@
 #include <chrono>
 #include <functional>
 
-#include "Modules/Web/Networking/NetworkView.h"
 #include "Modules/Web/Networking/StatePacker.h"
-#include "Modules/Web/Networking/TestSupport/NetworkTestOperations.h"
-#include "Modules/Web/Networking/Tests/NetworkTestSupport.h"
-#include "Runtime/Objects/BaseClasses/EditorExtension.h"
-#include "Runtime/Objects/Behaviours/Behaviour.h"
-#include "Runtime/Objects/GameObjects/GameObject.h"
-#include "Runtime/Objects/Messages/MessageDispatchTable.h"
-#include "Runtime/Objects/Transforms/Transform.h"
-#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
-#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Objects/Transforms/TransformMessages.h"
-#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
-#include "StandIns/NetKit/MemoryRakPeer.h"
-#include "StandIns/NetKit/PacketIdentifiers.h"
+#include "Modules/Web/Networking/Tests/NetworkViewTestSupport.h"
 
 using namespace NetKit;
 
 namespace
 {
-class NetworkViewTest : public NetworkTest
-{
-protected:
-    void SetUp() override
-    {
-        m_Descriptors = new MessageDescriptorListTestScope();
-        for (MessageDescriptor* message : {&kTransformChangedMessage, &kBeforeTransformParentChangedMessage,
-                                           &kTransformParentChangedMessage, &kTransformChildrenChangedMessage})
-            GetMessageDescriptorList().push_back(message);
-        CreateTransformChangeDispatch();
-        CreateTransformHierarchyChangeDispatch();
-        NetworkTest::SetUp();
-        ObjectTypeRegistry* registry = GetObjectTypeRegistry();
-        GetMessageDispatchTable().Initialize(registry, Object::GetClassTypeRecord());
-        registry->CallInitializeCallbacks();
-        registry->CallPostInitializeCallbacks();
-        GetMessageDispatchTable().BuildSupportBits();
-    }
-    void TearDown() override
-    {
-        for (GameObject* gameObject : m_GameObjects)
-            DestroyAndFreeObject(gameObject);
-        NetworkTest::TearDown();
-        GetObjectTypeRegistry()->CallCleanupCallbacks();
-        GetMessageDispatchTable().Cleanup();
-        DestroyTransformChangeDispatch();
-        DestroyTransformHierarchyChangeDispatch();
-        delete m_Descriptors;
-    }
-    void RegisterMoreClasses() override
-    {
-        RegisterEditorExtensionClass();
-        RegisterComponentClass();
-        RegisterGameObjectClass();
-        RegisterTransformClass();
-        RegisterBehaviourClass();
-        RegisterNetworkViewClass();
-    }
-
-    template <class T> static T* NewObject()
-    {
-        T* object = static_cast<T*>(
-            Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        object->SetDefaultValues();
-        return object;
-    }
-    // An active game object whose view (listed by `manager`) observes its transform.
-    NetworkView* NewTransformView(NetworkManager* manager, const NetworkViewID& id, int32_t mode)
-    {
-        GameObject* gameObject = NewObject<GameObject>();
-        Transform* transform = NewObject<Transform>();
-        gameObject->AddComponentInternal(transform);
-        NetworkView* view = NewObject<NetworkView>();
-        view->SetNetworkManager(manager);
-        view->SetViewID(id);
-        view->SetObserved(transform);
-        view->SetStateSynchronization(mode);
-        gameObject->AddComponentInternal(view);
-        gameObject->Activate();
-        m_GameObjects.push_back(gameObject);
-        return view;
-    }
-    static Transform& TransformOf(NetworkView* view) { return static_cast<Transform&>(*view->GetObserved()); }
-
-    std::vector<GameObject*> m_GameObjects;
-    MessageDescriptorListTestScope* m_Descriptors = nullptr;
-};
-
 const NetworkViewID kViewID = NetworkViewID::AllocatedID(7);
 
 TEST_F(NetworkViewTest, ATransformsStateReachesTheClientOnLoopback)
@@ -136,40 +55,6 @@ TEST_F(NetworkViewTest, ATransformsStateReachesTheClientOnLoopback)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(TransformOf(received).GetLocalScale(), Vector3f(2.0f, 2.0f, 2.0f));
 }
-
-// A server over a memory peer with players at init indices 0 and 1.
-class NetworkViewServerTest : public NetworkViewTest
-{
-protected:
-    void SetUp() override
-    {
-        NetworkViewTest::SetUp();
-        server = NewManager();
-        peer = new MemoryRakPeer();
-        server->ReplacePeer(peer);
-        ASSERT_TRUE(NetworkTestOperations::StartServer(*server, 4, 0, ""));
-        for (int32_t i = 0; i < 2; ++i)
-            AddPlayer(i + 1);
-    }
-    void AddPlayer(int32_t playerID)
-    {
-        ConnectedPlayer player;
-        player.playerID = playerID;
-        player.initIndex = server->AllocateInitIndex();
-        player.address = SystemAddress(0x0A000001u + static_cast<uint32_t>(playerID), 5000);
-        NetworkTestOperations::AddPlayer(*server, player);
-        peer->AddConnection(player.address);
-    }
-    std::vector<MemoryRakPeer::SentMessage> TakeSent()
-    {
-        std::vector<MemoryRakPeer::SentMessage> result;
-        result.swap(peer->sent);
-        return result;
-    }
-
-    NetworkManager* server = nullptr;
-    MemoryRakPeer* peer = nullptr;
-};
 
 // Reads a state message as a client would: the identifier after the time stamp, the view ID, and
 // the transform's three fields packed against an empty previous state.
