@@ -93,8 +93,9 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t identifier)
         break;
     case NET_STATE_UPDATE:
     case NET_STATE_INITIAL:
-        // The state goes to its network view; views and their state come with the views themselves.
+        // The state goes to its network view.
         m_Scratch.SetData(packet.data, packet.length);
+        ReceiveState(packet.systemAddress);
         break;
     case NET_CLIENT_INIT:
         // Only the server this client connected to (or the proxy relaying it) assigns its player ID
@@ -106,6 +107,14 @@ void NetworkManager::Dispatch(Packet& packet, uint8_t identifier)
             break;
         }
         HandleClientInit(packet);
+        break;
+    case NET_REMOVE_RPCS:
+        if (m_PeerType != kServer)
+        {
+            NetError("Unhandled message %d from %s", identifier, from.c_str());
+            break;
+        }
+        HandleRemoveRPCs(packet);
         break;
     case NET_REQUEST_CLIENT_INIT:
     {

@@ -162,7 +162,7 @@ void NetworkManager::HandleInitRequest(BitStream& stream, const SystemAddress& s
         NetLog("Sent initalization to player %d", playerID);
     else
         NetError("Failed to send initialization message to new client");
-    // Buffered remote procedure calls are replayed here once network views carry them.
+    SendBufferedRPCs(player);
     Broadcast(kPlayerConnectedMessage, playerID);
 }
 
@@ -300,6 +300,7 @@ void NetworkManager::HandleProxyRelay(Packet& packet)
     case NET_STATE_INITIAL:
         NetTrace("State update from client %s, through proxy", relayed.ToString().c_str());
         m_Scratch.SetData(inner, innerLength);
+        ReceiveState(relayed);
         break;
     case NET_REQUEST_CLIENT_INIT:
     {

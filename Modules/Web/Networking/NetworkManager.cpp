@@ -4,6 +4,7 @@
 
 #include "Modules/Web/Networking/ConnectionTester.h"
 #include "Modules/Web/Networking/MasterServerInterface.h"
+#include "Modules/Web/Networking/NetworkView.h"
 
 #include <cstdarg>
 
@@ -111,6 +112,7 @@ void NetworkManager::PreparePeer()
     m_Peer->SetUserData(this);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &RPCReceiveViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", &RPCRequestViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &RPCNetworkDestroy);
     m_Peer->SetOccasionalPing(true);
 }
 
@@ -127,6 +129,9 @@ void NetworkManager::CleanupBeforeDestroy()
         DestroyRakPeer(m_Peer);
         m_Peer = nullptr;
     }
+    m_SynchronizedViews.clear();
+    m_UnsynchronizedViews.clear();
+    m_AllViews.clear();
     RemoveManagerFromTable(this);
     GlobalGameManager::CleanupBeforeDestroy();
 }
@@ -186,6 +191,13 @@ void NetworkManager::Disconnect(int32_t timeoutMs, bool resetParameters)
     m_LastSendTime = -1.0;
     m_InternalConnectPending = false;
     m_UsedInitIndices.clear();
+    m_RPCBuffer.clear();
+    for (NetworkView* view : m_AllViews)
+    {
+        view->GetScope().clear();
+        view->GetInitialStateSent().clear();
+        view->ClearOwner();
+    }
 }
 
 void NetworkManager::NetworkShutdown()
@@ -286,13 +298,6 @@ void NetworkManager::ChangeFacilitator(const SystemAddress& facilitator)
         NetError("Internal problem connecting to new facilitator address");
 }
 
-void NetworkManager::SendStates()
-{
-    // Network views and their state packing come with the views themselves; a round with no
-    // synchronized views sends nothing.
-    ++m_StateSendRounds;
-}
-
 int32_t NetworkManager::GetPlayerIDFromAddress(const SystemAddress& address) const
 {
     const ConnectedPlayer* player = FindPlayer(address);
@@ -320,14 +325,23 @@ bool NetworkManager::IsGroupEnabledForPlayer(const SystemAddress& address, int32
 
 int32_t NetworkManager::AllocateInitIndex()
 {
-    for (size_t i = 0; i < m_UsedInitIndices.size(); ++i)
-        if (!m_UsedInitIndices[i])
-        {
-            m_UsedInitIndices[i] = true;
-            return static_cast<int32_t>(i);
-        }
-    m_UsedInitIndices.push_back(true);
-    return static_cast<int32_t>(m_UsedInitIndices.size() - 1);
+    size_t index = 0;
+    while (index < m_UsedInitIndices.size() && m_UsedInitIndices[index])
+        ++index;
+    const bool reused = index < m_UsedInitIndices.size();
+    if (reused)
+        m_UsedInitIndices[index] = true;
+    else
+        m_UsedInitIndices.push_back(true);
+    const int32_t initIndex = static_cast<int32_t>(index);
+    for (NetworkView* view : m_AllViews)
+    {
+        // A freed index belonged to a player who left: the newcomer gets every initial state.
+        if (reused)
+            SetInitialStateSent(*view, initIndex, false);
+        SetScope(*view, initIndex, true);
+    }
+    return initIndex;
 }
 
 void NetworkManager::Broadcast(const MessageDescriptor& message, int32_t value)

@@ -25,6 +25,7 @@
 struct MessageDescriptor;
 class ConnectionTesterClient;
 struct PingTime;
+class NetworkView;
 
 struct ConnectedPlayer
 {
@@ -37,6 +38,16 @@ struct ConnectedPlayer
     bool disconnecting = false;
     bool relayed = false;
     std::string guid;
+};
+
+// A call the server keeps for players who connect later; it owns its parameter bits.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int32_t sender = -1;
+    int32_t group = 0;
+    NetKit::BitStream parameters;
 };
 
 enum NetworkPeerType
@@ -144,6 +155,40 @@ public:
     // slot 14).
     void SetMasterServerInterface(class MasterServerInterface* master) { m_MasterServer = master; }
 
+    // Network views. A view joins while it is enabled; the lookup searches the synchronized and
+    // the unsynchronized views.
+    void RegisterView(NetworkView& view);
+    void UnregisterView(NetworkView& view);
+    void ViewSynchronizationChanged(NetworkView& view);
+    const std::vector<NetworkView*>& GetAllViews() const { return m_AllViews; }
+    const std::vector<NetworkView*>& GetSynchronizedViews() const { return m_SynchronizedViews; }
+    NetworkView* FindView(const NetworkViewID& id) const;
+    // Sends the view's state: to every qualifying player but `target` (the owner) when broadcasting,
+    // else to `target` only.
+    void SendState(NetworkView& view, const NetKit::SystemAddress& target, bool broadcast);
+    // A 127 or 128 whose bytes are in the scratch stream.
+    void ReceiveState(const NetKit::SystemAddress& sender);
+    void SetScope(NetworkView& view, int32_t initIndex, bool in);
+    bool IsInScope(NetworkView& view, int32_t initIndex);
+    void SetInitialStateSent(NetworkView& view, int32_t initIndex, bool sent);
+
+    // Remote procedure calls. `timestamp` null: the call carries none.
+    void SendRPCToPlayers(const char* name, const NetKit::BitStream& stream, NetKit::PacketPriority priority,
+                          const NetKit::SystemAddress& except, const uint64_t* timestamp, int32_t group);
+    void BufferRPC(const char* name, const NetworkViewID& viewID, int32_t senderPlayerID, int32_t group,
+                   const NetKit::BitStream& stream);
+    // Modes: 0 server only, 1 others, 2 all; bit 4 buffers (5, 6). Only a server relays and buffers.
+    void RelayRPC(const char* name, int32_t mode, const NetworkViewID& viewID, int32_t group, const uint64_t* timestamp,
+                  const NetKit::SystemAddress& sender, const NetKit::BitStream& stream);
+    // Removes the buffered calls of `playerID` (-1: anyone's) for `viewID` (all zero: any view) in the
+    // groups of `groupMask`; a client asks the server with a 130.
+    void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    // Replays the buffer, oldest first, to a player who joined.
+    void SendBufferedRPCs(const ConnectedPlayer& player);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    // The time the kit stamps on what this peer sends.
+    static uint64_t GetKitTimeMs();
+
     // Tests and fuzzing: a peer of their own (the manager takes it and destroys the previous one).
     void ReplacePeer(NetKit::RakPeerInterface* peer);
     void SetMessageSink(NetworkMessageSink sink) { m_MessageSink = sink; }
@@ -183,6 +228,8 @@ private:
 
     static void RPCRequestViewIDBatch(NetKit::RPCParameters* parameters);
     static void RPCReceiveViewIDBatch(NetKit::RPCParameters* parameters);
+    static void RPCNetworkDestroy(NetKit::RPCParameters* parameters);
+    void HandleRemoveRPCs(NetKit::Packet& packet);
 
     // Informational (level 1), trace (level 2) and error (level 0) messages.
     void NetLog(const char* format, ...) const __attribute__((format(printf, 2, 3)));
@@ -224,6 +271,10 @@ private:
     std::map<GUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int32_t, GUID> m_PrefabToAsset;
     int32_t m_StateSendRounds = 0;
+    std::vector<NetworkView*> m_SynchronizedViews;
+    std::vector<NetworkView*> m_UnsynchronizedViews;
+    std::vector<NetworkView*> m_AllViews;
+    std::vector<BufferedRPC> m_RPCBuffer;
     NetworkMessageSink m_MessageSink = nullptr;
     class MasterServerInterface* m_MasterServer = nullptr;
     ConnectionTesterClient* m_ConnectionTester = nullptr;

@@ -35,7 +35,7 @@ protected:
         GetLogHandlerCallbacks().Register(nullptr, &NetworkTest::Record, this);
         s_MasterMessages.clear();
         RegisterManagerClasses(&RegisterNetworkManagerClass, &RegisterMasterServerInterfaceClass,
-                               &RegisterInputManagerClass);
+                               &RegisterInputManagerClass, [this] { RegisterMoreClasses(); });
     }
     void TearDown() override
     {
@@ -46,6 +46,9 @@ protected:
         GetLogHandlerCallbacks().Unregister(&NetworkTest::Record, this);
         SetConsoleHook(m_PreviousHook);
     }
+
+    // Fixtures that need more classes (game objects, views) register them here.
+    virtual void RegisterMoreClasses() {}
 
     NetworkManager* NewManager()
     {

@@ -67,7 +67,8 @@ TEST(ClassIDsTest, EveryClassOfTheEngineTreeHasItsNumberThere)
     // outside reference (the next free after the 2D array texture's 187); and the procedural
     // material and texture, numbers of our own too (the two free below 187), as no stored file of
     // this engine holds them; and the projector and the reflection probe, components the tree does
-    // not list, with numbers of our own (119 and 215 were free).
+    // not list, with numbers of our own (119 and 215 were free); and the network view, made in code
+    // only, with a number of our own (190 was free).
     EXPECT_EQ(kClassIDBuiltinExtraBehaviour, 218);
     EXPECT_EQ(kClassIDComputeShader, 72);
     EXPECT_EQ(kClassIDCubemapArray, 188);
@@ -75,6 +76,7 @@ TEST(ClassIDsTest, EveryClassOfTheEngineTreeHasItsNumberThere)
     EXPECT_EQ(kClassIDProceduralTexture, 186);
     EXPECT_EQ(kClassIDProjector, 119);
     EXPECT_EQ(kClassIDReflectionProbe, 215);
-    EXPECT_EQ(matched + 7, sizeof(kClassIDTable) / sizeof(kClassIDTable[0]));
+    EXPECT_EQ(kClassIDNetworkView, 190);
+    EXPECT_EQ(matched + 8, sizeof(kClassIDTable) / sizeof(kClassIDTable[0]));
 }
 } // namespace

@@ -1,0 +1,229 @@
+// Network views and their state: a Transform's state from the server to a client on loopback,
+// the initial-state bookkeeping of delta-compressed views, the checks a client applies to what
+// arrives, and observed kinds that cannot be synchronized.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "Modules/Web/Networking/StatePacker.h"
+#include "Modules/Web/Networking/Tests/NetworkViewTestSupport.h"
+
+using namespace NetKit;
+
+namespace
+{
+const NetworkViewID kViewID = NetworkViewID::AllocatedID(7);
+
+TEST_F(NetworkViewTest, ATransformsStateReachesTheClientOnLoopback)
+{
+    NetworkManager* server = NewManager();
+    NetworkManager* client = NewManager();
+    server->GetPeer()->SetTimeoutTime(400);
+    client->GetPeer()->SetTimeoutTime(400);
+    ASSERT_TRUE(NetworkTestOperations::StartServer(*server, 4, 0, ""));
+    ASSERT_TRUE(NetworkTestOperations::StartClientPeer(*client));
+    ASSERT_EQ(client->ConnectAsClient("127.0.0.1", server->GetPeer()->GetInternalID().port, ""), 0);
+    NetworkView* sent = NewTransformView(server, kViewID, NetworkView::kReliableDeltaCompressed);
+    sent->SetOwnerAddress(server->GetPeer()->GetInternalID());
+    NetworkView* received = NewTransformView(client, kViewID, NetworkView::kReliableDeltaCompressed);
+    TransformOf(sent).SetLocalPositionAndNotify(Vector3f(1.0f, 2.0f, 3.0f));
+    TransformOf(sent).SetLocalScaleAndNotify(Vector3f(2.0f, 2.0f, 2.0f));
+
+    auto runUntil = [&](const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            server->NetworkUpdate();
+            client->NetworkUpdate();
+            if (done())
+                return true;
+            NetSleep(1);
+        }
+        return false;
+    };
+    ASSERT_TRUE(runUntil([&] { return TransformOf(received).GetLocalPosition() == Vector3f(1.0f, 2.0f, 3.0f); }));
+    EXPECT_EQ(TransformOf(received).GetLocalScale(), Vector3f(2.0f, 2.0f, 2.0f));
+    EXPECT_TRUE(received->GetInitialStateReceived());
+
+    // A later change goes as an update against the state both ends hold; at 15 sends a second
+    // it arrives well within a second.
+    TransformOf(sent).SetLocalPositionAndNotify(Vector3f(-4.0f, 0.5f, 3.0f));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(runUntil([&] { return TransformOf(received).GetLocalPosition() == Vector3f(-4.0f, 0.5f, 3.0f); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(TransformOf(received).GetLocalScale(), Vector3f(2.0f, 2.0f, 2.0f));
+}
+
+// Reads a state message as a client would: the identifier after the time stamp, the view ID, and
+// the transform's three fields packed against an empty previous state.
+struct DecodedState
+{
+    uint8_t identifier = 0;
+    NetworkViewID id;
+    Vector3f position, scale;
+    Quaternionf rotation;
+};
+DecodedState Decode(const std::vector<uint8_t>& data)
+{
+    DecodedState decoded;
+    BitStream stream(data.data(), static_cast<uint32_t>(data.size()));
+    uint8_t mark = 0;
+    uint64_t time = 0;
+    EXPECT_TRUE(stream.Read(mark) && mark == ID_TIMESTAMP && stream.Read(time) && stream.Read(decoded.identifier));
+    EXPECT_TRUE(ReadViewID(stream, decoded.id));
+    std::vector<uint8_t> state;
+    StatePacker packer(stream, nullptr, &state, 0, true);
+    packer.Serialize(decoded.position, 0.00001f);
+    packer.Serialize(decoded.rotation, 0.0001f);
+    packer.Serialize(decoded.scale, 0.00001f);
+    EXPECT_TRUE(packer.IsOk());
+    return decoded;
+}
+
+TEST_F(NetworkViewServerTest, AnUnchangedDeltaViewSendsNothingButANewPlayerGetsAFullInitialState)
+{
+    NetworkView* view = NewTransformView(server, kViewID, NetworkView::kReliableDeltaCompressed);
+    TransformOf(view).SetLocalPositionAndNotify(Vector3f(1.0f, 0.0f, 3.0f));
+    const SystemAddress own = peer->GetInternalID();
+
+    server->SendState(*view, own, true);
+    std::vector<MemoryRakPeer::SentMessage> first = TakeSent();
+    ASSERT_EQ(first.size(), 2u);
+    for (const MemoryRakPeer::SentMessage& message : first)
+    {
+        EXPECT_EQ(message.reliability, RELIABLE_ORDERED);
+        const DecodedState decoded = Decode(message.data);
+        EXPECT_EQ(decoded.identifier, NET_STATE_INITIAL);
+        EXPECT_EQ(decoded.id, kViewID);
+        EXPECT_EQ(decoded.position, Vector3f(1.0f, 0.0f, 3.0f));
+        EXPECT_EQ(decoded.scale, Vector3f(1.0f, 1.0f, 1.0f));
+    }
+
+    // Both players hold it: an unchanged state sends nothing, round after round.
+    server->SendState(*view, own, true);
+    server->SendState(*view, own, true);
+    EXPECT_TRUE(TakeSent().empty());
+
+    // A newcomer gets a 128 with every non-zero field; the others still get nothing.
+    AddPlayer(3);
+    server->SendState(*view, own, true);
+    std::vector<MemoryRakPeer::SentMessage> late = TakeSent();
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].address, SystemAddress(0x0A000004u, 5000));
+    const DecodedState decoded = Decode(late[0].data);
+    EXPECT_EQ(decoded.identifier, NET_STATE_INITIAL);
+    EXPECT_EQ(decoded.position, Vector3f(1.0f, 0.0f, 3.0f));
+    EXPECT_EQ(decoded.rotation, Quaternionf::identity);
+    EXPECT_EQ(decoded.scale, Vector3f(1.0f, 1.0f, 1.0f));
+
+    // A change goes to all three as an update.
+    TransformOf(view).SetLocalPositionAndNotify(Vector3f(1.0f, 5.0f, 3.0f));
+    server->SendState(*view, own, true);
+    std::vector<MemoryRakPeer::SentMessage> update = TakeSent();
+    ASSERT_EQ(update.size(), 3u);
+    for (const MemoryRakPeer::SentMessage& message : update)
+        EXPECT_EQ(message.data[9], NET_STATE_UPDATE);
+}
+
+TEST_F(NetworkViewServerTest, AnUnreliableViewSendsEveryRoundAndOutOfScopePlayersNothing)
+{
+    NetworkView* view = NewTransformView(server, kViewID, NetworkView::kUnreliable);
+    server->SendState(*view, peer->GetInternalID(), true);
+    EXPECT_EQ(TakeSent().size(), 2u);
+    server->SetScope(*view, 1, false);
+    server->SendState(*view, peer->GetInternalID(), true);
+    std::vector<MemoryRakPeer::SentMessage> sent = TakeSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].reliability, UNRELIABLE_SEQUENCED);
+    EXPECT_EQ(sent[0].address, SystemAddress(0x0A000002u, 5000));
+    EXPECT_TRUE(view->GetLastState().empty());
+}
+
+TEST_F(NetworkViewServerTest, AnObservedKindWithoutStateLogsAndSendsNothing)
+{
+    NetworkView* view = NewTransformView(server, kViewID, NetworkView::kReliableDeltaCompressed);
+    view->SetObserved(view);
+    server->SendState(*view, peer->GetInternalID(), true);
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_TRUE(Logged("Network View synchronization of  NetworkView is not supported. Pack the state manually from "
+                       "a script."));
+}
+
+// A client over a memory peer, connected to the server at 10.0.0.100.
+class NetworkViewClientTest : public NetworkViewServerTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkViewServerTest::SetUp();
+        client = NewManager();
+        clientPeer = new MemoryRakPeer(SystemAddress(0x0A000002u, 5000));
+        client->ReplacePeer(clientPeer);
+        ASSERT_TRUE(NetworkTestOperations::StartClientPeer(*client));
+        NetworkTestOperations::SetPeerType(*client, kClient);
+        NetworkTestOperations::SetServerAddress(*client, kServer);
+        ConnectedPlayer serverPlayer;
+        serverPlayer.playerID = 0;
+        serverPlayer.address = kServer;
+        NetworkTestOperations::AddPlayer(*client, serverPlayer);
+    }
+    // The server's initial state of its view at `position`, as the client's peer delivers it.
+    std::vector<uint8_t> ServerState(const Vector3f& position)
+    {
+        NetworkView* view = NewTransformView(server, kViewID, NetworkView::kReliableDeltaCompressed);
+        TransformOf(view).SetLocalPositionAndNotify(position);
+        server->SendState(*view, peer->GetInternalID(), true);
+        return TakeSent().at(0).data;
+    }
+    void Deliver(const SystemAddress& from, const std::vector<uint8_t>& data)
+    {
+        clientPeer->Deliver(from, data.data(), static_cast<uint32_t>(data.size()));
+        client->NetworkUpdate();
+    }
+
+    const SystemAddress kServer = SystemAddress(0x0A000064u, 6000);
+    NetworkManager* client = nullptr;
+    MemoryRakPeer* clientPeer = nullptr;
+};
+
+TEST_F(NetworkViewClientTest, AClientTakesStateOnlyFromTheServerAndNeverForItsOwnView)
+{
+    const std::vector<uint8_t> state = ServerState(Vector3f(9.0f, 8.0f, 7.0f));
+    NetworkView* view = NewTransformView(client, kViewID, NetworkView::kReliableDeltaCompressed);
+
+    view->SetOwnerAddress(clientPeer->GetInternalID());
+    Deliver(kServer, state);
+    EXPECT_EQ(TransformOf(view).GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(Logged("State update for an object this players owns has been received. Packet was ignored."));
+
+    view->ClearOwner();
+    client->SetDebugLevel(1);
+    const SystemAddress stranger(0x0A000099u, 6000);
+    Deliver(stranger, state);
+    EXPECT_EQ(TransformOf(view).GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(Logged("Received state update for view 'AllocatedID: 7' and ignored it because the channel 0 is "
+                       "disabled.\n"));
+
+    Deliver(kServer, state);
+    EXPECT_EQ(TransformOf(view).GetLocalPosition(), Vector3f(9.0f, 8.0f, 7.0f));
+    EXPECT_FALSE(view->GetLastState().empty());
+}
+
+TEST_F(NetworkViewClientTest, AnUpdateBeforeAnyInitialStateAndAnUnknownViewAreDropped)
+{
+    NetworkView* view = NewTransformView(client, kViewID, NetworkView::kReliableDeltaCompressed);
+    std::vector<uint8_t> state = ServerState(Vector3f(9.0f, 8.0f, 7.0f));
+    state[9] = NET_STATE_UPDATE;
+    Deliver(kServer, state);
+    EXPECT_EQ(TransformOf(view).GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+
+    view->SetViewID(NetworkViewID::AllocatedID(8));
+    state[9] = NET_STATE_INITIAL;
+    Deliver(kServer, state);
+    EXPECT_EQ(TransformOf(view).GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(Logged("View ID AllocatedID: 7 not found during lookup. Strange behaviour may occur"));
+    EXPECT_TRUE(Logged("Received state update for view id' AllocatedID: 7' but the NetworkView doesn't exist"));
+}
+} // namespace
