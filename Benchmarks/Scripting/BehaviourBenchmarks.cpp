@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "Benchmarks/Scripting/ScriptWorldClasses.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
@@ -105,15 +106,7 @@ World& GetWorld()
         return *s_World;
     World* w = new World();
     new ObjectRegistryTestScope();
-    InstallScriptingGCHandleBackend();
-    RegisterEditorExtensionClass();
-    RegisterComponentClass();
-    RegisterGameObjectClass();
-    RegisterTransformClass();
-    RegisterBehaviourClass();
-    RegisterMonoBehaviourClass();
-    RegisterGameManagerClasses();
-    RegisterDelayedCallManagerClass();
+    RegisterScriptWorldClasses();
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
         NativeBenchBehaviour::s_TypeRecord, Behaviour::GetClassTypeRecord(), "NativeBenchBehaviour", "", 9901,
         sizeof(NativeBenchBehaviour), &ProduceObjectOfClass<NativeBenchBehaviour>, false));

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Runtime/Mono/Behaviours/ComponentQueries.h"
+#include "Benchmarks/Scripting/ScriptWorldClasses.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
@@ -69,15 +70,7 @@ World& GetWorld()
         return *s_World;
     World* w = new World();
     new ObjectRegistryTestScope();
-    InstallScriptingGCHandleBackend();
-    RegisterEditorExtensionClass();
-    RegisterComponentClass();
-    RegisterGameObjectClass();
-    RegisterTransformClass();
-    RegisterBehaviourClass();
-    RegisterMonoBehaviourClass();
-    RegisterGameManagerClasses();
-    RegisterDelayedCallManagerClass();
+    RegisterScriptWorldClasses();
     ObjectTypeRegistry* registry = GetObjectTypeRegistry();
     registry->AssignRuntimeTypeIndices();
     InitializeManagerTypeTable();
