@@ -1,6 +1,4 @@
 #pragma once
-class ModuleRegistrar;
-
 // What the player asks of the scripting layer: the frame's managed calls (the scripts' mouse messages
 // and whether the build asks for them, the synchronization context's tasks, the before-render call),
 // the managed low-memory call, the managed runtime's start and shutdown, the start-up's scripting
@@ -18,6 +16,8 @@ void UninstallScriptingFrameServices();
 
 // The internal calls at once (the managed runtime's start runs them too).
 void RegisterScriptingFrameInternalCalls();
+
+class ModuleRegistrar;
 
 // The player starts the managed runtime before the engine registers its modules, whose registration
 // steps add their internal calls to the runtime's list: a start-up step then hands the running

@@ -31,7 +31,8 @@ void AddCamera(DemoFile& file)
     AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
 }
 
-// The game object running the demo's "Spawner" script, which lives in the global managers' assets.
+// The game object running the demo's "Spawner" script, which lives in the global managers' assets:
+// the behaviour keeps the script's reference although the tool, running no scripts, cannot load it.
 void AddSpawner(DemoFile& file)
 {
     MonoBehaviour* behaviour = Produce<MonoBehaviour>();
