@@ -206,7 +206,7 @@ GameObject* MakeCanvasChild(const char* name, UI::RectTransform& canvasRect, UI:
                             UI::CanvasRenderer*& renderer);
 // A 4 x 4 opaque white texture.
 Texture2D* MakeWhiteTexture();
-// The first scene's disc (radius 0.6, a fan of 24 triangles) and its ground strip, flat pieces.
+// The first scene's disc (radius 0.6, a fan of 24 triangles) and its ground strip, flat meshes.
 Mesh* MakeDiscMesh();
 Mesh* MakeGroundMesh();
 } // namespace DemoAuthoring
