@@ -64,6 +64,18 @@ public:
         manager.m_Players.push_back(player);
     }
     static void SetPeerType(NetworkManager& manager, int32_t type) { manager.m_PeerType = type; }
+    static void SetPlayerReceiveGroups(NetworkManager& manager, int32_t playerID, uint32_t groups)
+    {
+        for (ConnectedPlayer& player : manager.m_Players)
+            if (player.playerID == playerID)
+                player.receiveGroups = groups;
+    }
+    // What loading "m_AssetToPrefab" with one more entry does.
+    static void ListPrefab(NetworkManager& manager, const GUID& asset, GameObject* prefab)
+    {
+        manager.m_AssetToPrefab[asset] = PPtr<GameObject>(prefab);
+        manager.AwakeAfterLoad(0);
+    }
     // A connection test of `kind` against the tester at `tester` over `peer` (taken): the peer is
     // started and connected to the tester.
     static bool BeginConnectionTest(NetworkManager& manager, NetKit::RakPeerInterface* peer,
