@@ -144,10 +144,22 @@ bool NetworkManager::InstantiateFromParameters(BitStream& stream, const SystemAd
         if (i < viewIDs.size())
             views[i]->SetViewID(viewIDs[i]);
     }
+    const int32_t cloneID = cloneObject != nullptr ? cloneObject->GetInstanceID() : 0;
     AwakeAndPlaceClone(clone, table, position, rotation);
 
+    // The scripts' Awake may have changed the hierarchy: it is walked again.
+    hierarchy.clear();
+    if (GameObject* awake = PPtr<GameObject>(cloneID))
+        CollectHierarchy(*awake, hierarchy);
+    // Each by its instance ID: a script told earlier may destroy the others.
+    std::vector<int32_t> behaviours;
     for (MonoBehaviour* behaviour : ComponentsInHierarchy<MonoBehaviour>(hierarchy))
+        behaviours.push_back(behaviour->GetInstanceID());
+    for (int32_t instanceID : behaviours)
     {
+        MonoBehaviour* behaviour = PPtr<MonoBehaviour>(instanceID);
+        if (behaviour == nullptr)
+            continue;
         if (behaviour->GetInstance() == nullptr)
         {
             NetError("Network instantiated object, %s, has a missing script component attached",
