@@ -36,6 +36,8 @@ enum class PackResult
     kPacked,
     kNoObserved,
     kUnsupported,
+    // The script raised while packing (logged with the behaviour): its state goes nowhere.
+    kScriptFailed,
 };
 
 // One Serialize sequence for every observed kind this engine synchronizes: writing reads the
@@ -81,8 +83,8 @@ PackResult PackObserved(Orvix::Component* observed, StatePacker& packer, const N
     // legacy animation component exists; until then it is an unsupported kind.
     if (observed->Is<MonoBehaviour>() && HasScriptStatePacking(static_cast<MonoBehaviour&>(*observed)))
     {
-        SerializeScriptState(static_cast<MonoBehaviour&>(*observed), packer, info);
-        return PackResult::kPacked;
+        return SerializeScriptState(static_cast<MonoBehaviour&>(*observed), packer, info) ? PackResult::kPacked
+                                                                                          : PackResult::kScriptFailed;
     }
     return PackResult::kUnsupported;
 }
@@ -217,7 +219,7 @@ void NetworkManager::SendState(NetworkView& view, const SystemAddress& target, b
                      view.GetObserved()->GetTypeRecord()->className);
             return;
         }
-        if (result == PackResult::kNoObserved)
+        if (result == PackResult::kNoObserved || result == PackResult::kScriptFailed)
             return;
         if (!initial && delta && !packer.HasWritten())
             continue;
@@ -324,6 +326,8 @@ void NetworkManager::ReceiveState(const SystemAddress& sender)
         NetError("Receiving state for an object whose network view exists but the observed object no longer exists");
         return;
     }
+    if (result == PackResult::kScriptFailed)
+        return;
     view->GetLastState() = delta ? newState : std::vector<uint8_t>();
     NetTrace("Received state update for view ID %s\n", id.ToString().c_str());
 }

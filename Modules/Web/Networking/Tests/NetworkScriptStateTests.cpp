@@ -9,6 +9,7 @@
 #include "Modules/Web/Networking/Tests/NetworkScriptTestSupport.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromThunks.h"
 #include "StandIns/NetKit/PacketIdentifiers.h"
 
@@ -30,6 +31,27 @@ void SerializeMover(KestromObject* self, OrvixEngine::BitStream* stream, OrvixEn
     s_Serialized.push_back(std::string(stream->get_isReading() ? "read" : "write") + " " +
                            std::to_string(info.m_TimeStamp) + " " + std::to_string(info.m_Sender.index) + " " +
                            std::to_string(info.m_ViewID.m_ID));
+}
+
+void SerializeJammed(KestromObject*, OrvixEngine::BitStream* stream)
+{
+    int32_t written = 1;
+    stream->Serialize(&written);
+    KestromThrowCorlib("System.InvalidOperationException", "jammed");
+}
+
+// A script that throws halfway through its packing (the one-parameter form).
+KestromClass* JammerClass()
+{
+    static KestromClass* s_Class = nullptr;
+    if (s_Class == nullptr)
+    {
+        s_Class = KestromDefineClass(KestromDefineImage("Assembly-NetworkStateTests.dll"), "Game", "Jammer",
+                                     ScriptLifecycle::Classes().monoBehaviour);
+        KestromAddMethod(s_Class, "OnSerializeNetworkView", &KestromCorlib().voidClass->type,
+                         {&OrvixEngine::BitStream::ManagedClass()->type}, 0, KestromInstanceThunk<&SerializeJammed>);
+    }
+    return s_Class;
 }
 
 KestromClass* MoverClass()
@@ -58,10 +80,10 @@ protected:
         s_Serialized.clear();
         s_KeptStream = nullptr;
     }
-    // A view of the manager observing a new Mover.
-    NetworkView* NewMoverView(NetworkManager& owner, MonoBehaviour*& mover)
+    // A view of the manager observing a new behaviour of the script class (a Mover by default).
+    NetworkView* NewMoverView(NetworkManager& owner, MonoBehaviour*& mover, KestromClass* klass = MoverClass())
     {
-        mover = NewScript(MoverClass());
+        mover = NewScript(klass);
         NetworkView* view = static_cast<NetworkView*>(Object::Produce(NetworkView::GetClassTypeRecord(),
                                                                       NetworkView::GetClassTypeRecord(), 0,
                                                                       kMemBaseObject, kCreateObjectDefault));
@@ -127,5 +149,16 @@ TEST_F(NetworkScriptStateTest, WhatTheScriptWritesOnTheServerIsWhatItReadsOnTheC
     // A stream kept past its call no longer reaches the packer.
     ASSERT_NE(s_KeptStream, nullptr);
     EXPECT_EQ(CatchRaised([] { s_KeptStream->get_isReading(); }).className, "NullReferenceException");
+}
+
+TEST_F(NetworkScriptStateTest, AScriptThatThrowsWhilePackingSendsNothing)
+{
+    ASSERT_TRUE(NetworkTestOperations::StartServer(*manager, 4, 0, ""));
+    AddPlayer(*manager, *peer, 1);
+    MonoBehaviour* jammer = nullptr;
+    NetworkView* view = NewMoverView(*manager, jammer, JammerClass());
+    // Half a state would reach the players as a whole one.
+    manager->SendState(*view, peer->GetInternalID(), true);
+    EXPECT_TRUE(peer->sent.empty());
 }
 } // namespace
