@@ -1,5 +1,5 @@
 // Remote procedure calls into script methods: the parameters are decoded from the call's bits one
-// per method parameter, by the parameter's type code, into an arena the collector scans, and the
+// per method parameter, by the parameter's type code, into storage the collector scans, and the
 // method is called on the behaviour's script; an enumerator it returns runs as a coroutine.
 #include <cstring>
 #include <string>
@@ -24,47 +24,6 @@ namespace
 {
 // The longest string a call may carry.
 const uint32_t kMaxRPCStringLength = 4096;
-
-// Argument storage: 1024-byte blocks the collector scans, so that strings and arrays made for
-// earlier parameters stay alive while later ones are made; released after the call.
-class ArgumentArena
-{
-public:
-    enum
-    {
-        kBlockSize = 1024,
-    };
-    ArgumentArena() = default;
-    ArgumentArena(const ArgumentArena&) = delete;
-    ArgumentArena& operator=(const ArgumentArena&) = delete;
-    ~ArgumentArena()
-    {
-        for (void* block : m_Blocks)
-            KestromFreeRoots(block);
-    }
-    // Zero-filled and 8-byte aligned; what is larger than a block gets a block of its own size.
-    void* Allocate(size_t size)
-    {
-        size = (size + 7) & ~static_cast<size_t>(7);
-        if (m_Blocks.empty() || m_Used + size > m_BlockSize)
-        {
-            m_BlockSize = size > kBlockSize ? size : static_cast<size_t>(kBlockSize);
-            void* block = KestromAllocateRoots(m_BlockSize);
-            std::memset(block, 0, m_BlockSize);
-            m_Blocks.push_back(block);
-            m_Used = 0;
-        }
-        void* memory = static_cast<char*>(m_Blocks.back()) + m_Used;
-        m_Used += size;
-        return memory;
-    }
-    template <class T> T* New() { return static_cast<T*>(Allocate(sizeof(T))); }
-
-private:
-    std::vector<void*> m_Blocks;
-    size_t m_BlockSize = 0;
-    size_t m_Used = 0;
-};
 
 // Array elements that are copied as they are: plain numbers and the value types the calls know.
 bool IsCopyableElement(ScriptingClassPtr element)
@@ -92,7 +51,7 @@ bool IsCopyableElement(ScriptingClassPtr element)
 
 // One parameter read from the packer into the arena; null when the type is not one a call can
 // carry or the bits ran out.
-void* ReadArgument(ScriptingTypePtr type, StatePacker& packer, BitStream& stream, ArgumentArena& arena,
+void* ReadArgument(ScriptingTypePtr type, StatePacker& packer, BitStream& stream, RPCArguments& arena,
                    const NetworkMessageInfo& info)
 {
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
@@ -188,6 +147,42 @@ void* ReadArgument(ScriptingTypePtr type, StatePacker& packer, BitStream& stream
 }
 } // namespace
 
+RPCArguments::~RPCArguments()
+{
+    for (void* block : m_Blocks)
+        KestromFreeRoots(block);
+}
+
+void* RPCArguments::Allocate(size_t size)
+{
+    size = (size + 7) & ~static_cast<size_t>(7);
+    if (m_Blocks.empty() || m_Used + size > m_BlockSize)
+    {
+        m_BlockSize = size > kBlockSize ? size : static_cast<size_t>(kBlockSize);
+        void* block = KestromAllocateRoots(m_BlockSize);
+        std::memset(block, 0, m_BlockSize);
+        m_Blocks.push_back(block);
+        m_Used = 0;
+    }
+    void* memory = static_cast<char*>(m_Blocks.back()) + m_Used;
+    m_Used += size;
+    return memory;
+}
+
+bool RPCArguments::Read(ScriptingMethodPtr method, BitStream& stream, const NetworkMessageInfo& info)
+{
+    StatePacker packer(stream, nullptr, nullptr, 0, true);
+    const int32_t count = GetScriptingMethodParameterCount(method);
+    m_Arguments = count > 0 ? static_cast<void**>(Allocate(sizeof(void*) * static_cast<size_t>(count))) : nullptr;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        m_Arguments[i] = ReadArgument(GetScriptingMethodParameterType(method, i), packer, stream, *this, info);
+        if (m_Arguments[i] == nullptr)
+            return false;
+    }
+    return true;
+}
+
 bool NetworkManager::InvokeRPCMethod(MonoBehaviour& behaviour, ScriptingMethodPtr method, BitStream& stream,
                                      const SystemAddress& sender, const NetworkViewID& viewID, uint64_t timestampMs)
 {
@@ -199,24 +194,16 @@ bool NetworkManager::InvokeRPCMethod(MonoBehaviour& behaviour, ScriptingMethodPt
     info.sender = GetPlayerIDFromAddress(sender);
     info.viewID = viewID;
 
-    ArgumentArena arena;
-    StatePacker packer(stream, nullptr, nullptr, 0, true);
-    const int32_t count = GetScriptingMethodParameterCount(method);
-    void** arguments =
-        count > 0 ? static_cast<void**>(arena.Allocate(sizeof(void*) * static_cast<size_t>(count))) : nullptr;
-    for (int32_t i = 0; i < count; ++i)
+    RPCArguments arguments;
+    if (!arguments.Read(method, stream, info))
     {
-        arguments[i] = ReadArgument(GetScriptingMethodParameterType(method, i), packer, stream, arena, info);
-        if (arguments[i] == nullptr)
-        {
-            NetError("Failed to invoke arriving RPC method because the parameters didn't match the function "
-                     "declaration. '%s' of '%s'.",
-                     GetScriptingMethodName(method), GetScriptingClassName(GetScriptingMethodClass(method)));
-            return false;
-        }
+        NetError("Failed to invoke arriving RPC method because the parameters didn't match the function "
+                 "declaration. '%s' of '%s'.",
+                 GetScriptingMethodName(method), GetScriptingClassName(GetScriptingMethodClass(method)));
+        return false;
     }
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = RuntimeInvokeMethod(method, instance, arguments, &exception);
+    ScriptingObjectPtr result = RuntimeInvokeMethod(method, instance, arguments.Get(), &exception);
     if (exception != nullptr)
     {
         LogManagedException(exception, behaviour.GetInstanceID(), nullptr);
