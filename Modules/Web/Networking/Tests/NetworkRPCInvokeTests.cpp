@@ -167,13 +167,10 @@ void WriteFloats(BitStream& stream, std::initializer_list<float> values)
         stream.Write<float>(value);
 }
 
-// Every value of TakeAll as a sender writes it; `dropLast` leaves the last float out.
-void WriteAll(BitStream& stream, bool dropLast)
+// TakeAll's values after its string: player, view ID, position, rotation (`dropLast` leaves the
+// rotation's last float out).
+void WriteAfterName(BitStream& stream, bool dropLast = false)
 {
-    stream.Write<bool>(true);
-    stream.Write<int32_t>(7);
-    stream.Write<float>(2.5f);
-    stream.WriteCompressedString("hi", 4096);
     stream.Write<int32_t>(3);
     WriteViewID(stream, NetworkViewID::AllocatedID(9));
     WriteFloats(stream, {1.0f, 2.0f, 3.0f});
@@ -181,6 +178,16 @@ void WriteAll(BitStream& stream, bool dropLast)
         WriteFloats(stream, {0.0f, 0.0f, 0.0f});
     else
         WriteFloats(stream, {0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+// Every value of TakeAll as a sender writes it.
+void WriteAll(BitStream& stream, bool dropLast)
+{
+    stream.Write<bool>(true);
+    stream.Write<int32_t>(7);
+    stream.Write<float>(2.5f);
+    stream.WriteCompressedString("hi", 4096);
+    WriteAfterName(stream, dropLast);
 }
 
 // An array as the sender lays it out: the int32 count, then the elements' bytes as they are.
@@ -226,6 +233,17 @@ TEST_F(NetworkRPCInvokeTest, EachParameterTypeIsReadFromTheBitsOrRefused)
         {"TakeAll", [](BitStream& s) { WriteAll(s, false); },
          "TakeAll true 7 2.5 'hi' 3 AllocatedID: 9 (1 2 3) (0 0 0 1) info 1.5 3 SceneID: 4 Level Prefix: 2"},
         {"TakeAll", [](BitStream& s) { WriteAll(s, true); }, ""},
+        // A string longer than the 4096 bytes a call may carry.
+        {"TakeAll",
+         [](BitStream& s)
+         {
+             s.Write<bool>(true);
+             s.Write<int32_t>(7);
+             s.Write<float>(2.5f);
+             s.WriteCompressedString(std::string(5000, 'x'), 5000);
+             WriteAfterName(s);
+         },
+         ""},
         {"TakeArrays",
          [](BitStream& s)
          {
