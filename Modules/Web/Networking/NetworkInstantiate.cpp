@@ -6,6 +6,7 @@
 #include "Modules/Web/Networking/NetworkManager.h"
 #include "Modules/Web/Networking/NetworkView.h"
 #include "Modules/Web/Networking/StatePacker.h"
+#include "Runtime/Core/Memory/TempAllocation.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Objects/Cloning/CloneObject.h"
@@ -93,9 +94,14 @@ bool NetworkManager::InstantiateFromParameters(BitStream& stream, const SystemAd
         NetError("Malformed Network.Instantiate from %s", sender.ToString().c_str());
         return false;
     }
-    std::vector<NetworkViewID> viewIDs(static_cast<size_t>(viewIDCount));
-    for (NetworkViewID& id : viewIDs)
-        packer.Serialize(id);
+    // On the stack up to 166 IDs, from the temporary allocator beyond.
+    const size_t idCount = static_cast<size_t>(viewIDCount);
+    ENGINE_ALLOC_TEMP(viewIDs, NetworkViewID, idCount);
+    for (size_t i = 0; i < idCount; ++i)
+    {
+        viewIDs[i] = NetworkViewID();
+        packer.Serialize(viewIDs[i]);
+    }
     if (!packer.IsOk())
     {
         NetError("Malformed Network.Instantiate from %s", sender.ToString().c_str());
@@ -136,12 +142,12 @@ bool NetworkManager::InstantiateFromParameters(BitStream& stream, const SystemAd
     if (cloneObject != nullptr)
         CollectHierarchy(*cloneObject, hierarchy);
     const std::vector<NetworkView*> views = ComponentsInHierarchy<NetworkView>(hierarchy);
-    if (views.size() != viewIDs.size())
+    if (views.size() != idCount)
         NetError("Network.Instantiate received non-matching number of view id's as contained in prefab");
     for (size_t i = 0; i < views.size(); ++i)
     {
         views[i]->SetNetworkManager(this);
-        if (i < viewIDs.size())
+        if (i < idCount)
             views[i]->SetViewID(viewIDs[i]);
     }
     const int32_t cloneID = cloneObject != nullptr ? cloneObject->GetInstanceID() : 0;

@@ -219,6 +219,17 @@ TEST_F(NetworkInstantiateTest, AComponentIndexClonesItsGameObjectAndAWrongIDCoun
     EXPECT_EQ(ClonedViews(), (std::vector<std::string>{"Ship(Clone) AllocatedID: 100", "Turret AllocatedID: 0"}));
 }
 
+TEST_F(NetworkInstantiateTest, MoreIDsThanFitOnTheStackAreReadAndTheFirstAssigned)
+{
+    Instantiation made;
+    made.ids.clear();
+    for (uint32_t i = 0; i < 200; ++i)
+        made.ids.push_back(NetworkViewID::AllocatedID(300 + i));
+    Receive(made);
+    EXPECT_TRUE(Logged("Network.Instantiate received non-matching number of view id's as contained in prefab"));
+    EXPECT_EQ(ClonedViews(), (std::vector<std::string>{"Ship(Clone) AllocatedID: 300", "Turret AllocatedID: 301"}));
+}
+
 TEST_F(NetworkInstantiateTest, ACallInAGroupTheSenderMayNotUseIsIgnored)
 {
     manager->SetDebugLevel(1);
