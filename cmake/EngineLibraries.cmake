@@ -110,7 +110,7 @@ engine_library(SoundKit                 FOLDERS StandIns/SoundKit               
 engine_library(NetKit                   FOLDERS StandIns/NetKit                           DEPENDS Core)
 # The legacy networking front end: the network manager over the kit, its view IDs and state packer.
 engine_library(Networking               FOLDERS Modules/Web/Networking                    DEPENDS Player Scripting NetKit
-                                        TESTS NetworkingTestSupport)
+                                        TESTS NetworkingTestSupport ManagedApi ScriptingTestSupport)
 # Proxy and facilitator stand-ins on loopback, and what the absent script-facing operations do.
 engine_library(NetworkingTestSupport    FOLDERS Modules/Web/Networking/TestSupport        DEPENDS Networking)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Graphics Foundation UIKit
