@@ -8,6 +8,9 @@
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
 
+#include "Runtime/Core/Config/BundlePath.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
+
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
@@ -93,6 +96,12 @@ Vector4f LightmapDecodeValues(Object* object)
     return Vector4f(values.x, values.y, values.z, values.w);
 }
 
+// Streamed texture files must lie in the bundle's data folder, wherever the working folder is now.
+core::string BundleDataFolder()
+{
+    return PathJoin(core::string(GetBundlePath()), core::string("Data"));
+}
+
 LightmapSettingsHooks s_PreviousLightmapHooks;
 
 // Dynamic fonts find installed font files and the fallback families through the platform.
@@ -141,6 +150,7 @@ void InstallPlayerRuntimeSeams()
     GetGfxDeviceHooks().sendDeviceEventToPlugins = &SendGraphicsDeviceEventToPlugins;
     // Textures and property sheets store gamma-authored colours linear in a linear-space player.
     GetTextureHooks().activeColorSpace = &GetActiveColorSpace;
+    GetTextureHooks().streamingDataFolder = &BundleDataFolder;
     // The lightmap settings follow the scenes; renderers join their hooks when they exist.
     LightmapSettingsHooks lightmaps = GetLightmapSettingsHooks();
     lightmaps.getSceneLevelManager = &SceneLevelManager;
@@ -173,6 +183,7 @@ void UninstallPlayerRuntimeSeams()
     s_GfxPlayerSettingsSource = nullptr;
     GetGfxDeviceHooks().sendDeviceEventToPlugins = nullptr;
     GetTextureHooks().activeColorSpace = nullptr;
+    GetTextureHooks().streamingDataFolder = nullptr;
     SetLightmapSettingsHooks(s_PreviousLightmapHooks);
     SetSceneLightingLoadedHook(nullptr);
     TextRendering::SetSystemFontSource(s_PreviousSystemFontSource);
