@@ -31,6 +31,7 @@
 #include "Runtime/Player/Plugins/NativePlugins.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
+#include "Runtime/Serialize/Persistence/PersistentManager.h"
 
 namespace
 {
@@ -102,6 +103,19 @@ core::string BundleDataFolder()
     return PathJoin(core::string(GetBundlePath()), core::string("Data"));
 }
 
+// Textures that dropped their pixels after upload read them again from the file they came from.
+bool IsObjectOnDisk(const Object& object)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->IsObjectAvailable(object.GetInstanceID());
+}
+
+bool ReloadObjectFromDisk(Object& object)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->ReloadFromDisk(object);
+}
+
 LightmapSettingsHooks s_PreviousLightmapHooks;
 
 // Dynamic fonts find installed font files and the fallback families through the platform.
@@ -151,6 +165,8 @@ void InstallPlayerRuntimeSeams()
     // Textures and property sheets store gamma-authored colours linear in a linear-space player.
     GetTextureHooks().activeColorSpace = &GetActiveColorSpace;
     GetTextureHooks().streamingDataFolder = &BundleDataFolder;
+    GetTextureHooks().isObjectOnDisk = &IsObjectOnDisk;
+    GetTextureHooks().reloadObjectFromDisk = &ReloadObjectFromDisk;
     // The lightmap settings follow the scenes; renderers join their hooks when they exist.
     LightmapSettingsHooks lightmaps = GetLightmapSettingsHooks();
     lightmaps.getSceneLevelManager = &SceneLevelManager;
@@ -184,6 +200,8 @@ void UninstallPlayerRuntimeSeams()
     GetGfxDeviceHooks().sendDeviceEventToPlugins = nullptr;
     GetTextureHooks().activeColorSpace = nullptr;
     GetTextureHooks().streamingDataFolder = nullptr;
+    GetTextureHooks().isObjectOnDisk = nullptr;
+    GetTextureHooks().reloadObjectFromDisk = nullptr;
     SetLightmapSettingsHooks(s_PreviousLightmapHooks);
     SetSceneLightingLoadedHook(nullptr);
     TextRendering::SetSystemFontSource(s_PreviousSystemFontSource);

@@ -67,7 +67,9 @@ TEST_F(StreamedTextureFolderSeamTest, OnlyFilesInTheBundleDataFolderAreRead)
         const char* reason = nullptr;
         EXPECT_EQ(Readable(c.file, reason), c.readable) << c.file << ": " << (reason != nullptr ? reason : "");
         if (!c.readable)
+        {
             EXPECT_STREQ(reason, "the resource file lies outside the data folder") << c.file;
+        }
     }
 }
 } // namespace
