@@ -6,8 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Lighting/Lights/Tests/LightTestSupport.h"
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Runtime/Serialize/ValueTransfers/ColorTransfers.h"
@@ -385,4 +389,48 @@ TEST_F(LightTest, RemapVisitsTheCookieThenTheFlare)
         EXPECT_EQ(held->m_Cookie.GetInstanceID(), 20);
         held->Release();
     }
+}
+
+namespace
+{
+class LightSwitchTest : public LightTest
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterGameManagerClasses();
+        RegisterGraphicsSettingsClass();
+    }
+    static GraphicsSettings* NewSettings()
+    {
+        return static_cast<GraphicsSettings*>(Object::Produce(GraphicsSettings::GetClassTypeRecord(),
+                                                              GraphicsSettings::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                              kCreateObjectDefault));
+    }
+};
+} // namespace
+
+// Loading graphics settings that switch lights to linear intensity has every light recompute its
+// colour, through the walk the lighting class start-up gives the settings.
+TEST_F(LightSwitchTest, ReadingTheLinearIntensitySwitchRecomputesEveryLight)
+{
+    InitializeLightingClass();
+    GraphicsSettings* settings = NewSettings();
+    SetManagerInTable(kGraphicsSettingsSlot, settings);
+    Light* light = NewLight(kLightPoint);
+    light->SetColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    light->SetIntensity(2.0f);
+    // Legacy intensity: the colour is scaled before it is taken to linear, sRGB 1.0 stays 1.0.
+    EXPECT_FLOAT_EQ(light->GetSharedLightData().m_FinalColor.r, 1.0f);
+
+    GraphicsSettings* stored = NewSettings();
+    stored->m_LightsUseLinearIntensity = true;
+    ByteArray bytes = WriteToBytes(*stored);
+    ReadFromBytes(bytes, *settings);
+    // Linear intensity: sRGB 0.5 is 0.21404114 linear (IEC 61966-2-1), then scaled by 2.
+    EXPECT_NEAR(light->GetSharedLightData().m_FinalColor.r, 2.0f * 0.21404114f, 1e-5f);
+
+    SetManagerInTable(kGraphicsSettingsSlot, nullptr);
+    CleanupLightingClass();
+    EXPECT_EQ(GetLightDataHooks().lightsUseLinearIntensity, nullptr);
 }
