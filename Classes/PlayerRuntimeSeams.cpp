@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettingsHooks.h"
+#include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
@@ -164,6 +165,8 @@ void InstallPlayerRuntimeSeams()
     GetGfxDeviceHooks().sendDeviceEventToPlugins = &SendGraphicsDeviceEventToPlugins;
     // Textures and property sheets store gamma-authored colours linear in a linear-space player.
     GetTextureHooks().activeColorSpace = &GetActiveColorSpace;
+    // Light cookies decode by their stored colour space in a linear-space player.
+    GetLightDataHooks().activeColorSpace = &GetActiveColorSpace;
     GetTextureHooks().streamingDataFolder = &BundleDataFolder;
     GetTextureHooks().isObjectOnDisk = &IsObjectOnDisk;
     GetTextureHooks().reloadObjectFromDisk = &ReloadObjectFromDisk;
@@ -199,6 +202,7 @@ void UninstallPlayerRuntimeSeams()
     s_GfxPlayerSettingsSource = nullptr;
     GetGfxDeviceHooks().sendDeviceEventToPlugins = nullptr;
     GetTextureHooks().activeColorSpace = nullptr;
+    GetLightDataHooks().activeColorSpace = nullptr;
     GetTextureHooks().streamingDataFolder = nullptr;
     GetTextureHooks().isObjectOnDisk = nullptr;
     GetTextureHooks().reloadObjectFromDisk = nullptr;
