@@ -10,10 +10,16 @@
 class Object;
 struct ObjectTypeInfo;
 
-// What the animation system resolved a curve to.
+// What the animation system resolved a curve to: the CRC-32 of the path and of the attribute (or,
+// for a custom binding, what that binding made of it), the script's instance ID, the bound class's
+// ID (-1 for none) and the custom binding's index (0 for none).
 struct GenericBinding
 {
+    uint32_t path = 0;
     uint32_t attribute = 0;
+    int32_t script = 0;
+    int32_t typeID = -1;
+    uint8_t customType = 0;
     bool isPPtrCurve = false;
 };
 
