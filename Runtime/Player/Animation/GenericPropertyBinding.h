@@ -35,7 +35,8 @@ class IAnimationBinding
 public:
     virtual ~IAnimationBinding() {}
     virtual float GetFloatValue(const BoundCurve& bound) const = 0;
-    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
+    // Whether the value changed.
+    virtual bool SetFloatValue(const BoundCurve& bound, float value) const = 0;
     virtual void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const = 0;
     virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
     virtual bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve,
@@ -74,7 +75,7 @@ public:
     uint32_t GetPropertyCount() const { return m_Count; }
 
     float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    bool SetFloatValue(const BoundCurve& bound, float value) const override;
     void SetPPtrValue(const BoundCurve&, int32_t) const override {}
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
     bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve, GenericBinding& binding) const override;

@@ -5,6 +5,22 @@
 #include "Runtime/Objects/Messages/MessageData.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
+#include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
+
+ObjectTypeInfo AnimatedTestComponent::s_TypeRecord;
+
+template <class V> void AnimatedTestComponent::Transfer(V& transfer)
+{
+    Behaviour::Transfer(transfer);
+    transfer.Transfer(m_Speed, "m_Speed");
+    transfer.Transfer(m_Visible, "m_Visible");
+    transfer.Align();
+    transfer.Transfer(m_Offset, "m_Offset");
+    transfer.Transfer(m_Target, "m_Target");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AnimatedTestComponent)
 
 namespace
 {
@@ -24,6 +40,9 @@ void RegisterClipClasses()
     RegisterAnimationClipClass();
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
         s_AnimatorStandIn, Behaviour::GetClassTypeRecord(), "Animator", "", kClassIDAnimator, 64, nullptr, true));
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+        AnimatedTestComponent::s_TypeRecord, Behaviour::GetClassTypeRecord(), "AnimatedTestComponent", "", 90200,
+        sizeof(AnimatedTestComponent), &ProduceObjectOfClass<AnimatedTestComponent>, false));
 }
 
 void RegisterMotionCallbacks()

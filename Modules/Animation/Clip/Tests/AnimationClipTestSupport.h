@@ -9,8 +9,30 @@
 #include <vector>
 
 #include "Modules/Animation/Clip/AnimationClip.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
+
+// A component with fields the animation can drive (a float, a bool, a vector's floats) and one it
+// cannot (an object reference).
+class AnimatedTestComponent : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(AnimatedTestComponent)
+public:
+    AnimatedTestComponent(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    DECLARE_OBJECT_SERIALIZE()
+    void RegisterWithManager() override {}
+    void UnregisterFromManager() override {}
+
+    float m_Speed = 1.0f;
+    bool m_Visible = true;
+    Vector3f m_Offset = Vector3f(0.0f, 0.0f, 0.0f);
+    PPtr<Object> m_Target;
+
+protected:
+    ~AnimatedTestComponent() override = default;
+};
 
 class AnimationClipTest : public ::testing::Test
 {
