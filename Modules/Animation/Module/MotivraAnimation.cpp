@@ -5,7 +5,9 @@
 #include "Modules/Animation/Module/AnimatedPropertyEvaluator.h"
 #include "Modules/Animation/Module/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Module/RectTransformBindingAdapter.h"
+#include "Modules/Animation/Module/ScriptCacheClassification.h"
 #include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 
 namespace
@@ -56,12 +58,14 @@ void CreateMotivraAnimation()
     s_Animation = new MotivraAnimation();
     SetIAnimation(s_Animation);
     InstallRectTransformBindingAdapter();
+    RegisterScriptCacheCreatedCallback(&ClassifyScriptCache);
 }
 
 void DestroyMotivraAnimation()
 {
     if (s_Animation == nullptr)
         return;
+    UnregisterScriptCacheCreatedCallback(&ClassifyScriptCache);
     RemoveRectTransformBindingAdapter();
     if (GetIAnimation() == s_Animation)
         SetIAnimation(nullptr);

@@ -6,8 +6,10 @@
 
 #include "Modules/Animation/Module/AnimatedPropertyEvaluator.h"
 #include "Modules/Animation/Module/MotivraAnimation.h"
+#include "Modules/Animation/Module/ScriptCacheClassification.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 
@@ -185,5 +187,35 @@ TEST(AnimatedPropertyEvaluatorTest, BoolsAreFalseWithinAThousandthOfZero)
         evaluator->Evaluate(memory, 5.0f);
         EXPECT_EQ(uint8_t(memory[OffsetOf(c.mover, "enabled")]), expected);
         delete evaluator;
+    }
+}
+
+TEST(ScriptCacheClassificationTest, StateMachineBehavioursAndSharedOnesAreMarked)
+{
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromImage* image = KestromDefineImage("ScriptCacheClassificationTests.dll");
+    KestromClass* behaviour = KestromDefineClass(image, "OrvixEngine", "StateMachineBehaviour", nullptr);
+    KestromClass* shared =
+        KestromDefineClass(image, "OrvixEngine", "SharedBetweenAnimatorsAttribute", corlib.objectClass);
+    KestromClass* idle = KestromDefineClass(image, "", "Idle", behaviour);
+    KestromClass* walk = KestromDefineClass(image, "", "Walk", idle);
+    walk->attributes.push_back(shared);
+    KestromClass* plain = KestromDefineClass(image, "", "Plain", nullptr);
+    plain->attributes.push_back(shared);
+
+    const struct
+    {
+        KestromClass* klass;
+        uint8_t stateMachine, sharedBetween;
+    } cases[] = {{idle, 1, 0}, {walk, 1, 1}, {plain, 0, 0}, {behaviour, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(GetScriptingClassName(c.klass));
+        MonoScriptCache cache;
+        cache.klass = c.klass;
+        cache.isStateMachineBehaviour = cache.sharedBetweenAnimators = 7;
+        ClassifyScriptCache(cache);
+        EXPECT_EQ(cache.isStateMachineBehaviour, c.stateMachine);
+        EXPECT_EQ(cache.sharedBetweenAnimators, c.sharedBetween);
     }
 }
