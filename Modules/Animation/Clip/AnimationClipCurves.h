@@ -96,7 +96,7 @@ struct AnimationEvent
         transfer.Transfer(time, "time");
         transfer.Transfer(functionName, "functionName");
         transfer.Transfer(data, "data");
-        transfer.Transfer(objectReferenceParameter, "objectReferenceParameter", kFieldHiddenFlag);
+        transfer.Transfer(objectReferenceParameter, "objectReferenceParameter");
         transfer.Transfer(floatParameter, "floatParameter");
         transfer.Transfer(intParameter, "intParameter");
         transfer.Transfer(messageOptions, "messageOptions");
@@ -122,16 +122,16 @@ template <class V> void FloatCurve::Transfer(V& transfer)
     transfer.Transfer(attribute, "attribute");
     transfer.Transfer(path, "path");
     transfer.Transfer(classID, "classID");
-    transfer.Transfer(script, "script", kFieldHiddenFlag);
+    transfer.TransferWithTypeString(script, "script", "PPtr<MonoScript>");
 }
 
 template <class V> void PPtrCurve::Transfer(V& transfer)
 {
-    transfer.Transfer(curve, "curve", kFieldHiddenFlag);
+    transfer.Transfer(curve, "curve");
     transfer.Transfer(attribute, "attribute");
     transfer.Transfer(path, "path");
     transfer.Transfer(classID, "classID");
-    transfer.Transfer(script, "script", kFieldHiddenFlag);
+    transfer.TransferWithTypeString(script, "script", "PPtr<MonoScript>");
 }
 
 template <> struct SerializeTraits<PackedQuatVector> : SerializeTraitsForValueType<PackedQuatVector, 8>

@@ -8,6 +8,7 @@
 #include "Modules/Animation/Clip/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Motivra/Clip/MuscleClip.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
+#include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 
 namespace
@@ -329,5 +330,79 @@ TEST_F(AnimationClipTest, TruncatedStreamLoadsEmptyWithAnError)
         EXPECT_TRUE(copy->m_PositionCurves.empty());
         EXPECT_EQ(copy->m_MuscleClip, nullptr);
         EXPECT_EQ(LogCount("Animation clip 'walk' is damaged and loads empty: its data ends early"), 1u);
+    }
+}
+
+TEST_F(AnimationClipTest, RemapVisitsReferencesInOrderWithTheirFlags)
+{
+    AnimationClip* clip = NewClip();
+    FloatCurve floatCurve = MakeFloatCurveRecord("m_A", "", nullptr, {{0.0f, 0.0f}});
+    floatCurve.script = PPtr<Object>(11);
+    clip->m_FloatCurves.push_back(floatCurve);
+    PPtrCurve referenceCurve;
+    referenceCurve.curve.push_back({0.0f, PPtr<Object>(21)});
+    referenceCurve.curve.push_back({1.0f, PPtr<Object>(22)});
+    referenceCurve.script = PPtr<Object>(23);
+    clip->m_PPtrCurves.push_back(referenceCurve);
+    GenericBinding binding;
+    binding.script = 31;
+    clip->m_ClipBindingConstant.genericBindings.push_back(binding);
+    clip->m_ClipBindingConstant.pptrCurveMapping.push_back(PPtr<Object>(41));
+    clip->m_Events.resize(1);
+    clip->m_Events[0].objectReferenceParameter = PPtr<Object>(51);
+
+    RecordingIDFunctor functor(1000);
+    InstanceIDRemapTransfer remap(&functor, true);
+    clip->TransferInstanceIDRemap(remap);
+    const std::vector<std::pair<int32_t, TransferMetaFlags>> expected = {{11, 1}, {21, 1}, {22, 1}, {23, 1},
+                                                                         {31, 0}, {41, 0}, {51, 1}};
+    EXPECT_EQ(functor.seen, expected);
+    EXPECT_EQ(clip->m_PPtrCurves[0].curve[1].value.GetInstanceID(), 1022) << "written back";
+    EXPECT_EQ(clip->m_ClipBindingConstant.genericBindings[0].script, 1031);
+}
+
+TEST_F(AnimationClipTest, TypeTreeNamesTypesVersionsAndFlags)
+{
+    AnimationClip* clip = NewClip();
+    TypeTree tree;
+    BuildObjectTypeTree(*clip, tree);
+    EXPECT_EQ(tree.Root()->m_Version, 6);
+    const struct
+    {
+        const char* path;
+        const char* type;
+        uint32_t metaFlags;
+        int version;
+    } cases[] = {
+        {"m_Legacy", "bool", 0, 1},
+        {"m_Compressed", "bool", 0x10, 1},
+        {"m_UseHighQualityCurve", "bool", 0x10, 1},
+        {"m_FloatCurves", "vector", 0x1, 1},
+        {"m_FloatCurves/Array/data/classID", "Type*", 0x1, 1},
+        {"m_FloatCurves/Array/data/script", "PPtr<MonoScript>", 0x1, 1},
+        {"m_PPtrCurves/Array/data/curve/Array/data", "PPtrKeyframe", 0x1, 1},
+        {"m_CompressedRotationCurves/Array/data/m_Values", "PackedBitVector", 0x1, 1},
+        {"m_Bounds", "AABB", 0, 1},
+        {"m_MuscleClip", "ClipMuscleConstant", 0, 3},
+        {"m_ClipBindingConstant/genericBindings/Array/data", "GenericBinding", 0, 2},
+        {"m_ClipBindingConstant/genericBindings/Array/data/script", "PPtr<Object>", 0, 1},
+        {"m_Events/Array/data/objectReferenceParameter", "PPtr<Object>", 0x1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        TypeTreeIterator node = tree.Root();
+        std::string rest = c.path;
+        while (!node.IsNull() && !rest.empty())
+        {
+            const size_t slash = rest.find('/');
+            node = node.FindChild(rest.substr(0, slash).c_str());
+            rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+        }
+        ASSERT_FALSE(node.IsNull());
+        EXPECT_STREQ(node.Type(), c.type);
+        // The hidden flag of the lists reaches the fields inside them, as the tree builder passes it down.
+        EXPECT_EQ(node->m_MetaFlag & 0x11u, c.metaFlags);
+        EXPECT_EQ(node->m_Version, c.version);
     }
 }
