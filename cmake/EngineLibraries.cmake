@@ -142,6 +142,9 @@ engine_library(Web                      FOLDERS Modules/Web                     
 # IAudio slot. Its tests make behaviours on the managed runtime stand-in.
 engine_library(Animation                FOLDERS Modules/Animation                         DEPENDS Motivra Rendering Player Scripting
                                         TESTS ScriptingTestSupport)
+# Clips made from keyed curves, for tools, tests and fuzz seeds.
+engine_library(AnimationAuthoring       FOLDERS Modules/Animation/Authoring               DEPENDS Animation
+                                        TESTS ScriptingTestSupport)
 # The terrain and tilemap modules' registrations: shader names, messages, pools and records.
 engine_library(Terrain                  FOLDERS Modules/Terrain                           DEPENDS Rendering Player)
 engine_library(Tilemap                  FOLDERS Modules/Tilemap                           DEPENDS Rendering Player)
