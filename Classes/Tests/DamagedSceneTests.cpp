@@ -1,13 +1,16 @@
 // The player on copies of the demo bundle whose first scene has damaged links between its objects
 // (each a few bytes of the demo's own "level0" changed): every run names the file in an error and
 // ends normally, never with a crash or a sanitizer report, in the awake, the activation, the frames
-// or the teardown. The offsets are those of the demo's scene as its writer makes it.
+// or the teardown. A damage names the object by its path ID and the bytes by their place in its
+// data, which the scene's own object table locates, so the recipes hold as the scene grows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,12 +18,16 @@
 #include "Classes/TestSupport/DemoBundleFolder.h"
 #include "Classes/TestSupport/PlayerProcess.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+#include "Runtime/Serialize/Persistence/SerializedFile.h"
+#include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
 
 namespace
 {
 struct DamagedScene
 {
     const char* name;
+    int64_t pathID;
+    // From the start of the object's data; with pathID 0, from the start of the file.
     size_t offset;
     std::vector<uint8_t> bytes;
     // What the error says about the object whose links were cut.
@@ -32,14 +39,43 @@ std::ostream& operator<<(std::ostream& out, const DamagedScene& c)
     return out << c.name;
 }
 
+// Every object of a serialized file with where its data starts, from the file's own object table
+// (empty when the file cannot be opened).
+std::vector<FileObjectRecord> ReadObjectTable(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(text.data());
+    bytes.assign(first, first + text.size());
+    MemoryCacheReader source(bytes);
+    SerializedFile* file = EngineNew<SerializedFile>(kMemSerialization, kMemSerialization);
+    std::vector<FileObjectRecord> objects;
+    if (file->InitializeReadFromSource(&source, core::string("level0"), 0) == kSerializedFileOpened)
+        objects.assign(file->GetObjects().begin(), file->GetObjects().end());
+    file->Release();
+    return objects;
+}
+
 // Copies the bundle and writes the bytes over the copy's first scene; empty when that failed.
 std::string WriteDamagedCopy(const std::string& bundle, const DamagedScene& damage)
 {
     const std::string copy = bundle + "-" + damage.name;
     if (system(("rm -rf '" + copy + "' && cp -r '" + bundle + "' '" + copy + "'").c_str()) != 0)
         return std::string();
-    std::fstream level(copy + "/Data/level0", std::ios::in | std::ios::out | std::ios::binary);
-    level.seekp(std::streamoff(damage.offset));
+    const std::string scene = copy + "/Data/level0";
+    size_t at = damage.offset;
+    if (damage.pathID != 0)
+    {
+        const std::vector<FileObjectRecord> objects = ReadObjectTable(scene);
+        const auto object = std::find_if(objects.begin(), objects.end(),
+                                         [&](const FileObjectRecord& o) { return o.pathID == damage.pathID; });
+        if (object == objects.end() || damage.offset + damage.bytes.size() > object->byteSize)
+            return std::string();
+        at += object->byteStart;
+    }
+    std::fstream level(scene, std::ios::in | std::ios::out | std::ios::binary);
+    level.seekp(std::streamoff(at));
     level.write(reinterpret_cast<const char*>(damage.bytes.data()), std::streamsize(damage.bytes.size()));
     return level ? copy : std::string();
 }
@@ -82,7 +118,7 @@ TEST_F(DamagedSceneBundle, AMeshTopologyOutOfRangeEmptiesTheMeshBeforeItIsDrawn)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context can be made here";
-    const DamagedScene damage{"MeshTopology", 54548, {0xFF, 0xFF, 0xFF, 0xFF}, ""};
+    const DamagedScene damage{"MeshTopology", 214, 20, {0xFF, 0xFF, 0xFF, 0xFF}, ""};
     const std::string copy = WriteDamagedCopy(s_Bundle, damage);
     ASSERT_FALSE(copy.empty());
     const PlayerProcess run = RunPlayerProcess(copy, {"-headless", "-frames", "100"});
@@ -115,30 +151,30 @@ TEST_F(DamagedSceneBundle, ADamagedBuiltinResourceFileIsNamedOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Recipes, DamagedSceneTest,
-    // Byte positions in the demo's "level0"; those past the rope's line renderer lie 8 bytes further on
-    // since the line gained its point at the pentagon, and all past the header 224 further since the
-    // camera gained its audio listener.
+    // Objects of the demo's "level0" by path ID.
     ::testing::Values(
         // The header's data offset moved back: every object is read from the wrong place, and the
         // components found then belong to no game object.
-        DamagedScene{"DataOffset", 12, {0x00, 0x00, 0x00, 0x14}, "belongs to no game object"},
+        DamagedScene{"DataOffset", 0, 12, {0x00, 0x00, 0x00, 0x14}, "belongs to no game object"},
         // A game object's transform entry names nothing: its collider would find no transform.
-        DamagedScene{"ColliderWithoutTransform", 51592, {0xFF, 0xFF, 0xFF, 0xFF}, "Transform 'Rope Link 2'"},
+        DamagedScene{"ColliderWithoutTransform", 110, 8, {0xFF, 0xFF, 0xFF, 0xFF}, "Transform 'Rope Link 2'"},
         // A component list entry names another object: the collider's game object is not its own.
-        DamagedScene{"ComponentOfAnotherObject", 51164, {0x21}, "belongs to no game object"},
+        DamagedScene{"ComponentOfAnotherObject", 101, 4, {0x21}, "belongs to no game object"},
         // The sprite renderer's sprite names a game object.
-        DamagedScene{"SpriteIsNoSprite", 59412, {0x32}, "refers to a GameObject where a Sprite belongs"},
+        DamagedScene{"SpriteIsNoSprite", 272, 124, {0x32}, "refers to a GameObject where a Sprite belongs"},
         // A renderer whose game object does not list it: teardown would reach the freed game object.
         DamagedScene{"RendererOutsideItsObject",
-                     50440,
+                     60,
+                     24,
                      {0xFF, 0xFF, 0xFF, 0xFF},
                      "MeshRenderer 'Level Label' (object 63) names a game object that does not hold it"},
         // Likewise a body, whose destruction follows its transform.
         DamagedScene{"BodyOutsideItsObject",
-                     51100,
+                     100,
+                     44,
                      {0x02},
                      "Rigidbody2D 'Rope Link 1' (object 104) names a game object that does not hold it"},
         // One component in two game objects' lists: it would be destroyed twice.
-        DamagedScene{"ComponentListedTwice", 61548, {0x17, 0x00, 0x00, 0x00}, "Canvas 'Canvas'"}),
+        DamagedScene{"ComponentListedTwice", 7600, 20, {0x17, 0x00, 0x00, 0x00}, "Canvas 'Canvas'"}),
     [](const ::testing::TestParamInfo<DamagedScene>& info) { return info.param.name; });
 } // namespace

@@ -18,18 +18,6 @@
 
 namespace
 {
-// The demo's first scene lists its external files at these offsets, in place.
-const size_t kBuiltinExtraReference = 45809;
-const size_t kDefaultResourcesReference = 45860;
-
-bool Overwrite(const std::string& path, size_t offset, const std::string& text)
-{
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(std::streamoff(offset));
-    file.write(text.data(), std::streamsize(text.size()));
-    return bool(file);
-}
-
 bool ReplaceInFile(const std::string& path, const std::string& from, const std::string& to)
 {
     std::ifstream in(path, std::ios::binary);
@@ -78,8 +66,10 @@ TEST(DataPathContainment, NothingOutsideTheBundleAndTheUserFoldersIsOpened)
     const std::string bundle = WriteDemoBundleFolder("orvix-contained");
     ASSERT_FALSE(bundle.empty());
     const std::string data = bundle + "/Data";
-    ASSERT_TRUE(Overwrite(data + "/level0", kDefaultResourcesReference, "../../../../../../../etc/passwd"));
-    ASSERT_TRUE(Overwrite(data + "/level0", kBuiltinExtraReference, "./../../b-outside/orvix_extra"));
+    // The first scene's external file list names both files; each is replaced in place by a path of
+    // the same length, so the rest of the file stays where it was.
+    ASSERT_TRUE(ReplaceInFile(data + "/level0", "Library/orvix default resources", "../../../../../../../etc/passwd"));
+    ASSERT_TRUE(ReplaceInFile(data + "/level0", "Resources/orvix_builtin_extra", "./../../b-outside/orvix_extra"));
     ASSERT_TRUE(ReplaceInFile(bundle + "/Info.plist", "<string>com.orvix.demo</string>", "<string>..</string>"));
     const std::string home = bundle + "-home";
     const std::string trace = bundle + "-opens.txt";
