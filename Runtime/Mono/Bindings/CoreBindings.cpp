@@ -12,9 +12,12 @@
 const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
 {
     static const std::vector<CoreInternalCallTable> s_Tables = {
-        GetBehaviourInternalCalls(),        GetComponentInternalCalls(),     GetCoroutineInternalCalls(),
-        GetGameObjectInternalCalls(),       GetMonoBehaviourInternalCalls(), GetObjectInternalCalls(),
-        GetScriptableObjectInternalCalls(),
+        GetBehaviourInternalCalls(),        GetComponentInternalCalls(),
+        GetCoroutineInternalCalls(),        GetGameObjectInternalCalls(),
+        GetMonoBehaviourInternalCalls(),    GetObjectInternalCalls(),
+        GetScriptableObjectInternalCalls(), GetDebugInternalCalls(),
+        GetDebugLogHandlerInternalCalls(),  GetTimeInternalCalls(),
+        GetRandomInternalCalls(),           GetPropertyNameUtilsInternalCalls(),
     };
     return s_Tables;
 }

@@ -41,3 +41,8 @@ CoreInternalCallTable GetBehaviourInternalCalls();
 CoreInternalCallTable GetMonoBehaviourInternalCalls();
 CoreInternalCallTable GetCoroutineInternalCalls();
 CoreInternalCallTable GetScriptableObjectInternalCalls();
+CoreInternalCallTable GetDebugInternalCalls();
+CoreInternalCallTable GetDebugLogHandlerInternalCalls();
+CoreInternalCallTable GetTimeInternalCalls();
+CoreInternalCallTable GetRandomInternalCalls();
+CoreInternalCallTable GetPropertyNameUtilsInternalCalls();
