@@ -18,6 +18,7 @@ const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
         GetScriptableObjectInternalCalls(), GetDebugInternalCalls(),
         GetDebugLogHandlerInternalCalls(),  GetTimeInternalCalls(),
         GetRandomInternalCalls(),           GetPropertyNameUtilsInternalCalls(),
+        GetResourcesInternalCalls(),
     };
     return s_Tables;
 }

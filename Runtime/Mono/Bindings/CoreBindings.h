@@ -46,3 +46,4 @@ CoreInternalCallTable GetDebugLogHandlerInternalCalls();
 CoreInternalCallTable GetTimeInternalCalls();
 CoreInternalCallTable GetRandomInternalCalls();
 CoreInternalCallTable GetPropertyNameUtilsInternalCalls();
+CoreInternalCallTable GetResourcesInternalCalls();
