@@ -29,6 +29,8 @@ struct KestromCorlibClasses
     KestromClass* intPtrClass;
     KestromClass* uintPtrClass;
     KestromClass* attributeClass;
+    KestromClass* delegateClass;
+    KestromClass* multicastDelegateClass;
     KestromClass* exceptionClass;
     KestromClass* systemExceptionClass;
     KestromClass* argumentExceptionClass;

@@ -18,7 +18,7 @@ const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
         GetScriptableObjectInternalCalls(), GetDebugInternalCalls(),
         GetDebugLogHandlerInternalCalls(),  GetTimeInternalCalls(),
         GetRandomInternalCalls(),           GetPropertyNameUtilsInternalCalls(),
-        GetResourcesInternalCalls(),
+        GetResourcesInternalCalls(),        GetApplicationInternalCalls(),
     };
     return s_Tables;
 }

@@ -47,3 +47,7 @@ CoreInternalCallTable GetTimeInternalCalls();
 CoreInternalCallTable GetRandomInternalCalls();
 CoreInternalCallTable GetPropertyNameUtilsInternalCalls();
 CoreInternalCallTable GetResourcesInternalCalls();
+CoreInternalCallTable GetApplicationInternalCalls();
+
+// Whether the engine hands its log records to scripts' handlers.
+bool IsLogCallbackDefined();

@@ -4,17 +4,22 @@
 // ones; the trace texts follow the documented steps with this runtime's frame format.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Runtime/Core/Containers/CallbackArray.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/StackTraceUtility.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualCall.h"
+#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScopedScriptingThreadAttach.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -371,5 +376,148 @@ TEST_F(LoggingApiTest, FormattedFramesReadLikeTheRuntimesFrames)
     EXPECT_FALSE(StackTraceUtility::IsEngineFrameLine(Message("Game.A:B ()")));
     EXPECT_EQ(CatchRaised([] { StackTraceUtility::IsEngineFrameLine(CorlibException("Exception", "x")); }).className,
               "InvalidCastException");
+}
+
+// A script that listens to the engine log: counts what it hears and where, and may log itself or throw.
+struct LogListener
+{
+    static KestromClass* ManagedClass();
+    static std::atomic<int32_t> s_Heard;
+    static std::atomic<int32_t> s_HeardOffMainThread;
+    static std::atomic<int32_t> s_HeardThreaded;
+    static bool s_LogsBack;
+    static bool s_Throws;
+
+    static void OnLog(KestromString* message, KestromString*, LogType type)
+    {
+        ++s_Heard;
+        if (!Thread::CurrentThreadIsMainThread())
+            ++s_HeardOffMainThread;
+        if (s_LogsBack)
+            Debug::LogMessage(Message(("heard " + Text(message) + " " + std::to_string(int(type))).c_str()));
+        if (s_Throws)
+            KestromThrowCorlib("InvalidOperationException", "listener failed");
+    }
+    static void OnThreadedLog(KestromString*, KestromString*, LogType) { ++s_HeardThreaded; }
+};
+std::atomic<int32_t> LogListener::s_Heard{0};
+std::atomic<int32_t> LogListener::s_HeardOffMainThread{0};
+std::atomic<int32_t> LogListener::s_HeardThreaded{0};
+bool LogListener::s_LogsBack = false;
+bool LogListener::s_Throws = false;
+
+KestromClass* LogListener::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<LogListener>(KestromDefineImage(kLoggingAssembly), "", "LogListener", nullptr)
+            .Method<&LogListener::OnLog>("OnLog")
+            .Method<&LogListener::OnThreadedLog>("OnThreadedLog")
+            .Done();
+    return s_Class;
+}
+
+using OrvixEngine::Application;
+
+class LogHandlerTest : public LoggingApiTest
+{
+protected:
+    void SetUp() override
+    {
+        LoggingApiTest::SetUp();
+        LogListener::s_Heard = 0;
+        LogListener::s_HeardOffMainThread = 0;
+        LogListener::s_HeardThreaded = 0;
+        LogListener::s_LogsBack = false;
+        LogListener::s_Throws = false;
+        CoreScriptingClasses& core = GetCoreScriptingClasses();
+        m_SavedCore = core;
+        core.applicationCallLogCallback = ManagedMethodNamed(Application::ManagedClass(), "CallLogCallback");
+        core.stackTraceUtilityExtractStringFromExceptionInternal =
+            ManagedMethodNamed(StackTraceUtility::ManagedClass(), "ExtractStringFromExceptionInternal");
+        m_OnLog = Handler("OnLog");
+        m_OnThreadedLog = Handler("OnThreadedLog");
+    }
+    void TearDown() override
+    {
+        Application::RemoveLogHandler(m_OnLog);
+        Application::RemoveThreadedLogHandler(m_OnThreadedLog);
+        Application::SetLogCallbackDefined(false);
+        GetCoreScriptingClasses() = m_SavedCore;
+        LoggingApiTest::TearDown();
+    }
+
+    static Application::LogCallback* Handler(const char* method)
+    {
+        return static_cast<Application::LogCallback*>(
+            KestromDelegateNew(Application::LogCallback::ManagedClass(), nullptr,
+                               ManagedMethodNamed(LogListener::ManagedClass(), method)));
+    }
+
+    CoreScriptingClasses m_SavedCore;
+    Application::LogCallback* m_OnLog = nullptr;
+    Application::LogCallback* m_OnThreadedLog = nullptr;
+};
+
+TEST_F(LogHandlerTest, HandlersHearEachRecordOnceAndOnlyTheThreadedOnesHearWorkers)
+{
+    EXPECT_FALSE(IsLogCallbackDefined());
+    Application::AddLogHandler(m_OnLog);
+    Application::AddThreadedLogHandler(m_OnThreadedLog);
+    EXPECT_TRUE(IsLogCallbackDefined());
+    LogMessage("on the main thread", 0, "", 0, kLogModeWarning);
+    EXPECT_EQ(LogListener::s_Heard, 1);
+    EXPECT_EQ(LogListener::s_HeardThreaded, 1);
+    std::thread worker(
+        [&]
+        {
+            ScopedScriptingThreadAttach attach(RuntimeDomainGet());
+            LogMessage("on a worker", 0, "", 0, kLogModeWarning);
+        });
+    worker.join();
+    EXPECT_EQ(LogListener::s_Heard, 1);
+    EXPECT_EQ(LogListener::s_HeardOffMainThread, 0);
+    EXPECT_EQ(LogListener::s_HeardThreaded, 2);
+    // Removing the handler keeps the engine's callback; the list is then empty.
+    Application::RemoveLogHandler(m_OnLog);
+    EXPECT_TRUE(IsLogCallbackDefined());
+    LogMessage("after removal", 0, "", 0, kLogModeWarning);
+    EXPECT_EQ(LogListener::s_Heard, 1);
+    EXPECT_EQ(LogListener::s_HeardThreaded, 3);
+}
+
+// The log callback is a list of one: the same handler added twice hears each record twice (it is
+// twice in the script's list), never more because the engine's callback was registered again.
+TEST_F(LogHandlerTest, EngineCallbackIsRegisteredOnce)
+{
+    Application::AddLogHandler(m_OnLog);
+    Application::AddLogHandler(m_OnLog);
+    LogMessage("twice listed", 0, "", 0, kLogModeWarning);
+    EXPECT_EQ(LogListener::s_Heard, 2);
+    Application::RemoveLogHandler(m_OnLog);
+    LogMessage("once listed", 0, "", 0, kLogModeWarning);
+    EXPECT_EQ(LogListener::s_Heard, 3);
+}
+
+// Mended: a handler that logs would hear its own record and log again without end; its record
+// reaches the engine log and the handler is not called for it.
+TEST_F(LogHandlerTest, HandlerThatLogsIsNotCalledForItsOwnRecord)
+{
+    LogListener::s_LogsBack = true;
+    Application::AddLogHandler(m_OnLog);
+    LogMessage("first", 0, "", 0, kLogModeWarning);
+    EXPECT_EQ(LogListener::s_Heard, 1);
+    EXPECT_EQ(CountLogged("heard first 2"), 1);
+    // The next record from outside is heard again.
+    LogMessage("second", 0, "", 0, kLogModeWarning);
+    EXPECT_EQ(LogListener::s_Heard, 2);
+}
+
+TEST_F(LogHandlerTest, HandlerExceptionIsLoggedAsAManagedException)
+{
+    LogListener::s_Throws = true;
+    Application::AddLogHandler(m_OnLog);
+    LogMessage("provoking", 0, "", 0, kLogModeWarning);
+    EXPECT_EQ(LogListener::s_Heard, 1);
+    EXPECT_EQ(CountLogged("System.InvalidOperationException: listener failed"), 1);
 }
 } // namespace
