@@ -105,6 +105,14 @@ KestromCorlibClasses* Build()
     KestromAddField(c->delegateClass, "delegates", &object->type, 0x1);
     c->multicastDelegateClass = KestromDefineClass(image, "System", "MulticastDelegate", c->delegateClass,
                                                    kKestromClassAbstract, kPublicAbstract);
+    c->queueClass = KestromDefineClass(image, "System.Collections", "Queue", object, 0, kPublicClass);
+    // The items' array, laid out as KestromQueue reads it.
+    KestromAddField(c->queueClass, "_array", &object->type, 0x1);
+    KestromAddField(c->queueClass, "_head", &c->int32Class->type, 0x1);
+    KestromAddField(c->queueClass, "_tail", &c->int32Class->type, 0x1);
+    KestromAddField(c->queueClass, "_size", &c->int32Class->type, 0x1);
+    c->synchronizationContextClass =
+        KestromDefineClass(image, "System.Threading", "SynchronizationContext", object, 0, kPublicClass);
     KestromClass* dateTime =
         KestromDefineClass(image, "System", "DateTime", c->valueType, kKestromClassValueType, kPublicSealed);
     KestromAddField(dateTime, "_dateData", &c->uint64Class->type, 0x1);

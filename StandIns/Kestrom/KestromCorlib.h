@@ -47,6 +47,9 @@ struct KestromCorlibClasses
     KestromMethod* textWriterWriteChar;
     KestromMethod* textWriterWriteString;
     KestromClass* formatExceptionClass;
+    // System.Collections.Queue (KestromThreading.h) and System.Threading.SynchronizationContext.
+    KestromClass* queueClass;
+    KestromClass* synchronizationContextClass;
 };
 
 const KestromCorlibClasses& KestromCorlib();
