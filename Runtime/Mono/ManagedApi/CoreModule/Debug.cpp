@@ -26,6 +26,10 @@ const InternalCall<bool()> s_GetIsDebugBuild("OrvixEngine.Debug::get_isDebugBuil
 
 KestromField* s_DefaultLoggerField = nullptr;
 
+// The logger and the handler are sealed: a call through an interface slot whose receiver is exactly
+// one of them goes to its method directly, as compiled managed code calls sealed classes.
+const uint32_t kSealedClass = 0x100101;
+
 // An interface method with no body, taking the parameter records.
 KestromMethod* AddInterfaceMethod(KestromClass* klass, const char* name, std::vector<KestromType*> parameters)
 {
@@ -98,14 +102,23 @@ void ILogHandler::LogFormat(KestromObject* handler, LogType type, Object* contex
                             ManagedArray<KestromObject*>* arguments)
 {
     RaiseWhenNull(handler);
-    ManagedVirtualCall<void>(handler, InterfaceMethod(ManagedClass(), "LogFormat", 4), type, context, format,
-                             arguments);
+    if (handler->klass == ScriptLogger::ManagedClass())
+        return static_cast<ScriptLogger*>(handler)->LogFormat(type, context, format, arguments);
+    if (handler->klass == DebugLogHandler::ManagedClass())
+        return static_cast<DebugLogHandler*>(handler)->LogFormat(type, context, format, arguments);
+    static KestromMethod* const s_LogFormat = InterfaceMethod(ManagedClass(), "LogFormat", 4);
+    ManagedVirtualCall<void>(handler, s_LogFormat, type, context, format, arguments);
 }
 
 void ILogHandler::LogException(KestromObject* handler, KestromObject* exception, Object* context)
 {
     RaiseWhenNull(handler);
-    ManagedVirtualCall<void>(handler, InterfaceMethod(ManagedClass(), "LogException", 2), exception, context);
+    if (handler->klass == ScriptLogger::ManagedClass())
+        return static_cast<ScriptLogger*>(handler)->LogException(exception, context);
+    if (handler->klass == DebugLogHandler::ManagedClass())
+        return static_cast<DebugLogHandler*>(handler)->LogException(exception, context);
+    static KestromMethod* const s_LogException = InterfaceMethod(ManagedClass(), "LogException", 2);
+    ManagedVirtualCall<void>(handler, s_LogException, exception, context);
 }
 
 KestromClass* IScriptLogger::ManagedClass()
@@ -126,13 +139,19 @@ KestromClass* IScriptLogger::ManagedClass()
 void IScriptLogger::Log(KestromObject* logger, LogType type, KestromObject* message)
 {
     RaiseWhenNull(logger);
-    ManagedVirtualCall<void>(logger, InterfaceMethod(ManagedClass(), "Log", 2), type, message);
+    if (logger->klass == ScriptLogger::ManagedClass())
+        return static_cast<ScriptLogger*>(logger)->Log(type, message);
+    static KestromMethod* const s_Log = InterfaceMethod(ManagedClass(), "Log", 2);
+    ManagedVirtualCall<void>(logger, s_Log, type, message);
 }
 
 void IScriptLogger::Log(KestromObject* logger, LogType type, KestromObject* message, Object* context)
 {
     RaiseWhenNull(logger);
-    ManagedVirtualCall<void>(logger, InterfaceMethod(ManagedClass(), "Log", 3), type, message, context);
+    if (logger->klass == ScriptLogger::ManagedClass())
+        return static_cast<ScriptLogger*>(logger)->Log(type, message, context);
+    static KestromMethod* const s_LogInContext = InterfaceMethod(ManagedClass(), "Log", 3);
+    ManagedVirtualCall<void>(logger, s_LogInContext, type, message, context);
 }
 
 KestromClass* ScriptLogger::ManagedClass()
@@ -141,7 +160,8 @@ KestromClass* ScriptLogger::ManagedClass()
     typedef void (ScriptLogger::*LogInContext)(LogType, KestromObject*, Object*);
     static KestromClass* s_Class = []
     {
-        ManagedClassDefinition<ScriptLogger> definition(CoreModuleImage(), "OrvixEngine", "ScriptLogger", nullptr);
+        ManagedClassDefinition<ScriptLogger> definition(CoreModuleImage(), "OrvixEngine", "ScriptLogger", nullptr, 0,
+                                                        kSealedClass);
         definition.Field<&ScriptLogger::handler>("handler", 0x1)
             .Field<&ScriptLogger::enabled>("enabled", 0x1)
             .Field<&ScriptLogger::filter>("filter", 0x1)
@@ -223,8 +243,8 @@ KestromClass* DebugLogHandler::ManagedClass()
 {
     static KestromClass* s_Class = []
     {
-        ManagedClassDefinition<DebugLogHandler> definition(CoreModuleImage(), "OrvixEngine", "DebugLogHandler",
-                                                           nullptr);
+        ManagedClassDefinition<DebugLogHandler> definition(CoreModuleImage(), "OrvixEngine", "DebugLogHandler", nullptr,
+                                                           0, kSealedClass);
         definition.Method<&DebugLogHandler::LogFormat>("LogFormat", kKestromMethodVirtual | kKestromMethodFinal)
             .Method<&DebugLogHandler::LogException>("LogException", kKestromMethodVirtual | kKestromMethodFinal)
             .Method<&DebugLogHandler::Internal_Log>("Internal_Log")
@@ -287,8 +307,8 @@ KestromClass* Debug::ManagedClass()
 
 KestromObject* Debug::GetDefaultLogger()
 {
-    ManagedClass();
-    KestromObject*& logger = ManagedStatic<KestromObject*>(s_DefaultLoggerField);
+    static KestromObject** const s_Slot = (ManagedClass(), &ManagedStatic<KestromObject*>(s_DefaultLoggerField));
+    KestromObject*& logger = *s_Slot;
     // The class constructor, on first use.
     if (logger == nullptr)
         logger = ScriptLogger::New(DebugLogHandler::New());
