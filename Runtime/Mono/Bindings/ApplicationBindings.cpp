@@ -1,4 +1,5 @@
-// OrvixEngine.Application's internal calls: the engine's log records handed to scripts' handlers.
+// OrvixEngine.Application's internal calls: the player's state, quitting, the frame rate, and the
+// engine's log records handed to scripts' handlers.
 #include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
@@ -6,6 +7,9 @@
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Player/Input/InputManager.h"
+#include "Runtime/Player/Platform/PlayerPlatformQueries.h"
+#include "Runtime/Player/PlayerLoop/PlayerLoop.h"
 
 namespace
 {
@@ -34,6 +38,33 @@ void ForwardLogRecordToScripts(const LogRecord& record, LogType type, bool isMai
     t_DeliveringToScripts = false;
 }
 
+bool Application_Get_Custom_PropIsPlaying()
+{
+    return IsPlaying();
+}
+
+bool Application_Get_Custom_PropIsEditor()
+{
+    return false;
+}
+
+// This platform's value of the managed RuntimePlatform.
+int32_t Application_Get_Custom_PropPlatform()
+{
+    return 8;
+}
+
+void Application_CUSTOM_Quit()
+{
+    if (InputManager* input = GetInputManager())
+        input->RequestQuit();
+}
+
+void Application_Set_Custom_PropTargetFrameRate(int32_t frameRate)
+{
+    SetTargetFrameRate(frameRate);
+}
+
 void Application_CUSTOM_SetLogCallbackDefined(bool defined)
 {
     LogHandlerCallbacks& callbacks = GetLogHandlerCallbacks();
@@ -49,6 +80,11 @@ CoreInternalCallTable GetApplicationInternalCalls()
 {
     return {"OrvixEngine.Application",
             {
+                CoreCall("Quit", &Application_CUSTOM_Quit),
+                CoreCall("get_isPlaying", &Application_Get_Custom_PropIsPlaying),
+                CoreCall("get_isEditor", &Application_Get_Custom_PropIsEditor),
+                CoreCall("get_platform", &Application_Get_Custom_PropPlatform),
+                CoreCall("set_targetFrameRate", &Application_Set_Custom_PropTargetFrameRate),
                 CoreCall("SetLogCallbackDefined", &Application_CUSTOM_SetLogCallbackDefined),
             }};
 }
