@@ -16,6 +16,9 @@ struct PlayerOptions
     std::string framesFolder;
     int32_t framesEvery = 30;
     int32_t jobWorkerCount = -1;
+    // "-random-seed": the global generator's seed, so draws repeat from run to run; -1 seeds it
+    // from the clock.
+    int32_t randomSeed = -1;
     bool printStateHash = false;
     bool printFrameStats = false;
     bool headless = false;

@@ -32,6 +32,7 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Core/Threads/AsymmetricBarrier.h"
+#include "Runtime/Core/Utilities/Random.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
@@ -549,6 +550,8 @@ PlayerRunResult RunPlayer(const PlayerOptions& options, const std::vector<Script
     SetBundlePath(options.bundleFolder.c_str());
     MainBundle::SetPath(core::string(options.bundleFolder.c_str()));
     SetJobWorkerCountRequest(options.jobWorkerCount);
+    if (options.randomSeed >= 0)
+        GetGlobalRand().SetSeed(static_cast<uint32_t>(options.randomSeed));
     ApplyDeviceOptions(options);
     const ElapsedTimeSource previousClock = SetElapsedTimeSource(&HeadlessTime);
     {

@@ -988,6 +988,7 @@ TEST(PlayerOptions, CommandLine)
         int32_t framesEvery = 30;
         bool verbose = false;
         const char* scene = "";
+        int32_t seed = -1;
     };
     const Case cases[] = {
         {{"player", "bundle"}, true, -1, -1, false},
@@ -1011,6 +1012,11 @@ TEST(PlayerOptions, CommandLine)
         {{"player", "bundle", "-scene", "stress"}, true, -1, -1, false, "", "", 30, false, "stress"},
         {{"player", "bundle", "-scene"}, false, 0, 0, false},
         {{"player", "bundle", "-scene", ""}, false, 0, 0, false},
+        {{"player", "bundle", "-random-seed", "7"}, true, -1, -1, false, "", "", 30, false, "", 7},
+        {{"player", "-random-seed", "2147483647", "bundle"}, true, -1, -1, false, "", "", 30, false, "", 2147483647},
+        {{"player", "bundle", "-random-seed", "2147483648"}, false, 0, 0, false},
+        {{"player", "bundle", "-random-seed", "-1"}, false, 0, 0, false},
+        {{"player", "bundle", "-random-seed"}, false, 0, 0, false},
         // Unknown switches are refused, not skipped.
         {{"player", "bundle", "-bogus-option"}, false, 0, 0, false},
         {{"player", "bundle", "--frames", "3"}, false, 0, 0, false},
@@ -1054,6 +1060,7 @@ TEST(PlayerOptions, CommandLine)
         EXPECT_EQ(options.framesEvery, c.framesEvery);
         EXPECT_EQ(options.verbose, c.verbose);
         EXPECT_EQ(options.sceneName, c.scene);
+        EXPECT_EQ(options.randomSeed, c.seed);
     }
 }
 

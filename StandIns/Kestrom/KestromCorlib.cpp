@@ -119,9 +119,21 @@ KestromCorlibClasses* Build()
     KestromDefineClass(image, "System.Runtime.CompilerServices", "FixedBufferAttribute", c->attributeClass, 0,
                        kPublicSealed);
 
-    KestromClass* delegate =
-        KestromDefineClass(image, "System", "Delegate", object, kKestromClassAbstract, kPublicAbstract);
-    KestromDefineClass(image, "System", "MulticastDelegate", delegate, kKestromClassAbstract, kPublicAbstract);
+    c->delegateClass = KestromDefineClass(image, "System", "Delegate", object, kKestromClassAbstract, kPublicAbstract);
+    // Laid out as KestromDelegate reads them.
+    KestromAddField(c->delegateClass, "_target", &object->type, 0x1);
+    KestromAddField(c->delegateClass, "method_ptr", &c->intPtrClass->type, 0x1);
+    KestromAddField(c->delegateClass, "delegates", &object->type, 0x1);
+    c->multicastDelegateClass = KestromDefineClass(image, "System", "MulticastDelegate", c->delegateClass,
+                                                   kKestromClassAbstract, kPublicAbstract);
+    c->queueClass = KestromDefineClass(image, "System.Collections", "Queue", object, 0, kPublicClass);
+    // The items' array, laid out as KestromQueue reads it.
+    KestromAddField(c->queueClass, "_array", &object->type, 0x1);
+    KestromAddField(c->queueClass, "_head", &c->int32Class->type, 0x1);
+    KestromAddField(c->queueClass, "_tail", &c->int32Class->type, 0x1);
+    KestromAddField(c->queueClass, "_size", &c->int32Class->type, 0x1);
+    c->synchronizationContextClass =
+        KestromDefineClass(image, "System.Threading", "SynchronizationContext", object, 0, kPublicClass);
     KestromClass* dateTime =
         KestromDefineClass(image, "System", "DateTime", c->valueType, kKestromClassValueType, kPublicSealed);
     KestromAddField(dateTime, "_dateData", &c->uint64Class->type, 0x1);

@@ -29,6 +29,8 @@ struct KestromCorlibClasses
     KestromClass* intPtrClass;
     KestromClass* uintPtrClass;
     KestromClass* attributeClass;
+    KestromClass* delegateClass;
+    KestromClass* multicastDelegateClass;
     KestromClass* exceptionClass;
     KestromClass* systemExceptionClass;
     KestromClass* argumentExceptionClass;
@@ -48,6 +50,9 @@ struct KestromCorlibClasses
     // System.Console: its standard output, a static text-writer field.
     KestromClass* consoleClass;
     KestromField* consoleOut;
+    // System.Collections.Queue (KestromThreading.h) and System.Threading.SynchronizationContext.
+    KestromClass* queueClass;
+    KestromClass* synchronizationContextClass;
 };
 
 const KestromCorlibClasses& KestromCorlib();

@@ -8,13 +8,28 @@
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Objects/LoadOperations/AsyncOperation.h"
 
 const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
 {
     static const std::vector<CoreInternalCallTable> s_Tables = {
-        GetBehaviourInternalCalls(),        GetComponentInternalCalls(),     GetCoroutineInternalCalls(),
-        GetGameObjectInternalCalls(),       GetMonoBehaviourInternalCalls(), GetObjectInternalCalls(),
+        GetBehaviourInternalCalls(),
+        GetComponentInternalCalls(),
+        GetCoroutineInternalCalls(),
+        GetGameObjectInternalCalls(),
+        GetMonoBehaviourInternalCalls(),
+        GetObjectInternalCalls(),
         GetScriptableObjectInternalCalls(),
+        GetDebugInternalCalls(),
+        GetDebugLogHandlerInternalCalls(),
+        GetTimeInternalCalls(),
+        GetRandomInternalCalls(),
+        GetPropertyNameUtilsInternalCalls(),
+        GetResourcesInternalCalls(),
+        GetApplicationInternalCalls(),
+        GetSceneInternalCalls(),
+        GetSceneManagerInternalCalls(),
+        GetAsyncOperationInternalCalls(),
     };
     return s_Tables;
 }
@@ -31,6 +46,7 @@ namespace
 void RegisterCoreBindings()
 {
     InstallScriptComponentRules();
+    AsyncOperation::SetManagedCompletionHook(&InvokeManagedCompletionEvent);
     CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
     if (!registrations.IsRegistered(&RegisterCoreInternalCalls))
         registrations.Register(&RegisterCoreInternalCalls);

@@ -5,6 +5,8 @@
 #include <vector>
 
 class ModuleRegistrar;
+struct KestromObject;
+struct SceneManagerScriptingHooks;
 
 // One internal call of a table: the method's name in its class and the native function, with the
 // number of its parameters (the receiver included) so tests can hold it against the managed slot.
@@ -41,3 +43,22 @@ CoreInternalCallTable GetBehaviourInternalCalls();
 CoreInternalCallTable GetMonoBehaviourInternalCalls();
 CoreInternalCallTable GetCoroutineInternalCalls();
 CoreInternalCallTable GetScriptableObjectInternalCalls();
+CoreInternalCallTable GetDebugInternalCalls();
+CoreInternalCallTable GetDebugLogHandlerInternalCalls();
+CoreInternalCallTable GetTimeInternalCalls();
+CoreInternalCallTable GetRandomInternalCalls();
+CoreInternalCallTable GetPropertyNameUtilsInternalCalls();
+CoreInternalCallTable GetResourcesInternalCalls();
+CoreInternalCallTable GetApplicationInternalCalls();
+CoreInternalCallTable GetSceneInternalCalls();
+CoreInternalCallTable GetSceneManagerInternalCalls();
+CoreInternalCallTable GetAsyncOperationInternalCalls();
+
+// Whether the engine hands its log records to scripts' handlers.
+bool IsLogCallbackDefined();
+
+// The scene manager's events as calls of the managed SceneManager's Internal_ methods; whoever
+// starts the scene manager with scripting installs them (RuntimeSceneManager::SetScriptingHooks).
+SceneManagerScriptingHooks GetManagedSceneEventHooks();
+// The managed InvokeCompletionEvent of an operation's wrapper; installed by the module's registration.
+void InvokeManagedCompletionEvent(KestromObject* wrapper);

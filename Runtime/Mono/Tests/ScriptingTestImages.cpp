@@ -1,6 +1,9 @@
 // The test images' definitions and the C++ bodies of their methods.
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
 
+#include <string>
+#include <utility>
+
 #include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
@@ -120,6 +123,9 @@ ScriptingTestImages* Build()
                      KestromStaticThunk<&SetProjectFolder>);
     KestromAddMethod(utility, "ExtractStackTrace", str, {}, kKestromMethodStatic,
                      KestromStaticThunk<&ExtractStackTrace>);
+    // The managed API defines the real utility in this image first; the bridge's lookups by name
+    // find the recording one here instead.
+    t->core->byName[std::make_pair(std::string("OrvixEngine"), std::string("StackTraceUtility"))] = utility;
 
     t->script = KestromDefineClass(t->core, "Game", "Script", t->behaviour);
     t->tick = KestromAddMethod(t->script, "Tick", voidType, {i4}, 0, KestromInstanceThunk<&ScriptTick>);

@@ -48,12 +48,12 @@ void CoreApiWorld::Record(const LogRecord& record, LogType, bool)
     Logged().push_back(record.message);
 }
 
-void CoreApiWorld::StartWithEngineClasses(const char* gameAssembly)
+void CoreApiWorld::StartWithEngineClasses(const char* gameAssembly, void (*registerMoreClasses)())
 {
     m_PreviousHook = GetConsoleHook();
     SetConsoleHook(&Swallow);
     GetLogHandlerCallbacks().Register(&Record);
-    Start();
+    Start(registerMoreClasses);
     m_Manager->m_AssemblyNames.clear();
     for (const char* name : {kEngineImage, kCoreModuleImage, "Assembly-LifecycleTests.dll", gameAssembly})
         m_Manager->m_AssemblyNames.push_back(core::string(name));

@@ -16,8 +16,8 @@ class MonoBehaviour;
 class CoreApiWorld : public ScriptLifecycle::ScriptLifecycleWorld
 {
 public:
-    // The game assembly holds the test's script classes.
-    void StartWithEngineClasses(const char* gameAssembly);
+    // The game assembly holds the test's script classes; more native classes may be registered.
+    void StartWithEngineClasses(const char* gameAssembly, void (*registerMoreClasses)() = nullptr);
     void StopWithEngineClasses();
 
     // An active game object with a transform, named, under the parent when given.

@@ -31,6 +31,16 @@ KestromMethod* FindInstanceMethod(const KestromClass* klass, const std::string& 
 }
 } // namespace
 
+void CompleteWaitingEnumerator(KestromClass* klass, const char* waitingProperty)
+{
+    KestromAddMethod(klass, waitingProperty, &KestromCorlib().booleanClass->type, {},
+                     kKestromMethodVirtual | kKestromMethodAbstract, nullptr);
+    KestromClass* enumerator = KestromCorlib().ienumerator;
+    KestromImplementInterface(klass, enumerator);
+    for (KestromMethod* wanted : enumerator->methods)
+        KestromMapInterfaceMethod(klass, wanted, ManagedMethodNamed(klass, wanted->name.c_str()));
+}
+
 KestromClass* ConditionYieldInstruction::ManagedClass()
 {
     static KestromClass* s_Class = []
@@ -41,13 +51,7 @@ KestromClass* ConditionYieldInstruction::ManagedClass()
             .Method<&ConditionYieldInstruction::get_Current>("get_Current")
             .Method<&ConditionYieldInstruction::Reset>("Reset");
         KestromClass* klass = definition.Done();
-        // The abstract property a subclass overrides.
-        KestromAddMethod(klass, "get_StillWaiting", &KestromCorlib().booleanClass->type, {},
-                         kKestromMethodVirtual | kKestromMethodAbstract, nullptr);
-        KestromClass* enumerator = KestromCorlib().ienumerator;
-        KestromImplementInterface(klass, enumerator);
-        for (KestromMethod* wanted : enumerator->methods)
-            KestromMapInterfaceMethod(klass, wanted, ManagedMethodNamed(klass, wanted->name.c_str()));
+        CompleteWaitingEnumerator(klass, "get_StillWaiting");
         return klass;
     }();
     return s_Class;

@@ -8,6 +8,10 @@
 
 namespace OrvixEngine
 {
+// Completes an abstract enumerator class whose MoveNext answers a waiting property: adds the abstract
+// property a subclass overrides and maps the enumerator's methods to the class's own.
+void CompleteWaitingEnumerator(KestromClass* klass, const char* waitingProperty);
+
 struct ConditionYieldInstruction : KestromObject
 {
     static KestromClass* ManagedClass();

@@ -66,6 +66,21 @@ template <class T> T ManagedArgument(void* argument)
         return *static_cast<Plain*>(argument);
 }
 
+// Calls and boxes the result: values of the API's own value types and enums in their own class.
+template <class R, class Call> KestromObject* ManagedCallAndBox(Call&& call)
+{
+    if constexpr (std::is_class_v<R> || std::is_enum_v<R>)
+    {
+        const R value = call();
+        KestromObject* box = KestromAllocateObject(ManagedTypeOf<R>::Class());
+        if (box != nullptr)
+            *reinterpret_cast<R*>(reinterpret_cast<char*>(box) + kKestromObjectHeaderSize) = value;
+        return box;
+    }
+    else
+        return KestromCallAndBox<R>(call);
+}
+
 template <class Function> struct ManagedMethodTraits;
 template <class R, class C, class... Args> struct ManagedMethodTraits<R (C::*)(Args...)>
 {
@@ -83,7 +98,7 @@ template <class R, class C, class... Args> struct ManagedMethodTraits<R (C::*)(A
     {
         (void)arguments;
         C* self = ManagedTarget<C>(target);
-        return KestromCallAndBox<R>([&] { return (self->*Method)(ManagedArgument<Args>(arguments[I])...); });
+        return ManagedCallAndBox<R>([&] { return (self->*Method)(ManagedArgument<Args>(arguments[I])...); });
     }
 };
 template <class R, class C, class... Args>
@@ -98,7 +113,7 @@ struct ManagedMethodTraits<R (C::*)(Args...) const> : ManagedMethodTraits<R (C::
     {
         (void)arguments;
         const C* self = ManagedTarget<C>(target);
-        return KestromCallAndBox<R>([&] { return (self->*Method)(ManagedArgument<Args>(arguments[I])...); });
+        return ManagedCallAndBox<R>([&] { return (self->*Method)(ManagedArgument<Args>(arguments[I])...); });
     }
 };
 template <class R, class... Args> struct ManagedMethodTraits<R (*)(Args...)>
@@ -113,7 +128,7 @@ template <class R, class... Args> struct ManagedMethodTraits<R (*)(Args...)>
     template <auto Method, size_t... I> static KestromObject* Call(void** arguments, std::index_sequence<I...>)
     {
         (void)arguments;
-        return KestromCallAndBox<R>([&] { return Method(ManagedArgument<Args>(arguments[I])...); });
+        return ManagedCallAndBox<R>([&] { return Method(ManagedArgument<Args>(arguments[I])...); });
     }
 };
 

@@ -1,0 +1,45 @@
+// The resources class's record and its calls into the engine.
+#include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"
+
+#include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
+
+namespace OrvixEngine
+{
+namespace
+{
+const InternalCall<Object*(KestromString*, ManagedSystemType*)> s_Load("OrvixEngine.Resources::Load");
+const InternalCall<ManagedArray<Object*>*(KestromString*, ManagedSystemType*)>
+    s_LoadAll("OrvixEngine.Resources::LoadAll");
+} // namespace
+
+KestromClass* Resources::ManagedClass()
+{
+    typedef Object* (*LoadOfType)(KestromString*, ManagedSystemType*);
+    typedef Object* (*LoadAny)(KestromString*);
+    static KestromClass* s_Class =
+        ManagedClassDefinition<Resources>(CoreModuleImage(), "OrvixEngine", "Resources", nullptr, 0, 0x100101)
+            .Method<static_cast<LoadOfType>(&Resources::Load)>("Load")
+            .Method<static_cast<LoadAny>(&Resources::Load)>("Load")
+            .Method<&Resources::LoadAll>("LoadAll")
+            .Done();
+    return s_Class;
+}
+
+Object* Resources::Load(KestromString* path, ManagedSystemType* type)
+{
+    return s_Load(path, type);
+}
+
+ManagedArray<Object*>* Resources::LoadAll(KestromString* path, ManagedSystemType* type)
+{
+    return s_LoadAll(path, type);
+}
+
+namespace
+{
+const KestromImageRegistrar s_Registrar([] { Resources::ManagedClass(); });
+} // namespace
+} // namespace OrvixEngine

@@ -1,0 +1,132 @@
+// Monitors, the object queue, the current synchronization context and thread identifiers.
+#include "StandIns/Kestrom/KestromThreading.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromHandles.h"
+#include "StandIns/Kestrom/KestromHeap.h"
+
+namespace
+{
+// Monitors live as long as the process: an object that was locked keeps its lock.
+std::recursive_mutex& MonitorOf(KestromObject* object)
+{
+    if (object == nullptr)
+        KestromThrowCorlib("ArgumentNullException", "obj");
+    auto* slot = reinterpret_cast<std::atomic<std::recursive_mutex*>*>(&object->monitor);
+    std::recursive_mutex* monitor = slot->load(std::memory_order_acquire);
+    if (monitor != nullptr)
+        return *monitor;
+    auto* made = new std::recursive_mutex();
+    if (slot->compare_exchange_strong(monitor, made, std::memory_order_acq_rel))
+        return *made;
+    delete made;
+    return *monitor;
+}
+
+KestromArray* NewItems(int32_t capacity)
+{
+    return KestromAllocateArray(KestromArrayClass(KestromCorlib().objectClass, 1),
+                                static_cast<uint64_t>(capacity > 0 ? capacity : 0));
+}
+
+KestromObject** Items(KestromArray* array)
+{
+    return reinterpret_cast<KestromObject**>(array->elements);
+}
+
+// The current context of the thread, held by a strong handle (0 for none).
+thread_local uint32_t t_CurrentContext = 0;
+std::atomic<int32_t> s_NextThreadId{1};
+thread_local int32_t t_ThreadId = 0;
+} // namespace
+
+void KestromMonitorEnter(KestromObject* object)
+{
+    MonitorOf(object).lock();
+}
+
+void KestromMonitorExit(KestromObject* object)
+{
+    MonitorOf(object).unlock();
+}
+
+KestromClass* KestromQueueClass()
+{
+    return KestromCorlib().queueClass;
+}
+
+KestromQueue* KestromQueueNew(int32_t capacity)
+{
+    auto* queue = static_cast<KestromQueue*>(KestromAllocateObject(KestromQueueClass()));
+    queue->_array = NewItems(capacity);
+    return queue;
+}
+
+void KestromQueueEnqueue(KestromQueue* queue, KestromObject* item)
+{
+    const int32_t capacity = KestromQueueCapacity(queue);
+    if (queue->_size == capacity)
+    {
+        // Twice as large, at least 4 more, the oldest first.
+        const int32_t grown = capacity * 2 > capacity + 4 ? capacity * 2 : capacity + 4;
+        KestromArray* larger = NewItems(grown);
+        for (int32_t i = 0; i < queue->_size; ++i)
+            Items(larger)[i] = Items(queue->_array)[(queue->_head + i) % capacity];
+        queue->_array = larger;
+        queue->_head = 0;
+        queue->_tail = queue->_size;
+    }
+    Items(queue->_array)[queue->_tail] = item;
+    queue->_tail = (queue->_tail + 1) % KestromQueueCapacity(queue);
+    ++queue->_size;
+}
+
+KestromObject* KestromQueueDequeue(KestromQueue* queue)
+{
+    if (queue->_size == 0)
+        KestromThrowCorlib("InvalidOperationException", "Queue empty.");
+    KestromObject*& slot = Items(queue->_array)[queue->_head];
+    KestromObject* item = slot;
+    slot = nullptr;
+    queue->_head = (queue->_head + 1) % KestromQueueCapacity(queue);
+    --queue->_size;
+    return item;
+}
+
+int32_t KestromQueueCount(const KestromQueue* queue)
+{
+    return queue->_size;
+}
+
+int32_t KestromQueueCapacity(const KestromQueue* queue)
+{
+    return static_cast<int32_t>(queue->_array->length);
+}
+
+KestromClass* KestromSynchronizationContextClass()
+{
+    return KestromCorlib().synchronizationContextClass;
+}
+
+KestromObject* KestromSynchronizationContextCurrent()
+{
+    return t_CurrentContext != 0 ? KestromHandleGetTarget(t_CurrentContext) : nullptr;
+}
+
+void KestromSynchronizationContextSetCurrent(KestromObject* context)
+{
+    if (t_CurrentContext != 0)
+        KestromHandleFree(t_CurrentContext);
+    t_CurrentContext = context != nullptr ? KestromHandleNew(context) : 0;
+}
+
+int32_t KestromManagedThreadId()
+{
+    if (t_ThreadId == 0)
+        t_ThreadId = s_NextThreadId.fetch_add(1);
+    return t_ThreadId;
+}
