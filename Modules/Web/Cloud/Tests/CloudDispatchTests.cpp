@@ -1,0 +1,270 @@
+// Sessions, the dispatcher and the REST client against a loopback server.
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Modules/Web/Cloud/CloudServiceEvent.h"
+#include "Modules/Web/Cloud/CloudServiceSession.h"
+#include "Modules/Web/Cloud/CloudWebServicesManager.h"
+#include "Modules/Web/Cloud/DispatchConfig.h"
+#include "Modules/Web/Cloud/RestClient.h"
+#include "Modules/Web/Cloud/Tests/CloudTestSupport.h"
+#include "Modules/Web/TestSupport/LoopbackHttpServer.h"
+#include "Modules/Web/WebModule.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Hashing/Hash128.h"
+#include "Runtime/Core/Hashing/SpookyHash.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+
+using namespace OrvixEngine::CloudWebService;
+
+namespace
+{
+constexpr uint32_t kStartSecond = 1700000000;
+constexpr const char* kHeader = R"({"appid":"a"})";
+
+std::string BodyHash(const std::string& body)
+{
+    uint64_t a = 0, b = 0;
+    SpookyHash::Hash128(body.data(), body.size(), &a, &b);
+    return Hash128(a, b).ToHexString().c_str();
+}
+
+// The event texts a protocol 1 body carries, one "{...}" each.
+std::vector<std::string> EventsOf(const std::string& body)
+{
+    std::vector<std::string> events;
+    const size_t open = body.find("\"events\":[");
+    if (open == std::string::npos)
+        return events;
+    size_t at = open + 10;
+    while (at < body.size() && body[at] == '{')
+    {
+        const size_t end = body.find('}', at);
+        events.push_back(body.substr(at, end - at + 1));
+        at = end + 2;
+    }
+    return events;
+}
+
+class CloudSessionTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (GetBackgroundJobQueue() == nullptr)
+            CreateBackgroundJobQueue();
+    }
+    void SetUp() override
+    {
+        StartWebRequestModule();
+        CreateCloudWebServicesManager();
+        LoopbackRoute accepted;
+        accepted.body = "{}";
+        server.SetRoute("/v1/events", accepted);
+        config.eventsEndPoint = server.Url("/v1/events").c_str();
+        config.maxEventsPerRequest = 30;
+        const int32_t schedule[] = {1, 2, 30, 60, 120, 300};
+        config.retrySchedule.assign(schedule, schedule + 6);
+    }
+    void TearDown() override
+    {
+        DestroyCloudWebServicesManager();
+        StopWebRequestModule();
+    }
+
+    CloudServiceSession* StartSession(const DispatchConfig& dispatch)
+    {
+        CloudServiceSession* session = GetCloudWebServicesManager()->GetOrCreateSession(kCloudServiceAnalytics);
+        EXPECT_TRUE(session->Start("project", 0));
+        EXPECT_TRUE(session->BeginSession(kHeader, 300, 300));
+        session->SetDispatchConfig(dispatch, WebRequestHeaderList());
+        return session;
+    }
+    static void Queue(CloudServiceSession* session, int first, int count, uint32_t flags = 0)
+    {
+        for (int i = first; i < first + count; ++i)
+        {
+            const std::string text = "{\"n\":" + std::to_string(i) + "}";
+            SerializedEvent* event = SerializedEvent::Create(core::string(text.c_str(), text.size()), flags);
+            EXPECT_TRUE(session->QueueEvent(event));
+            event->Release();
+        }
+    }
+    bool WaitForRequests(size_t count)
+    {
+        return PumpUntil([&] { return server.Requests().size() >= count; });
+    }
+    bool WaitIdle(CloudServiceSession* session)
+    {
+        return PumpUntil(
+            [&] { return session->GetDispatcher().IsIdle() && session->GetDispatcher().GetRetryDelay() == 0; });
+    }
+    static size_t StoredBlockCount(CloudServiceSession* session)
+    {
+        FolderContentNames names;
+        GetFolderContentsAtPath(session->GetArchivedFolder(), kFolderContentsAsListed, names);
+        return names.size();
+    }
+
+    TemporaryDataFolders folders;
+    ManualPlatformClock clock{100.0};
+    ManualWallClock wallClock{kStartSecond};
+    LoopbackHttpServer server;
+    DispatchConfig config;
+};
+} // namespace
+
+TEST_F(CloudSessionTest, BatchesOfABlockThenItsFolderIsGone)
+{
+    CloudServiceSession* session = StartSession(config);
+    Queue(session, 0, 70);
+    ASSERT_TRUE(session->Flush());
+    ASSERT_TRUE(WaitForRequests(3));
+    ASSERT_TRUE(WaitIdle(session));
+    const std::vector<LoopbackRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    const char* counts[] = {"30", "30", "10"};
+    int next = 0;
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        const LoopbackRequest& request = requests[i];
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.target, "/v1/events");
+        EXPECT_EQ(request.Header("event_count"), counts[i]);
+        EXPECT_EQ(request.Header("data_block_id"), BodyHash(request.body));
+        EXPECT_EQ(request.Header("data_retry_count"), "1");
+        EXPECT_EQ(request.Header("Content-Type"), "application/json");
+        EXPECT_EQ(request.Header("expired_session_dropped"), "0");
+        for (const std::string& event : EventsOf(request.body))
+            EXPECT_EQ(event, "{\"n\":" + std::to_string(next++) + "}");
+        EXPECT_EQ(request.body.rfind(std::string("{\"header\":") + kHeader + ",\"events\":[", 0), 0u);
+    }
+    EXPECT_EQ(next, 70);
+    EXPECT_TRUE(PumpUntil([&] { return StoredBlockCount(session) == 0; }));
+    EXPECT_TRUE(session->Stop());
+}
+
+TEST_F(CloudSessionTest, AnswersDecideRetries)
+{
+    struct Case
+    {
+        int firstStatus;
+        bool retried;
+    };
+    const Case cases[] = {{500, true}, {404, false}};
+    for (const Case& c : cases)
+    {
+        LoopbackHttpServer local;
+        LoopbackRoute first;
+        first.status = c.firstStatus;
+        first.reason = "Answer";
+        local.SetRoute("/v1/events", first);
+        DispatchConfig dispatch = config;
+        dispatch.eventsEndPoint = local.Url("/v1/events").c_str();
+        CloudServiceSession* session = StartSession(dispatch);
+        Queue(session, 0, 3);
+        session->Flush();
+        ASSERT_TRUE(PumpUntil([&] { return local.Requests().size() == 1; })) << c.firstStatus;
+        LoopbackRoute accepted;
+        local.SetRoute("/v1/events", accepted);
+        if (c.retried)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return session->GetDispatcher().GetRetryDelay() == 2; }));
+            clock.Advance(1.0);
+            PumpUntil([] { return false; }, 0.05);
+            EXPECT_EQ(local.Requests().size(), 1u) << "not before two seconds";
+            clock.Advance(1.0);
+            ASSERT_TRUE(PumpUntil([&] { return local.Requests().size() == 2; }));
+            EXPECT_EQ(local.Requests()[1].Header("data_retry_count"), "2");
+            EXPECT_EQ(local.Requests()[1].body, local.Requests()[0].body);
+        }
+        ASSERT_TRUE(WaitIdle(session)) << c.firstStatus;
+        clock.Advance(400.0);
+        PumpUntil([] { return false; }, 0.05);
+        EXPECT_EQ(local.Requests().size(), c.retried ? 2u : 1u) << c.firstStatus;
+        EXPECT_TRUE(PumpUntil([&] { return StoredBlockCount(session) == 0; })) << c.firstStatus;
+        session->Release();
+    }
+}
+
+TEST_F(CloudSessionTest, TheTwentyFirstRequestInARowWaitsAMinute)
+{
+    config.maxEventsPerRequest = 1;
+    CloudServiceSession* session = StartSession(config);
+    Queue(session, 0, 21);
+    session->Flush();
+    ASSERT_TRUE(WaitForRequests(20));
+    ASSERT_TRUE(PumpUntil([&] { return session->GetDispatcher().GetRetryDelay() == 60; }));
+    clock.Advance(59.0);
+    PumpUntil([] { return false; }, 0.05);
+    EXPECT_EQ(server.Requests().size(), 20u);
+    EXPECT_EQ(server.Requests()[19].Header("continuous_request"), "20");
+    clock.Advance(1.0);
+    ASSERT_TRUE(WaitForRequests(21));
+    EXPECT_EQ(server.Requests()[20].Header("continuous_request"), "1");
+    EXPECT_EQ(server.Requests()[20].Header("data_retry_count"), "1");
+    ASSERT_TRUE(WaitIdle(session));
+}
+
+TEST_F(CloudSessionTest, OldStoredBlocksAreDroppedUnsentAndCounted)
+{
+    // A block stored 31 days before now.
+    const core::string archived = PathJoin(
+        PathJoin(PathJoin(PathJoin(GetPersistentDataPath(), "Orvix"), "project"), "Analytics"), "ArchivedEvents");
+    const core::string old = PathJoin(archived, "170000000000001.682a54cd");
+    ASSERT_TRUE(CreateDirectoryRecursive(old));
+    ASSERT_TRUE(WriteBytesToFile("{\"old\":1}\n", 10, PathJoin(old, "e")));
+    ASSERT_TRUE(WriteBytesToFile(kHeader, 13, PathJoin(old, "s")));
+    wallClock.Set(kStartSecond + 31 * 86400);
+
+    CloudServiceSession* session = StartSession(config);
+    ASSERT_TRUE(PumpUntil([&] { return !PathExists(old); }));
+    Queue(session, 0, 1);
+    session->Flush();
+    ASSERT_TRUE(WaitForRequests(1));
+    ASSERT_TRUE(WaitIdle(session));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].Header("expired_session_dropped"), "1");
+    EXPECT_EQ(EventsOf(server.Requests()[0].body), std::vector<std::string>{"{\"n\":0}"});
+}
+
+TEST_F(CloudSessionTest, EventsQueuedWhileTheServerIsDownArriveOnceAfterARestart)
+{
+    DispatchConfig down = config;
+    {
+        LoopbackHttpServer gone;
+        down.eventsEndPoint = gone.Url("/v1/events").c_str();
+    }
+    CloudServiceSession* session = StartSession(down);
+    Queue(session, 0, 8);
+    session->Flush();
+    ASSERT_TRUE(PumpUntil([&] { return session->GetDispatcher().GetRetryDelay() == 2; }));
+    clock.Advance(2.0);
+    ASSERT_TRUE(PumpUntil([&] { return session->GetDispatcher().GetRetryDelay() == 30; }))
+        << "the second failure waits the schedule's next entry";
+    EXPECT_TRUE(session->EndSession());
+    session->StopDispatching();
+    ASSERT_TRUE(session->Stop());
+    EXPECT_EQ(StoredBlockCount(session), 1u);
+
+    // A new session on the same folder with the server up.
+    ASSERT_TRUE(session->Start("project", 0));
+    EXPECT_EQ(session->GetPendingRequestCount(), 0u);
+    ASSERT_TRUE(session->BeginSession(kHeader, 300, 300));
+    session->SetDispatchConfig(config, WebRequestHeaderList());
+    ASSERT_TRUE(WaitForRequests(1));
+    ASSERT_TRUE(WaitIdle(session));
+    std::vector<std::string> received;
+    for (const LoopbackRequest& request : server.Requests())
+        for (const std::string& event : EventsOf(request.body))
+            received.push_back(event);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 8; ++i)
+        expected.push_back("{\"n\":" + std::to_string(i) + "}");
+    EXPECT_EQ(received, expected);
+    EXPECT_TRUE(PumpUntil([&] { return StoredBlockCount(session) == 0; }));
+}
