@@ -236,6 +236,9 @@ void CloudServiceSession::ProcessRequests()
         return;
     SessionFileRequest* request = m_Requests[0];
     WebRequestRestClient& client = request->GetClient();
+    // The sink completes before the request records its end; the answer's headers are read after.
+    if (client.GetRequest() != nullptr && !client.IsDone())
+        return;
     bool changed = true;
     core::string entityTag;
     if (const char* tag = client.GetResponseHeader("ETag"))
@@ -270,12 +273,13 @@ bool CloudServiceSession::WriteFile(const core::string& name, const void* data, 
     if (!writer.SetFilePath(PathJoin(m_SessionFolder, name)))
         return false;
     const size_t written = writer.Write(data, size);
-    const bool complete = !writer.HasOpenFailed() && written == size;
-    if (complete)
-        writer.OnSuccess();
-    else
+    if (writer.HasOpenFailed() || written != size)
+    {
         writer.OnFailure();
-    return complete;
+        return false;
+    }
+    writer.OnSuccess();
+    return writer.IsStored();
 }
 
 bool CloudServiceSession::ReadFile(const core::string& name, core::string& out)

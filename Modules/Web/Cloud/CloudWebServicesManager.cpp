@@ -5,17 +5,21 @@
 
 #include "Modules/Web/Cloud/CloudServiceSession.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
+#include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 
 namespace OrvixEngine
 {
 namespace CloudWebService
 {
-namespace
-{
-CloudWebServicesManager* s_Manager = nullptr;
-} // namespace
+ObjectTypeInfo CloudWebServicesManager::s_TypeRecord;
 
-CloudWebServicesManager::CloudWebServicesManager() : m_UpdateList(kMemCloudService) {}
+CloudWebServicesManager::CloudWebServicesManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_UpdateList(kMemCloudService)
+{
+}
 
 CloudWebServicesManager::~CloudWebServicesManager()
 {
@@ -77,23 +81,27 @@ void CloudWebServicesManager::RemoveSession(CloudServiceSession* session)
         }
 }
 
+template <class TransferFunction> void CloudWebServicesManager::Transfer(TransferFunction& transfer)
+{
+    GlobalGameManager::Transfer(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(CloudWebServicesManager)
+
 CloudWebServicesManager* GetCloudWebServicesManager()
 {
-    return s_Manager;
-}
-
-void CreateCloudWebServicesManager()
-{
-    if (s_Manager == nullptr)
-        s_Manager = EngineNew<CloudWebServicesManager>(kMemCloudService);
-}
-
-void DestroyCloudWebServicesManager()
-{
-    CloudWebServicesManager* manager = s_Manager;
-    s_Manager = nullptr;
-    if (manager != nullptr)
-        EngineDelete(manager, kMemCloudService);
+    return static_cast<CloudWebServicesManager*>(GetManagerFromTable(kCloudWebServicesManagerSlot));
 }
 } // namespace CloudWebService
 } // namespace OrvixEngine
+
+void RegisterCloudWebServicesManagerClass()
+{
+    using OrvixEngine::CloudWebService::CloudWebServicesManager;
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+        CloudWebServicesManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "CloudWebServicesManager", "",
+        kClassIDCloudWebServicesManager, sizeof(CloudWebServicesManager),
+        &ProduceObjectOfClass<CloudWebServicesManager>, false, true));
+}
+
+static ClassRegistrar s_CloudWebServicesManagerRegistrar(&RegisterCloudWebServicesManagerClass);

@@ -1,10 +1,12 @@
 #pragma once
-// The process-wide keeper of the service sessions: one per service type, and the list of started
-// sessions that the per-frame step updates.
+// The global manager that keeps the service sessions: one per service type, and the list of
+// started sessions that the per-frame step updates. It stores nothing of its own.
 #include <cstdint>
 #include <map>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
 
 namespace OrvixEngine
 {
@@ -12,14 +14,13 @@ namespace CloudWebService
 {
 class CloudServiceSession;
 
-class CloudWebServicesManager
+class CloudWebServicesManager : public GlobalGameManager
 {
+    DECLARE_OBJECT_CLASS(CloudWebServicesManager)
 public:
-    CloudWebServicesManager();
-    // Every session gets one release.
-    ~CloudWebServicesManager();
-    CloudWebServicesManager(const CloudWebServicesManager&) = delete;
-    CloudWebServicesManager& operator=(const CloudWebServicesManager&) = delete;
+    CloudWebServicesManager(MemoryLabel label, ObjectCreationMode mode);
+
+    DECLARE_OBJECT_SERIALIZE()
 
     // Null for the unknown type and the count.
     CloudServiceSession* GetOrCreateSession(int32_t type);
@@ -30,14 +31,18 @@ public:
     void RemoveFromUpdateList(CloudServiceSession* session);
     void RemoveSession(CloudServiceSession* session);
 
+protected:
+    // Every session gets one release.
+    ~CloudWebServicesManager() override;
+
 private:
     std::map<int32_t, CloudServiceSession*> m_Sessions;
     dynamic_array<CloudServiceSession*> m_UpdateList;
 };
 
-// Null while none exists.
+// The manager of the table's slot, null while none is loaded.
 CloudWebServicesManager* GetCloudWebServicesManager();
-void CreateCloudWebServicesManager();
-void DestroyCloudWebServicesManager();
 } // namespace CloudWebService
 } // namespace OrvixEngine
+
+void RegisterCloudWebServicesManagerClass();

@@ -1,6 +1,8 @@
 // The REST client over native web requests and its response sinks.
 #include "Modules/Web/Cloud/RestClient.h"
 
+#include <cstring>
+
 #include "Modules/Web/OrvixWebRequest.h"
 #include "Modules/Web/OrvixWebRequestManager.h"
 #include "Modules/Web/WebRequestTransport.h"
@@ -246,6 +248,8 @@ RestFileDownloader::~RestFileDownloader()
 {
     if (m_Prepared)
         Finish(false);
+    if (m_Buffer != nullptr)
+        ENGINE_FREE(kMemCloudService, m_Buffer);
 }
 
 bool RestFileDownloader::SetFilePath(const core::string& path)
@@ -255,6 +259,8 @@ bool RestFileDownloader::SetFilePath(const core::string& path)
     m_Prepared = false;
     m_Opened = false;
     m_OpenFailed = false;
+    m_WriteFailed = false;
+    m_Stored = false;
     m_BytesWritten = 0;
     m_FilePath = path;
     const core::string folder = PathParent(path);
@@ -268,7 +274,7 @@ bool RestFileDownloader::SetFilePath(const core::string& path)
 
 size_t RestFileDownloader::Write(const void* data, size_t size)
 {
-    if (m_OpenFailed || !m_Prepared)
+    if (m_OpenFailed || !m_Prepared || m_WriteFailed)
         return 0;
     if (!m_Opened)
     {
@@ -280,24 +286,54 @@ size_t RestFileDownloader::Write(const void* data, size_t size)
         }
         SetFileFlags(partial, kBackupExclusionFlags, kBackupExclusionFlags);
         m_Opened = true;
+        m_Buffered = 0;
+        if (m_Buffer == nullptr)
+            m_Buffer = static_cast<uint8_t*>(ENGINE_MALLOC(kMemCloudService, kWriteBufferSize));
     }
     if (size == 0)
         return 0;
-    if (!m_File.Write(data, size))
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (m_Buffered + size > kWriteBufferSize && !FlushBuffer())
         return 0;
+    if (size >= kWriteBufferSize)
+    {
+        if (!m_File.Write(bytes, size))
+        {
+            m_WriteFailed = true;
+            return 0;
+        }
+    }
+    else
+    {
+        std::memcpy(m_Buffer + m_Buffered, bytes, size);
+        m_Buffered += size;
+    }
     m_BytesWritten += size;
     return size;
+}
+
+bool RestFileDownloader::FlushBuffer()
+{
+    if (m_Buffered == 0)
+        return true;
+    const bool written = m_File.Write(m_Buffer, m_Buffered);
+    m_Buffered = 0;
+    if (!written)
+        m_WriteFailed = true;
+    return written;
 }
 
 void RestFileDownloader::Finish(bool keep)
 {
     if (!m_Opened)
         return;
+    const bool complete = FlushBuffer() && !m_WriteFailed;
     m_File.Close();
     m_Opened = false;
     FileSystemBackend& fs = GetFileSystemBackend();
     const core::string partial = fs.ToAbsolute(PartialPath(m_FilePath));
-    if (!keep || !fs.Rename(partial, fs.ToAbsolute(m_FilePath)))
+    m_Stored = keep && complete && fs.Rename(partial, fs.ToAbsolute(m_FilePath));
+    if (!m_Stored)
         fs.Delete(partial, false);
 }
 

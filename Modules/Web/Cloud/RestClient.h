@@ -207,10 +207,16 @@ public:
     const core::string& GetFilePath() const { return m_FilePath; }
     uint64_t GetBytesWritten() const { return m_BytesWritten; }
     bool HasOpenFailed() const { return m_OpenFailed; }
+    // Whether the last completed call replaced the file with what it received.
+    bool IsStored() const { return m_Stored; }
 
 private:
+    // Bytes gathered before they go to the file: the transport hands over small pieces.
+    static constexpr size_t kWriteBufferSize = 256 * 1024;
+
     // Closes the partial file; keeps it as the target when asked, else removes it.
     void Finish(bool keep);
+    bool FlushBuffer();
 
     bool m_Prepared = false;
     bool m_Opened = false;
@@ -219,6 +225,11 @@ private:
     File m_File;
     uint64_t m_ExpectedLength = 0;
     uint64_t m_BytesWritten = 0;
+    uint8_t* m_Buffer = nullptr;
+    size_t m_Buffered = 0;
+    // A buffered write to the file failed: the call's body is incomplete.
+    bool m_WriteFailed = false;
+    bool m_Stored = false;
 };
 
 // One REST call with its file sink, and the strings its owner keeps with it.

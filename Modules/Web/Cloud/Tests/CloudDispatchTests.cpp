@@ -1,12 +1,14 @@
 // Sessions, the dispatcher and the REST client against a loopback server.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Modules/Web/Cloud/CloudServiceEvent.h"
 #include "Modules/Web/Cloud/CloudServiceSession.h"
+#include "Modules/Web/Cloud/CloudServicesModule.h"
 #include "Modules/Web/Cloud/CloudWebServicesManager.h"
 #include "Modules/Web/Cloud/DispatchConfig.h"
 #include "Modules/Web/Cloud/RestClient.h"
@@ -61,7 +63,7 @@ protected:
     void SetUp() override
     {
         StartWebRequestModule();
-        CreateCloudWebServicesManager();
+        m_Manager = std::make_unique<ScopedCloudServicesManager>();
         LoopbackRoute accepted;
         accepted.body = "{}";
         server.SetRoute("/v1/events", accepted);
@@ -72,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        DestroyCloudWebServicesManager();
+        m_Manager.reset();
         StopWebRequestModule();
     }
 
@@ -111,6 +113,7 @@ protected:
     }
 
     TemporaryDataFolders folders;
+    std::unique_ptr<ScopedCloudServicesManager> m_Manager;
     ManualPlatformClock clock{100.0};
     ManualWallClock wallClock{kStartSecond};
     LoopbackHttpServer server;
@@ -267,4 +270,27 @@ TEST_F(CloudSessionTest, EventsQueuedWhileTheServerIsDownArriveOnceAfterARestart
         expected.push_back("{\"n\":" + std::to_string(i) + "}");
     EXPECT_EQ(received, expected);
     EXPECT_TRUE(PumpUntil([&] { return StoredBlockCount(session) == 0; }));
+}
+
+TEST_F(CloudSessionTest, TheManagerKeepsOneSessionPerTypeAndUpdatesStartedOnes)
+{
+    CloudWebServicesManager* manager = GetCloudWebServicesManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetTypeRecord()->classID, 301);
+    EXPECT_STREQ(manager->GetTypeRecord()->className, "CloudWebServicesManager");
+    CloudServiceSession* editor = manager->GetOrCreateSession(kCloudServiceEditor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_STREQ(editor->GetServiceName().c_str(), "Editor");
+    ASSERT_TRUE(editor->Start("project", 0));
+    // An editor session leaves the update list on its first update; a stopped one as well.
+    EXPECT_TRUE(editor->Update());
+    CloudServiceSession* analytics = StartSession(config);
+    EXPECT_FALSE(analytics->Update());
+    PlayerLoopCloudServicesUpdate();
+
+    // Destroying the manager releases its sessions, which stop their workers; the frame step then
+    // does nothing.
+    m_Manager.reset();
+    EXPECT_EQ(GetCloudWebServicesManager(), nullptr);
+    PlayerLoopCloudServicesUpdate();
 }

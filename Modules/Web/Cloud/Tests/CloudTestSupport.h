@@ -13,6 +13,9 @@
 #include "Modules/Web/Cloud/DataBlock.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/FileSystem/DataFolders/ApplicationDataFolders.h"
 #include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 #include "Runtime/Player/TestSupport/PlayerTestSupport.h"
@@ -76,3 +79,24 @@ inline bool PumpUntil(const std::function<bool()>& condition, double seconds = 1
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+// The sessions' manager in its table slot for the test's lifetime.
+class ScopedCloudServicesManager
+{
+public:
+    ScopedCloudServicesManager()
+    {
+        RegisterManagerClasses(&RegisterCloudWebServicesManagerClass);
+        m_Manager = ProduceManager<OrvixEngine::CloudWebService::CloudWebServicesManager>();
+        SetManagerInTable(kCloudWebServicesManagerSlot, m_Manager);
+    }
+    ~ScopedCloudServicesManager()
+    {
+        SetManagerInTable(kCloudWebServicesManagerSlot, nullptr);
+        DestroyAndFreeObject(m_Manager);
+    }
+
+private:
+    ObjectRegistryTestScope m_Registry;
+    OrvixEngine::CloudWebService::CloudWebServicesManager* m_Manager;
+};

@@ -1,5 +1,6 @@
 // The REST client, its file sink and the session's file requests against a loopback server.
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,11 @@ protected:
     void SetUp() override
     {
         StartWebRequestModule();
-        CreateCloudWebServicesManager();
+        m_Manager = std::make_unique<ScopedCloudServicesManager>();
     }
     void TearDown() override
     {
-        DestroyCloudWebServicesManager();
+        m_Manager.reset();
         StopWebRequestModule();
     }
     static std::string ReadText(const core::string& path)
@@ -82,6 +83,7 @@ protected:
     }
 
     TemporaryDataFolders folders;
+    std::unique_ptr<ScopedCloudServicesManager> m_Manager;
     LoopbackHttpServer server;
 };
 } // namespace
@@ -237,5 +239,41 @@ TEST_F(CloudRestTest, ClientCallsAndTheFileSink)
     EXPECT_EQ(nested.GetBytesWritten(), body.size());
     EXPECT_TRUE(ReadText(PathJoin(root, "a/b/c.bin")) == body) << "the file holds the served bytes";
     EXPECT_STREQ(client.GetResponseHeader("transfer-encoding"), "chunked");
+
+    // A POST without a body sends none.
+    LoopbackRoute echo;
+    server.SetRoute("/post", echo);
+    RestDownloader plain;
+    client.SetUrl(server.Url("/post").c_str());
+    client.SetDownloader(&plain);
+    client.SetPostData(nullptr, 5);
+    ASSERT_FALSE(client.Post());
+    ASSERT_TRUE(PumpUntil([&] { return client.IsDone() && plain.IsDone(); }));
+    EXPECT_EQ(client.GetRequest()->GetUploadHandler(), nullptr);
+    EXPECT_EQ(server.Requests().back().method, "POST");
+    EXPECT_EQ(server.Requests().back().body, "");
     client.Cleanup();
+}
+
+TEST_F(CloudRestTest, ASinkThatCannotOpenItsFileTakesNothingButStillCompletes)
+{
+    struct Listener : IRestDownloaderListener
+    {
+        void OnDownloaderDone(RestDownloader* downloader) override { done.push_back(downloader); }
+        std::vector<RestDownloader*> done;
+    } listener;
+    const core::string path = PathJoin(GetPersistentDataPath(), "config");
+    ASSERT_TRUE(WriteBytesToFile("good", 4, path));
+    RestFileDownloader sink;
+    sink.SetListener(&listener);
+    ASSERT_TRUE(sink.SetFilePath(path));
+    // The partial file's place is taken by a folder.
+    ASSERT_TRUE(CreateDirectoryRecursive(path + ".part"));
+    EXPECT_EQ(sink.Write("new", 3), 0u);
+    EXPECT_EQ(sink.Write("new", 3), 0u);
+    sink.OnSuccess();
+    EXPECT_TRUE(sink.IsDone());
+    EXPECT_FALSE(sink.IsFailed());
+    EXPECT_EQ(listener.done, std::vector<RestDownloader*>{&sink});
+    EXPECT_EQ(ReadText(path), "good");
 }
