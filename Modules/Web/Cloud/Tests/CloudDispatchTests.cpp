@@ -1,5 +1,6 @@
 // Sessions, the dispatcher and the REST client against a loopback server.
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 #include "Modules/Web/TestSupport/LoopbackHttpServer.h"
 #include "Modules/Web/WebModule.h"
 #include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Files/LocalFileSystem.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Hashing/Hash128.h"
 #include "Runtime/Core/Hashing/SpookyHash.h"
@@ -293,4 +295,78 @@ TEST_F(CloudSessionTest, TheManagerKeepsOneSessionPerTypeAndUpdatesStartedOnes)
     m_Manager.reset();
     EXPECT_EQ(GetCloudWebServicesManager(), nullptr);
     PlayerLoopCloudServicesUpdate();
+}
+
+namespace
+{
+// The local file system, except that block folders under the archived events (and what they hold)
+// cannot be deleted while refusing is set; they count as locked then.
+class UndeletableBlocks : public LocalFileSystem
+{
+public:
+    UndeletableBlocks() : m_Previous(SetFileSystemBackend(this)) {}
+    ~UndeletableBlocks() override { SetFileSystemBackend(m_Previous); }
+    bool Delete(const core::string& path, bool recursive) override
+    {
+        if (refusing.load() && IsBlockPath(path))
+            return false;
+        return LocalFileSystem::Delete(path, recursive);
+    }
+    bool IsLocked(const core::string& path) override { return refusing.load() && IsBlockPath(path); }
+    std::atomic<bool> refusing{true};
+
+private:
+    static bool IsBlockPath(const core::string& path)
+    {
+        return std::string(path.c_str()).find("/ArchivedEvents/1") != std::string::npos;
+    }
+    FileSystemBackend* m_Previous;
+};
+} // namespace
+
+TEST_F(CloudSessionTest, ASentBlockThatCannotBeDeletedIsMarkedAndReportedOnce)
+{
+    UndeletableBlocks fileSystem;
+    CloudServiceSession* session = StartSession(config);
+    Queue(session, 0, 2);
+    session->Flush();
+    ASSERT_TRUE(WaitForRequests(2));
+    ASSERT_TRUE(WaitIdle(session));
+    const std::vector<LoopbackRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Header("event_count"), "2");
+    EXPECT_EQ(requests[1].Header("event_count"), "0");
+    // One error event in the block's envelope.
+    EXPECT_EQ(requests[1].body.rfind(std::string("{\"header\":") + kHeader + ",\"events\":[{\"type\":\"error\"", 0), 0u)
+        << requests[1].body;
+    EXPECT_EQ(requests[1].body.substr(requests[1].body.size() - 5), "]}}]}");
+    FolderContentNames names;
+    GetFolderContentsAtPath(session->GetArchivedFolder(), kFolderContentsAsListed, names);
+    ASSERT_EQ(names.size(), 1u);
+    const std::string block = PathLastComponent(*names.begin()).c_str();
+    EXPECT_TRUE(PathExists(PathJoin(*names.begin(), "d")));
+    const std::string body = requests[1].body;
+    EXPECT_NE(body.find(R"("type":"error","ts":0,"name":"delete_failed","custom_params":{"path":")"), std::string::npos)
+        << body;
+    EXPECT_NE(body.find("\"folder\":\"" + block +
+                        "\",\"files\":[{\"name\":\"e\",\"result\":0,\"locked\":1},"
+                        "{\"name\":\"s\",\"result\":0,\"locked\":1}]"),
+              std::string::npos)
+        << body;
+
+    // Later scans only try the delete again; once it works the folder goes, and nothing is resent.
+    session->Flush();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            return session->GetDispatcher().IsIdle() &&
+                   session->GetDispatcher().GetFailedDeletes().count(block.c_str()) &&
+                   session->GetDispatcher().GetFailedDeletes().at(block.c_str()) >= 2;
+        }));
+    fileSystem.refusing.store(false);
+    session->Flush();
+    ASSERT_TRUE(PumpUntil([&] { return StoredBlockCount(session) == 0; }));
+    ASSERT_TRUE(WaitIdle(session));
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_TRUE(session->Stop());
 }
