@@ -3,6 +3,7 @@
 
 #include "Modules/Web/Cloud/CloudJobScheduler.h"
 #include "Modules/Web/Cloud/CloudServiceEvent.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
