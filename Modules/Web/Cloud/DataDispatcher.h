@@ -56,7 +56,8 @@ public:
 
     int32_t GetState() const { return m_State.load(std::memory_order_acquire); }
     bool IsIdle() const { return m_Idle.load(std::memory_order_acquire); }
-    // Tests: the retry wait now pending (0: none) and the folders that could not be deleted.
+    // Tests: the retry wait now pending (0: none), and (on the worker only) the folders that could
+    // not be deleted with their counts.
     uint32_t GetRetryDelay() const { return m_RetryDelay.load(std::memory_order_acquire); }
     const std::map<core::string, uint32_t>& GetFailedDeletes() const { return m_FailedDeletes; }
 

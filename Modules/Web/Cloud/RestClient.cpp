@@ -64,9 +64,16 @@ WebRequestUploadHandler::WebRequestUploadHandler(const void* data, uint64_t size
 
 WebRequestDownloadHandler::WebRequestDownloadHandler(RestDownloader* sink) : m_Sink(sink) {}
 
+void WebRequestDownloadHandler::Detach()
+{
+    Mutex::AutoLock lock(m_SinkMutex);
+    m_Detached = true;
+}
+
 uint64_t WebRequestDownloadHandler::ReceiveData(const void* data, uint64_t length)
 {
-    if (IsDetached())
+    Mutex::AutoLock lock(m_SinkMutex);
+    if (m_Detached)
         return 0;
     AddReceivedBytes(length);
     m_Sink->Write(data, static_cast<size_t>(length));
@@ -75,7 +82,8 @@ uint64_t WebRequestDownloadHandler::ReceiveData(const void* data, uint64_t lengt
 
 void WebRequestDownloadHandler::ReceiveContentLength(uint64_t length)
 {
-    if (IsDetached())
+    Mutex::AutoLock lock(m_SinkMutex);
+    if (m_Detached)
         return;
     m_ContentLength.store(length, std::memory_order_release);
     m_Sink->SetContentLength(length);
@@ -83,7 +91,8 @@ void WebRequestDownloadHandler::ReceiveContentLength(uint64_t length)
 
 void WebRequestDownloadHandler::CompleteContent()
 {
-    if (IsDetached())
+    Mutex::AutoLock lock(m_SinkMutex);
+    if (m_Detached)
         return;
     MarkDone();
     if (!m_Completed.exchange(true))
@@ -92,7 +101,8 @@ void WebRequestDownloadHandler::CompleteContent()
 
 void WebRequestDownloadHandler::OnAbort()
 {
-    if (IsDetached())
+    Mutex::AutoLock lock(m_SinkMutex);
+    if (m_Detached)
         return;
     if (!m_Completed.exchange(true))
         m_Sink->OnFailure();

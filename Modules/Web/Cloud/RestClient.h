@@ -11,6 +11,7 @@
 #include "Modules/Web/UploadHandler.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Strings/CoreString.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 class OrvixWebRequest;
 
@@ -144,14 +145,16 @@ public:
     uint64_t GetDataLength() const override { return GetReceivedBytes(); }
     float GetProgress() const override;
 
-    void Detach() { m_Detached.store(true, std::memory_order_release); }
+    // After it returns the sink is never called again: a call under way on the transport's thread
+    // is waited for, so that the sink may be destroyed.
+    void Detach();
 
 private:
-    bool IsDetached() const { return m_Detached.load(std::memory_order_acquire); }
-
     RestDownloader* m_Sink;
     std::atomic<uint64_t> m_ContentLength{0};
-    std::atomic<bool> m_Detached{false};
+    // Held while a call is forwarded to the sink and while detaching.
+    Mutex m_SinkMutex;
+    bool m_Detached = false;
     // Completion and abort may both arrive; the sink hears only the first.
     std::atomic<bool> m_Completed{false};
 };

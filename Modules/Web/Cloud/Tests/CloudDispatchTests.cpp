@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -322,6 +323,27 @@ private:
     }
     FileSystemBackend* m_Previous;
 };
+// The dispatcher's count of failed deletes of a block, read on the session's worker, which owns it.
+uint32_t FailedDeleteCount(CloudServiceSession* session, const std::string& block)
+{
+    struct Query
+    {
+        CloudServiceSession* session;
+        core::string name;
+        std::atomic<int64_t> count{-1};
+    } query{session, block.c_str()};
+    session->GetScheduler().ScheduleJob(
+        [](void* data)
+        {
+            Query& q = *static_cast<Query*>(data);
+            const std::map<core::string, uint32_t>& failed = q.session->GetDispatcher().GetFailedDeletes();
+            const auto found = failed.find(q.name);
+            q.count.store(found != failed.end() ? int64_t(found->second) : 0);
+        },
+        &query);
+    PumpUntil([&] { return query.count.load() >= 0; });
+    return static_cast<uint32_t>(std::max<int64_t>(query.count.load(), 0));
+}
 } // namespace
 
 TEST_F(CloudSessionTest, ASentBlockThatCannotBeDeletedIsMarkedAndReportedOnce)
@@ -356,13 +378,7 @@ TEST_F(CloudSessionTest, ASentBlockThatCannotBeDeletedIsMarkedAndReportedOnce)
 
     // Later scans only try the delete again; once it works the folder goes, and nothing is resent.
     session->Flush();
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            return session->GetDispatcher().IsIdle() &&
-                   session->GetDispatcher().GetFailedDeletes().count(block.c_str()) &&
-                   session->GetDispatcher().GetFailedDeletes().at(block.c_str()) >= 2;
-        }));
+    ASSERT_TRUE(PumpUntil([&] { return FailedDeleteCount(session, block) >= 2; }));
     fileSystem.refusing.store(false);
     session->Flush();
     ASSERT_TRUE(PumpUntil([&] { return StoredBlockCount(session) == 0; }));
