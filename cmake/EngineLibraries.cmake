@@ -138,6 +138,9 @@ engine_library(WebTestSupport           FOLDERS Modules/Web/TestSupport         
 # serve HTTP(S) on loopback and build the managed wrappers on the runtime stand-in.
 engine_library(Web                      FOLDERS Modules/Web                               DEPENDS Player Scripting
                                         TESTS WebTestSupport ScriptingTestSupport)
+# The cloud event pipeline over the web requests: events, blocks on disk, their dispatch, sessions.
+engine_library(CloudServices            FOLDERS Modules/Web/Cloud                         DEPENDS Web Player
+                                        TESTS WebTestSupport)
 # The playable graph and its director steps (Director/); the audio clock comes through the player's
 # IAudio slot. Its tests make behaviours on the managed runtime stand-in.
 engine_library(Animation                FOLDERS Modules/Animation                         DEPENDS Motivra Rendering Player Scripting
@@ -175,6 +178,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
-                                                                                                  Wind Video Audio Animation Terrain Tilemap UI UIBindings Web Networking ParticleSystem
+                                                                                                  Wind Video Audio Animation Terrain Tilemap UI UIBindings Web CloudServices Networking ParticleSystem
                                         TESTS ScriptingTestSupport ArchiveWriter)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

@@ -21,23 +21,24 @@ UploadHandlerRaw::~UploadHandlerRaw()
         ENGINE_FREE(kMemWebRequest, m_Data);
 }
 
-uint64_t UploadHandlerRaw::Read(void* destination, size_t elementSize, size_t count)
+uint64_t UploadHandler::ReadSpan(const uint8_t* data, uint64_t length, uint64_t& position, void* destination,
+                                 size_t elementSize, size_t count)
 {
-    if (m_Data == nullptr)
+    if (data == nullptr)
         return kReadFailed;
-    if (m_Position >= m_Length)
+    if (position >= length)
         return 0;
     uint64_t wanted = static_cast<uint64_t>(elementSize) * count;
-    if (wanted > m_Length - m_Position)
-        wanted = m_Length - m_Position;
-    std::memcpy(destination, m_Data + m_Position, wanted);
-    m_Position += wanted;
+    if (wanted > length - position)
+        wanted = length - position;
+    std::memcpy(destination, data + position, wanted);
+    position += wanted;
     return wanted;
 }
 
-float UploadHandlerRaw::GetProgress() const
+float UploadHandler::SpanProgress(uint64_t position, uint64_t length)
 {
-    if (m_Length == 0)
+    if (length == 0)
         return 1.0f;
-    return static_cast<float>(static_cast<double>(m_Position) / static_cast<double>(m_Length));
+    return static_cast<float>(static_cast<double>(position) / static_cast<double>(length));
 }

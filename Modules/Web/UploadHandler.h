@@ -22,6 +22,13 @@ public:
     virtual float GetProgress() const = 0;
     // The transport's running total of body bytes sent.
     virtual void OnBytesSent(uint64_t) {}
+
+protected:
+    // Read and GetProgress over bytes the handler holds or borrows, for the handlers that keep a
+    // pointer, a length and a read position.
+    static uint64_t ReadSpan(const uint8_t* data, uint64_t length, uint64_t& position, void* destination,
+                             size_t elementSize, size_t count);
+    static float SpanProgress(uint64_t position, uint64_t length);
 };
 
 class UploadHandlerRaw : public UploadHandler
@@ -32,11 +39,14 @@ public:
     ~UploadHandlerRaw() override;
 
     void Rewind() override { m_Position = 0; }
-    uint64_t Read(void* destination, size_t elementSize, size_t count) override;
+    uint64_t Read(void* destination, size_t elementSize, size_t count) override
+    {
+        return ReadSpan(m_Data, m_Length, m_Position, destination, elementSize, count);
+    }
     uint64_t GetRemaining() const override { return m_Position < m_Length ? m_Length - m_Position : 0; }
     const uint8_t* GetData() const override { return m_Data; }
     uint64_t GetBytesSent() const override { return m_Position; }
-    float GetProgress() const override;
+    float GetProgress() const override { return SpanProgress(m_Position, m_Length); }
 
 private:
     uint8_t* m_Data;
