@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Modules/ParticleSystem/MinMaxCurveTransfer.h"
+#include "Modules/ParticleSystem/MinMaxGradientTransfer.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
@@ -24,6 +25,11 @@ public:
     StoredBytes& ConstantCurve(float scalar)
     {
         return Short(0).Short(0).Float(scalar).Float(scalar).EmptyCurve().EmptyCurve();
+    }
+    StoredBytes& Append(const ByteArray& more)
+    {
+        m_Bytes.insert(m_Bytes.end(), more.begin(), more.end());
+        return *this;
     }
     StoredBytes& Align()
     {
@@ -54,8 +60,23 @@ std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags)
     bytes.Int(0).Align();
     bytes.Reference();
     bytes.Int(1).Int(0);
-    for (uint8_t flag : moduleFlags)
-        bytes.Byte(flag).Align();
+    for (size_t i = 0; i < moduleFlags.size(); ++i)
+    {
+        bytes.Byte(moduleFlags[i]).Align();
+        if (i == 0)
+        {
+            // The initial module: lifetime 5, speed 5, the white colour, sizes 1, rotations 0, rotation
+            // share 0, limit 1000, no 3D size or rotation, gravity modifier 0.
+            MinMaxGradient white;
+            bytes.ConstantCurve(5.0f).ConstantCurve(5.0f).Append(WriteToBytes(white));
+            bytes.ConstantCurve(1.0f).ConstantCurve(1.0f).ConstantCurve(1.0f);
+            bytes.ConstantCurve(0.0f).ConstantCurve(0.0f).ConstantCurve(0.0f);
+            bytes.Float(0.0f).Int(1000).Byte(0).Byte(0).Align().ConstantCurve(0.0f);
+        }
+        if (i == 2)
+            // The emission module: 10 per second, none by distance, no bursts.
+            bytes.ConstantCurve(10.0f).ConstantCurve(0.0f).Int(0).Align().Int(0).Align();
+    }
     return bytes.Bytes();
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <string>
+#include <vector>
+
 #include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemRuntimeState.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
@@ -12,6 +16,8 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Containers/CallbackArray.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
@@ -22,6 +28,38 @@
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+
+// The messages logged while it lives, kept from the console.
+class ParticleLogRecorder
+{
+public:
+    ParticleLogRecorder() : m_PreviousHook(GetConsoleHook())
+    {
+        GetLogHandlerCallbacks().Register(nullptr, &ParticleLogRecorder::Record, this);
+        SetConsoleHook(&ParticleLogRecorder::Swallow);
+    }
+    ~ParticleLogRecorder()
+    {
+        SetConsoleHook(m_PreviousHook);
+        GetLogHandlerCallbacks().Unregister(&ParticleLogRecorder::Record, this);
+    }
+    size_t Count(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const std::string& line : lines)
+            n += line == text ? 1 : 0;
+        return n;
+    }
+    std::vector<std::string> lines;
+
+private:
+    static void Record(void* self, const LogRecord& record, LogType, bool)
+    {
+        static_cast<ParticleLogRecorder*>(self)->lines.push_back(record.message);
+    }
+    static bool Swallow(int, const char*, va_list) { return false; }
+    ConsoleHookFunc m_PreviousHook;
+};
 
 class ParticleSystemTest : public ::testing::Test
 {
