@@ -2,6 +2,7 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
+#include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
 
@@ -1208,6 +1209,7 @@ bool WriteFirstScene(const std::string& path)
     file.Add(settings, 6);
     AddFirstSceneCamera(file);
     AddFirstScenePieces(file);
+    AddFirstSceneSparks(file);
     AddFirstSceneGUI(file);
     AddFirstSceneLabel(file);
     AddFirstSceneLight(file);
