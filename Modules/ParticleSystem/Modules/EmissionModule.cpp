@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemRuntimeState.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 
 namespace
 {
@@ -174,4 +176,93 @@ uint32_t EmissionModule::CountOverDistance(EmissionState& state, const Vector3f&
     const float r = state.random.NextFloat();
     const float amount = std::max(EvaluateOne(rateOverDistance, t / duration, r), 0.0f) * dt * Magnitude(velocity);
     return TakeWholeParticles(state, amount);
+}
+
+namespace
+{
+template <int Slot> ParticleSystemEmissionBurst& BurstOf(ParticleSystem& system)
+{
+    return system.GetModules().emission.m_Bursts[Slot];
+}
+template <int Slot> void* BurstCountCurve(ParticleSystem& s)
+{
+    return &BurstOf<Slot>(s).countCurve;
+}
+template <int Slot> void* BurstCountMin(ParticleSystem& s)
+{
+    return &BurstOf<Slot>(s).countCurve.minScalar;
+}
+template <int Slot> void* BurstTime(ParticleSystem& s)
+{
+    return &BurstOf<Slot>(s).time;
+}
+template <int Slot> void* BurstCycles(ParticleSystem& s)
+{
+    return &BurstOf<Slot>(s).cycleCount;
+}
+template <int Slot> void* BurstInterval(ParticleSystem& s)
+{
+    return &BurstOf<Slot>(s).repeatInterval;
+}
+
+const ParticlePropertyDescriptor kEmissionModuleProperties[] = {
+    {"EmissionModule.enabled", kParticleStoredBool,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().emission.enabled; }},
+    {"EmissionModule.rateOverTime.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().emission.rateOverTime; }},
+    {"EmissionModule.rateOverTime.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().emission.rateOverTime.minScalar; }},
+    {"EmissionModule.rateOverDistance.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().emission.rateOverDistance; }},
+    {"EmissionModule.rateOverDistance.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().emission.rateOverDistance.minScalar; }},
+    {"EmissionModule.m_Bursts.Array.data[0].countCurve.scalar", kParticleStoredCurveScalar, &BurstCountCurve<0>},
+    {"EmissionModule.m_Bursts.Array.data[0].countCurve.minScalar", kParticleStoredFloat, &BurstCountMin<0>},
+    {"EmissionModule.m_Bursts.Array.data[1].countCurve.scalar", kParticleStoredCurveScalar, &BurstCountCurve<1>},
+    {"EmissionModule.m_Bursts.Array.data[1].countCurve.minScalar", kParticleStoredFloat, &BurstCountMin<1>},
+    {"EmissionModule.m_Bursts.Array.data[2].countCurve.scalar", kParticleStoredCurveScalar, &BurstCountCurve<2>},
+    {"EmissionModule.m_Bursts.Array.data[2].countCurve.minScalar", kParticleStoredFloat, &BurstCountMin<2>},
+    {"EmissionModule.m_Bursts.Array.data[3].countCurve.scalar", kParticleStoredCurveScalar, &BurstCountCurve<3>},
+    {"EmissionModule.m_Bursts.Array.data[3].countCurve.minScalar", kParticleStoredFloat, &BurstCountMin<3>},
+    {"EmissionModule.m_Bursts.Array.data[4].countCurve.scalar", kParticleStoredCurveScalar, &BurstCountCurve<4>},
+    {"EmissionModule.m_Bursts.Array.data[4].countCurve.minScalar", kParticleStoredFloat, &BurstCountMin<4>},
+    {"EmissionModule.m_Bursts.Array.data[5].countCurve.scalar", kParticleStoredCurveScalar, &BurstCountCurve<5>},
+    {"EmissionModule.m_Bursts.Array.data[5].countCurve.minScalar", kParticleStoredFloat, &BurstCountMin<5>},
+    {"EmissionModule.m_Bursts.Array.data[6].countCurve.scalar", kParticleStoredCurveScalar, &BurstCountCurve<6>},
+    {"EmissionModule.m_Bursts.Array.data[6].countCurve.minScalar", kParticleStoredFloat, &BurstCountMin<6>},
+    {"EmissionModule.m_Bursts.Array.data[7].countCurve.scalar", kParticleStoredCurveScalar, &BurstCountCurve<7>},
+    {"EmissionModule.m_Bursts.Array.data[7].countCurve.minScalar", kParticleStoredFloat, &BurstCountMin<7>},
+    {"EmissionModule.m_Bursts.Array.data[0].time", kParticleStoredFloat, &BurstTime<0>},
+    {"EmissionModule.m_Bursts.Array.data[1].time", kParticleStoredFloat, &BurstTime<1>},
+    {"EmissionModule.m_Bursts.Array.data[2].time", kParticleStoredFloat, &BurstTime<2>},
+    {"EmissionModule.m_Bursts.Array.data[3].time", kParticleStoredFloat, &BurstTime<3>},
+    {"EmissionModule.m_Bursts.Array.data[4].time", kParticleStoredFloat, &BurstTime<4>},
+    {"EmissionModule.m_Bursts.Array.data[5].time", kParticleStoredFloat, &BurstTime<5>},
+    {"EmissionModule.m_Bursts.Array.data[6].time", kParticleStoredFloat, &BurstTime<6>},
+    {"EmissionModule.m_Bursts.Array.data[7].time", kParticleStoredFloat, &BurstTime<7>},
+    {"EmissionModule.m_Bursts.Array.data[0].cycleCount", kParticleStoredUInt, &BurstCycles<0>},
+    {"EmissionModule.m_Bursts.Array.data[1].cycleCount", kParticleStoredUInt, &BurstCycles<1>},
+    {"EmissionModule.m_Bursts.Array.data[2].cycleCount", kParticleStoredUInt, &BurstCycles<2>},
+    {"EmissionModule.m_Bursts.Array.data[3].cycleCount", kParticleStoredUInt, &BurstCycles<3>},
+    {"EmissionModule.m_Bursts.Array.data[4].cycleCount", kParticleStoredUInt, &BurstCycles<4>},
+    {"EmissionModule.m_Bursts.Array.data[5].cycleCount", kParticleStoredUInt, &BurstCycles<5>},
+    {"EmissionModule.m_Bursts.Array.data[6].cycleCount", kParticleStoredUInt, &BurstCycles<6>},
+    {"EmissionModule.m_Bursts.Array.data[7].cycleCount", kParticleStoredUInt, &BurstCycles<7>},
+    {"EmissionModule.m_Bursts.Array.data[0].repeatInterval", kParticleStoredFloat, &BurstInterval<0>},
+    {"EmissionModule.m_Bursts.Array.data[1].repeatInterval", kParticleStoredFloat, &BurstInterval<1>},
+    {"EmissionModule.m_Bursts.Array.data[2].repeatInterval", kParticleStoredFloat, &BurstInterval<2>},
+    {"EmissionModule.m_Bursts.Array.data[3].repeatInterval", kParticleStoredFloat, &BurstInterval<3>},
+    {"EmissionModule.m_Bursts.Array.data[4].repeatInterval", kParticleStoredFloat, &BurstInterval<4>},
+    {"EmissionModule.m_Bursts.Array.data[5].repeatInterval", kParticleStoredFloat, &BurstInterval<5>},
+    {"EmissionModule.m_Bursts.Array.data[6].repeatInterval", kParticleStoredFloat, &BurstInterval<6>},
+    {"EmissionModule.m_Bursts.Array.data[7].repeatInterval", kParticleStoredFloat, &BurstInterval<7>},
+    {"EmissionModule.m_BurstCount", kParticleStoredInt,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().emission.m_BurstCount; }},
+};
+} // namespace
+
+EmissionModulePropertyBindings::EmissionModulePropertyBindings()
+    : TableModulePropertyBindings(kEmissionModuleProperties,
+                                  int32_t(sizeof(kEmissionModuleProperties) / sizeof(kEmissionModuleProperties[0])))
+{
 }

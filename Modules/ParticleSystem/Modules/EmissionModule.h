@@ -9,6 +9,7 @@
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModulePropertyBindings.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Serialize/ValueTransfers/DynamicArrayTransfer.h"
 
@@ -121,6 +122,15 @@ public:
     MinMaxCurve rateOverDistance;
     int32_t m_BurstCount;
     ParticleSystemEmissionBurst m_Bursts[kMaxBursts];
+};
+
+// The emission module's animatable values: "enabled", the two rates, and every field of the eight
+// burst slots whatever "m_BurstCount" says, then "m_BurstCount"; 46 paths. Every write completes the
+// system's update job first.
+class EmissionModulePropertyBindings : public TableModulePropertyBindings
+{
+public:
+    EmissionModulePropertyBindings();
 };
 
 template <class V> void EmissionModule::Transfer(V& transfer)

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemRuntimeState.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Modules/IPhysics.h"
@@ -490,4 +492,74 @@ Vector3f InitialModule::GetGravity() const
         WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a "
                       "default value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix this.");
     return Vector3f(0.0f, -9.81f, 0.0f);
+}
+
+namespace
+{
+const ParticlePropertyDescriptor kInitialModuleProperties[] = {
+    {"looping", kParticleStoredBool, [](ParticleSystem& s) -> void* { return &s.GetSettings().looping; }},
+    {"simulationSpeed", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetSettings().simulationSpeed; }},
+    {"startDelay", kParticleStoredCurveScalar, [](ParticleSystem& s) -> void* { return &s.GetSettings().startDelay; }},
+    {"InitialModule.startLifetime.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startLifetime; }},
+    {"InitialModule.startLifetime.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startLifetime.minScalar; }},
+    {"InitialModule.startSpeed.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startSpeed; }},
+    {"InitialModule.startSpeed.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startSpeed.minScalar; }},
+    {"InitialModule.startSize.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startSize; }},
+    {"InitialModule.startSize.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startSize.minScalar; }},
+    {"InitialModule.startSizeY.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startSizeY; }},
+    {"InitialModule.startSizeY.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startSizeY.minScalar; }},
+    {"InitialModule.startSizeZ.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startSizeZ; }},
+    {"InitialModule.startSizeZ.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startSizeZ.minScalar; }},
+    {"InitialModule.startRotationX.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startRotationX; }},
+    {"InitialModule.startRotationX.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startRotationX.minScalar; }},
+    {"InitialModule.startRotationY.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startRotationY; }},
+    {"InitialModule.startRotationY.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startRotationY.minScalar; }},
+    {"InitialModule.startRotation.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startRotation; }},
+    {"InitialModule.startRotation.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startRotation.minScalar; }},
+    {"InitialModule.startColor.minColor.r", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startColor.minColor.r; }},
+    {"InitialModule.startColor.minColor.g", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startColor.minColor.g; }},
+    {"InitialModule.startColor.minColor.b", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startColor.minColor.b; }},
+    {"InitialModule.startColor.minColor.a", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startColor.minColor.a; }},
+    {"InitialModule.startColor.maxColor.r", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startColor.maxColor.r; }},
+    {"InitialModule.startColor.maxColor.g", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startColor.maxColor.g; }},
+    {"InitialModule.startColor.maxColor.b", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startColor.maxColor.b; }},
+    {"InitialModule.startColor.maxColor.a", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.startColor.maxColor.a; }},
+    {"InitialModule.randomizeRotationDirection", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.randomizeRotationDirection; }},
+    {"InitialModule.gravityModifier.scalar", kParticleStoredCurveScalar,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.gravityModifier; }},
+    {"InitialModule.gravityModifier.minScalar", kParticleStoredFloat,
+     [](ParticleSystem& s) -> void* { return &s.GetModules().initial.gravityModifier.minScalar; }},
+};
+} // namespace
+
+InitialModulePropertyBindings::InitialModulePropertyBindings()
+    : TableModulePropertyBindings(kInitialModuleProperties,
+                                  int32_t(sizeof(kInitialModuleProperties) / sizeof(kInitialModuleProperties[0])))
+{
 }

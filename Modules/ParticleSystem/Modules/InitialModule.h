@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModulePropertyBindings.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Runtime/Core/Math/Vector3.h"
 
@@ -86,6 +87,14 @@ public:
     Vector3f emitAxisOfRotation;
     float emitLifetimeMultiplier;
     Rand4 startRandom;
+};
+
+// The initial module's animatable values and three main settings ("looping", "simulationSpeed",
+// "startDelay"), 30 paths; values are stored as written (the checks run after reads only).
+class InitialModulePropertyBindings : public TableModulePropertyBindings
+{
+public:
+    InitialModulePropertyBindings();
 };
 
 // The missing-physics gravity warning is logged once per process; tests make it due again.

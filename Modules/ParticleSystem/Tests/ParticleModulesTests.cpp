@@ -1,11 +1,13 @@
 // The initial and emission modules: start values, batches, gravity and its fallback, counting over
 // time, bursts and their repeats, and the limits held on burst counts and intervals. Expected values
 // are the worked cases of the modules' own descriptions unless a case says otherwise.
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Core/Hashing/CRC32.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 
 namespace
@@ -238,4 +240,53 @@ TEST_F(ParticleSystemTest, DistanceEmissionDrawsNothingWithoutARate)
     emission.rateOverDistance.SetScalar(2.0f);
     // 2 per unit over 10 units/s x 0.25 s = 5.
     EXPECT_EQ(emission.CountOverDistance(state, Vector3f(10.0f, 0.0f, 0.0f), 0.0f, 0.25f, 5.0f), 5u);
+}
+
+TEST_F(ParticleSystemTest, TheModulesTablesStoreWhatIsWritten)
+{
+    ParticleSystem* system = NewSystem();
+    ParticleSystemModuleSet& modules = system->GetModules();
+    InitialModulePropertyBindings initial;
+    EmissionModulePropertyBindings emission;
+    struct Case
+    {
+        IParticleSystemModulePropertyBindings* table;
+        size_t size;
+        int32_t index;
+        const char* path;
+    };
+    const Case cases[] = {
+        {&initial, 30, 0, "looping"},
+        {&initial, 30, 3, "InitialModule.startLifetime.scalar"},
+        {&initial, 30, 26, "InitialModule.startColor.maxColor.a"},
+        {&initial, 30, 29, "InitialModule.gravityModifier.minScalar"},
+        {&emission, 46, 0, "EmissionModule.enabled"},
+        {&emission, 46, 11, "EmissionModule.m_Bursts.Array.data[3].countCurve.scalar"},
+        {&emission, 46, 31, "EmissionModule.m_Bursts.Array.data[2].cycleCount"},
+        {&emission, 46, 44, "EmissionModule.m_Bursts.Array.data[7].repeatInterval"},
+        {&emission, 46, 45, "EmissionModule.m_BurstCount"},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<ParticlePropertyEntry> entries(kMemTempAlloc);
+        c.table->EnumerateProperties(entries);
+        ASSERT_EQ(entries.size(), c.size) << c.path;
+        EXPECT_EQ(entries[size_t(c.index)].attribute, ComputeCRC32(c.path, std::strlen(c.path))) << c.path;
+    }
+    // Writes are stored as given; the checks run after reads only.
+    initial.SetFloatValue(*system, 3, 0.01f);
+    EXPECT_EQ(modules.initial.startLifetime.scalar, 0.01f);
+    initial.SetFloatValue(*system, 0, 0.0f);
+    EXPECT_FALSE(system->GetSettings().looping);
+    EXPECT_EQ(initial.GetFloatValue(*system, 0), 0.0f);
+    emission.SetFloatValue(*system, 11, 2.7f);
+    EmissionState state = FreshEmission();
+    EXPECT_EQ(EmissionModule::CountBurst(state, modules.emission.m_Bursts[3], 0.0f), 2u);
+    emission.SetFloatValue(*system, 31, 3.9f);
+    EXPECT_EQ(modules.emission.m_Bursts[2].cycleCount, 3u);
+    // An animated burst count beyond the slots is stored, and held to eight where it is used.
+    emission.SetFloatValue(*system, 45, 12.7f);
+    EXPECT_EQ(modules.emission.m_BurstCount, 12);
+    EXPECT_EQ(modules.emission.GetUsedBurstCount(), 8u);
+    Destroy(system);
 }
