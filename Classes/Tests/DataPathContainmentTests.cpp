@@ -19,8 +19,8 @@
 namespace
 {
 // The demo's first scene lists its external files at these offsets, in place.
-const size_t kBuiltinExtraReference = 45809;
-const size_t kDefaultResourcesReference = 45860;
+const size_t kBuiltinExtraReference = 60877;
+const size_t kDefaultResourcesReference = 60928;
 
 bool Overwrite(const std::string& path, size_t offset, const std::string& text)
 {
