@@ -3,6 +3,7 @@
 // generator) lives in the system's runtime state.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,25 @@ struct ParticleSystemEmissionBurst
         transfer.Transfer(countCurve, "countCurve");
         transfer.Transfer(cycleCount, "cycleCount");
         transfer.Transfer(repeatInterval, "repeatInterval");
+        if constexpr (V::IsSafeRead())
+        {
+            if (transfer.IsVersionAtMost(1))
+            {
+                // Version 1 kept the count as a range of whole numbers.
+                uint32_t minCount = 0;
+                uint32_t maxCount = 0;
+                transfer.Transfer(minCount, "minCount");
+                transfer.Transfer(maxCount, "maxCount");
+                SetCountRange(countCurve, float(minCount), float(maxCount));
+            }
+        }
+    }
+    // A constant when both ends are equal, else two constants from low to high.
+    static void SetCountRange(MinMaxCurve& curve, float low, float high)
+    {
+        curve.Initialize(low == high ? kMinMaxCurveConstant : kMinMaxCurveRandomBetweenConstants, high);
+        curve.minScalar = low;
+        curve.BuildPolynomials();
     }
 
     float time;
@@ -135,12 +155,46 @@ public:
 
 template <class V> void EmissionModule::Transfer(V& transfer)
 {
-    TransferEnabled(transfer);
     transfer.SetVersion(kStoredVersion);
+    TransferEnabled(transfer);
     transfer.Transfer(rateOverTime, "rateOverTime");
     transfer.Transfer(rateOverDistance, "rateOverDistance");
     transfer.Transfer(m_BurstCount, "m_BurstCount");
     transfer.Align();
     EmissionBurstSlots slots(m_Bursts, GetUsedBurstCount());
     transfer.Transfer(slots, "m_Bursts");
+    if constexpr (V::IsSafeRead())
+    {
+        if (transfer.IsVersionAtMost(2))
+        {
+            // One rate of a type: 0 over time, anything else over distance (without bursts).
+            int32_t type = 0;
+            transfer.Transfer(type, "m_Type");
+            MinMaxCurve& rate = type != 0 ? rateOverDistance : rateOverTime;
+            (type != 0 ? rateOverTime : rateOverDistance).Initialize(kMinMaxCurveConstant, 0.0f);
+            transfer.Transfer(rate, "rate");
+            if (type != 0)
+                m_BurstCount = 0;
+        }
+        if (transfer.IsVersionAtMost(3))
+        {
+            // Four bursts as separate fields; a missing field keeps the slot's value.
+            static const char* const kCounts[4] = {"cnt0", "cnt1", "cnt2", "cnt3"};
+            static const char* const kMaxCounts[4] = {"cntmax0", "cntmax1", "cntmax2", "cntmax3"};
+            static const char* const kTimes[4] = {"time0", "time1", "time2", "time3"};
+            const int32_t kAbsent = INT32_MIN;
+            for (int i = 0; i < 4; ++i)
+            {
+                int32_t count = kAbsent;
+                int32_t maxCount = kAbsent;
+                transfer.Transfer(count, kCounts[i]);
+                if (!transfer.IsVersionAtMost(1))
+                    transfer.Transfer(maxCount, kMaxCounts[i]);
+                transfer.Transfer(m_Bursts[i].time, kTimes[i]);
+                if (count != kAbsent)
+                    ParticleSystemEmissionBurst::SetCountRange(m_Bursts[i].countCurve, float(count),
+                                                               float(maxCount != kAbsent ? maxCount : count));
+            }
+        }
+    }
 }

@@ -170,6 +170,45 @@ struct StoredInitialModule
     }
 };
 
+// The emission module as versions 1 to 3 stored it: one typed rate (version 2 and older) and four
+// bursts as separate fields.
+struct StoredEmissionModule
+{
+    int version = 3;
+    int32_t type = 0;
+    float rate = 4.0f;
+    int32_t counts[4] = {5, 2, 0, 0};
+    int32_t maxCounts[4] = {5, 6, 0, 0};
+    float times[4] = {0.5f, 1.0f, 0.0f, 0.0f};
+    static const char* GetTypeString() { return "EmissionModule"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(version);
+        bool enabled = true;
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        if (version <= 2)
+        {
+            transfer.Transfer(type, "m_Type");
+            MinMaxCurve curve;
+            curve.Initialize(kMinMaxCurveConstant, rate);
+            transfer.Transfer(curve, "rate");
+        }
+        int32_t burstCount = 2;
+        transfer.Transfer(burstCount, "m_BurstCount");
+        static const char* const kCounts[4] = {"cnt0", "cnt1", "cnt2", "cnt3"};
+        static const char* const kMaxCounts[4] = {"cntmax0", "cntmax1", "cntmax2", "cntmax3"};
+        static const char* const kTimes[4] = {"time0", "time1", "time2", "time3"};
+        for (int i = 0; i < 4; ++i)
+        {
+            transfer.Transfer(counts[i], kCounts[i]);
+            if (version > 1)
+                transfer.Transfer(maxCounts[i], kMaxCounts[i]);
+            transfer.Transfer(times[i], kTimes[i]);
+        }
+    }
+};
+
 struct StoredSystem
 {
     int version = 5;
@@ -185,6 +224,8 @@ struct StoredSystem
     int32_t scalingMode = 1;
     int32_t randomSeed = 0;
     StoredInitialModule initial;
+    bool withEmission = false;
+    StoredEmissionModule emission;
 
     static const char* GetTypeString() { return "ParticleSystem"; }
     template <class V> void Transfer(V& transfer)
@@ -222,6 +263,8 @@ struct StoredSystem
         transfer.Transfer(scalingMode, "scalingMode");
         transfer.Transfer(randomSeed, "randomSeed");
         transfer.Transfer(initial, "InitialModule");
+        if (withEmission)
+            transfer.Transfer(emission, "EmissionModule");
     }
 };
 
@@ -349,6 +392,57 @@ TEST_F(ParticleSystemTest, VersionOneInheritVelocityEnablesItsModule)
         system = ReadStored(other, NewSystem());
         EXPECT_FALSE(system->GetModules().inheritVelocity.enabled) << version;
         EXPECT_EQ(system->GetModules().inheritVelocity.m_Curve.scalar, 1.0f);
+        Destroy(system);
+    }
+}
+
+TEST_F(ParticleSystemTest, OlderEmissionModulesAreConverted)
+{
+    struct Case
+    {
+        int version;
+        int32_t type;
+        float rateOverTime;
+        float rateOverDistance;
+        int32_t burstCount;
+    };
+    const Case cases[] = {
+        // Version 3: both rates as stored by name (the defaults here), bursts from the four fields.
+        {3, 0, 10.0f, 0.0f, 2},
+        // Version 2: the typed rate becomes one of the two; a distance rate has no bursts.
+        {2, 0, 4.0f, 0.0f, 2},
+        {2, 1, 0.0f, 4.0f, 0},
+        // Version 1: a single count per burst.
+        {1, 0, 4.0f, 0.0f, 2},
+    };
+    for (const Case& c : cases)
+    {
+        StoredSystem stored;
+        stored.withEmission = true;
+        stored.emission.version = c.version;
+        stored.emission.type = c.type;
+        ParticleSystem* system = ReadStored(stored, NewSystem());
+        const EmissionModule& emission = system->GetModules().emission;
+        EXPECT_EQ(emission.rateOverTime.scalar, c.rateOverTime) << c.version << " " << c.type;
+        EXPECT_EQ(emission.rateOverDistance.scalar, c.rateOverDistance) << c.version << " " << c.type;
+        EXPECT_EQ(emission.m_BurstCount, c.burstCount) << c.version << " " << c.type;
+        const MinMaxCurve& first = emission.m_Bursts[0].countCurve;
+        EXPECT_EQ(first.GetMode(), kMinMaxCurveConstant) << c.version;
+        EXPECT_EQ(first.scalar, 5.0f) << c.version;
+        EXPECT_EQ(emission.m_Bursts[0].time, 0.5f) << c.version;
+        const MinMaxCurve& second = emission.m_Bursts[1].countCurve;
+        if (c.version == 1)
+        {
+            EXPECT_EQ(second.GetMode(), kMinMaxCurveConstant);
+            EXPECT_EQ(second.scalar, 2.0f);
+            EXPECT_EQ(second.minScalar, 2.0f);
+        }
+        else
+        {
+            EXPECT_EQ(second.GetMode(), kMinMaxCurveRandomBetweenConstants) << c.version;
+            EXPECT_EQ(second.minScalar, 2.0f) << c.version;
+            EXPECT_EQ(second.scalar, 6.0f) << c.version;
+        }
         Destroy(system);
     }
 }
