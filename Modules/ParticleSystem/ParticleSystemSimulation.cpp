@@ -151,21 +151,28 @@ void IntegrateAndAge(ParticleSystemUpdateData& data, ParticleBuffer& buffer, siz
     (void)data;
     size_t count = buffer.GetParticleCount();
     // Trails that outlive their particle arrive with the trail module; until then particles die with
-    // their age.
-    ForEachParticleBlock(
-        first, count,
-        [&](size_t block)
+    // their age. Plain pointers the compiler may take as unaliased, so that the loop vectorises.
+    float* __restrict age = buffer.agePercent.data();
+    const float* __restrict inverseLifetime = buffer.inverseStartLifetime.data();
+    float* __restrict px = buffer.position.x.data();
+    float* __restrict py = buffer.position.y.data();
+    float* __restrict pz = buffer.position.z.data();
+    const float* __restrict vx = buffer.velocity.x.data();
+    const float* __restrict vy = buffer.velocity.y.data();
+    const float* __restrict vz = buffer.velocity.z.data();
+    const float* __restrict ax = buffer.animatedVelocity.x.data();
+    const float* __restrict ay = buffer.animatedVelocity.y.data();
+    const float* __restrict az = buffer.animatedVelocity.z.data();
+    const size_t stop = count > first ? first + ((count - first + 3) & ~size_t(3)) : first;
+    for (size_t block = first; block < stop; block += 4)
+        for (size_t k = 0; k < 4; ++k)
         {
-            for (size_t k = 0; k < 4; ++k)
-            {
-                const size_t i = block + k;
-                buffer.agePercent[i] = std::min(
-                    buffer.agePercent[i] + step[k] * 100.0f * buffer.inverseStartLifetime[i], kParticleDeadAge);
-                buffer.position.x[i] += (buffer.velocity.x[i] + buffer.animatedVelocity.x[i]) * step[k];
-                buffer.position.y[i] += (buffer.velocity.y[i] + buffer.animatedVelocity.y[i]) * step[k];
-                buffer.position.z[i] += (buffer.velocity.z[i] + buffer.animatedVelocity.z[i]) * step[k];
-            }
-        });
+            const size_t i = block + k;
+            age[i] = std::min(age[i] + step[k] * 100.0f * inverseLifetime[i], kParticleDeadAge);
+            px[i] += (vx[i] + ax[i]) * step[k];
+            py[i] += (vy[i] + ay[i]) * step[k];
+            pz[i] += (vz[i] + az[i]) * step[k];
+        }
     if (killCounter != nullptr)
         buffer.KillDead(first, count, false, killCounter);
     else

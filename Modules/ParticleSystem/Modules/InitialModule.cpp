@@ -108,6 +108,41 @@ void ClearOptional(ParticleBuffer& buffer, size_t i)
         buffer.lightFlags.Set(i, false);
 }
 
+// The end of the blocks of four from first that cover [first, end).
+size_t BlocksEnd(size_t first, size_t end)
+{
+    return end > first ? first + ((end - first + 3) & ~size_t(3)) : first;
+}
+
+// Plain pointers the compiler may take as unaliased, so that the per-lane loops vectorise.
+void AddPerLane(ParticleTriple& triple, size_t first, size_t end, const Vector3f add[4])
+{
+    float* __restrict x = triple.x.data();
+    float* __restrict y = triple.y.data();
+    float* __restrict z = triple.z.data();
+    for (size_t block = first, stop = BlocksEnd(first, end); block < stop; block += 4)
+        for (size_t k = 0; k < 4; ++k)
+        {
+            x[block + k] += add[k].x;
+            y[block + k] += add[k].y;
+            z[block + k] += add[k].z;
+        }
+}
+
+void SetPerLane(ParticleTriple& triple, size_t first, size_t end, const Vector3f value[4])
+{
+    float* __restrict x = triple.x.data();
+    float* __restrict y = triple.y.data();
+    float* __restrict z = triple.z.data();
+    for (size_t block = first, stop = BlocksEnd(first, end); block < stop; block += 4)
+        for (size_t k = 0; k < 4; ++k)
+        {
+            x[block + k] = value[k].x;
+            y[block + k] = value[k].y;
+            z[block + k] = value[k].z;
+        }
+}
+
 // The values every new particle of a block starts from: seed, position, direction, no animated
 // velocity; the rotation signs come back.
 void StartBlock(ParticleBuffer& buffer, size_t block, const uint32_t seeds[4], const Vector3f& origin,
@@ -449,25 +484,11 @@ void InitialModule::Update(const ParticleSystemSettings& settings, const Particl
                 if (!world)
                     step[k] = state.worldToSimulation.MultiplyVector3(step[k]);
             }
-            ForEachParticleBlock(first, end,
-                                 [&](size_t block)
-                                 {
-                                     for (size_t k = 0; k < 4; ++k)
-                                     {
-                                         buffer.velocity.x[block + k] += step[k].x;
-                                         buffer.velocity.y[block + k] += step[k].y;
-                                         buffer.velocity.z[block + k] += step[k].z;
-                                     }
-                                 });
+            AddPerLane(buffer.velocity, first, end, step);
         }
     }
-    ForEachParticleBlock(first, end,
-                         [&](size_t block)
-                         {
-                             for (size_t k = 0; k < 4; ++k)
-                                 buffer.animatedVelocity.x[block + k] = buffer.animatedVelocity.y[block + k] =
-                                     buffer.animatedVelocity.z[block + k] = 0.0f;
-                         });
+    const Vector3f none[4] = {};
+    SetPerLane(buffer.animatedVelocity, first, end, none);
     if (rotationOn && buffer.hasAngularVelocity)
         ForEachParticleBlock(first, end,
                              [&](size_t block)
