@@ -49,8 +49,9 @@ private:
     std::vector<uint8_t> m_Bytes;
 };
 
-// A default system's bytes with the given enabled flags of the 22 modules in stored order.
-std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags)
+// A default system's bytes with the given enabled flags of the 22 modules in stored order; with
+// bursts, the emission module stores that many (burst i at 0.1 i s, 30 + i particles).
+std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags, int32_t bursts = 0)
 {
     StoredBytes bytes;
     bytes.Reference(); // m_GameObject
@@ -74,8 +75,13 @@ std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags)
             bytes.Float(0.0f).Int(1000).Byte(0).Byte(0).Align().ConstantCurve(0.0f);
         }
         if (i == 2)
-            // The emission module: 10 per second, none by distance, no bursts.
-            bytes.ConstantCurve(10.0f).ConstantCurve(0.0f).Int(0).Align().Int(0).Align();
+        {
+            // The emission module: 10 per second, none by distance, the bursts.
+            bytes.ConstantCurve(10.0f).ConstantCurve(0.0f).Int(bursts).Align().Int(bursts);
+            for (int32_t b = 0; b < bursts; ++b)
+                bytes.Float(0.1f * float(b)).ConstantCurve(30.0f + float(b)).Int(1).Float(0.01f);
+            bytes.Align();
+        }
     }
     return bytes.Bytes();
 }
@@ -100,6 +106,26 @@ TEST_F(ParticleSystemTest, TheDefaultSystemsBytes)
     flags[19] = 0;
     flags[20] = 1;
     EXPECT_EQ(ToVector(WriteObjectBytes(*system)), DefaultSystemBytes(flags));
+    Destroy(system);
+}
+
+TEST_F(ParticleSystemTest, AStoredBurstArrayLongerThanTheSlotsReadsEight)
+{
+    // Ten stored bursts, and the size module on after them: the first eight fill the slots, the rest
+    // are read past, and what follows is read in its place.
+    std::vector<uint8_t> flags = kDefaultModuleFlags;
+    flags[3] = 1;
+    const std::vector<uint8_t> stored = DefaultSystemBytes(flags, 10);
+    ByteArray bytes(kMemTempAlloc);
+    bytes.assign(stored.data(), stored.data() + stored.size());
+    ParticleSystem* system = NewSystem();
+    ReadObjectBytes(*system, bytes);
+    const EmissionModule& emission = system->GetModules().emission;
+    EXPECT_EQ(emission.m_BurstCount, 10);
+    EXPECT_EQ(emission.GetUsedBurstCount(), 8u);
+    EXPECT_EQ(emission.m_Bursts[7].time, 0.1f * 7.0f);
+    EXPECT_EQ(emission.m_Bursts[7].countCurve.scalar, 37.0f);
+    EXPECT_TRUE(system->GetModules().size.enabled);
     Destroy(system);
 }
 
