@@ -8,6 +8,8 @@
 #include "Runtime/Objects/BaseClasses/Object.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
+#include "Runtime/Player/Modules/IParticleSystem.h"
+#include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
 #include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
@@ -25,6 +27,7 @@ struct HashState
         value = CityHash64(pair, sizeof(pair));
     }
     template <class T> void MixValue(const T& item) { Mix(&item, sizeof(item)); }
+    static void MixInto(void* self, const void* data, size_t size) { static_cast<HashState*>(self)->Mix(data, size); }
 };
 } // namespace
 
@@ -51,6 +54,9 @@ uint64_t ComputePlayerStateHash()
         hash.MixValue(object->GetTypeRecord()->classID);
         hash.Mix(bytes.data(), bytes.size());
     }
+    // Playing state that no transfer holds.
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->MixRuntimeState(&HashState::MixInto, &hash);
     if (const TimeManager* time = GetTimeManager())
     {
         hash.MixValue(time->GetFrameCount());

@@ -116,6 +116,11 @@ void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
                       scale);
 }
 
+// Frame counts before the first scene is in (at 62) and after its sparks' burst (at 91, when the disc
+// lands), while the sparks live.
+const char* const kFramesBeforeSparks = "60";
+const char* const kFramesAfterSparks = "100";
+
 class PlayerExecutableTest : public ::testing::Test
 {
 protected:
@@ -180,6 +185,38 @@ TEST_F(PlayerExecutableTest, StateHashIsTheSameAcrossRunsJobWorkerCountsAndDevic
             // The 3D physics kit starts and stops without a word.
             EXPECT_EQ(output.text.find("hysics"), std::string::npos) << output.text;
         }
+}
+
+// The first scene's sparks burst once, on the disc's landing frame, and their particles enter the
+// hash: one value on 0, 1, 3 and 7 job workers and run after run. A bundle whose sparks alone have
+// another seed hashes alike until the scene is in and apart after the burst (the seed is also part of
+// the system's stored form and seeds its emission generator at play, so the two differ from the load on).
+TEST_F(PlayerExecutableTest, TheSparksEnterTheStateHashAtTheirBurst)
+{
+    const std::string reseeded = s_Bundle + "/reseeded";
+    const RunOutput written = RunCommand(std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " -sparks-seed 7 " + reseeded);
+    ASSERT_EQ(written.status, 0) << written.text;
+    for (const char* frames : {kFramesBeforeSparks, kFramesAfterSparks})
+    {
+        std::string first;
+        for (const char* workers : {"0", "1", "3", "7", "0"})
+        {
+            const RunOutput output =
+                Player(std::string("-force-gfx-null -state-hash -frames ") + frames + " -job-worker-count " + workers);
+            EXPECT_EQ(output.status, 0) << output.text;
+            if (first.empty())
+                first = HashOf(output);
+            EXPECT_FALSE(first.empty()) << output.text;
+            EXPECT_EQ(HashOf(output), first) << frames << " frames, " << workers << " workers";
+        }
+        const RunOutput other = RunCommand(std::string(ENGINE_PLAYER_PATH) + " " + reseeded +
+                                           " -force-gfx-null -state-hash -job-worker-count 3 -frames " + frames);
+        EXPECT_EQ(other.status, 0) << other.text;
+        if (frames == kFramesBeforeSparks)
+            EXPECT_EQ(HashOf(other), first) << frames << " frames";
+        else
+            EXPECT_NE(HashOf(other), first) << frames << " frames";
+    }
 }
 
 // The first scene's orthographic camera culls and renders every frame once the scene is in (within

@@ -57,6 +57,26 @@ struct Rand4
             w[k] = one.w;
         }
     }
+    // One step of each generator: the raw outputs of the four particles of a block.
+    void Next(uint32_t out[4])
+    {
+        for (uint32_t k = 0; k < 4; ++k)
+        {
+            const uint32_t t = x[k] ^ (x[k] << 11);
+            x[k] = y[k];
+            y[k] = z[k];
+            z[k] = w[k];
+            w[k] = w[k] ^ (w[k] >> 19) ^ t ^ (t >> 8);
+            out[k] = w[k];
+        }
+    }
+    void NextFloat(float out[4])
+    {
+        uint32_t bits[4];
+        Next(bits);
+        for (uint32_t k = 0; k < 4; ++k)
+            out[k] = ParticleRandomBitsToFloat(bits[k]);
+    }
     // Every generator seeded with the same value, as a module's fresh state is.
     void SeedAll(uint32_t seed)
     {

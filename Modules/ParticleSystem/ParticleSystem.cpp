@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "Modules/ParticleSystem/MinMaxCurveTransfer.h"
+#include "Modules/ParticleSystem/MinMaxGradientTransfer.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemRuntimeState.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettingsTransfer.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Player/Platform/PlayerPlatformQueries.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Persistence/RenamedFieldRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
@@ -99,12 +101,16 @@ void ParticleSystem::AwakeAfterLoad(int32_t mode)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
-    // The modules that cache derived data refresh it here once they have settings of their own.
+    // The shape, collision, lights and force modules and the noise cache join the initial module here
+    // as they gain settings of their own.
+    modules->initial.Validate();
     state->isSubEmitter = false;
     state->keepRotation3D = false;
     state->keepSize3D = false;
-    // Playing on awake arrives with playback control; until then an awake system is listed.
-    AddToActiveList();
+    if (::IsPlaying() && settings->playOnAwake)
+        Play(true);
+    if (particles->GetParticleCount() > 0 || IsAlive())
+        AddToActiveList();
 }
 
 void ParticleSystem::ResetFromContext()
@@ -125,12 +131,12 @@ void ParticleSystem::CleanupBeforeDestroy()
 void ParticleSystem::Deactivate(int32_t mode)
 {
     (void)mode;
-    SyncJob();
+    SyncJob(true);
     state->needsRestart = true;
     state->stopEmitting = true;
     if (TimeManager* time = GetTimeManager())
         state->stopTime = time->GetCurTime();
-    // Stopping clears the particles once playback control exists.
+    StopAndClear();
     RemoveFromActiveList();
     SetTransformInterest(false);
 }
@@ -249,14 +255,6 @@ void ParticleSystem::OnHierarchyChanged(const TransformElement* records, uint32_
         if (ParticleSystem* system = ParticleSystemOf(*transform))
             system->PropagatePlayOnAwake(system->settings->playOnAwake);
     }
-}
-
-void ParticleSystem::SyncJob()
-{
-    if (jobPending == 0)
-        return;
-    jobFence.Complete();
-    jobPending = 0;
 }
 
 void ParticleSystem::SyncAll()

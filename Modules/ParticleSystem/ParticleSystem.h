@@ -4,8 +4,10 @@
 // under the buffer's reference count; the last holder frees both.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/Transforms/TransformHierarchy.h"
@@ -72,10 +74,51 @@ public:
     // have none.
     void PropagatePlayOnAwake(bool playOnAwake);
 
-    // Completes the pending update job of this system, when one is scheduled.
-    void SyncJob();
+    // Makes the system's state current on the main thread: completes a pending update job and,
+    // unless the frame's delta is 0, runs the main-thread remainder.
+    void SyncJob(bool withGeometry = false);
     void SyncJobs() { SyncJob(); }
     static void SyncAll();
+
+    // Playback. `Play` starts or resumes; `Stop` ends emission (and clears at once when allowed and
+    // nothing is alive); `Simulate` runs the system for a time and leaves it paused.
+    enum
+    {
+        kSimulateFixedStep = 1,
+        kSimulateRestart = 2,
+    };
+    void Play(bool prewarmAllowed = true);
+    void Stop(bool clearWhenEmpty = true);
+    void StopAndClear();
+    void Clear();
+    void Simulate(uint32_t flags, float time);
+    void SimulateStep(uint32_t flags, float time);
+    void PlayPrewarmed();
+    bool ComputePrewarmTime(float& prewarmTime, float requested);
+    void ResetModulesForPlay();
+    bool IsPlaying() const;
+    bool IsAlive() const;
+    bool IsStopped() const;
+    bool HasTimeLeft(double gameTime) const;
+    bool CanBeCulled() const;
+    void OnBecameVisible();
+    void OnBecameInvisible();
+    void SuspendWhileCulled();
+    // The longest chain of sub-emitter lifetimes below the system, from `base`. A system reached
+    // again through its own sub-emitters ends that walk.
+    typedef void (*SubEmitterSystemsFunction)(const ParticleSystem& system, dynamic_array<ParticleSystem*>& out);
+    static float GetMaxSubEmitterLifetime(const ParticleSystem& system, float base,
+                                          SubEmitterSystemsFunction subEmitters = nullptr);
+
+    // The frame's two player-loop steps and the scene-load pass that runs both.
+    static void BeginUpdateAll();
+    static void EndUpdateAll();
+    static void UpdateAllAfterSceneLoad();
+    static void SyncChangedTransforms();
+    static void DistributeCollisionBudget();
+    void MainThreadPostUpdate();
+    int32_t GetCollisionBudget() const { return collisionBudget; }
+    bool IsJobPending() const { return jobPending != 0; }
 
     static void InitializeClass();
     static void CleanupClass();
@@ -91,6 +134,9 @@ private:
     void FreeOwnedData();
     // Also refuses a second registration of the same interest.
     void SetHierarchyInterestBits(bool on);
+    static void ScheduleSystemTree(double time, ParticleSystem* root, dynamic_array<JobFence*>& fences,
+                                   class BatchedJobScheduler& batch);
+    static void UpdateJob(void* userData);
 
     ParticleBuffer* particles;
     ParticleSystemSettings* settings;
@@ -112,3 +158,7 @@ void RetainParticleData(ParticleBuffer& buffer);
 void ReleaseParticleData(ParticleBuffer* buffer, ParticleSystemModuleSet* modules);
 
 void RegisterParticleSystemClass();
+
+// The world-collision budget of the systems that share it (medium and low quality): an equal share
+// each, capped by its particle count, then what is left in list order.
+void ShareCollisionBudget(int32_t total, const int32_t* counts, int32_t* budgets, size_t n);

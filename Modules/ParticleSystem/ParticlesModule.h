@@ -11,6 +11,7 @@ class ParticlesModule final : public IParticleSystem
 public:
     // Completes every active system's pending update.
     void SyncAll() override;
+    void MixRuntimeState(StateMixer mix, void* context) override;
 };
 
 void CreateParticlesModule();

@@ -2,6 +2,7 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
+#include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
@@ -1262,6 +1263,7 @@ bool WriteFirstScene(const std::string& path)
     AddSceneSettings(file, "level0", [](RenderSettings& settings) { settings.m_AmbientMode = kAmbientFlat; });
     AddFirstSceneCamera(file);
     AddFirstScenePieces(file);
+    AddFirstSceneSparks(file);
     AddFirstSceneGUI(file);
     AddFirstSceneLabel(file);
     AddFirstSceneLight(file);

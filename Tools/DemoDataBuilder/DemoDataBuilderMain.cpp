@@ -1,6 +1,8 @@
-// Writes the demo bundle: DemoDataBuilder [-stress] [-shadows] BUNDLE_FOLDER ("-stress" adds the busy
-// scene, "-shadows" the lit test scene).
+// Writes the demo bundle: DemoDataBuilder [-stress] [-shadows] [-sparks-seed N] BUNDLE_FOLDER ("-stress"
+// adds the busy scene, "-shadows" the lit test scene, "-sparks-seed" gives the sparks another seed).
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Tools/DemoDataBuilder/DemoData.h"
+#include "Tools/DemoDataBuilder/DemoSparks.h"
 
 int main(int argc, char** argv)
 {
@@ -19,12 +22,14 @@ int main(int argc, char** argv)
             withStressScene = true;
         else if (strcmp(argv[at], "-shadows") == 0 && !withShadowsScene)
             withShadowsScene = true;
+        else if (strcmp(argv[at], "-sparks-seed") == 0 && at + 2 < argc && isdigit((unsigned char)argv[at + 1][0]))
+            DemoAuthoring::SetSparksSeed(uint32_t(strtoul(argv[++at], nullptr, 10)));
         else
             break;
     }
     if (argc < 2 || at != argc - 1 || argv[argc - 1][0] == '-')
     {
-        fprintf(stderr, "usage: DemoDataBuilder [-stress] [-shadows] BUNDLE_FOLDER\n");
+        fprintf(stderr, "usage: DemoDataBuilder [-stress] [-shadows] [-sparks-seed N] BUNDLE_FOLDER\n");
         return 64;
     }
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();

@@ -24,6 +24,10 @@ public:
     static const char* GetTypeString() { return "CollisionModule"; }
     template <class V> void Transfer(V& transfer) { TransferEnabled(transfer); }
 
+    // Collision with planes (0) or the world (1), and the world queries' quality (0 high, 1 medium,
+    // 2 low); stored with the rest of the module's settings once they are.
+    int32_t type = 0;
+    int32_t quality = 0;
     MinMaxCurve m_Dampen;
     MinMaxCurve m_Bounce;
     MinMaxCurve m_EnergyLossOnCollision;

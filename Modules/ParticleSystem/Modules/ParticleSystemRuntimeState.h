@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Player/Modules/IPhysics2D.h"
 
 enum ParticleSystemPlayState : int32_t
 {
@@ -26,14 +27,6 @@ struct EmissionBatch
     float spacing;
     int32_t batchCount;
     uint64_t spacedCount;
-};
-
-// A force the collision module's world queries recorded for a rigid body a particle hit.
-struct ParticleColliderForce
-{
-    int32_t rigidbodyInstanceID;
-    Vector3f position;
-    Vector3f force;
 };
 
 // The emission module's record: spacing and carry of the last counting by time, and the system's
@@ -54,6 +47,10 @@ struct ParticleSystemRuntimeState
     // Nothing of the state is stored; every visitor passes over it.
     template <class V> void Transfer(V&) {}
 
+    // Moves `time` (the time within the loop) by one step no longer than a loop: looping wraps
+    // once and counts the loop, otherwise the time stops at the duration.
+    static void AdvanceTime(ParticleSystemRuntimeState& state, bool looping, float lengthInSec, float dt);
+
     float accumulatedTime;
     float startDelayLeft;
     int32_t playState;
@@ -71,9 +68,9 @@ struct ParticleSystemRuntimeState
     double cullTime;
     double stopTime;
     int32_t loopCount;
-    Matrix4x4f localToWorld;
+    Matrix4x4f emitterToSimulation;
     Matrix4x4f simulationToWorld;
-    Matrix4x4f worldToLocal;
+    Matrix4x4f worldToSimulation;
     Matrix3x3f emitterRotation;
     Vector3f previousEmitterPosition;
     Vector3f emitterVelocity;
@@ -85,6 +82,7 @@ struct ParticleSystemRuntimeState
     Vector3f rigidbodyVelocity;
     Vector3f boundsMin;
     Vector3f boundsMax;
+    // The system time within the loop, seconds.
     float time;
     dynamic_array<EmissionBatch> pendingEmits;
     EmissionState emission;

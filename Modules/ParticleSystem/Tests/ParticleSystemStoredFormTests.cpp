@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Modules/ParticleSystem/MinMaxCurveTransfer.h"
+#include "Modules/ParticleSystem/MinMaxGradientTransfer.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
@@ -25,6 +26,11 @@ public:
     {
         return Short(0).Short(0).Float(scalar).Float(scalar).EmptyCurve().EmptyCurve();
     }
+    StoredBytes& Append(const ByteArray& more)
+    {
+        m_Bytes.insert(m_Bytes.end(), more.begin(), more.end());
+        return *this;
+    }
     StoredBytes& Align()
     {
         while (m_Bytes.size() % 4 != 0)
@@ -43,8 +49,9 @@ private:
     std::vector<uint8_t> m_Bytes;
 };
 
-// A default system's bytes with the given enabled flags of the 22 modules in stored order.
-std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags)
+// A default system's bytes with the given enabled flags of the 22 modules in stored order; with
+// bursts, the emission module stores that many (burst i at 0.1 i s, 30 + i particles).
+std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags, int32_t bursts = 0)
 {
     StoredBytes bytes;
     bytes.Reference(); // m_GameObject
@@ -54,8 +61,28 @@ std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags)
     bytes.Int(0).Align();
     bytes.Reference();
     bytes.Int(1).Int(0);
-    for (uint8_t flag : moduleFlags)
-        bytes.Byte(flag).Align();
+    for (size_t i = 0; i < moduleFlags.size(); ++i)
+    {
+        bytes.Byte(moduleFlags[i]).Align();
+        if (i == 0)
+        {
+            // The initial module: lifetime 5, speed 5, the white colour, sizes 1, rotations 0, rotation
+            // share 0, limit 1000, no 3D size or rotation, gravity modifier 0.
+            MinMaxGradient white;
+            bytes.ConstantCurve(5.0f).ConstantCurve(5.0f).Append(WriteToBytes(white));
+            bytes.ConstantCurve(1.0f).ConstantCurve(1.0f).ConstantCurve(1.0f);
+            bytes.ConstantCurve(0.0f).ConstantCurve(0.0f).ConstantCurve(0.0f);
+            bytes.Float(0.0f).Int(1000).Byte(0).Byte(0).Align().ConstantCurve(0.0f);
+        }
+        if (i == 2)
+        {
+            // The emission module: 10 per second, none by distance, the bursts.
+            bytes.ConstantCurve(10.0f).ConstantCurve(0.0f).Int(bursts).Align().Int(bursts);
+            for (int32_t b = 0; b < bursts; ++b)
+                bytes.Float(0.1f * float(b)).ConstantCurve(30.0f + float(b)).Int(1).Float(0.01f);
+            bytes.Align();
+        }
+    }
     return bytes.Bytes();
 }
 
@@ -79,6 +106,26 @@ TEST_F(ParticleSystemTest, TheDefaultSystemsBytes)
     flags[19] = 0;
     flags[20] = 1;
     EXPECT_EQ(ToVector(WriteObjectBytes(*system)), DefaultSystemBytes(flags));
+    Destroy(system);
+}
+
+TEST_F(ParticleSystemTest, AStoredBurstArrayLongerThanTheSlotsReadsEight)
+{
+    // Ten stored bursts, and the size module on after them: the first eight fill the slots, the rest
+    // are read past, and what follows is read in its place.
+    std::vector<uint8_t> flags = kDefaultModuleFlags;
+    flags[3] = 1;
+    const std::vector<uint8_t> stored = DefaultSystemBytes(flags, 10);
+    ByteArray bytes(kMemTempAlloc);
+    bytes.assign(stored.data(), stored.data() + stored.size());
+    ParticleSystem* system = NewSystem();
+    ReadObjectBytes(*system, bytes);
+    const EmissionModule& emission = system->GetModules().emission;
+    EXPECT_EQ(emission.m_BurstCount, 10);
+    EXPECT_EQ(emission.GetUsedBurstCount(), 8u);
+    EXPECT_EQ(emission.m_Bursts[7].time, 0.1f * 7.0f);
+    EXPECT_EQ(emission.m_Bursts[7].countCurve.scalar, 37.0f);
+    EXPECT_TRUE(system->GetModules().size.enabled);
     Destroy(system);
 }
 
@@ -149,6 +196,45 @@ struct StoredInitialModule
     }
 };
 
+// The emission module as versions 1 to 3 stored it: one typed rate (version 2 and older) and four
+// bursts as separate fields.
+struct StoredEmissionModule
+{
+    int version = 3;
+    int32_t type = 0;
+    float rate = 4.0f;
+    int32_t counts[4] = {5, 2, 0, 0};
+    int32_t maxCounts[4] = {5, 6, 0, 0};
+    float times[4] = {0.5f, 1.0f, 0.0f, 0.0f};
+    static const char* GetTypeString() { return "EmissionModule"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(version);
+        bool enabled = true;
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        if (version <= 2)
+        {
+            transfer.Transfer(type, "m_Type");
+            MinMaxCurve curve;
+            curve.Initialize(kMinMaxCurveConstant, rate);
+            transfer.Transfer(curve, "rate");
+        }
+        int32_t burstCount = 2;
+        transfer.Transfer(burstCount, "m_BurstCount");
+        static const char* const kCounts[4] = {"cnt0", "cnt1", "cnt2", "cnt3"};
+        static const char* const kMaxCounts[4] = {"cntmax0", "cntmax1", "cntmax2", "cntmax3"};
+        static const char* const kTimes[4] = {"time0", "time1", "time2", "time3"};
+        for (int i = 0; i < 4; ++i)
+        {
+            transfer.Transfer(counts[i], kCounts[i]);
+            if (version > 1)
+                transfer.Transfer(maxCounts[i], kMaxCounts[i]);
+            transfer.Transfer(times[i], kTimes[i]);
+        }
+    }
+};
+
 struct StoredSystem
 {
     int version = 5;
@@ -164,6 +250,8 @@ struct StoredSystem
     int32_t scalingMode = 1;
     int32_t randomSeed = 0;
     StoredInitialModule initial;
+    bool withEmission = false;
+    StoredEmissionModule emission;
 
     static const char* GetTypeString() { return "ParticleSystem"; }
     template <class V> void Transfer(V& transfer)
@@ -201,6 +289,8 @@ struct StoredSystem
         transfer.Transfer(scalingMode, "scalingMode");
         transfer.Transfer(randomSeed, "randomSeed");
         transfer.Transfer(initial, "InitialModule");
+        if (withEmission)
+            transfer.Transfer(emission, "EmissionModule");
     }
 };
 
@@ -328,6 +418,57 @@ TEST_F(ParticleSystemTest, VersionOneInheritVelocityEnablesItsModule)
         system = ReadStored(other, NewSystem());
         EXPECT_FALSE(system->GetModules().inheritVelocity.enabled) << version;
         EXPECT_EQ(system->GetModules().inheritVelocity.m_Curve.scalar, 1.0f);
+        Destroy(system);
+    }
+}
+
+TEST_F(ParticleSystemTest, OlderEmissionModulesAreConverted)
+{
+    struct Case
+    {
+        int version;
+        int32_t type;
+        float rateOverTime;
+        float rateOverDistance;
+        int32_t burstCount;
+    };
+    const Case cases[] = {
+        // Version 3: both rates as stored by name (the defaults here), bursts from the four fields.
+        {3, 0, 10.0f, 0.0f, 2},
+        // Version 2: the typed rate becomes one of the two; a distance rate has no bursts.
+        {2, 0, 4.0f, 0.0f, 2},
+        {2, 1, 0.0f, 4.0f, 0},
+        // Version 1: a single count per burst.
+        {1, 0, 4.0f, 0.0f, 2},
+    };
+    for (const Case& c : cases)
+    {
+        StoredSystem stored;
+        stored.withEmission = true;
+        stored.emission.version = c.version;
+        stored.emission.type = c.type;
+        ParticleSystem* system = ReadStored(stored, NewSystem());
+        const EmissionModule& emission = system->GetModules().emission;
+        EXPECT_EQ(emission.rateOverTime.scalar, c.rateOverTime) << c.version << " " << c.type;
+        EXPECT_EQ(emission.rateOverDistance.scalar, c.rateOverDistance) << c.version << " " << c.type;
+        EXPECT_EQ(emission.m_BurstCount, c.burstCount) << c.version << " " << c.type;
+        const MinMaxCurve& first = emission.m_Bursts[0].countCurve;
+        EXPECT_EQ(first.GetMode(), kMinMaxCurveConstant) << c.version;
+        EXPECT_EQ(first.scalar, 5.0f) << c.version;
+        EXPECT_EQ(emission.m_Bursts[0].time, 0.5f) << c.version;
+        const MinMaxCurve& second = emission.m_Bursts[1].countCurve;
+        if (c.version == 1)
+        {
+            EXPECT_EQ(second.GetMode(), kMinMaxCurveConstant);
+            EXPECT_EQ(second.scalar, 2.0f);
+            EXPECT_EQ(second.minScalar, 2.0f);
+        }
+        else
+        {
+            EXPECT_EQ(second.GetMode(), kMinMaxCurveRandomBetweenConstants) << c.version;
+            EXPECT_EQ(second.minScalar, 2.0f) << c.version;
+            EXPECT_EQ(second.scalar, 6.0f) << c.version;
+        }
         Destroy(system);
     }
 }

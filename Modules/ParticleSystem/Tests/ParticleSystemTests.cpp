@@ -51,11 +51,21 @@ TEST_F(ParticleSystemTest, ANewSystemHasTheDefaults)
         EXPECT_FALSE(off->enabled);
     // Curves no defaults step sets read Constant 1.
     for (const MinMaxCurve* curve :
-         {&modules.initial.startLifetime, &modules.shape.radius.speed, &modules.emission.m_Bursts[7].countCurve,
-          &modules.inheritVelocity.m_Curve, &modules.noise.sizeAmount, &modules.collision.m_EnergyLossOnCollision,
-          &modules.lights.intensityCurve, &modules.customData.vector1_3, &modules.trail.widthOverTrail})
+         {&modules.shape.radius.speed, &modules.inheritVelocity.m_Curve, &modules.noise.sizeAmount,
+          &modules.collision.m_EnergyLossOnCollision, &modules.lights.intensityCurve, &modules.customData.vector1_3,
+          &modules.trail.widthOverTrail})
         EXPECT_TRUE(IsConstantOne(*curve));
-    EXPECT_EQ(modules.initial.random.w[2], 0x714ACB3Fu);
+    // The initial and emission modules' own defaults.
+    EXPECT_EQ(modules.initial.startLifetime.scalar, 5.0f);
+    EXPECT_EQ(modules.initial.startSpeed.scalar, 5.0f);
+    EXPECT_EQ(modules.initial.maxNumParticles, 1000);
+    EXPECT_EQ(modules.initial.gravityModifier.scalar, 0.0f);
+    EXPECT_EQ(modules.emission.rateOverTime.scalar, 10.0f);
+    EXPECT_EQ(modules.emission.m_BurstCount, 0);
+    EXPECT_EQ(modules.emission.m_Bursts[7].countCurve.scalar, 30.0f);
+    EXPECT_EQ(modules.emission.m_Bursts[7].cycleCount, 1u);
+    EXPECT_EQ(modules.emission.m_Bursts[7].repeatInterval, 0.01f);
+    EXPECT_EQ(modules.initial.startRandom.w[2], 0x714ACB3Fu);
     EXPECT_EQ(modules.customData.color1.minMaxState, kMinMaxGradientSingleColor);
     EXPECT_EQ(modules.customData.color1.maxColor.a, 1.0f);
     EXPECT_EQ(system->GetParticleBuffer().refCount, 1);

@@ -1,0 +1,83 @@
+// A world for particle systems in tests and benchmarks: the transform dispatchers, a fresh object
+// registry with the game object, transform and particle system classes (whose initialiser makes the
+// manager), and particle systems made alone or on active game objects. One at a time.
+#pragma once
+
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageDescriptor.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+
+class ParticleTestWorld
+{
+public:
+    ParticleTestWorld()
+    {
+        CreateTransformChangeDispatch();
+        CreateTransformHierarchyChangeDispatch();
+        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        m_Scope = new ObjectRegistryTestScope();
+        m_Messages = new MessageDescriptorListTestScope();
+        RegisterEditorExtensionClass();
+        RegisterComponentClass();
+        RegisterGameObjectClass();
+        RegisterTransformClass();
+        RegisterParticleSystemClass();
+        ObjectTypeRegistry* registry = GetObjectTypeRegistry();
+        registry->AssignRuntimeTypeIndices();
+        MessageDispatchTable& table = GetMessageDispatchTable();
+        table.Initialize(registry, Object::GetClassTypeRecord());
+        // The class initialisers make the manager and register the transform interests.
+        registry->CallInitializeCallbacks();
+        table.BuildSupportBits();
+    }
+    ~ParticleTestWorld()
+    {
+        GetObjectTypeRegistry()->CallCleanupCallbacks();
+        GetMessageDispatchTable().Cleanup();
+        delete m_Scope;
+        RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+        DestroyTransformChangeDispatch();
+        DestroyTransformHierarchyChangeDispatch();
+        delete m_Messages;
+    }
+    ParticleTestWorld(const ParticleTestWorld&) = delete;
+    ParticleTestWorld& operator=(const ParticleTestWorld&) = delete;
+
+    static ParticleSystem* NewSystem()
+    {
+        return static_cast<ParticleSystem*>(Object::Produce(ParticleSystem::GetClassTypeRecord(),
+                                                            ParticleSystem::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                            kCreateObjectDefault));
+    }
+
+    // On a game object with a transform, activated when asked.
+    static ParticleSystem* NewSystemOnGameObject(bool active = true)
+    {
+        GameObject* gameObject =
+            static_cast<GameObject*>(Object::Produce(GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(),
+                                                     0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->SetDefaultValues();
+        Transform* transform = static_cast<Transform*>(Object::Produce(
+            Transform::GetClassTypeRecord(), Transform::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        transform->SetDefaultValues();
+        gameObject->AddComponentInternal(transform);
+        ParticleSystem* system = NewSystem();
+        gameObject->AddComponentInternal(system);
+        if (active)
+            gameObject->Activate();
+        return system;
+    }
+
+private:
+    ObjectRegistryTestScope* m_Scope = nullptr;
+    MessageDescriptorListTestScope* m_Messages = nullptr;
+};

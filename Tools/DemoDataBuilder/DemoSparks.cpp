@@ -1,0 +1,65 @@
+// The first scene's sparks.
+#include "Tools/DemoDataBuilder/DemoSparks.h"
+
+#include <utility>
+
+#include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Tools/DemoDataBuilder/DemoAuthoring.h"
+
+namespace DemoAuthoring
+{
+namespace
+{
+const int64_t kGameObjectLocalID = 880, kTransformLocalID = 881, kSystemLocalID = 882;
+// Where the disc touches the ground.
+const Vector3f kRestPoint(0.0f, -1.7f, 0.0f);
+// The disc comes to rest in the player's frame 91 (read from its frames, -frames-every 1); the scene
+// starts its sparks as it comes in (updated from frame 63). The delay runs out in frame 90 and the burst fires in the
+// next step, the first of frame 91.
+const float kStartDelay = 0.91f;
+uint32_t s_SparksSeed = 160;
+
+void RandomBetween(MinMaxCurve& curve, float low, float high)
+{
+    curve.Initialize(kMinMaxCurveRandomBetweenConstants, high);
+    curve.minScalar = low;
+}
+} // namespace
+
+void SetSparksSeed(uint32_t seed)
+{
+    s_SparksSeed = seed;
+}
+
+void AddFirstSceneSparks(DemoFile& file)
+{
+    ParticleSystem* system = Produce<ParticleSystem>();
+    system->SetDefaultValues();
+    ParticleSystemSettings& settings = system->GetSettings();
+    settings.autoRandomSeed = false;
+    settings.randomSeed = s_SparksSeed;
+    settings.looping = false;
+    settings.lengthInSec = 1.0f;
+    settings.startDelay.Initialize(kMinMaxCurveConstant, kStartDelay);
+    ParticleSystemModuleSet& modules = system->GetModules();
+    RandomBetween(modules.initial.startLifetime, 0.5f, 0.8f);
+    RandomBetween(modules.initial.startSpeed, 3.0f, 5.0f);
+    modules.initial.gravityModifier.Initialize(kMinMaxCurveConstant, 0.6f);
+    modules.emission.rateOverTime.Initialize(kMinMaxCurveConstant, 0.0f);
+    modules.emission.m_BurstCount = 1;
+    modules.emission.m_Bursts[0].time = 0.0f;
+    modules.emission.m_Bursts[0].countCurve.Initialize(kMinMaxCurveConstant, 24.0f);
+    Transform* transform = nullptr;
+    GameObject* gameObject = MakeSceneObject("Sparks", kRestPoint, Vector3f::one, *system, transform);
+    const std::pair<Object*, int64_t> objects[] = {
+        {system, kSystemLocalID}, {transform, kTransformLocalID}, {gameObject, kGameObjectLocalID}};
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    // Components go first: a game object's destruction leaves its components to their own.
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+} // namespace DemoAuthoring
