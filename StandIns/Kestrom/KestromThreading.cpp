@@ -3,15 +3,27 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromHandles.h"
 #include "StandIns/Kestrom/KestromHeap.h"
+#include <gc/gc.h>
+#include <gc/gc_inline.h>
+#include <gc/gc_mark.h>
 
 namespace
 {
-// Monitors live as long as the process: an object that was locked keeps its lock.
+// A monitor lives in the collector's heap, held by its object's header word, so it goes when the
+// object goes (the mutex needs no destruction on this system). An object the collector does not scan
+// (one without references, or one outside its heap) cannot hold it that way: its monitor is made
+// uncollectable and lives as long as the process.
+bool HeaderIsScanned(KestromObject* object)
+{
+    return GC_base(object) != nullptr && GC_get_kind_and_size(object, nullptr) != GC_I_PTRFREE;
+}
+
 std::recursive_mutex& MonitorOf(KestromObject* object)
 {
     if (object == nullptr)
@@ -20,10 +32,14 @@ std::recursive_mutex& MonitorOf(KestromObject* object)
     std::recursive_mutex* monitor = slot->load(std::memory_order_acquire);
     if (monitor != nullptr)
         return *monitor;
-    auto* made = new std::recursive_mutex();
+    const bool collectable = HeaderIsScanned(object);
+    void* memory = collectable ? GC_MALLOC_ATOMIC(sizeof(std::recursive_mutex))
+                               : GC_MALLOC_ATOMIC_UNCOLLECTABLE(sizeof(std::recursive_mutex));
+    auto* made = new (memory) std::recursive_mutex();
     if (slot->compare_exchange_strong(monitor, made, std::memory_order_acq_rel))
         return *made;
-    delete made;
+    if (!collectable)
+        GC_FREE(memory);
     return *monitor;
 }
 
