@@ -578,7 +578,7 @@ const float kGroundTop = -1.7f, kGroundHalfWidth = 10.0f, kGroundHalfHeight = 0.
 
 // What makes the notched square fall: a body and a polygon collider of its outline, notch and all
 // (counter-clockwise from the bottom left corner), which the collider cuts into convex pieces.
-ExtraComponents MakeFallingSquareComponents()
+ExtraComponents MakeFallingSquareComponents(Orvix::Component* tick)
 {
     Rigidbody2D* body = Produce<Rigidbody2D>();
     body->SetDefaultValues();
@@ -587,7 +587,7 @@ ExtraComponents MakeFallingSquareComponents()
     const Vector2f corners[8] = {{-1.5f, -1.5f}, {1.5f, -1.5f}, {1.5f, 1.5f},  {0.5f, 1.5f},
                                  {0.5f, 0.5f},   {-0.5f, 0.5f}, {-0.5f, 1.5f}, {-1.5f, 1.5f}};
     outline->GetPolygonForEditing().SetPath(0, corners, 8);
-    return {{body, 200}, {outline, 201}};
+    return {{body, 200}, {outline, 201}, {tick, 202}};
 }
 
 const float kDiscRadius = 0.6f;
@@ -629,12 +629,12 @@ Mesh* MakeGroundMesh()
 }
 
 // The ground's box collider, without a body: it joins the world's static ground body.
-ExtraComponents MakeGroundComponents()
+ExtraComponents MakeGroundComponents(Orvix::Component* chime)
 {
     BoxCollider2D* box = Produce<BoxCollider2D>();
     box->SetDefaultValues();
     box->SetSize(Vector2f(2.0f * kGroundHalfWidth, 2.0f * kGroundHalfHeight));
-    return {{box, 226}};
+    return {{box, 226}, {chime, 227}};
 }
 
 // The pieces in front of the camera: a red pentagon on the left, hanging from the rope; a blue
@@ -646,16 +646,18 @@ void AddFirstScenePieces(DemoFile& file)
     if (shader == nullptr)
         return;
     Rigidbody2D* lastLink = AddFirstSceneRope(file, *shader);
+    // The chime plays once from the ground as the scene starts; the tick loops on the square.
+    const DemoSources sources = MakeFirstSceneSources(file);
     AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
              PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
     AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
-             PieceIDs{30, 31, 32, 33, 34, 35}, *shader, MakeFallingSquareComponents());
+             PieceIDs{30, 31, 32, 33, 34, 35}, *shader, MakeFallingSquareComponents(sources.tick));
     // Local IDs from 210, clear of the rope's and the line's.
     AddPiece(file, "Disc", MakeDiscMesh(), ColorRGBA(0, 0.8f, 0, 1), Vector3f(0, 3, 0),
              PieceIDs{210, 211, 212, 213, 214, 215}, *shader, MakeFallingDiscComponents());
     AddPiece(file, "Ground", MakeGroundMesh(), ColorRGBA(0.4f, 0.4f, 0.4f, 1),
              Vector3f(0, kGroundTop - kGroundHalfHeight, 0), PieceIDs{220, 221, 222, 223, 224, 225}, *shader,
-             MakeGroundComponents());
+             MakeGroundComponents(sources.chime));
     file.KeepUntilWritten(shader);
 }
 

@@ -128,6 +128,7 @@ public:
     bool GetSpatialize() const { return m_Spatialize; }
     void SetSpatialize(bool spatialize);
     // The plain settings, as data or a test sets them; playback picks them up at the next update.
+    void SetClipReference(const PPtr<AudioClip>& clip) { m_audioClip = clip; }
     void SetMute(bool mute) { m_Mute = mute; }
     void SetSpatializePostEffects(bool on) { m_SpatializePostEffects = on; }
     void SetPriority(int32_t priority) { m_Priority = priority; }
