@@ -82,7 +82,7 @@ TEST_F(DamagedSceneBundle, AMeshTopologyOutOfRangeEmptiesTheMeshBeforeItIsDrawn)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context can be made here";
-    const DamagedScene damage{"MeshTopology", 54548, {0xFF, 0xFF, 0xFF, 0xFF}, ""};
+    const DamagedScene damage{"MeshTopology", 57140, {0xFF, 0xFF, 0xFF, 0xFF}, ""};
     const std::string copy = WriteDamagedCopy(s_Bundle, damage);
     ASSERT_FALSE(copy.empty());
     const PlayerProcess run = RunPlayerProcess(copy, {"-headless", "-frames", "100"});
@@ -117,28 +117,29 @@ INSTANTIATE_TEST_SUITE_P(
     Recipes, DamagedSceneTest,
     // Byte positions in the demo's "level0"; those past the rope's line renderer lie 8 bytes further on
     // since the line gained its point at the pentagon, and all past the header 224 further since the
-    // camera gained its audio listener.
+    // camera gained its audio listener; since the ground and the square gained their audio sources,
+    // all 2360 further (the sources' type), those past the square 232 more, those past the ground 480 more.
     ::testing::Values(
         // The header's data offset moved back: every object is read from the wrong place, and the
         // components found then belong to no game object.
         DamagedScene{"DataOffset", 12, {0x00, 0x00, 0x00, 0x14}, "belongs to no game object"},
         // A game object's transform entry names nothing: its collider would find no transform.
-        DamagedScene{"ColliderWithoutTransform", 51592, {0xFF, 0xFF, 0xFF, 0xFF}, "Transform 'Rope Link 2'"},
+        DamagedScene{"ColliderWithoutTransform", 53952, {0xFF, 0xFF, 0xFF, 0xFF}, "Transform 'Rope Link 2'"},
         // A component list entry names another object: the collider's game object is not its own.
-        DamagedScene{"ComponentOfAnotherObject", 51164, {0x21}, "belongs to no game object"},
+        DamagedScene{"ComponentOfAnotherObject", 53524, {0x21}, "belongs to no game object"},
         // The sprite renderer's sprite names a game object.
-        DamagedScene{"SpriteIsNoSprite", 59412, {0x32}, "refers to a GameObject where a Sprite belongs"},
+        DamagedScene{"SpriteIsNoSprite", 62252, {0x32}, "refers to a GameObject where a Sprite belongs"},
         // A renderer whose game object does not list it: teardown would reach the freed game object.
         DamagedScene{"RendererOutsideItsObject",
-                     50440,
+                     52800,
                      {0xFF, 0xFF, 0xFF, 0xFF},
                      "MeshRenderer 'Level Label' (object 63) names a game object that does not hold it"},
         // Likewise a body, whose destruction follows its transform.
         DamagedScene{"BodyOutsideItsObject",
-                     51100,
+                     53460,
                      {0x02},
                      "Rigidbody2D 'Rope Link 1' (object 104) names a game object that does not hold it"},
         // One component in two game objects' lists: it would be destroyed twice.
-        DamagedScene{"ComponentListedTwice", 61548, {0x17, 0x00, 0x00, 0x00}, "Canvas 'Canvas'"}),
+        DamagedScene{"ComponentListedTwice", 64388, {0x17, 0x00, 0x00, 0x00}, "Canvas 'Canvas'"}),
     [](const ::testing::TestParamInfo<DamagedScene>& info) { return info.param.name; });
 } // namespace

@@ -18,17 +18,9 @@
 
 namespace
 {
-// The demo's first scene lists its external files at these offsets, in place.
-const size_t kBuiltinExtraReference = 45809;
-const size_t kDefaultResourcesReference = 45860;
-
-bool Overwrite(const std::string& path, size_t offset, const std::string& text)
-{
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(std::streamoff(offset));
-    file.write(text.data(), std::streamsize(text.size()));
-    return bool(file);
-}
+// Two of the external files the demo's first scene lists, replaced in place by paths of the same length.
+const char kBuiltinExtraReference[] = "Resources/orvix_builtin_extra";
+const char kDefaultResourcesReference[] = "Library/orvix default resources";
 
 bool ReplaceInFile(const std::string& path, const std::string& from, const std::string& to)
 {
@@ -78,8 +70,8 @@ TEST(DataPathContainment, NothingOutsideTheBundleAndTheUserFoldersIsOpened)
     const std::string bundle = WriteDemoBundleFolder("orvix-contained");
     ASSERT_FALSE(bundle.empty());
     const std::string data = bundle + "/Data";
-    ASSERT_TRUE(Overwrite(data + "/level0", kDefaultResourcesReference, "../../../../../../../etc/passwd"));
-    ASSERT_TRUE(Overwrite(data + "/level0", kBuiltinExtraReference, "./../../b-outside/orvix_extra"));
+    ASSERT_TRUE(ReplaceInFile(data + "/level0", kDefaultResourcesReference, "../../../../../../../etc/passwd"));
+    ASSERT_TRUE(ReplaceInFile(data + "/level0", kBuiltinExtraReference, "./../../b-outside/orvix_extra"));
     ASSERT_TRUE(ReplaceInFile(bundle + "/Info.plist", "<string>com.orvix.demo</string>", "<string>..</string>"));
     const std::string home = bundle + "-home";
     const std::string trace = bundle + "-opens.txt";

@@ -414,8 +414,10 @@ GameObject* MakeMeshObject(const char* name, Mesh* mesh, Shader& shader, const C
 // without the awakening an addition brings (the player awakens them as it loads the scene).
 typedef std::vector<std::pair<Orvix::Component*, int64_t>> ExtraComponents;
 
+// `later`: components listed and referenced now, written by the caller once they are complete.
 void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color, const Vector3f& position,
-              const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {})
+              const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {},
+              const ExtraComponents& later = {})
 {
     MeshObjectParts parts;
     GameObject* gameObject = MakeMeshObject(name, mesh, unlitColor, color, position, Vector3f::one, parts);
@@ -425,6 +427,11 @@ void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& col
     Transform* transform = parts.transform;
     for (const auto& extra : extras)
         gameObject->AddComponentToList(extra.first);
+    for (const auto& extra : later)
+    {
+        gameObject->AddComponentToList(extra.first);
+        s_FileReferences->AddMade(*extra.first, extra.second);
+    }
 
     std::vector<std::pair<Object*, int64_t>> objects = {
         {renderer, ids.renderer}, {filter, ids.filter}, {transform, ids.transform}};
@@ -578,7 +585,7 @@ const float kGroundTop = -1.7f, kGroundHalfWidth = 10.0f, kGroundHalfHeight = 0.
 
 // What makes the notched square fall: a body and a polygon collider of its outline, notch and all
 // (counter-clockwise from the bottom left corner), which the collider cuts into convex pieces.
-ExtraComponents MakeFallingSquareComponents(Orvix::Component* tick)
+ExtraComponents MakeFallingSquareComponents()
 {
     Rigidbody2D* body = Produce<Rigidbody2D>();
     body->SetDefaultValues();
@@ -587,7 +594,7 @@ ExtraComponents MakeFallingSquareComponents(Orvix::Component* tick)
     const Vector2f corners[8] = {{-1.5f, -1.5f}, {1.5f, -1.5f}, {1.5f, 1.5f},  {0.5f, 1.5f},
                                  {0.5f, 0.5f},   {-0.5f, 0.5f}, {-0.5f, 1.5f}, {-1.5f, 1.5f}};
     outline->GetPolygonForEditing().SetPath(0, corners, 8);
-    return {{body, 200}, {outline, 201}, {tick, 202}};
+    return {{body, 200}, {outline, 201}};
 }
 
 const float kDiscRadius = 0.6f;
@@ -629,35 +636,34 @@ Mesh* MakeGroundMesh()
 }
 
 // The ground's box collider, without a body: it joins the world's static ground body.
-ExtraComponents MakeGroundComponents(Orvix::Component* chime)
+ExtraComponents MakeGroundComponents()
 {
     BoxCollider2D* box = Produce<BoxCollider2D>();
     box->SetDefaultValues();
     box->SetSize(Vector2f(2.0f * kGroundHalfWidth, 2.0f * kGroundHalfHeight));
-    return {{box, 226}, {chime, 227}};
+    return {{box, 226}};
 }
 
 // The pieces in front of the camera: a red pentagon on the left, hanging from the rope; a blue
 // notched square on the right and a green disc between them, which fall onto the grey ground and
 // come to rest there (the square from 0.2 above it, the disc from above the light).
-void AddFirstScenePieces(DemoFile& file)
+void AddFirstScenePieces(DemoFile& file, const DemoSources& sources)
 {
     Shader* shader = MakeExtraResourcesShader(file, "Unlit/Color", "the first scene's pieces");
     if (shader == nullptr)
         return;
     Rigidbody2D* lastLink = AddFirstSceneRope(file, *shader);
-    // The chime plays once from the ground as the scene starts; the tick loops on the square.
-    const DemoSources sources = MakeFirstSceneSources(file);
     AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
              PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
     AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
-             PieceIDs{30, 31, 32, 33, 34, 35}, *shader, MakeFallingSquareComponents(sources.tick));
+             PieceIDs{30, 31, 32, 33, 34, 35}, *shader, MakeFallingSquareComponents(),
+             {{sources.tick, kTickSourceLocalID}});
     // Local IDs from 210, clear of the rope's and the line's.
     AddPiece(file, "Disc", MakeDiscMesh(), ColorRGBA(0, 0.8f, 0, 1), Vector3f(0, 3, 0),
              PieceIDs{210, 211, 212, 213, 214, 215}, *shader, MakeFallingDiscComponents());
     AddPiece(file, "Ground", MakeGroundMesh(), ColorRGBA(0.4f, 0.4f, 0.4f, 1),
              Vector3f(0, kGroundTop - kGroundHalfHeight, 0), PieceIDs{220, 221, 222, 223, 224, 225}, *shader,
-             MakeGroundComponents(sources.chime));
+             MakeGroundComponents(), {{sources.chime, kChimeSourceLocalID}});
     file.KeepUntilWritten(shader);
 }
 
@@ -1209,7 +1215,9 @@ bool WriteFirstScene(const std::string& path)
     settings->m_SkyboxMaterial = PPtr<Object>();
     file.Add(settings, 6);
     AddFirstSceneCamera(file);
-    AddFirstScenePieces(file);
+    // The chime plays once from the ground as the scene starts; the tick loops on the square.
+    const DemoSources sources = MakeFirstSceneSources();
+    AddFirstScenePieces(file, sources);
     AddFirstSceneGUI(file);
     AddFirstSceneLabel(file);
     AddFirstSceneLight(file);
@@ -1217,6 +1225,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneSprites(file);
     AddFirstSceneCanvas(file);
     AddFirstSceneTargets(file);
+    SetFirstSceneSourceClips(file, sources);
     return file.Write(path);
 }
 

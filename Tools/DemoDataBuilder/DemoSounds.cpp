@@ -86,16 +86,13 @@ void AddDemoListener(GameObject& gameObject, int64_t localID, DemoFile& file)
     s_FileReferences->AddMade(*listener, localID);
     file.Add(listener, localID);
 }
-DemoSources MakeFirstSceneSources(DemoFile& file)
+DemoSources MakeFirstSceneSources()
 {
-    const int32_t sharedAssets = file.AddExternal(kSharedAssets);
     AudioSource* chime = Produce<AudioSource>();
     // A reset source is flat (2D).
     chime->SetDefaultValues();
-    chime->SetClipReference(PPtr<AudioClip>(s_FileReferences->Add(sharedAssets, kChimeLocalID)));
     AudioSource* tick = Produce<AudioSource>();
     tick->SetDefaultValues();
-    tick->SetClipReference(PPtr<AudioClip>(s_FileReferences->Add(sharedAssets, kTickLocalID)));
     tick->SetLoop(true);
     AnimationCurve& blend = tick->GetPanLevelCurve();
     blend.GetKey(0).value = 1.0f;
@@ -104,5 +101,16 @@ DemoSources MakeFirstSceneSources(DemoFile& file)
     tick->SetMinDistance(1.0f);
     tick->SetMaxDistance(30.0f);
     return {chime, tick};
+}
+
+void SetFirstSceneSourceClips(DemoFile& file, const DemoSources& sources)
+{
+    const int32_t sharedAssets = file.AddExternal(kSharedAssets);
+    static_cast<AudioSource*>(sources.chime)
+        ->SetClipReference(PPtr<AudioClip>(s_FileReferences->Add(sharedAssets, kChimeLocalID)));
+    static_cast<AudioSource*>(sources.tick)
+        ->SetClipReference(PPtr<AudioClip>(s_FileReferences->Add(sharedAssets, kTickLocalID)));
+    file.Add(sources.tick, kTickSourceLocalID);
+    file.Add(sources.chime, kChimeSourceLocalID);
 }
 } // namespace DemoAuthoring

@@ -22,13 +22,17 @@ bool WriteFirstSceneSharedAssets(const std::string& data);
 // An AudioListener on the game object, with its local ID in the level file being written.
 void AddDemoListener(GameObject& gameObject, int64_t localID, DemoFile& file);
 
-// The first scene's sources, playing the clips of "sharedassets0.assets" on awake: the chime once and
-// flat (2D), the tick looped and placed (3D, fading linearly from 1 to 30 units). Detached: the caller
-// puts them on their game objects.
+// The first scene's sources, playing on awake: the chime once and flat (2D), the tick looped and
+// placed (3D, fading linearly from 1 to 30 units). Detached: the caller puts them on their game
+// objects under these local IDs.
+const int64_t kTickSourceLocalID = 202, kChimeSourceLocalID = 227;
 struct DemoSources
 {
     Orvix::Component* chime;
     Orvix::Component* tick;
 };
-DemoSources MakeFirstSceneSources(DemoFile& file);
+DemoSources MakeFirstSceneSources();
+// Their clips, in "sharedassets0.assets", then the sources written: the shared assets are the scene's
+// last external file, so that the files before it keep their numbers.
+void SetFirstSceneSourceClips(DemoFile& file, const DemoSources& sources);
 } // namespace DemoAuthoring
