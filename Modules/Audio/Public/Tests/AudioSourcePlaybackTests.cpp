@@ -54,23 +54,27 @@ TEST_F(AudioSourcePlaybackTest, ASecondPlayInTheSameFrameResumesAndARestartKeeps
     AudioClip* clip = NewClip("chime.wav", 1.0f);
     AudioSource* source = NewSource(clip);
     source->Play(0.0);
-    SoundChannelInstance* first = source->GetMainChannel().GetInstance();
-    ASSERT_NE(first, nullptr);
+    // A handle of the first channel: it stays live while that playback does.
+    const SoundChannel first = source->GetMainChannel();
+    ASSERT_TRUE(first.IsValid());
     source->Play(0.0);
-    EXPECT_EQ(source->GetMainChannel().GetInstance(), first) << "resumed, not restarted";
+    EXPECT_TRUE(first.IsValid());
+    EXPECT_EQ(source->GetMainChannel().GetInstance(), first.GetInstance()) << "resumed, not restarted";
     EXPECT_EQ(audio_source_test::PlayNotices(), 1) << "a resume tells nobody";
 
     Mix();
     source->PlayOneShot(clip, 0.5f);
     ASSERT_EQ(source->CountOneShots(), 1);
-    SoundChannelInstance* shot = source->GetOneShots().GetNext()->GetOwner()->channel.GetInstance();
+    const SoundChannel shot = source->GetOneShots().GetNext()->GetOwner()->channel;
     Mix();
     source->Play(0.0);
-    EXPECT_NE(source->GetMainChannel().GetInstance(), first) << "a playing source restarts";
+    EXPECT_FALSE(first.IsValid()) << "a playing source restarts: the first channel ended";
+    EXPECT_TRUE(source->GetMainChannel().IsValid());
     ASSERT_EQ(source->CountOneShots(), 1);
-    EXPECT_EQ(source->GetOneShots().GetNext()->GetOwner()->channel.GetInstance(), shot);
+    ASSERT_TRUE(shot.IsValid());
+    EXPECT_EQ(source->GetOneShots().GetNext()->GetOwner()->channel.GetInstance(), shot.GetInstance());
     bool playing = false;
-    shot->isPlaying(&playing);
+    shot.GetInstance()->isPlaying(&playing);
     EXPECT_TRUE(playing);
 }
 
