@@ -69,11 +69,13 @@ struct StoredBehaviour
 
 struct StoredSourceVersion2 : StoredBehaviour
 {
+    PPtr<Object> clip;
     float maxDistance = 100.0f;
     AnimationCurve panLevel;
     template <class V> void Transfer(V& transfer)
     {
         TransferBehaviour(transfer, 2);
+        transfer.Transfer(clip, "m_audioClip");
         transfer.Transfer(maxDistance, "MaxDistance");
         transfer.Transfer(panLevel, "panLevelCustomCurve");
     }
@@ -293,6 +295,35 @@ TEST_F(AudioSourceSettingsTest, VersionTwoCurvesRunOverAbsoluteDistances)
     EXPECT_FLOAT_EQ(pan.GetKey(0).inSlope, 2.0f);
     EXPECT_FLOAT_EQ(pan.GetKey(0).outSlope, 2.0f);
     EXPECT_EQ(source->GetMaxDistance(), 100.0f);
+}
+
+// Older records played clips without their legacy 3D switch flat: a single-key spatial blend and the
+// reverb send go to 0 for them, and stay for clips with it or for a current record.
+TEST_F(AudioSourceSettingsTest, AnOlderRecordOfAClipWithoutLegacy3DIsFlat)
+{
+    for (bool legacy3D : {false, true})
+    {
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(
+            AudioClip::GetClassTypeRecord(), AudioClip::GetClassTypeRecord(), 0, kMemAudio, kCreateObjectDefault));
+        clip->SetLegacy3D(legacy3D);
+        StoredSourceVersion2 stored;
+        stored.clip = PPtr<Object>(clip->GetInstanceID());
+        AnimationCurve::Keyframe key(0.0f, 1.0f);
+        stored.panLevel.Assign(&key, &key + 1);
+        AudioSource* source = ReadOlder(stored);
+        ASSERT_EQ(source->GetAudioClip(), clip);
+        source->CheckConsistency();
+        EXPECT_EQ(source->GetPanLevelCurve().GetKey(0).value, legacy3D ? 1.0f : 0.0f) << legacy3D;
+        EXPECT_EQ(source->GetReverbZoneMixCurve().GetKey(0).value, legacy3D ? 1.0f : 0.0f) << legacy3D;
+    }
+    AudioClip* flat = static_cast<AudioClip*>(Object::Produce(
+        AudioClip::GetClassTypeRecord(), AudioClip::GetClassTypeRecord(), 0, kMemAudio, kCreateObjectDefault));
+    AudioSource* current = NewSource();
+    current->SetAudioClip(flat);
+    ByteArray bytes = WriteObjectBytes(*current);
+    ReadObjectBytes(*current, bytes);
+    current->CheckConsistency();
+    EXPECT_EQ(current->GetPanLevelCurve().GetKey(0).value, 1.0f) << "a current record keeps its blend";
 }
 
 TEST_F(AudioSourceSettingsTest, VersionOneRolloffBecomesACustomCurve)
