@@ -8,6 +8,7 @@
 #include "Modules/Animation/Module/ScriptCacheClassification.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 
 namespace
@@ -59,12 +60,17 @@ void CreateMotivraAnimation()
     SetIAnimation(s_Animation);
     InstallRectTransformBindingAdapter();
     RegisterScriptCacheCreatedCallback(&ClassifyScriptCache);
+    // Reloaded managed classes make the script fields' tables stale.
+    CallbackArray<void()>& reloaded = GetGlobalCallbackRegistry().managedClassesReloaded;
+    if (!reloaded.IsRegistered(&FreeScriptPropertyCaches))
+        reloaded.Register(&FreeScriptPropertyCaches);
 }
 
 void DestroyMotivraAnimation()
 {
     if (s_Animation == nullptr)
         return;
+    GetGlobalCallbackRegistry().managedClassesReloaded.Unregister(&FreeScriptPropertyCaches);
     UnregisterScriptCacheCreatedCallback(&ClassifyScriptCache);
     RemoveRectTransformBindingAdapter();
     if (GetIAnimation() == s_Animation)
