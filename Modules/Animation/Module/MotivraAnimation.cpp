@@ -9,6 +9,7 @@
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
+#include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 
 namespace
 {
@@ -78,5 +79,8 @@ void DestroyMotivraAnimation()
 void InstallMotivraAnimation(ModuleRegistrar& registrar)
 {
     CreateMotivraAnimation();
+    // Names older controller data stored these fields under.
+    RegisterRenamedField("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+    RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
     registrar.AtRemoval(&DestroyMotivraAnimation);
 }
