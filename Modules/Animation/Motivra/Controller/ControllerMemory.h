@@ -32,17 +32,6 @@ struct ControllerWorkspace
     int32_t* m_MotionSetScratch = nullptr;
 };
 
-// A requested change of state of one layer; a target of 0 is resolved (or none).
-struct GotoStateRequest
-{
-    uint32_t m_StateID = 0;
-    float m_NormalizedTimeOffset = 0.0f;
-    float m_TransitionDuration = 0.0f;
-    float m_TransitionTime = 0.0f;
-    float m_CarriedOverSeconds = 0.0f;
-    bool m_FixedDuration = false;
-};
-
 struct ControllerInput
 {
     float m_Speed = 1.0f;

@@ -32,6 +32,17 @@ enum StateMessageMask : int32_t
     kStateMessageNone = 128
 };
 
+// A requested change of state of one layer; a target of 0 is resolved (or none).
+struct GotoStateRequest
+{
+    uint32_t m_StateID = 0;
+    float m_NormalizedTimeOffset = 0.0f;
+    float m_TransitionDuration = 0.0f;
+    float m_TransitionTime = 0.0f;
+    float m_CarriedOverSeconds = 0.0f;
+    bool m_FixedDuration = false;
+};
+
 struct StateMachineMemory
 {
     uint32_t m_MotionSetCount = 0;
