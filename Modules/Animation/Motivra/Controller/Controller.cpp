@@ -1,7 +1,5 @@
 #include "Modules/Animation/Motivra/Controller/Controller.h"
 
-#include "Runtime/Core/Containers/dynamic_array.h"
-
 namespace motivra
 {
 
@@ -97,7 +95,8 @@ bool ValidBlendData(const BlendTreeNodeConstant& node)
     }
 }
 
-// Child indices inside the list and no node its own descendant (the weights recurse from node 0).
+// Every child comes after its parent (so the weights flow from node 0 down in one pass and no node is
+// its own descendant), inside the list.
 bool ValidBlendTree(const BlendTreeConstant& tree, uint32_t clipCount)
 {
     if (!AllSet(tree.m_NodeArray, tree.m_NodeCount))
@@ -108,39 +107,10 @@ bool ValidBlendTree(const BlendTreeConstant& tree, uint32_t clipCount)
         if (node.m_ClipID != kNoClip && node.m_ClipID >= clipCount)
             return false;
         for (uint32_t c = 0; c < node.m_ChildCount; ++c)
-            if (node.m_ChildIndices[c] >= tree.m_NodeCount)
+            if (node.m_ChildIndices[c] <= n || node.m_ChildIndices[c] >= tree.m_NodeCount)
                 return false;
         if (!ValidBlendData(node))
             return false;
-    }
-    // Depth-first colouring: 0 unseen, 1 on the current path, 2 done.
-    dynamic_array<uint8_t> colour(tree.m_NodeCount, uint8_t(0), kMemTempAlloc);
-    dynamic_array<std::pair<uint32_t, uint32_t>> path(kMemTempAlloc);
-    for (uint32_t start = 0; start < tree.m_NodeCount; ++start)
-    {
-        if (colour[start] != 0)
-            continue;
-        colour[start] = 1;
-        path.push_back({start, 0u});
-        while (!path.empty())
-        {
-            std::pair<uint32_t, uint32_t>& top = path.back();
-            const BlendTreeNodeConstant& node = *tree.m_NodeArray[top.first];
-            if (top.second == node.m_ChildCount)
-            {
-                colour[top.first] = 2;
-                path.pop_back();
-                continue;
-            }
-            const uint32_t child = node.m_ChildIndices[top.second++];
-            if (colour[child] == 1)
-                return false;
-            if (colour[child] == 0)
-            {
-                colour[child] = 1;
-                path.push_back({child, 0u});
-            }
-        }
     }
     return true;
 }

@@ -284,6 +284,15 @@ TEST(ControllerFormat, StoredIndicesOutsideWhatTheyIndexAreRefused)
         {"blend-tree slot below -1", [&](ControllerConstant& c) { state(c, 1).m_BlendTreeConstantIndexArray[0] = -2; }},
         {"child index", [&](ControllerConstant& c) { root(c).m_ChildIndices[1] = 3; }},
         {"child cycle", [&](ControllerConstant& c) { root(c).m_ChildIndices[1] = 0; }},
+        {"child before its parent",
+         [&](ControllerConstant& c)
+         {
+             BlendTreeConstant& tree = *state(c, 0).m_BlendTreeConstantArray[0];
+             BlendTreeNodeConstant& last = *tree.m_NodeArray[2];
+             last.m_ChildCount = 1;
+             last.m_ChildIndices.Set(tree.m_NodeArray[0]->m_ChildIndices.Get()); // node 1
+             last.m_Blend1dData.Set(tree.m_NodeArray[0]->m_Blend1dData.Get());
+         }},
         {"thresholds short", [&](ControllerConstant& c) { root(c).m_Blend1dData->m_ChildCount = 1; }},
         {"2D data missing", [&](ControllerConstant& c) { root(c).m_BlendType = kBlendFreeformCartesian2D; }},
         {"unknown blend type", [&](ControllerConstant& c) { root(c).m_BlendType = 5; }},
