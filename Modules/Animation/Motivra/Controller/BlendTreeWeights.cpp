@@ -131,6 +131,20 @@ void SimpleDirectionalWeights(const BlendTreeNodeConstant& node, float* weights,
             weights[i] += h / float(n);
 }
 
+// Each child's weight from `childWeight`, then divided by their sum; a sum that is not positive
+// spreads the weight evenly.
+template <class F> void NormalisedChildWeights(float* weights, uint32_t n, F childWeight)
+{
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        weights[i] = childWeight(i);
+        sum += weights[i];
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        weights[i] = sum > 0.0f ? weights[i] / sum : 1.0f / float(n);
+}
+
 float SignedAngle(const Vector2f& p, float x, float y, float inputLength)
 {
     const float length = std::sqrt(p.x * p.x + p.y * p.y);
@@ -150,71 +164,60 @@ void FreeformDirectionalWeights(const BlendTreeNodeConstant& node, BlendTreeWork
     Vector2f* pairs = workspace.m_Points; // (angle_i, g - magnitude_i)
     for (uint32_t i = 0; i < n; ++i)
         pairs[i] = Vector2f(SignedAngle(data.m_ChildPositionArray[i], x, y, g), g - data.m_ChildMagnitudeArray[i]);
-    float sum = 0.0f;
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        float weight = 1.0f - std::fabs(pairs[i].x) / kPi;
-        const MotionNeighborList& neighbours = data.m_ChildNeighborListArray[i];
-        for (uint32_t k = 0; k < neighbours.m_Count; ++k)
-        {
-            const uint32_t j = neighbours.m_NeighborArray[k];
-            const uint32_t pair = i + j * n;
-            float c = data.m_ChildPairVectorArray[pair].x;
-            const float d = data.m_ChildPairVectorArray[pair].y;
-            const float f = data.m_ChildPairAvgMagInvArray[pair];
-            if (AtOrigin(data.m_ChildPositionArray[i]))
-                c = pairs[j].x;
-            else if (AtOrigin(data.m_ChildPositionArray[j]))
-                c = pairs[i].x;
-            float angle = pairs[i].x;
-            if (c == 0.0f || g == 0.0f)
-                angle = c;
-            const float e = pairs[i].y;
-            const float h = 1.0f - (d * (e * f) + c * angle) / (d * d + c * c);
-            if (h <= 0.0f)
-            {
-                weight = 0.0f;
-                break;
-            }
-            weight = std::min(weight, h);
-        }
-        weights[i] = weight;
-        sum += weight;
-    }
-    for (uint32_t i = 0; i < n; ++i)
-        weights[i] = sum > 0.0f ? weights[i] / sum : 1.0f / float(n);
+    NormalisedChildWeights(weights, n,
+                           [&](uint32_t i)
+                           {
+                               float weight = 1.0f - std::fabs(pairs[i].x) / kPi;
+                               const MotionNeighborList& neighbours = data.m_ChildNeighborListArray[i];
+                               for (uint32_t k = 0; k < neighbours.m_Count; ++k)
+                               {
+                                   const uint32_t j = neighbours.m_NeighborArray[k];
+                                   const uint32_t pair = i + j * n;
+                                   float c = data.m_ChildPairVectorArray[pair].x;
+                                   const float d = data.m_ChildPairVectorArray[pair].y;
+                                   const float f = data.m_ChildPairAvgMagInvArray[pair];
+                                   if (AtOrigin(data.m_ChildPositionArray[i]))
+                                       c = pairs[j].x;
+                                   else if (AtOrigin(data.m_ChildPositionArray[j]))
+                                       c = pairs[i].x;
+                                   float angle = pairs[i].x;
+                                   if (c == 0.0f || g == 0.0f)
+                                       angle = c;
+                                   const float e = pairs[i].y;
+                                   const float h = 1.0f - (d * (e * f) + c * angle) / (d * d + c * c);
+                                   if (h <= 0.0f)
+                                       return 0.0f;
+                                   weight = std::min(weight, h);
+                               }
+                               return weight;
+                           });
 }
 
 void FreeformCartesianWeights(const BlendTreeNodeConstant& node, float* weights, float x, float y)
 {
     const uint32_t n = node.m_ChildCount;
     const Blend2dDataConstant& data = *node.m_Blend2dData;
-    float sum = 0.0f;
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        const float vx = x - data.m_ChildPositionArray[i].x;
-        const float vy = y - data.m_ChildPositionArray[i].y;
-        float weight = 1.0f;
-        for (uint32_t j = 0; j < n; ++j)
-        {
-            if (j == i)
-                continue;
-            const uint32_t pair = i + j * n;
-            const Vector2f& pv = data.m_ChildPairVectorArray[pair];
-            const float h = 1.0f - (vx * pv.x + vy * pv.y) * data.m_ChildPairAvgMagInvArray[pair];
-            if (h < 0.0f)
-            {
-                weight = 0.0f;
-                break;
-            }
-            weight = std::min(weight, h);
-        }
-        weights[i] = weight;
-        sum += weight;
-    }
     // A sum of 0 (no child near the input) spreads the weight evenly rather than dividing by zero.
-    for (uint32_t i = 0; i < n; ++i)
-        weights[i] = sum > 0.0f ? weights[i] / sum : 1.0f / float(n);
+    NormalisedChildWeights(weights, n,
+                           [&](uint32_t i)
+                           {
+                               const float vx = x - data.m_ChildPositionArray[i].x;
+                               const float vy = y - data.m_ChildPositionArray[i].y;
+                               float weight = 1.0f;
+                               for (uint32_t j = 0; j < n; ++j)
+                               {
+                                   if (j == i)
+                                       continue;
+                                   const uint32_t pair = i + j * n;
+                                   const Vector2f& pv = data.m_ChildPairVectorArray[pair];
+                                   const float h =
+                                       1.0f - (vx * pv.x + vy * pv.y) * data.m_ChildPairAvgMagInvArray[pair];
+                                   if (h < 0.0f)
+                                       return 0.0f;
+                                   weight = std::min(weight, h);
+                               }
+                               return weight;
+                           });
 }
 
 } // namespace
