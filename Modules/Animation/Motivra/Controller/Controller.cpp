@@ -206,12 +206,23 @@ bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t cli
     {
         if (constant.m_DefaultValues.IsNull())
             return false;
+        // The runtime's value arrays hold one slot per description of a kind (bools and triggers
+        // together), so an index must lie below that count as well as below the defaults'.
         const ValueArrayConstant& values = *constant.m_Values;
+        uint32_t described[kLastType + 1] = {};
+        for (uint32_t i = 0; i < values.m_Count; ++i)
+        {
+            const uint32_t type =
+                values.m_ValueArray[i].m_Type == kTriggerType ? kBoolType : values.m_ValueArray[i].m_Type;
+            if (type <= kLastType)
+                ++described[type];
+        }
         for (uint32_t i = 0; i < values.m_Count; ++i)
         {
             const ValueConstant& value = values.m_ValueArray[i];
             const uint32_t count = CountOfKind(*constant.m_DefaultValues, value.m_Type);
-            if (count != UINT32_MAX && value.m_Index >= count)
+            const uint32_t type = value.m_Type == kTriggerType ? kBoolType : value.m_Type;
+            if (count != UINT32_MAX && (value.m_Index >= count || value.m_Index >= described[type]))
                 return false;
         }
     }

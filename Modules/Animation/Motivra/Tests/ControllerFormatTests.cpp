@@ -300,6 +300,14 @@ TEST(ControllerFormat, StoredIndicesOutsideWhatTheyIndexAreRefused)
          { state(c, 1).m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_ClipID = kFixtureClipCount; }},
         {"value index", [](ControllerConstant& c) { c.m_Values->m_ValueArray[1].m_Index = 1; }},
         {"trigger index", [](ControllerConstant& c) { c.m_Values->m_ValueArray[2].m_Index = 1; }},
+        {"index beyond the descriptions of its kind",
+         [](ControllerConstant& c)
+         {
+             // Room for it in the defaults (only the count is looked at), but the runtime's arrays
+             // hold one bool per description.
+             c.m_DefaultValues->m_BoolCount = 2;
+             c.m_Values->m_ValueArray[2].m_Index = 1;
+         }},
         {"null layer", [](ControllerConstant& c) { c.m_LayerArray[0].Set(nullptr); }},
     };
     for (const auto& test : cases)
