@@ -3,6 +3,7 @@
 #include "Modules/Animation/Motivra/Controller/Controller.h"
 #include "Modules/Animation/Motivra/Memory/ChainedAllocator.h"
 #include "Modules/Animation/Motivra/TestSupport/BlobTransferChecks.h"
+#include "Modules/Animation/Motivra/TestSupport/ControllerConstantExercise.h"
 #include "Modules/Animation/Motivra/TestSupport/ControllerFixture.h"
 #include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/ValueTransfers/StdContainerTransfers.h"
@@ -325,6 +326,37 @@ TEST(ControllerFormat, StoredIndicesOutsideWhatTheyIndexAreRefused)
     constant->m_Values->m_ValueArray[0].m_Index = 9;
     EXPECT_TRUE(ValidateControllerConstant(*constant, kFixtureClipCount));
     EXPECT_TRUE(ValidateControllerConstant(ControllerConstant(), 0));
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace motivra;
+using namespace motivra::testing;
+
+// What the fuzz target does, over the fixture's stream cut short at every length and with single
+// bytes changed: whatever is accepted validates and plays without reading outside its blocks.
+TEST(ControllerFormat, DamagedStreamsAreRefusedOrPlaySafely)
+{
+    memory::ChainedAllocator allocator(kMemTempAlloc);
+    const BlobBytes bytes = WriteControllerConstant(*BuildFixtureController(allocator), allocator);
+    for (uint8_t mode = 0; mode < 2; ++mode)
+    {
+        std::vector<uint8_t> input(1, mode);
+        input.insert(input.end(), bytes.begin(), bytes.end());
+        EXPECT_TRUE(ExerciseStoredControllerConstant(input.data(), input.size())) << int(mode);
+        for (size_t length = 1; length < input.size(); ++length)
+            ExerciseStoredControllerConstant(input.data(), length);
+        for (size_t at = 1; at < input.size(); ++at)
+            for (uint8_t value : {uint8_t(0x00), uint8_t(0x01), uint8_t(0xFF)})
+            {
+                std::vector<uint8_t> changed = input;
+                changed[at] = value;
+                ExerciseStoredControllerConstant(changed.data(), changed.size());
+            }
+    }
 }
 
 } // namespace
