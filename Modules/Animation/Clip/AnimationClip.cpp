@@ -14,6 +14,7 @@
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
+#include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 
 ObjectTypeInfo AnimationClip::s_TypeRecord;
 
@@ -291,11 +292,20 @@ void AnimationClip::ClearAfterFailedRead()
     m_BlobAllocator.Reset();
 }
 
+// Older files name two fields as they were called before.
+static void InitializeAnimationClipClass()
+{
+    RegisterRenamedField("AnimationClip", "m_UseCompression", "m_Compressed");
+    RegisterRenamedField("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
+}
+
 void RegisterAnimationClipClass()
 {
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+    TypeRegistrationDesc desc = MakeClassRegistrationDesc(
         AnimationClip::s_TypeRecord, Motion::GetClassTypeRecord(), "AnimationClip", "", kClassIDAnimationClip,
-        sizeof(AnimationClip), &ProduceObjectOfClass<AnimationClip>, false));
+        sizeof(AnimationClip), &ProduceObjectOfClass<AnimationClip>, false);
+    desc.initCallback = &InitializeAnimationClipClass;
+    GetObjectTypeRegistry()->RegisterType(desc);
 }
 
 static ClassRegistrar s_AnimationClipRegistrar(&RegisterAnimationClipClass);

@@ -8,6 +8,7 @@
 #include "Modules/Animation/Clip/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Motivra/Clip/MuscleClip.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
+#include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/Transfer/InstanceIDRemapTransfer.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 
@@ -405,4 +406,37 @@ TEST_F(AnimationClipTest, TypeTreeNamesTypesVersionsAndFlags)
         EXPECT_EQ(node->m_MetaFlag & 0x11u, c.metaFlags);
         EXPECT_EQ(node->m_Version, c.version);
     }
+}
+
+namespace
+{
+struct ClipWithOldCompressionName
+{
+    core::string m_Name = "renamed";
+    bool m_UseCompression = true;
+    static const char* GetTypeString() { return "AnimationClip"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(6);
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_UseCompression, "m_UseCompression");
+    }
+};
+} // namespace
+
+TEST_F(AnimationClipTest, OldCompressionFieldNameReadsAsCompressed)
+{
+    ClipWithOldCompressionName old;
+    TypeTree tree;
+    BuildTypeTree(old, tree);
+    ByteArray bytes = WriteToBytes(old);
+    AnimationClip* clip = NewClip();
+    MemoryCacheReader source(bytes);
+    SafeReadTransfer transfer(tree.Root(), 0, clip->GetMemoryLabel());
+    transfer.SetRenamedFieldRegistry(GetRenamedFieldRegistry());
+    transfer.InitReader(&source, 0, bytes.size());
+    clip->TransferSafeRead(transfer);
+    transfer.GetCachedReader().End();
+    EXPECT_TRUE(clip->m_Compressed);
+    EXPECT_STREQ(clip->GetName(), "renamed");
 }
