@@ -82,5 +82,7 @@ void InstallMotivraAnimation(ModuleRegistrar& registrar)
     // Names older controller data stored these fields under.
     RegisterRenamedField("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
     RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
+    RegisterRenamedField("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterRenamedField("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
     registrar.AtRemoval(&DestroyMotivraAnimation);
 }

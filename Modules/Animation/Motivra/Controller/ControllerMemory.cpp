@@ -134,4 +134,19 @@ void DestroyControllerInput(ControllerInput* input, Allocator& allocator)
     ReleaseRuntimeRecord(input, allocator);
 }
 
+AvatarMemory* CreateAvatarMemory(Allocator& allocator)
+{
+    return NewRuntimeRecord<AvatarMemory>(allocator);
+}
+
+void DestroyAvatarMemory(AvatarMemory* memory, Allocator& allocator)
+{
+    ReleaseRuntimeRecord(memory, allocator);
+}
+
+void ClearAvatarFirstEval(AvatarMemory& memory, float deltaTime)
+{
+    memory.m_FirstEval = memory.m_FirstEval && deltaTime == 0.0f;
+}
+
 } // namespace motivra

@@ -45,8 +45,8 @@ struct AvatarMemory
     xform m_LeftFootX = xform::Identity();
     xform m_RightFootX = xform::Identity();
     float4 m_Pivot = float4(0.0f);
-    float m_PivotWeight = 0.0f;
-    bool m_FirstEval = false;
+    float m_PivotWeight = 0.5f;
+    bool m_FirstEval = true;
     bool m_SkeletonPoseOutputReady = false;
 };
 
@@ -57,5 +57,11 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
 ControllerInput* CreateControllerInput(const ControllerConstant& constant, memory::Allocator& allocator);
 void DestroyControllerInput(ControllerInput* input, memory::Allocator& allocator);
+
+// Identity transforms, pivot 0 at weight 0.5, first evaluation pending.
+AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator);
+void DestroyAvatarMemory(AvatarMemory* memory, memory::Allocator& allocator);
+// The first evaluation stays pending only while time does not move.
+void ClearAvatarFirstEval(AvatarMemory& memory, float deltaTime);
 
 } // namespace motivra

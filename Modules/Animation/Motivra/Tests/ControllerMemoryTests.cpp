@@ -168,3 +168,33 @@ TEST(ControllerMemory, CreatorsWithoutMemoryReleaseWhatTheyHad)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(AvatarMemory, StartsAtIdentityAndLeavesItsFirstEvaluationOnceTimeMoves)
+{
+    CountingAllocator allocator;
+    motivra::AvatarMemory* memory = motivra::CreateAvatarMemory(allocator);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % 16, 0u);
+    EXPECT_EQ(memory->m_AvatarX.q.w(), 1.0f);
+    EXPECT_EQ(memory->m_RightFootX.s.y(), 1.0f);
+    EXPECT_EQ(memory->m_Pivot.x(), 0.0f);
+    EXPECT_EQ(memory->m_PivotWeight, 0.5f);
+    EXPECT_FALSE(memory->m_SkeletonPoseOutputReady);
+    const struct
+    {
+        float deltaTime;
+        bool pending;
+    } steps[] = {{0.0f, true}, {0.0f, true}, {0.02f, false}, {0.0f, false}};
+    for (const auto& step : steps)
+    {
+        motivra::ClearAvatarFirstEval(*memory, step.deltaTime);
+        EXPECT_EQ(memory->m_FirstEval, step.pending) << step.deltaTime;
+    }
+    motivra::DestroyAvatarMemory(memory, allocator);
+    EXPECT_EQ(allocator.Live(), 0u);
+}
+
+} // namespace
