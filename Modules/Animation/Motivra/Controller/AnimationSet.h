@@ -19,6 +19,7 @@ struct ClipBindings
     int16_t* m_FloatIndex = nullptr;
     int16_t* m_IntIndex = nullptr;
     const int32_t* m_IntegerCurveValues = nullptr; // borrowed from the clip
+    uint32_t m_IntegerCurveValuesSize = 0;         // its size in bytes
 };
 
 struct AnimationSetClip
