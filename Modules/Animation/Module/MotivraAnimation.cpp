@@ -10,6 +10,7 @@
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
+#include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 
 namespace
 {
@@ -84,5 +85,10 @@ void DestroyMotivraAnimation()
 void InstallMotivraAnimation(ModuleRegistrar& registrar)
 {
     CreateMotivraAnimation();
+    // Names older controller data stored these fields under.
+    RegisterRenamedField("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+    RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
+    RegisterRenamedField("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterRenamedField("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
     registrar.AtRemoval(&DestroyMotivraAnimation);
 }
