@@ -167,7 +167,9 @@ void ParticleSystem::ResetModulesForPlay()
 {
     modules->initial.Validate();
     modules->initial.ResetRandom(settings->randomSeed);
-    // The shape, collision, lights, force and noise modules and the sub-emitter systems re-validate
+    modules->shape.Validate();
+    modules->shape.ReseedRandom(*settings);
+    // The collision, lights, force and noise modules and the sub-emitter systems re-validate
     // here as they gain their settings.
 }
 

@@ -105,7 +105,8 @@ ParticleBuffer& EnsureChannels(ParticleSystem& system)
     ParticleSystemRuntimeState& state = system.GetState();
     const bool rotation3D = modules.initial.rotation3D;
     const bool size3D = modules.initial.size3D;
-    if (rotation3D && !buffer.hasRotation3D)
+    const bool aligned = modules.shape.enabled && modules.shape.alignToDirection;
+    if ((rotation3D || aligned) && !buffer.hasRotation3D)
         buffer.EnableRotation3D();
     if (size3D && !buffer.hasSize3D)
         buffer.EnableSize3D();
@@ -114,7 +115,7 @@ ParticleBuffer& EnsureChannels(ParticleSystem& system)
         buffer.hasTrails = false;
     if (!size3D && !state.keepSize3D)
         buffer.hasSize3D = false;
-    if (!rotation3D && !state.keepRotation3D)
+    if (!rotation3D && !aligned && !state.keepRotation3D)
         buffer.hasRotation3D = false;
     return buffer;
 }
@@ -242,7 +243,12 @@ void StepAll(ParticleSystemUpdateData& data, ParticleBuffer& buffer, uint32_t fl
                 pending.batchAge += s;
         }
         else
+        {
+            ShapeModule& shape = system.GetModules().shape;
+            if (shape.enabled)
+                shape.UpdateShapePhases(settings, state, s);
             UpdateParticles(data, buffer, 0, nullptr, s);
+        }
         if (!state.stopEmitting)
         {
             float emitted = s;

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the particle system's readers (binary, through its own type tree, or
 // through the version-1 stored tree), then checks the settings, evaluates the start delay on both
-// paths (they must agree), and appends particles under a limit from the data and kills them, so that
-// stored values the load leaves unchecked show up as a read or write outside the buffer's arrays.
+// paths (they must agree), checks the shape module's clamps, places the appended particles on the
+// stored shape and takes its bounds, and kills them, so that stored values the load leaves unchecked
+// show up as a read or write outside the buffer's arrays.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 #include "Modules/ParticleSystem/Fuzz/ParticleSystemFuzzSupport.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemRuntimeState.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -55,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         !(settings.startDelay.scalar >= 0.0f))
         std::abort();
     EvaluateBothPaths(settings.startDelay);
+    ShapeModule& shape = system->GetModules().shape;
+    if (shape.type < 0 || shape.type > kShapeDonut || shape.placementMode < 0 || shape.placementMode > 2 ||
+        !(shape.radius.value >= 0.01f) || !(shape.donutRadius >= 0.01f) || !(shape.length >= 0.0f) ||
+        !(shape.randomPositionAmount >= 0.0f) || !(shape.m_Scale.x >= 0.0f) || shape.arc.value > 360.0f ||
+        shape.angle > 90.0f || shape.arc.value < 0.0f)
+        std::abort();
+    EvaluateBothPaths(shape.radius.speed);
+    EvaluateBothPaths(shape.arc.speed);
 
     ParticleBuffer& buffer = system->GetParticleBuffer();
     if ((mode & 8) != 0)
@@ -72,7 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             buffer.inverseStartLifetime[i] = 1.0f;
         }
         buffer.CommitAppend(append, append.added);
+        if (append.added > 0)
+        {
+            // Placement writes only the new particles' blocks; the phases move as a step would.
+            shape.UpdateShapePhases(settings, system->GetState(), 0.02f);
+            const Matrix3x3f identity(1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+            shape.PlaceNewParticles(settings, system->GetState(), buffer, system->GetState().emission, identity,
+                                    append.start, true, append.added);
+        }
     }
+    Vector3f boundsMin(0.0f, 0.0f, 0.0f), boundsMax(0.0f, 0.0f, 0.0f);
+    shape.CalculateShapeBounds(boundsMin, boundsMax, Vector3f(1.0f, 1.0f, 1.0f), 1.0f, 10.0f);
     size_t count = buffer.GetParticleCount();
     buffer.KillDead(0, count, (mode & 8) != 0);
     for (size_t i = 0; i < count; ++i)
