@@ -11,6 +11,7 @@
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleEmission.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/Transforms/Transform.h"
@@ -315,8 +316,8 @@ void UpdateParticleSystem(ParticleSystemUpdateData& data, uint32_t flags, int32_
         StepAll(data, buffer, flags, step);
         if ((flags & kParticleUpdateQueuedEmission) != 0)
             ProcessPendingEmits(data, buffer);
-        // The bounds, the shape modules' end of update and the trail vertex count follow here with
-        // their modules.
+        UpdateBounds(system, buffer, state);
+        // The shape module's end of update and the trail vertex count follow here with their modules.
     }
     data.Release();
 }
