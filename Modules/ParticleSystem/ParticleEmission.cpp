@@ -249,7 +249,10 @@ void ProcessPendingEmits(ParticleSystemUpdateData& data, ParticleBuffer& buffer)
                          });
     size_t count = created;
     buffer.KillDead(0, count, false);
-    // The closed-form rotation, velocity and force passes and the size modules follow with those modules.
+    if (system.GetModules().rotation.enabled)
+        system.GetModules().rotation.UpdateClosedForm(buffer, initial.randomizeRotationDirection);
+    // The closed-form velocity and force passes follow with those modules.
+    UpdateSizes(data, buffer, 0, buffer.GetParticleCount());
 }
 
 uint64_t EstimateMaxParticles(const ParticleSystem& system)

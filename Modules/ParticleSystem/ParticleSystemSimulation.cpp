@@ -111,6 +111,15 @@ ParticleBuffer& EnsureChannels(ParticleSystem& system)
         buffer.EnableRotation3D();
     if (size3D && !buffer.hasSize3D)
         buffer.EnableSize3D();
+    const bool rotating = modules.rotation.enabled || modules.rotationBySpeed.enabled;
+    if (rotating && !buffer.hasAngularVelocity)
+        buffer.EnableAngularVelocity();
+    if (((modules.rotation.enabled && modules.rotation.separateAxes) ||
+         (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes)) &&
+        !buffer.hasRotation3D)
+        buffer.EnableRotation3D();
+    if ((modules.size.enabled || modules.sizeBySpeed.enabled) && !buffer.hasCurrentSize)
+        buffer.EnableCurrentSize();
     // The other modules switch on their channels here as they gain their settings.
     if (!modules.trail.enabled)
         buffer.hasTrails = false;
@@ -137,6 +146,23 @@ void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, si
     const ParticleSystemModuleSet& modules = data.system->GetModules();
     const bool rotationOn = modules.rotation.enabled || modules.rotationBySpeed.enabled;
     modules.initial.Update(*data.settings, *data.state, buffer, first, end, step, rotationOn);
+    const float threshold = modules.initial.randomizeRotationDirection;
+    if (modules.rotation.enabled)
+        modules.rotation.Update(buffer, threshold, first, end);
+    // The velocity, noise and force modules run here as they gain their updates.
+    if (modules.rotationBySpeed.enabled)
+        modules.rotationBySpeed.Update(buffer, threshold, first, end);
+}
+
+void UpdateSizes(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end)
+{
+    const ParticleSystemModuleSet& modules = data.system->GetModules();
+    if (first >= end)
+        return;
+    if (modules.size.enabled)
+        modules.size.Update(buffer, first, end);
+    if (modules.sizeBySpeed.enabled)
+        modules.sizeBySpeed.Update(buffer, first, end, modules.size.enabled);
 }
 
 void UpdateModulesPost(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, const float step[4])
@@ -269,7 +295,8 @@ void StepAll(ParticleSystemUpdateData& data, ParticleBuffer& buffer, uint32_t fl
         }
         state.accumulatedTime -= s;
     }
-    // The size modules run here once they exist (after the steps unless a module needs sizes each step).
+    // Once after the steps: no module needs current sizes within a step yet.
+    UpdateSizes(data, buffer, 0, buffer.GetParticleCount());
 }
 
 void UpdateParticleSystem(ParticleSystemUpdateData& data, uint32_t flags, int32_t collisionBudget, float delta)

@@ -87,6 +87,35 @@ std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags,
             bytes.Float(1.0f).Int(0).Float(0.0f).ConstantCurve(1.0f);
             bytes.Float(360.0f).Int(0).Float(0.0f).ConstantCurve(1.0f);
         }
+        if (i == 3 || i == 13)
+        {
+            // The size modules: three ramps from 0 to 1 (by speed then its range (0, 1)), one curve
+            // for all axes.
+            MinMaxCurve ramp;
+            ramp.Initialize(kMinMaxCurveCurve, 1.0f);
+            for (int c = 0; c < 3; ++c)
+                bytes.Append(WriteToBytes(ramp));
+            if (i == 13)
+                bytes.Float(0.0f).Float(1.0f);
+            bytes.Byte(0).Align();
+        }
+        if (i == 4 || i == 14)
+        {
+            // The rotation modules: none about x and y, a quarter turn per second about z, one axis
+            // (by speed then its range (0, 1)).
+            bytes.ConstantCurve(0.0f).ConstantCurve(0.0f).ConstantCurve(0.7853982f).Byte(0).Align();
+            if (i == 14)
+                bytes.Float(0.0f).Float(1.0f);
+        }
+        if (i == 5 || i == 15)
+        {
+            // The colour modules: one white gradient (by speed then its range (0, 1)).
+            MinMaxGradient white;
+            white.Initialize(kMinMaxGradientSingleGradient);
+            bytes.Append(WriteToBytes(white));
+            if (i == 15)
+                bytes.Float(0.0f).Float(1.0f);
+        }
         if (i == 2)
         {
             // The emission module: 10 per second, none by distance, the bursts.
