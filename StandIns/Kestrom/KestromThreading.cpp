@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -11,6 +12,16 @@
 
 namespace
 {
+// Every monitor made, so that the process keeps them reachable: the object headers that point at
+// them live on the collected heap, which the leak checker does not read.
+void KeepMonitor(std::recursive_mutex* monitor)
+{
+    static std::mutex s_Lock;
+    static std::vector<std::recursive_mutex*>* s_Monitors = new std::vector<std::recursive_mutex*>();
+    std::lock_guard<std::mutex> guard(s_Lock);
+    s_Monitors->push_back(monitor);
+}
+
 // Monitors live as long as the process: an object that was locked keeps its lock.
 std::recursive_mutex& MonitorOf(KestromObject* object)
 {
@@ -22,7 +33,10 @@ std::recursive_mutex& MonitorOf(KestromObject* object)
         return *monitor;
     auto* made = new std::recursive_mutex();
     if (slot->compare_exchange_strong(monitor, made, std::memory_order_acq_rel))
+    {
+        KeepMonitor(made);
         return *made;
+    }
     delete made;
     return *monitor;
 }
