@@ -134,6 +134,10 @@ KestromCorlibClasses* Build()
     KestromAddField(c->queueClass, "_head", &c->int32Class->type, 0x1);
     KestromAddField(c->queueClass, "_tail", &c->int32Class->type, 0x1);
     KestromAddField(c->queueClass, "_size", &c->int32Class->type, 0x1);
+    c->stackClass = KestromDefineClass(image, "System.Collections", "Stack", object, 0, kPublicClass);
+    KestromAddField(c->stackClass, "_array", &object->type, 0x1);
+    KestromAddField(c->stackClass, "_size", &c->int32Class->type, 0x1);
+    KestromAddField(c->stackClass, "_version", &c->int32Class->type, 0x1);
     c->synchronizationContextClass =
         KestromDefineClass(image, "System.Threading", "SynchronizationContext", object, 0, kPublicClass);
     KestromClass* dateTime =

@@ -1,4 +1,4 @@
-// The float limits' statics and the two internal attributes' records.
+// The float limits' statics, the object stack and the two internal attributes' records.
 #include "Runtime/Mono/ManagedApi/CoreModule/InternalUtilities.h"
 
 #include <atomic>
@@ -75,6 +75,27 @@ bool FloatLimits::FlushToZero()
     return LoadVolatile<bool>(s_FlushToZero);
 }
 
+KestromClass* ObjectStack::ManagedClass()
+{
+    static KestromClass* s_Class = ManagedClassDefinition<ObjectStack>(CoreModuleImage(), "OrvixEngine", "ObjectStack",
+                                                                       KestromStackClass(), 0, 0x100000)
+                                       .Method<&ObjectStack::Construct>(".ctor")
+                                       .Done();
+    return s_Class;
+}
+
+ObjectStack* ObjectStack::New()
+{
+    auto* stack = static_cast<ObjectStack*>(KestromAllocateObject(ManagedClass()));
+    stack->Construct();
+    return stack;
+}
+
+void ObjectStack::Construct()
+{
+    KestromStackConstruct(this, 16);
+}
+
 KestromClass* TypeRuleAttribute::ManagedClass()
 {
     static KestromClass* s_Class =
@@ -114,6 +135,7 @@ const KestromImageRegistrar s_Registrar(
     []
     {
         FloatLimits::ManagedClass();
+        ObjectStack::ManagedClass();
         TypeRuleAttribute::ManagedClass();
         MarkerAttribute::ManagedClass();
     });

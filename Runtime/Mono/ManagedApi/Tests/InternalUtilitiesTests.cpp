@@ -1,12 +1,15 @@
 // The engine-internal helpers: the float limits as the math class reads them (the values are the
-// documented single-precision limits), and the two internal attributes.
+// documented single-precision limits), the object stack over the class library's stack, and the two
+// internal attributes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Mono/ManagedApi/CoreModule/InternalUtilities.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
@@ -14,6 +17,7 @@ namespace
 {
 using OrvixEngine::FloatLimits;
 using OrvixEngine::MarkerAttribute;
+using OrvixEngine::ObjectStack;
 using OrvixEngine::TypeRuleAttribute;
 
 TEST(FloatLimitsTest, HoldsTheSmallestNormalAndDenormalSinglesAndFlushesToZero)
@@ -27,6 +31,28 @@ TEST(FloatLimitsTest, HoldsTheSmallestNormalAndDenormalSinglesAndFlushesToZero)
     ASSERT_EQ(klass->fields.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(klass->fields[i]->name, names[i]);
+}
+
+TEST(ObjectStackTest, StartsEmptyWithRoomForSixteenAndIsTheClassLibrarysStack)
+{
+    ObjectStack* stack = ObjectStack::New();
+    EXPECT_EQ(KestromStackCount(stack), 0);
+    EXPECT_EQ(KestromStackCapacity(stack), 16);
+    EXPECT_TRUE(ScriptingClassIsSubclassOf(stack->klass, KestromStackClass()));
+    // Newest first, past the first capacity; empty again, it refuses to pop and to peek.
+    std::vector<KestromObject*> pushed;
+    for (int i = 0; i < 20; ++i)
+    {
+        pushed.push_back(&KestromStringFromUTF8(std::to_string(i).c_str())->object);
+        KestromStackPush(stack, pushed.back());
+    }
+    EXPECT_EQ(KestromStackCount(stack), 20);
+    EXPECT_EQ(KestromStackPeek(stack), pushed.back());
+    for (int i = 19; i >= 0; --i)
+        EXPECT_EQ(KestromStackPop(stack), pushed[size_t(i)]) << i;
+    EXPECT_EQ(CatchRaised([&] { KestromStackPop(stack); }).message, "Stack empty.");
+    EXPECT_EQ(CatchRaised([&] { KestromStackPeek(stack); }).className, "InvalidOperationException");
+    EXPECT_EQ(CatchRaised([] { KestromStackNew(-1); }).className, "ArgumentOutOfRangeException");
 }
 
 TEST(InternalAttributesTest, TypeRuleKeepsItsTextAndBothAreAttributes)
