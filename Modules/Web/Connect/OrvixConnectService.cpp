@@ -52,13 +52,9 @@ void OnPlayerPause(bool paused)
 void OnSceneLoaded(int32_t sceneHandle, int32_t loadMode)
 {
     (void)sceneHandle;
-    // 2: the first scene at start-up; 4 counts as a first load too. The installation's cloud user
-    // identifier is settled with the first session, so every payload after it can carry it.
+    // 2: the first scene at start-up; 4 counts as a first load too.
     if (s_Service != nullptr && (loadMode == 2 || loadMode == 4))
-    {
         s_Service->SetSessionState(kSessionStarted);
-        s_Service->GetCloudUserId();
-    }
 }
 
 void OnPlayerQuit()

@@ -2,16 +2,20 @@
 // through pauses and restarts, the order of its announcements, the session identifier and the
 // cloud user identifier with its earlier-installation file.
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "Modules/Web/Cloud/Tests/CloudTestSupport.h"
 #include "Modules/Web/Connect/OrvixConnectService.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Player/FileSystem/DataFolders/ApplicationDataFolders.h"
+#include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/TestSupport/InstalledManagers.h"
 
@@ -287,6 +291,29 @@ TEST(ConnectPrefsNumberTest, DecimalTextReadsAsItsLeadingDigits)
         EXPECT_EQ(ParsePrefsUInt64(test.text), test.value) << test.text;
 }
 
+// A documents folder of the test's own, removed afterwards.
+class TemporaryDocuments : public DataFolderProvider
+{
+public:
+    TemporaryDocuments()
+    {
+        char pattern[] = "/tmp/connect-tests-XXXXXX";
+        m_Root = mkdtemp(pattern);
+        m_Previous = SetDataFolderProvider(this);
+    }
+    ~TemporaryDocuments() override
+    {
+        SetDataFolderProvider(m_Previous);
+        DeletePathIfExists(core::string(m_Root.c_str()), true);
+    }
+    core::string GetDocumentsFolder() override { return core::string((m_Root + "/Documents").c_str()); }
+    core::string GetCachesFolder() override { return core::string((m_Root + "/Caches").c_str()); }
+
+private:
+    std::string m_Root;
+    DataFolderProvider* m_Previous;
+};
+
 class CloudUserIdTest : public ConnectServiceTest
 {
 protected:
@@ -308,7 +335,7 @@ protected:
     }
 
     ObjectRegistryTestScope m_Registry;
-    TemporaryDataFolders m_Folders;
+    TemporaryDocuments m_Folders;
     InstalledManagers m_Managers;
     PlayerSettings* m_Settings = nullptr;
 };
