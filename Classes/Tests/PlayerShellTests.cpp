@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -889,6 +891,45 @@ TEST_F(PlayerExecutableTest, ScriptedCaptureAtFrameNinetyWritesTheSceneAtTwiceTh
     ASSERT_EQ(height, 128);
     ExpectFirstScenePieces(rgba, 2);
     EXPECT_EQ(golden::Compare("capture-x2", rgba, 128, 128), "") << output.text;
+}
+
+// Every run starts the analytics session when the first scene loads and keeps it in the player's
+// preferences: two headless runs over one data folder keep the session's identifier, and the second
+// stores the larger elapsed time. (The cloud user identifier joins them once the connect client asks
+// for it.)
+TEST_F(PlayerExecutableTest, TwoRunsOverOneDataFolderKeepTheSessionAndAddToItsTime)
+{
+    const std::string data = s_Bundle + "/xdg-session";
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(std::filesystem::create_directories(data));
+    const std::string preferences = data + "/com.orvix.demo/Preferences/com.orvix.demo.json";
+    // A preference's text value in the stored object, empty when the key is not there.
+    const auto valueOf = [](const std::string& text, const std::string& key)
+    {
+        const std::string marker = "\"" + key + "\":\"";
+        const size_t at = text.find(marker);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t start = at + marker.size();
+        return text.substr(start, text.find('"', start) - start);
+    };
+    std::string identifiers[2], elapsed[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const RunOutput output = RunCommand("XDG_DATA_HOME='" + data + "' " + ENGINE_PLAYER_PATH + " " + s_Bundle +
+                                            " -headless -force-gfx-null -frames 100");
+        ASSERT_EQ(output.status, 0) << output.text;
+        std::ifstream in(preferences);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        identifiers[run] = valueOf(text, "orvix.player_sessionid");
+        elapsed[run] = valueOf(text, "orvix.player_session_elapsed_time");
+        ASSERT_FALSE(identifiers[run].empty()) << text;
+        ASSERT_FALSE(elapsed[run].empty()) << text;
+        EXPECT_FALSE(valueOf(text, "orvix.player_session_background_time").empty()) << text;
+    }
+    EXPECT_EQ(identifiers[1], identifiers[0]);
+    EXPECT_GT(std::stoll(elapsed[1]), std::stoll(elapsed[0]));
+    std::filesystem::remove_all(data);
 }
 
 // Frames are numbered by the frames "-frames" counts, from 1, whatever the device: N frames asked give
