@@ -9,6 +9,7 @@
 #include "Modules/Animation/Clip/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Animation/Legacy/AnimationManager.h"
+#include "Modules/Animation/Legacy/AnimationStateSnapshot.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
@@ -391,4 +392,36 @@ TEST_F(AnimationComponentTest, BlendingByLayerAndWeight)
         }
         DestroyObjectImmediate(root, false);
     }
+}
+
+// The networking layer reads and writes the states through the provider, which builds them first;
+// a destroyed clip leaves its states in place without a clip (through the clip's seam).
+TEST_F(AnimationComponentTest, NetworkProviderAndDestroyedClips)
+{
+    AnimationClip* walk = PositionClip("walk", Vector3f(1.0f, 0.0f, 0.0f));
+    AnimationClip* jump = PositionClip("jump", Vector3f(3.0f, 0.0f, 0.0f));
+    Animation* source = AddAnimation({walk, jump});
+    Animation* copy = AddAnimation({walk, jump}, m_Child);
+    AnimationStateNetworkProvider provider;
+    EXPECT_EQ(provider.GetNetworkedStateCount(*source), 2) << "the states are built on request";
+    source->Play(core::string("jump"), kStopSameLayer);
+    source->GetState(core::string("jump"))->SetTime(0.5f);
+    uint8_t buffer[2 * kAnimationStateSnapshotSize] = {};
+    provider.Serialize(*source, buffer, 2);
+    provider.Deserialize(*copy, buffer, 2);
+    EXPECT_FALSE(copy->GetState(core::string("walk"))->IsEnabled());
+    AnimationState* copied = copy->GetState(core::string("jump"));
+    EXPECT_TRUE(copied->IsEnabled());
+    EXPECT_EQ(copied->GetWeight(), 1.0f);
+    EXPECT_EQ(copied->GetTime(), 0.5);
+
+    SetAnimationClipChangedCallback(&AnimationState::OnClipChanged);
+    AnimationState* walking = source->GetState(core::string("walk"));
+    DestroyObjectImmediate(walk, false);
+    SetAnimationClipChangedCallback(nullptr);
+    EXPECT_EQ(walking->GetClip(), nullptr);
+    EXPECT_EQ(copy->GetState(core::string("walk"))->GetClip(), nullptr);
+    EXPECT_EQ(walking->GetName(), core::string("walk")) << "the state keeps its name";
+    Advance(*source, 0.1);
+    EXPECT_FLOAT_EQ(ChildPosition().x, 3.0f) << "the remaining clip still plays";
 }
