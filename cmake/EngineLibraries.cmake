@@ -184,4 +184,4 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
                                                                                                   Wind Video Audio Animation Terrain Tilemap UI UIBindings Web CloudServices Connect Networking ParticleSystem
                                         TESTS ScriptingTestSupport ArchiveWriter)
-engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)
+engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring AnimationAuthoring)

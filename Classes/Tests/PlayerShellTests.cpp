@@ -717,8 +717,12 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 //   font at size 10, right-aligned 2 pixels in from the right edge at the top, its capitals above the
 //   yellow viewport; and a 16 x 16 panel (a 3-pixel light frame (230, 200, 60) round a dark middle)
 //   2 pixels in from the bottom right corner, pixels 46 to 61 across and 2 to 17 up.
+// - The spinner: the whole "Sprites" texture as a simple sprite at the top centre (0, 3.5), row 54,
+//   between the light and the score line, which draws over it; its legacy animation turns it and
+//   bobs it (see TheSpinnerTurnsAndBobsAtTheTopCentre).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
-// the scene before it (it has no GUI layer and leaves the quad out): 23 draw calls and batches. The
+// the scene before it (it has no GUI layer and leaves the quad out): 27 draw calls and batches (the
+// spinner, which moves, is drawn apart from the row of sprites in each camera). The
 // same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
 {
@@ -740,7 +744,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
                                 {"rope: background left of the line", 14, 55, 49, 77, 121},
                                 {"rope: background right of the line", 17, 55, 49, 77, 121},
                                 {"rope: background right of the line above the pentagon", 18, 42, 49, 77, 121},
-                                {"halo: background above it, below the score line", 32, 52, 49, 77, 121},
+                                {"halo: background above it, right of the spinner", 38, 52, 49, 77, 121},
                                 {"halo: background left of it", 22, 44, 49, 77, 121},
                                 {"halo: background right of it", 42, 44, 49, 77, 121},
                                 {"sprites, simple: the frame", 1, 16, 240, 150, 30},
@@ -795,7 +799,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -804,7 +808,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos) << serial.text;
 }
 
 // At frame 150 the pieces are at rest. The pentagon hangs from the fixed point at (-2.5, 4) on the
@@ -854,6 +858,38 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameHundredFiftyShowsThePiecesAtRest)
                             });
     ExpectFirstSceneLabel(rgba);
     EXPECT_EQ(golden::Compare("first-scene-150", rgba, 64, 64), "") << output.text;
+}
+
+// The spinner's legacy animation ("Spin", 1 s, looping) turns it once a second about z and bobs it
+// 0.25 units (1.6 pixels) up and down round its rest height. The splash covers the screen until the
+// first scene is in after frame 60, so the spinner is taken at frames 90, 105 and 120, half a second
+// apart (half a turn, half a bob): each frame is compared with its golden at 2/255 per channel, and
+// the spinner's square of the screen differs from one frame to the next.
+TEST_F(PlayerExecutableTest, TheSpinnerTurnsAndBobsAtTheTopCentre)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<std::vector<uint8_t>> frames;
+    for (const char* frame : {"90", "105", "120"})
+    {
+        SCOPED_TRACE(frame);
+        std::vector<uint8_t> rgba;
+        RunOutput output;
+        const std::string name = std::string("spinner-") + (frame[2] == '\0' ? "0" : "") + frame;
+        ASSERT_TRUE(ScreenshotOf64x64(name.c_str(), frame, rgba, output)) << output.text;
+        EXPECT_EQ(golden::Compare(name.c_str(), rgba, 64, 64), "") << output.text;
+        frames.push_back(rgba);
+    }
+    // Columns 26 to 38, rows 48 to 58: the spinner at every angle and height it takes.
+    auto square = [](const std::vector<uint8_t>& rgba)
+    {
+        std::vector<uint8_t> pixels;
+        for (int y = 48; y <= 58; ++y)
+            pixels.insert(pixels.end(), rgba.begin() + 4 * (y * 64 + 26), rgba.begin() + 4 * (y * 64 + 39));
+        return pixels;
+    };
+    EXPECT_NE(square(frames[0]), square(frames[1])) << "the spinner moves between frames 90 and 105";
+    EXPECT_NE(square(frames[1]), square(frames[2])) << "the spinner moves between frames 105 and 120";
 }
 
 // An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of
