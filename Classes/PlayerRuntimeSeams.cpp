@@ -8,10 +8,14 @@
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
 
+#include "Runtime/Core/Config/BundlePath.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
+
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/opengles/PlayerSettingsHooksGLES.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettingsHooks.h"
+#include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
 #include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Mesh/MeshInstantiation.h"
@@ -28,6 +32,7 @@
 #include "Runtime/Player/Plugins/NativePlugins.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerStartupServices.h"
+#include "Runtime/Serialize/Persistence/PersistentManager.h"
 
 namespace
 {
@@ -93,6 +98,25 @@ Vector4f LightmapDecodeValues(Object* object)
     return Vector4f(values.x, values.y, values.z, values.w);
 }
 
+// Streamed texture files must lie in the bundle's data folder, wherever the working folder is now.
+core::string BundleDataFolder()
+{
+    return PathJoin(core::string(GetBundlePath()), core::string("Data"));
+}
+
+// Textures that dropped their pixels after upload read them again from the file they came from.
+bool IsObjectOnDisk(const Object& object)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->IsObjectAvailable(object.GetInstanceID());
+}
+
+bool ReloadObjectFromDisk(Object& object)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->ReloadFromDisk(object);
+}
+
 LightmapSettingsHooks s_PreviousLightmapHooks;
 
 // Dynamic fonts find installed font files and the fallback families through the platform.
@@ -141,6 +165,11 @@ void InstallPlayerRuntimeSeams()
     GetGfxDeviceHooks().sendDeviceEventToPlugins = &SendGraphicsDeviceEventToPlugins;
     // Textures and property sheets store gamma-authored colours linear in a linear-space player.
     GetTextureHooks().activeColorSpace = &GetActiveColorSpace;
+    // Light cookies decode by their stored colour space in a linear-space player.
+    GetLightDataHooks().activeColorSpace = &GetActiveColorSpace;
+    GetTextureHooks().streamingDataFolder = &BundleDataFolder;
+    GetTextureHooks().isObjectOnDisk = &IsObjectOnDisk;
+    GetTextureHooks().reloadObjectFromDisk = &ReloadObjectFromDisk;
     // The lightmap settings follow the scenes; renderers join their hooks when they exist.
     LightmapSettingsHooks lightmaps = GetLightmapSettingsHooks();
     lightmaps.getSceneLevelManager = &SceneLevelManager;
@@ -173,6 +202,10 @@ void UninstallPlayerRuntimeSeams()
     s_GfxPlayerSettingsSource = nullptr;
     GetGfxDeviceHooks().sendDeviceEventToPlugins = nullptr;
     GetTextureHooks().activeColorSpace = nullptr;
+    GetLightDataHooks().activeColorSpace = nullptr;
+    GetTextureHooks().streamingDataFolder = nullptr;
+    GetTextureHooks().isObjectOnDisk = nullptr;
+    GetTextureHooks().reloadObjectFromDisk = nullptr;
     SetLightmapSettingsHooks(s_PreviousLightmapHooks);
     SetSceneLightingLoadedHook(nullptr);
     TextRendering::SetSystemFontSource(s_PreviousSystemFontSource);

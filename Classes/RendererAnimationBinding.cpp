@@ -73,15 +73,17 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
     return renderer != nullptr ? GetRendererMaterialPropertyValue(*renderer, uint32_t(bound.boundIndex)) : 0.0f;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+bool RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
     Renderer* renderer = RendererOf(bound);
     if (renderer == nullptr)
-        return;
+        return false;
+    const float before = GetRendererMaterialPropertyValue(*renderer, uint32_t(bound.boundIndex));
     ColorRGBA emission;
     if (SetRendererMaterialPropertyValue(*renderer, uint32_t(bound.boundIndex), value, emission))
         if (IEnlighten* gi = GetIEnlighten())
             gi->UpdateMaterialEmission(renderer, emission);
+    return GetRendererMaterialPropertyValue(*renderer, uint32_t(bound.boundIndex)) != before;
 }
 
 bool RendererMaterialAnimationBinding::GenerateBinding(const core::string& attributePath, bool isPPtrCurve,

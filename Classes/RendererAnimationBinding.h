@@ -10,7 +10,7 @@ class RendererAnimationBinding : public PlayerAnimationBinding
 {
 public:
     float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
+    bool SetFloatValue(const BoundCurve&, float) const override { return false; }
     void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
     int32_t GetPPtrValue(const BoundCurve& bound) const override;
     bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve, GenericBinding& binding) const override;
@@ -23,7 +23,7 @@ class RendererMaterialAnimationBinding : public PlayerAnimationBinding
 public:
     float GetFloatValue(const BoundCurve& bound) const override;
     // Hands the emission colour to the realtime GI when the write completes it.
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    bool SetFloatValue(const BoundCurve& bound, float value) const override;
     void SetPPtrValue(const BoundCurve&, int32_t) const override {}
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
     bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve, GenericBinding& binding) const override;

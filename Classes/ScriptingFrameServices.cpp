@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
+#include "Runtime/Core/Modules/EngineModule.h"
 
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Bindings/GameObjectMessageCalls.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingClassLookup.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingGCHandleBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingModuleCalls.h"
 #include "Runtime/Mono/Scripts/ManagedAttributeManager.h"
@@ -68,14 +70,18 @@ void CallManagedLowMemory()
 }
 
 // A bundle without a "Managed" folder carries no managed code: there is no runtime to start and the
-// player runs without scripts. With one, the runtime starts over it (its metadata must match).
+// player runs without scripts. With one, the runtime starts over it (its metadata must match), and
+// engine objects hold their wrappers through its handles.
 bool StartScriptingRuntime(const char* managedFolder)
 {
     std::error_code error;
     if (managedFolder == nullptr || !std::filesystem::is_directory(managedFolder, error))
         return true;
     const char* const arguments[] = {""};
-    return InitializeScriptingRuntime(managedFolder, managedFolder, 1, arguments);
+    if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, arguments))
+        return false;
+    InstallScriptingGCHandleBackend();
+    return true;
 }
 
 // The load-time static methods by name: the scripting manager's classes (none without one), a
@@ -141,8 +147,17 @@ void ShutdownBehaviour(int32_t instanceID)
 
 void ShutdownManagedRuntime()
 {
+    if (!RuntimeIsInitialized())
+        return;
+    RemoveScriptingGCHandleBackend();
+    ShutdownScriptingRuntime();
+}
+
+// Registering a call again replaces it with itself, so the calls the start already took stay.
+void RegisterInternalCallsOfModules()
+{
     if (RuntimeIsInitialized())
-        ShutdownScriptingRuntime();
+        ScriptingRuntime::RegisterInternalCalls();
 }
 
 bool MouseEventsForScriptsEnabled()
@@ -238,4 +253,9 @@ void UninstallScriptingFrameServices()
     CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
     if (registrations.IsRegistered(&RegisterScriptingFrameInternalCalls))
         registrations.Unregister(&RegisterScriptingFrameInternalCalls);
+}
+
+void RegisterScriptingRuntimeModule(ModuleRegistrar& registrar)
+{
+    registrar.AddStartupStep(&RegisterInternalCallsOfModules);
 }

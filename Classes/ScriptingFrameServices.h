@@ -16,3 +16,10 @@ void UninstallScriptingFrameServices();
 
 // The internal calls at once (the managed runtime's start runs them too).
 void RegisterScriptingFrameInternalCalls();
+
+class ModuleRegistrar;
+
+// The player starts the managed runtime before the engine registers its modules, whose registration
+// steps add their internal calls to the runtime's list: a start-up step then hands the running
+// runtime every registration of the list.
+void RegisterScriptingRuntimeModule(ModuleRegistrar& registrar);

@@ -13,7 +13,7 @@ class SpriteRendererAnimationBinding : public PlayerAnimationBinding
 {
 public:
     float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
+    bool SetFloatValue(const BoundCurve&, float) const override { return false; }
     void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
     int32_t GetPPtrValue(const BoundCurve& bound) const override;
     // Only "m_Sprite", and only for object-reference curves (attribute 0).

@@ -110,7 +110,7 @@ engine_library(SoundKit                 FOLDERS StandIns/SoundKit               
 engine_library(NetKit                   FOLDERS StandIns/NetKit                           DEPENDS Core)
 # The legacy networking front end: the network manager over the kit, its view IDs and state packer.
 engine_library(Networking               FOLDERS Modules/Web/Networking                    DEPENDS Player Scripting NetKit
-                                        TESTS NetworkingTestSupport)
+                                        TESTS NetworkingTestSupport ManagedApi ScriptingTestSupport)
 # Proxy and facilitator stand-ins on loopback, and what the absent script-facing operations do.
 engine_library(NetworkingTestSupport    FOLDERS Modules/Web/Networking/TestSupport        DEPENDS Networking)
 engine_library(PlatformiPhone           FOLDERS Platforms/iPhone                          DEPENDS Player Graphics Foundation UIKit
@@ -141,6 +141,9 @@ engine_library(Web                      FOLDERS Modules/Web                     
 # The playable graph and its director steps (Director/); the audio clock comes through the player's
 # IAudio slot. Its tests make behaviours on the managed runtime stand-in.
 engine_library(Animation                FOLDERS Modules/Animation                         DEPENDS Motivra Rendering Player Scripting
+                                        TESTS ScriptingTestSupport)
+# Clips made from keyed curves, for tools, tests and fuzz seeds.
+engine_library(AnimationAuthoring       FOLDERS Modules/Animation/Authoring               DEPENDS Animation
                                         TESTS ScriptingTestSupport)
 # The terrain and tilemap modules' registrations: shader names, messages, pools and records.
 engine_library(Terrain                  FOLDERS Modules/Terrain                           DEPENDS Rendering Player)

@@ -17,6 +17,13 @@ public:
         bindings.push_back(binding);
     }
     void UnregisterGenericBinding(int32_t bindingID) override { unregistered.push_back(bindingID); }
+    bool GetSkeletonIndices(Object*, const uint32_t*, int32_t, int16_t*) override { return false; }
+    const AnimationClipBindingConstant* GetClipBindingConstant(AnimationClip*) override { return nullptr; }
+    IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(const AnimatedPropertyItems*, KestromObject*) override
+    {
+        return nullptr;
+    }
+    void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator) override { evaluator = nullptr; }
 
     std::vector<const ObjectTypeInfo*> types;
     std::vector<int32_t> ids;

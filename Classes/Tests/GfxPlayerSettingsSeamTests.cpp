@@ -1,10 +1,12 @@
 // The shell's seam hands device creation and the device client the loaded player settings'
 // threading and graphics-jobs fields; without loaded settings there are none, and what device
 // creation writes into them (the "-force-gfx-jobs" switch) holds while those settings stay loaded.
+// The light records read the same settings' colour space.
 #include <gtest/gtest.h>
 
 #include "Classes/PlayerRuntimeSeams.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/Graphics/Lighting/Lights/LightDataHooks.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -71,5 +73,22 @@ TEST_F(GfxPlayerSettingsSeamTest, DefaultSettingsForbidTheDeviceClient)
     EXPECT_FALSE(settings->mobileMTRenderingBaked);
     EXPECT_FALSE(settings->graphicsJobs);
     EXPECT_EQ(settings->graphicsJobMode, 0);
+}
+} // namespace
+
+namespace
+{
+// Light records learn the player's colour space (cookies decode by their stored colour space only
+// in a linear player); without loaded settings they hear "none" (-1).
+TEST_F(GfxPlayerSettingsSeamTest, LightRecordsReadTheLoadedColourSpace)
+{
+    EXPECT_EQ(LightDataHookActiveColorSpace(), -1);
+    PlayerSettings* loaded = m_Managers.Install<PlayerSettings>(kPlayerSettingsSlot);
+    loaded->SetDefaultValues();
+    for (const int32_t space : {1, 0})
+    {
+        loaded->m_ActiveColorSpace = space;
+        EXPECT_EQ(LightDataHookActiveColorSpace(), space);
+    }
 }
 } // namespace

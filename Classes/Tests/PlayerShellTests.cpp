@@ -318,15 +318,25 @@ TEST_F(PlayerExecutableTest, VerboseListsTheAbsentOptionalHooks)
         << verbose.text;
 }
 
-// A bundle with managed code requires every hook scripting needs (the shell installs them all, so
-// none is named) and starts the runtime over its "Managed" folder; one whose metadata is missing
-// ends the start.
+// The demo bundle carries managed code: it requires every hook scripting needs (the shell installs
+// them all, so none is named) and starts the runtime over its "Managed" folder; one whose metadata
+// is missing ends the start.
 TEST_F(PlayerExecutableTest, ABundleWithAManagedFolderStartsTheRuntimeOverIt)
 {
-    const std::string managed = s_Bundle + "/Data/Managed";
-    ASSERT_TRUE(std::filesystem::create_directory(managed));
+    const std::string metadata = s_Bundle + "/Data/Managed/global-metadata.dat";
+    ASSERT_TRUE(std::filesystem::exists(metadata));
+    const RunOutput started = Player("-frames 2 -force-gfx-null -verbose");
+    EXPECT_EQ(started.status, 0) << started.text;
+    // The scripting manager's start reports each engine class the images do not define yet. The
+    // count is this build's own (no reference gives it): it falls as the managed API gains classes.
+    size_t unfound = 0;
+    for (size_t at = started.text.find("Unable to find type ["); at != std::string::npos;
+         at = started.text.find("Unable to find type [", at + 1))
+        ++unfound;
+    EXPECT_EQ(unfound, 71u) << started.text;
+    std::filesystem::rename(metadata, metadata + ".aside");
     const RunOutput run = Player("-frames 2 -force-gfx-null -verbose");
-    std::filesystem::remove_all(managed);
+    std::filesystem::rename(metadata + ".aside", metadata);
     EXPECT_EQ(run.status, 1) << run.text;
     EXPECT_EQ(run.text.find("Start-up stopped"), std::string::npos) << run.text;
     EXPECT_NE(run.text.find("   KESTROM intialization failed\n"), std::string::npos) << run.text;

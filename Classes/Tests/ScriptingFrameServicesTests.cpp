@@ -14,8 +14,10 @@
 #include "Classes/ScriptingFrameServices.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/Scripts/ManagedAttributeManager.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Player/Input/InputManager.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Player/TestSupport/InstalledManagers.h"
 #include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 
 namespace
@@ -171,6 +174,51 @@ TEST_F(ScriptingFrameServicesTest, ABundleWithoutAManagedFolderStartsNoRuntime)
     EXPECT_TRUE(GetOrvixEntryServices().initializeScriptingRuntime(folder.c_str()));
     EXPECT_FALSE(RuntimeIsInitialized());
     EXPECT_EQ(log.messages, std::vector<std::string>());
+}
+
+int LateCall()
+{
+    return 7;
+}
+
+void RegisterLateCall()
+{
+    RegisterInternalCall("OrvixEngine.LateModule::Call", reinterpret_cast<const void*>(&LateCall));
+}
+
+// The player starts the runtime before the engine registers its modules, whose registration steps add
+// their internal calls to the runtime's list: the shell's start-up step hands them to the running
+// runtime, and does nothing while none runs.
+TEST_F(ScriptingFrameServicesTest, ModulesRegisteredAfterTheRuntimesStartHaveTheirInternalCallsTaken)
+{
+    if (RuntimeIsInitialized())
+        GTEST_SKIP() << "another test left the runtime running";
+    InstallScriptingFrameServices();
+    const EngineModule modules[] = {{"Shell", &RegisterScriptingRuntimeModule}};
+    ModuleHost host;
+    ASSERT_TRUE(host.Install(EngineModuleList{modules, 1}));
+    ASSERT_EQ(host.StartupSteps().size(), 1u);
+    CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
+    registrations.Register(&RegisterLateCall);
+    host.StartupSteps()[0]();
+    EXPECT_EQ(RuntimeLookupInternalCall("OrvixEngine.LateModule::Call"), nullptr) << "no runtime runs";
+    registrations.Unregister(&RegisterLateCall);
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("late-calls-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::string error;
+    ASSERT_TRUE(KestromWriteGlobalMetadata((folder / kKestromGlobalMetadataFileName).c_str(), error)) << error;
+    ASSERT_TRUE(GetOrvixEntryServices().initializeScriptingRuntime(folder.c_str()));
+    registrations.Register(&RegisterLateCall);
+    EXPECT_EQ(RuntimeLookupInternalCall("OrvixEngine.LateModule::Call"), nullptr);
+    host.StartupSteps()[0]();
+    EXPECT_EQ(RuntimeLookupInternalCall("OrvixEngine.LateModule::Call"), reinterpret_cast<const void*>(&LateCall));
+    registrations.Unregister(&RegisterLateCall);
+    GetPlayerStartupServices().shutdownManagedRuntime();
+    EXPECT_FALSE(RuntimeIsInitialized());
+    host.Remove();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ScriptingFrameServicesTest, WithoutAScriptingManagerTheFramesStepCallsNothingAndLogsNothing)

@@ -23,6 +23,8 @@ struct VideoAudioSourceHooks
     void (*releaseVideoSampleProvider)(VideoSampleProvider* provider) = nullptr;
 };
 
+// Not installed in the player yet: the audio module's sources take no sample provider as input, so
+// a video's audio tracks are configured without one and are not heard.
 // Returns the previous hooks.
 VideoAudioSourceHooks SetVideoAudioSourceHooks(const VideoAudioSourceHooks& hooks);
 const VideoAudioSourceHooks& GetVideoAudioSourceHooks();

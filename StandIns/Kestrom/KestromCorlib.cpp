@@ -2,6 +2,7 @@
 // explicitly: the defaults of the definition calls read this very record.
 #include "StandIns/Kestrom/KestromCorlib.h"
 
+#include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 #include "StandIns/Kestrom/KestromThunks.h"
 
@@ -20,6 +21,26 @@ void WriteEachCharacter(KestromObject* writer, KestromString* text)
         void* arguments[] = {&character};
         RuntimeInvokeMethod(write, writer, arguments, nullptr);
     }
+}
+
+// Console.Write: the standard output's own virtual write, when there is one.
+void ConsoleWrite(KestromMethod* write, void* argument)
+{
+    KestromObject* out = KestromConsoleOut();
+    if (out == nullptr)
+        return;
+    void* arguments[] = {argument};
+    RuntimeInvokeMethod(RuntimeObjectGetVirtualMethod(out, write), out, arguments, nullptr);
+}
+
+void ConsoleWriteString(KestromString* text)
+{
+    ConsoleWrite(KestromCorlib().textWriterWriteString, text);
+}
+
+void ConsoleWriteChar(uint16_t character)
+{
+    ConsoleWrite(KestromCorlib().textWriterWriteChar, &character);
 }
 
 const uint32_t kPublicClass = 0x1;
@@ -157,6 +178,19 @@ KestromCorlibClasses* Build()
     c->textWriterWriteString = KestromAddMethod(c->textWriterClass, "Write", voidType, {&c->stringClass->type},
                                                 kKestromMethodVirtual, KestromInstanceThunk<&WriteEachCharacter>);
 
+    // The console: a static class (abstract and sealed).
+    c->consoleClass =
+        KestromDefineClass(image, "System", "Console", object, kKestromClassAbstract, kPublicAbstract | kPublicSealed);
+    c->consoleOut = KestromAddField(c->consoleClass, "s_out", &c->textWriterClass->type, 0x11);
+    KestromAddMethod(c->consoleClass, "get_Out", &c->textWriterClass->type, {}, kKestromMethodStatic,
+                     KestromStaticThunk<&KestromConsoleOut>);
+    KestromAddMethod(c->consoleClass, "SetOut", voidType, {&c->textWriterClass->type}, kKestromMethodStatic,
+                     KestromStaticThunk<&KestromConsoleSetOut>);
+    KestromAddMethod(c->consoleClass, "Write", voidType, {&c->stringClass->type}, kKestromMethodStatic,
+                     KestromStaticThunk<&ConsoleWriteString>);
+    KestromAddMethod(c->consoleClass, "Write", voidType, {&c->charClass->type}, kKestromMethodStatic,
+                     KestromStaticThunk<&ConsoleWriteChar>);
+
     c->genericList = KestromDefineClass(image, "System.Collections.Generic", "List`1", object,
                                         kKestromClassGenericDefinition, kPublicClass);
     c->genericList->genericParameterCount = 1;
@@ -175,6 +209,27 @@ const KestromCorlibClasses& KestromCorlib()
 {
     static const KestromCorlibClasses* classes = Build();
     return *classes;
+}
+
+namespace
+{
+KestromObject*& ConsoleOutField()
+{
+    const KestromCorlibClasses& c = KestromCorlib();
+    return *reinterpret_cast<KestromObject**>(static_cast<char*>(c.consoleClass->staticData) + c.consoleOut->offset);
+}
+} // namespace
+
+KestromObject* KestromConsoleOut()
+{
+    return ConsoleOutField();
+}
+
+void KestromConsoleSetOut(KestromObject* writer)
+{
+    if (writer == nullptr)
+        KestromThrowCorlib("ArgumentNullException", "Value cannot be null.");
+    ConsoleOutField() = writer;
 }
 
 KestromClass* KestromCorlibClassForTypeCode(int32_t code)

@@ -45,9 +45,17 @@ struct KestromCorlibClasses
     KestromMethod* textWriterWriteChar;
     KestromMethod* textWriterWriteString;
     KestromClass* formatExceptionClass;
+    // System.Console: its standard output, a static text-writer field.
+    KestromClass* consoleClass;
+    KestromField* consoleOut;
 };
 
 const KestromCorlibClasses& KestromCorlib();
+
+// The console's standard output: none until a program sets one (this runtime has no console
+// stream of its own), so writes before that go nowhere. Setting null raises ArgumentNullException.
+KestromObject* KestromConsoleOut();
+void KestromConsoleSetOut(KestromObject* writer);
 
 // The corlib class of a primitive type code (void to double, string, object,
 // native integers); null for other codes.

@@ -30,6 +30,7 @@ struct RuntimeSettings
     std::string dataDirectory;
     std::string configurationName;
     std::map<std::string, const void*> internalCalls;
+    std::atomic<uint64_t> internalCallRevision{0};
     KestromDomain* domain = nullptr;
     std::atomic<bool> initialized{false};
 };
@@ -122,6 +123,12 @@ void RuntimeAddInternalCall(const char* name, const void* function)
         return;
     std::lock_guard<std::mutex> guard(Settings().lock);
     Settings().internalCalls[name] = function;
+    Settings().internalCallRevision.fetch_add(1, std::memory_order_release);
+}
+
+uint64_t RuntimeInternalCallRevision()
+{
+    return Settings().internalCallRevision.load(std::memory_order_acquire);
 }
 
 const void* RuntimeLookupInternalCall(const char* name)

@@ -27,6 +27,9 @@ void RuntimeShutdown();
 void RuntimeAddInternalCall(const char* name, const void* function);
 // The full name first, then the name cut before its first "(".
 const void* RuntimeLookupInternalCall(const char* name);
+// A number that changes with every registration of an internal call: a caller that found nothing
+// need not ask again while it stays the same.
+uint64_t RuntimeInternalCallRevision();
 KestromImage* RuntimeGetCorlib();
 KestromDomain* RuntimeDomainGet();
 KestromAssembly* RuntimeDomainAssemblyOpen(KestromDomain* domain, const char* name);

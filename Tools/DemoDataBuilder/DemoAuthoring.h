@@ -31,6 +31,7 @@
 class Material;
 class MeshFilter;
 class MeshRenderer;
+class RenderSettings;
 
 namespace DemoAuthoring
 {
@@ -100,6 +101,11 @@ private:
 // The built-in resource files as other files name them; the player maps both to its data folder.
 const char kDefaultResourcesReference[] = "Library/orvix default resources";
 const char kExtraResourcesReference[] = "Resources/orvix_builtin_extra";
+
+// The project-wide managers' assets file, and the demo's one script in it (after the splash
+// background), which the scripting manager lists and the scripts scene's behaviour runs.
+const char kGlobalManagerAssets[] = "globalgamemanagers.assets";
+const int64_t kSpawnerScriptLocalID = 3;
 
 // Objects of other files (the built-in shaders in the shader list, the splash background in the
 // player settings) are referenced by file and local ID. The tool runs without a persistent
@@ -176,6 +182,17 @@ struct MeshObjectParts
 // with a material of the shader, its "_Color" the colour.
 GameObject* MakeMeshObject(const char* name, Mesh* mesh, Shader& shader, const ColorRGBA& color,
                            const Vector3f& position, const Vector3f& scale, MeshObjectParts& parts);
+// A scene's first objects: its preload data named for the level, lightmap settings and render
+// settings without fog or skybox, with the scene's own changes (local IDs 1, 2 and 6). A file
+// takes an object as it is added, so the changes come first.
+void AddSceneSettings(DemoFile& file, const std::string& levelName, void (*adjust)(RenderSettings&) = nullptr);
+// Objects the tool made, answered as this file's own and written at their local IDs; a game object's
+// components come before it (its destruction leaves them to their own).
+void AddMadeObjects(DemoFile& file, std::initializer_list<std::pair<Object*, int64_t>> objects);
+// MakeMeshObject's game object written at local IDs from the first: the game object, its transform,
+// filter, renderer and material.
+GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& shader, const ColorRGBA& color,
+                          const Vector3f& position, const Vector3f& scale, int64_t firstID);
 // Components set up detached, put in the game object's list without the awakening an addition brings.
 void AttachDetached(DemoFile& file, GameObject& gameObject,
                     std::initializer_list<std::pair<Orvix::Component*, int64_t>> components);
@@ -189,4 +206,7 @@ GameObject* MakeCanvasChild(const char* name, UI::RectTransform& canvasRect, UI:
                             UI::CanvasRenderer*& renderer);
 // A 4 x 4 opaque white texture.
 Texture2D* MakeWhiteTexture();
+// The first scene's disc (radius 0.6, a fan of 24 triangles) and its ground strip, flat meshes.
+Mesh* MakeDiscMesh();
+Mesh* MakeGroundMesh();
 } // namespace DemoAuthoring

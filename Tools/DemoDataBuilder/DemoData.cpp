@@ -2,6 +2,7 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
+#include "Tools/DemoDataBuilder/ScriptsScene.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "Game/Demo/DemoImage.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
@@ -53,6 +55,9 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
+#include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
@@ -68,6 +73,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Persistence/SerializedFileFormat.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
 const char kDemoFirstScenePath[] = "Assets/Scenes/Demo.orvix";
 
@@ -129,7 +135,6 @@ bool WriteBuiltinExtraResources(const std::string& path)
 }
 
 // The global managers' assets file, beside the global managers; the splash background lives there.
-const char kGlobalManagerAssets[] = "globalgamemanagers.assets";
 const int64_t kSplashBackgroundLocalID = 2;
 const int kSplashBackgroundSize = 64;
 
@@ -167,6 +172,7 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
             build.scenes.push_back(core::string(kDemoStressScenePath));
         if (withShadowsScene)
             build.scenes.push_back(core::string(kDemoShadowsScenePath));
+        build.scenes.push_back(core::string(kDemoScriptsScenePath));
         build.m_Version = kEngineVersionString;
         // A device build's order: OpenGL ES 3 where it can be made, else OpenGL ES 2, else Metal.
         // A list holding only OpenGL ES 2 keeps the player on it.
@@ -196,10 +202,25 @@ void SetBuiltinShaders(GraphicsSettings& settings, DemoFile& file)
                 setting->m_Shader = PPtr<Shader>(s_FileReferences->Add(extraFile, asset.localID));
 }
 
-// Every project-wide manager this player has a class for, at local ID slot + 1, except the
-// scripting manager: the demo has no managed assemblies, and a scripting manager without them
-// only reports, at every start, each engine class it cannot find. The shader list names the
-// built-in shaders in their resource files.
+// The scripting manager's assemblies: the engine's, whose lookups fall through to the module that
+// follows, the core module, and the demo's own scripts; its one script lives in the global
+// managers' assets file.
+void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
+{
+    manager.m_AssemblyNames.clear();
+    manager.m_AssemblyTypes.clear();
+    for (const char* name : {kEngineImage, kCoreModuleImage, kDemoImage})
+    {
+        manager.m_AssemblyNames.push_back(core::string(name));
+        // 2: an engine assembly, 1: the game's.
+        manager.m_AssemblyTypes.push_back(name == kDemoImage ? 1 : 2);
+    }
+    manager.m_Scripts.clear();
+    manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kSpawnerScriptLocalID));
+}
+
+// Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
+// names the built-in shaders in their resource files.
 bool WriteGlobalManagers(const std::string& path, bool withStressScene, bool withShadowsScene)
 {
     DemoFile file;
@@ -208,7 +229,7 @@ bool WriteGlobalManagers(const std::string& path, bool withStressScene, bool wit
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
         const ObjectTypeInfo* type = GetManagerTypeFromTable(slot);
-        if (type == nullptr || slot == kMonoManagerSlot)
+        if (type == nullptr)
             continue;
         Object* manager = Object::Produce(type, type, 0, kMemBaseObject, kCreateObjectDefault);
         if (manager == nullptr)
@@ -219,6 +240,8 @@ bool WriteGlobalManagers(const std::string& path, bool withStressScene, bool wit
             AddBuiltinShaderNames(static_cast<ScriptMapper&>(*manager), file);
         if (slot == kGraphicsSettingsSlot)
             SetBuiltinShaders(static_cast<GraphicsSettings&>(*manager), file);
+        if (slot == kMonoManagerSlot)
+            SetDemoAssemblies(static_cast<MonoManager&>(*manager), assetsFile);
         file.Add(manager, slot + 1);
     }
     return file.Write(path);
@@ -279,6 +302,10 @@ bool WriteGlobalManagerAssets(const std::string& path)
     if (background != nullptr)
         background->SetWrapMode(kTexWrapClamp);
     file.Add(background, kSplashBackgroundLocalID);
+    MonoScript* spawner = Produce<MonoScript>();
+    spawner->SetName("Spawner");
+    spawner->Init(core::string(), core::string("Spawner"), core::string(), core::string(kDemoImage), false);
+    file.Add(spawner, kSpawnerScriptLocalID);
     return file.Write(path);
 }
 
@@ -404,6 +431,44 @@ GameObject* MakeMeshObject(const char* name, Mesh* mesh, Shader& shader, const C
     parts.renderer->SetMaterialCount(1);
     parts.renderer->SetMaterialID(0, parts.material->GetInstanceID());
     gameObject->AddComponentInternal(parts.renderer);
+    return gameObject;
+}
+
+void AddSceneSettings(DemoFile& file, const std::string& levelName, void (*adjust)(RenderSettings&))
+{
+    PreloadData* preload = Produce<PreloadData>();
+    preload->SetName(levelName.c_str());
+    file.Add(preload, 1);
+    LightmapSettings* lightmaps = Produce<LightmapSettings>();
+    lightmaps->SetDefaultValues();
+    file.Add(lightmaps, 2);
+    RenderSettings* settings = Produce<RenderSettings>();
+    settings->SetDefaultValues();
+    settings->m_Fog = false;
+    settings->m_SkyboxMaterial = PPtr<Object>();
+    if (adjust != nullptr)
+        adjust(*settings);
+    file.Add(settings, 6);
+}
+
+void AddMadeObjects(DemoFile& file, std::initializer_list<std::pair<Object*, int64_t>> objects)
+{
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
+
+GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& shader, const ColorRGBA& color,
+                          const Vector3f& position, const Vector3f& scale, int64_t firstID)
+{
+    MeshObjectParts parts;
+    GameObject* gameObject = MakeMeshObject(name, &mesh, shader, color, position, scale, parts);
+    AddMadeObjects(file, {{parts.renderer, firstID + 3},
+                          {parts.filter, firstID + 2},
+                          {parts.transform, firstID + 1},
+                          {gameObject, firstID},
+                          {parts.material, firstID + 4}});
     return gameObject;
 }
 
@@ -1202,18 +1267,7 @@ void AddFirstSceneTargets(DemoFile& file)
 bool WriteFirstScene(const std::string& path)
 {
     DemoFile file;
-    PreloadData* preload = Produce<PreloadData>();
-    preload->SetName("level0");
-    file.Add(preload, 1);
-    LightmapSettings* lightmaps = Produce<LightmapSettings>();
-    lightmaps->SetDefaultValues();
-    file.Add(lightmaps, 2);
-    RenderSettings* settings = Produce<RenderSettings>();
-    settings->SetDefaultValues();
-    settings->m_AmbientMode = kAmbientFlat;
-    settings->m_Fog = false;
-    settings->m_SkyboxMaterial = PPtr<Object>();
-    file.Add(settings, 6);
+    AddSceneSettings(file, "level0", [](RenderSettings& settings) { settings.m_AmbientMode = kAmbientFlat; });
     AddFirstSceneCamera(file);
     // The chime plays once from the ground as the scene starts; the tick loops on the square.
     const DemoSources sources = MakeFirstSceneSources();
@@ -1359,23 +1413,40 @@ bool MakeFolder(const std::string& path)
     return false;
 }
 
+// "Managed/global-metadata.dat": the digest of the images this tool is linked with, the player's
+// own (both link the shell).
+bool WriteManagedFolder(const std::string& data)
+{
+    if (!MakeFolder(data + "/Managed"))
+        return false;
+    std::string error;
+    if (KestromWriteGlobalMetadata((data + "/Managed/" + kKestromGlobalMetadataFileName).c_str(), error))
+        return true;
+    PrintConsole("DemoDataBuilder: %s\n", error.c_str());
+    return false;
+}
+
 bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, bool withStressScene,
                       bool withShadowsScene)
 {
     const int shadowsIndex = withStressScene ? 2 : 1;
     const std::string shadowsLevel = "level" + std::to_string(shadowsIndex);
     const std::string shadowsAssets = "sharedassets" + std::to_string(shadowsIndex) + ".assets";
+    const int scriptsIndex = shadowsIndex + (withShadowsScene ? 1 : 0);
+    const std::string scriptsAssets = "sharedassets" + std::to_string(scriptsIndex) + ".assets";
     return MakeFolder(bundleFolder) && MakeFolder(data) && WriteText(bundleFolder + "/Info.plist", kInfoPlist) &&
            WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
            WriteGlobalManagers(data + "/globalgamemanagers", withStressScene, withShadowsScene) &&
            WriteGlobalManagerAssets(data + "/" + kGlobalManagerAssets) && WriteFirstScene(data + "/level0") &&
-           WriteFirstSceneSharedAssets(data) &&
-           WriteResources(data + "/resources.assets") && WriteBuiltinResources(data + "/orvix default resources") &&
-           MakeFolder(data + "/Resources") && WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") &&
+           WriteFirstSceneSharedAssets(data) && WriteResources(data + "/resources.assets") &&
+           WriteBuiltinResources(data + "/orvix default resources") && MakeFolder(data + "/Resources") &&
+           WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") &&
            (!withStressScene || (WriteStressScene(data + "/level1") &&
                                  WritePreloadOnlyFile(data + "/sharedassets1.assets", "sharedassets1.assets"))) &&
            (!withShadowsScene || (WriteShadowsScene(data + "/" + shadowsLevel, shadowsIndex) &&
-                                  WritePreloadOnlyFile(data + "/" + shadowsAssets, shadowsAssets.c_str())));
+                                  WritePreloadOnlyFile(data + "/" + shadowsAssets, shadowsAssets.c_str()))) &&
+           WriteScriptsScene(data + "/level" + std::to_string(scriptsIndex), scriptsIndex) &&
+           WritePreloadOnlyFile(data + "/" + scriptsAssets, scriptsAssets.c_str()) && WriteManagedFolder(data);
 }
 } // namespace DemoAuthoring
 

@@ -7,13 +7,8 @@
 
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Graphics/Camera/Camera.h"
-#include "Runtime/Graphics/Lighting/Lightmaps/LightmapSettings.h"
 #include "Runtime/Graphics/Lighting/Lights/Light.h"
 #include "Runtime/Graphics/Lighting/Settings/RenderSettings.h"
-#include "Runtime/Graphics/Materials/Material.h"
-#include "Runtime/Graphics/Renderer/MeshFilter.h"
-#include "Runtime/Graphics/Renderer/MeshRenderer.h"
-#include "Runtime/Player/Loading/PreloadData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 
 const char kDemoShadowsScenePath[] = "Assets/Scenes/Shadows.orvix";
@@ -81,11 +76,7 @@ void AddCamera(DemoFile& file)
     const Quaternionf rotation = EulerToQuaternion(Vector3f(kCameraPitch * kDegrees, 0.0f, 0.0f));
     GameObject* gameObject =
         MakeSceneObject("Main Camera", kCameraPosition, rotation, Vector3f::one, *camera, transform);
-    const std::pair<Object*, int64_t> objects[] = {{camera, 12}, {transform, 11}, {gameObject, 10}};
-    for (const auto& object : objects)
-        s_FileReferences->AddMade(*object.first, object.second);
-    for (const auto& object : objects)
-        file.Add(object.first, object.second);
+    AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
 }
 
 void AddLight(DemoFile& file)
@@ -100,48 +91,19 @@ void AddLight(DemoFile& file)
     const Quaternionf rotation = EulerToQuaternion(Vector3f(kLightPitch * kDegrees, kLightYaw * kDegrees, 0.0f));
     GameObject* gameObject =
         MakeSceneObject("Sun", Vector3f(0.0f, 5.0f, 0.0f), rotation, Vector3f::one, *light, transform);
-    const std::pair<Object*, int64_t> objects[] = {{light, 22}, {transform, 21}, {gameObject, 20}};
-    for (const auto& object : objects)
-        s_FileReferences->AddMade(*object.first, object.second);
-    for (const auto& object : objects)
-        file.Add(object.first, object.second);
-}
-
-// A game object showing the cube mesh scaled, drawn with a "Lit/Diffuse" material of the colour;
-// it casts and receives shadows (the renderer's defaults).
-void AddBox(DemoFile& file, const char* name, Mesh& mesh, Shader& lit, const ColorRGBA& color, const Vector3f& position,
-            const Vector3f& scale, int64_t firstID)
-{
-    MeshObjectParts parts;
-    GameObject* gameObject = MakeMeshObject(name, &mesh, lit, color, position, scale, parts);
-    const std::pair<Object*, int64_t> objects[] = {{parts.renderer, firstID + 3},
-                                                   {parts.filter, firstID + 2},
-                                                   {parts.transform, firstID + 1},
-                                                   {gameObject, firstID},
-                                                   {parts.material, firstID + 4}};
-    for (const auto& object : objects)
-        s_FileReferences->AddMade(*object.first, object.second);
-    for (const auto& object : objects)
-        file.Add(object.first, object.second);
+    AddMadeObjects(file, {{light, 22}, {transform, 21}, {gameObject, 20}});
 }
 } // namespace
 
 bool WriteShadowsScene(const std::string& path, int buildIndex)
 {
     DemoFile file;
-    PreloadData* preload = Produce<PreloadData>();
-    preload->SetName(("level" + std::to_string(buildIndex)).c_str());
-    file.Add(preload, 1);
-    LightmapSettings* lightmaps = Produce<LightmapSettings>();
-    lightmaps->SetDefaultValues();
-    file.Add(lightmaps, 2);
-    RenderSettings* settings = Produce<RenderSettings>();
-    settings->SetDefaultValues();
-    settings->m_AmbientMode = kAmbientFlat;
-    settings->m_AmbientSkyColor = ColorRGBA(0.4f, 0.4f, 0.4f, 1.0f); // ambient light 0.2
-    settings->m_Fog = false;
-    settings->m_SkyboxMaterial = PPtr<Object>();
-    file.Add(settings, 6);
+    AddSceneSettings(file, "level" + std::to_string(buildIndex),
+                     [](RenderSettings& settings)
+                     {
+                         settings.m_AmbientMode = kAmbientFlat;
+                         settings.m_AmbientSkyColor = ColorRGBA(0.4f, 0.4f, 0.4f, 1.0f); // ambient light 0.2
+                     });
     AddCamera(file);
     AddLight(file);
     Shader* lit = MakeExtraResourcesShader(file, "Lit/Diffuse", "the shadows scene");
@@ -151,8 +113,10 @@ bool WriteShadowsScene(const std::string& path, int buildIndex)
     Mesh* cube = MakeCubeMesh();
     s_FileReferences->AddMade(*cube, 30);
     file.Add(cube, 30);
-    AddBox(file, "Cube", *cube, *lit, ColorRGBA(0.9f, 0.3f, 0.2f, 1.0f), Vector3f(0.0f, 0.5f, 0.0f), Vector3f::one, 40);
-    AddBox(file, "Ground", *cube, *lit, ColorRGBA(0.8f, 0.8f, 0.8f, 1.0f), Vector3f(0.0f, -0.05f, 0.0f),
-           Vector3f(8.0f, 0.1f, 8.0f), 50);
+    // Both boxes cast and receive shadows (the renderer's defaults).
+    AddMeshObject(file, "Cube", *cube, *lit, ColorRGBA(0.9f, 0.3f, 0.2f, 1.0f), Vector3f(0.0f, 0.5f, 0.0f),
+                  Vector3f::one, 40);
+    AddMeshObject(file, "Ground", *cube, *lit, ColorRGBA(0.8f, 0.8f, 0.8f, 1.0f), Vector3f(0.0f, -0.05f, 0.0f),
+                  Vector3f(8.0f, 0.1f, 8.0f), 50);
     return file.Write(path);
 }

@@ -3,6 +3,7 @@
 
 #include "Modules/Animation/Director/PlayableGraphManager.h"
 #include "Modules/Animation/Director/PlayableHandleBindings.h"
+#include "Modules/Animation/Module/MotivraAnimation.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
@@ -135,6 +136,7 @@ void ShutdownDirector()
 
 void RegisterAnimationModule(ModuleRegistrar& registrar)
 {
+    InstallMotivraAnimation(registrar);
     InstallLoopStep(registrar, kPlayerLoopStepPlayablesPrepare, &PlayableFrameTimeUpdate);
     InstallLoopStep(registrar, kPlayerLoopStepPlayablesFixedPrepare, &PlayableFixedFrameTimeUpdate);
     InstallLoopStep(registrar, kPlayerLoopStepPlayablesFixedStage0, &PlayableFixedUpdateAfterScripts);

@@ -44,7 +44,7 @@ void ConnectionTesterClient::ReportReachable()
 
 int32_t ConnectionTesterClient::Update(double now)
 {
-    if (m_Kind != 0 && now - m_StartTime > kTimeoutSeconds)
+    if (m_Kind != 0 && now - m_StartTime > static_cast<double>(kTimeoutSeconds))
     {
         LogMessage("Timeout during connection test", 0, "", __LINE__, kLogModeLog);
         m_Kind = 0;
@@ -200,7 +200,8 @@ void Ping(PingTime* request)
         freeaddrinfo(result);
         return;
     }
-    const int s = socket(result->ai_family, SOCK_DGRAM, ipv6 ? IPPROTO_ICMPV6 : IPPROTO_ICMP);
+    const int s =
+        socket(result->ai_family, SOCK_DGRAM, ipv6 ? static_cast<int>(IPPROTO_ICMPV6) : static_cast<int>(IPPROTO_ICMP));
     if (s < 0)
     {
         PingError("Cannot open socket");

@@ -14,6 +14,7 @@
 #include "Modules/Web/Networking/ViewIDBatchAllocator.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/GUID.h"
+#include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/GameManager.h"
 #include "Runtime/Objects/References/PPtr.h"
@@ -25,6 +26,7 @@
 struct MessageDescriptor;
 class ConnectionTesterClient;
 struct PingTime;
+class MonoBehaviour;
 class NetworkView;
 
 struct ConnectedPlayer
@@ -186,6 +188,12 @@ public:
     // Replays the buffer, oldest first, to a player who joined.
     void SendBufferedRPCs(const ConnectedPlayer& player);
     const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    // Reads one value per parameter of the script method from `stream`, by the parameter's type, and
+    // calls it on the behaviour's script; an enumerator it returns runs as a coroutine. A type no
+    // call can carry, or bits that run out, log the mismatch and call nothing (false).
+    // `timestampMs`: the sender's time stamp.
+    bool InvokeRPCMethod(MonoBehaviour& behaviour, ScriptingMethodPtr method, NetKit::BitStream& stream,
+                         const NetKit::SystemAddress& sender, const NetworkViewID& viewID, uint64_t timestampMs);
     // The time the kit stamps on what this peer sends.
     static uint64_t GetKitTimeMs();
 
@@ -229,6 +237,11 @@ private:
     static void RPCRequestViewIDBatch(NetKit::RPCParameters* parameters);
     static void RPCReceiveViewIDBatch(NetKit::RPCParameters* parameters);
     static void RPCNetworkDestroy(NetKit::RPCParameters* parameters);
+    static void RPCNetworkInstantiate(NetKit::RPCParameters* parameters);
+    // The clone of the prefab (or of its component) the parameters name, its views given their IDs
+    // and each script's OnNetworkInstantiate called; false when nothing was made.
+    bool InstantiateFromParameters(NetKit::BitStream& stream, const NetKit::SystemAddress& sender,
+                                   uint64_t timestampMs);
     void HandleRemoveRPCs(NetKit::Packet& packet);
 
     // Informational (level 1), trace (level 2) and error (level 0) messages.

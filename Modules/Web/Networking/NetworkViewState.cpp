@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "Modules/Web/Networking/NetworkManager.h"
+#include "Modules/Web/Networking/NetworkScripting.h"
 #include "Modules/Web/Networking/NetworkView.h"
 #include "Modules/Web/Networking/RelayedAddress.h"
 #include "Modules/Web/Networking/StatePacker.h"
 #include "Runtime/Core/Modules/IPhysics.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -34,11 +36,13 @@ enum class PackResult
     kPacked,
     kNoObserved,
     kUnsupported,
+    // The script raised while packing (logged with the behaviour): its state goes nowhere.
+    kScriptFailed,
 };
 
 // One Serialize sequence for every observed kind this engine synchronizes: writing reads the
 // object's fields, reading writes them back.
-PackResult PackObserved(Orvix::Component* observed, StatePacker& packer)
+PackResult PackObserved(Orvix::Component* observed, StatePacker& packer, const NetworkMessageInfo& info)
 {
     if (observed == nullptr)
         return PackResult::kNoObserved;
@@ -75,7 +79,13 @@ PackResult PackObserved(Orvix::Component* observed, StatePacker& packer)
         }
         return PackResult::kPacked;
     }
-    // Legacy animation and scripts' own packing join when their providers exist.
+    // Legacy animation would come here, through GetIAnimationStateNetworkProvider(), once the
+    // legacy animation component exists; until then it is an unsupported kind.
+    if (observed->Is<MonoBehaviour>() && HasScriptStatePacking(static_cast<MonoBehaviour&>(*observed)))
+    {
+        return SerializeScriptState(static_cast<MonoBehaviour&>(*observed), packer, info) ? PackResult::kPacked
+                                                                                          : PackResult::kScriptFailed;
+    }
     return PackResult::kUnsupported;
 }
 
@@ -200,14 +210,16 @@ void NetworkManager::SendState(NetworkView& view, const SystemAddress& target, b
         // A first state is compared with an empty one, so every non-zero field goes.
         StatePacker packer(message, initial || last.empty() ? nullptr : last.data(), delta ? &newState : nullptr,
                            initial ? 0 : static_cast<int32_t>(last.size()), false);
-        const PackResult result = PackObserved(view.GetObserved(), packer);
+        NetworkMessageInfo info;
+        info.viewID = view.GetViewID();
+        const PackResult result = PackObserved(view.GetObserved(), packer, info);
         if (result == PackResult::kUnsupported)
         {
             NetError("Network View synchronization of  %s is not supported. Pack the state manually from a script.",
                      view.GetObserved()->GetTypeRecord()->className);
             return;
         }
-        if (result == PackResult::kNoObserved)
+        if (result == PackResult::kNoObserved || result == PackResult::kScriptFailed)
             return;
         if (!initial && delta && !packer.HasWritten())
             continue;
@@ -244,7 +256,6 @@ void NetworkManager::ReceiveState(const SystemAddress& sender)
             return;
         timestamp = static_cast<double>(milliseconds) / 1000.0;
     }
-    (void)timestamp;
     NetworkViewID id;
     if (!ReadViewID(stream, id))
     {
@@ -294,7 +305,11 @@ void NetworkManager::ReceiveState(const SystemAddress& sender)
     const std::vector<uint8_t>& last = view->GetLastState();
     StatePacker packer(stream, last.empty() ? nullptr : last.data(), delta ? &newState : nullptr,
                        static_cast<int32_t>(last.size()), true);
-    const PackResult result = PackObserved(view->GetObserved(), packer);
+    NetworkMessageInfo info;
+    info.timestamp = timestamp;
+    info.sender = player->playerID;
+    info.viewID = id;
+    const PackResult result = PackObserved(view->GetObserved(), packer, info);
     if (result == PackResult::kUnsupported)
     {
         NetError("Network View synchronization error. Received packet but the observed class is not supported as a "
@@ -311,6 +326,8 @@ void NetworkManager::ReceiveState(const SystemAddress& sender)
         NetError("Receiving state for an object whose network view exists but the observed object no longer exists");
         return;
     }
+    if (result == PackResult::kScriptFailed)
+        return;
     view->GetLastState() = delta ? newState : std::vector<uint8_t>();
     NetTrace("Received state update for view ID %s\n", id.ToString().c_str());
 }

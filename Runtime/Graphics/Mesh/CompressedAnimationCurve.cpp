@@ -19,9 +19,50 @@ void AppendComponents(std::vector<float>& out, const Quaternionf& q)
 {
     out.insert(out.end(), {q.x, q.y, q.z, q.w});
 }
+
+bool SameQuaternion(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+bool AnyNaNInSlope(const AnimationCurveQuat& curve)
+{
+    for (int i = 0; i < curve.GetKeyCount(); ++i)
+        if (HasNaN(curve.GetKey(i).inSlope))
+            return true;
+    return false;
+}
+
+bool AnyOutSlopeDiffers(const AnimationCurveQuat& curve)
+{
+    for (int i = 0; i < curve.GetKeyCount(); ++i)
+        if (!SameQuaternion(curve.GetKey(i).inSlope, curve.GetKey(i).outSlope))
+            return true;
+    return false;
+}
 } // namespace
 
 void CompressedAnimationCurve::CompressQuatCurve(const AnimationCurveQuat& curve)
+{
+    Compress(curve, AnyNaNInSlope(curve));
+}
+
+bool CompressedAnimationCurve::DecompressQuatCurve(AnimationCurveQuat& curve) const
+{
+    return Decompress(curve, false);
+}
+
+void CompressedAnimationCurve::CompressQuaternionCurve(const AnimationCurveQuat& curve)
+{
+    Compress(curve, AnyOutSlopeDiffers(curve));
+}
+
+bool CompressedAnimationCurve::DecompressQuaternionCurve(AnimationCurveQuat& curve) const
+{
+    return Decompress(curve, true);
+}
+
+void CompressedAnimationCurve::Compress(const AnimationCurveQuat& curve, bool keepOutSlopes)
 {
     const int count = curve.GetKeyCount();
     // Negative times are shifted to start at 0 and, as stored, never come back.
@@ -31,21 +72,20 @@ void CompressedAnimationCurve::CompressQuatCurve(const AnimationCurveQuat& curve
     std::vector<uint32_t> times(static_cast<size_t>(count));
     std::vector<Quaternionf> values(static_cast<size_t>(count));
     uint32_t previous = 0;
-    bool anyNaNInSlope = false;
     for (int i = 0; i < count; ++i)
     {
         const AnimationCurveQuat::Keyframe& key = curve.GetKey(i);
         const float hundredths = std::floor((key.time - earliest) * 100.0f);
-        const uint32_t time = !(hundredths > 0.0f) ? 0u : (hundredths > 4294967040.0f ? 0xFFFFFF00u : uint32_t(hundredths));
+        const uint32_t time =
+            !(hundredths > 0.0f) ? 0u : (hundredths > 4294967040.0f ? 0xFFFFFF00u : uint32_t(hundredths));
         times[size_t(i)] = time - previous; // differences wrap like the sums that undo them
         previous = time;
         values[size_t(i)] = key.value;
-        anyNaNInSlope = anyNaNInSlope || HasNaN(key.inSlope);
     }
     std::vector<float> slopes;
     for (int i = 0; i < count; ++i)
         AppendComponents(slopes, curve.GetKey(i).inSlope);
-    if (anyNaNInSlope)
+    if (keepOutSlopes)
         for (int i = 0; i < count; ++i)
             AppendComponents(slopes, curve.GetKey(i).outSlope);
     m_Times.PackInts(times.data(), times.size());
@@ -55,7 +95,7 @@ void CompressedAnimationCurve::CompressQuatCurve(const AnimationCurveQuat& curve
     m_PostInfinity = curve.GetPostInfinityInternal();
 }
 
-bool CompressedAnimationCurve::DecompressQuatCurve(AnimationCurveQuat& curve) const
+bool CompressedAnimationCurve::Decompress(AnimationCurveQuat& curve, bool timesInDouble) const
 {
     const uint64_t count = m_Times.m_NumItems;
     const bool bothSlopes = uint64_t(m_Slopes.m_NumItems) == count * 8;
@@ -79,7 +119,7 @@ bool CompressedAnimationCurve::DecompressQuatCurve(AnimationCurveQuat& curve) co
     {
         time += times[i];
         AnimationCurveQuat::Keyframe& key = keys[i];
-        key.time = float(time) * 0.01f;
+        key.time = timesInDouble ? float(double(time) * 0.01) : float(time) * 0.01f;
         key.value = values[i];
         const float* in = &slopes[4 * i];
         const float* out = bothSlopes ? &slopes[4 * (count + i)] : in;

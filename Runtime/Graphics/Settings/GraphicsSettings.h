@@ -82,7 +82,8 @@ public:
     GraphicsSettings(MemoryLabel label, ObjectCreationMode mode);
     DECLARE_OBJECT_SERIALIZE()
 
-    // Runs whenever a read changes a light switch; the light code installs the walk over every live light.
+    // Runs whenever a read changes a light switch; the lighting class start-up installs the walk over every
+    // loaded light.
     // Returns the previous hook so tests can put it back.
     static RefreshLightsFunction SetRefreshAllLightsHook(RefreshLightsFunction hook);
     static void RefreshAllLights();

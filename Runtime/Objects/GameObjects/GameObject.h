@@ -177,7 +177,8 @@ Orvix::Component* FindComponentInParents(const GameObject& gameObject, const Obj
 void SendMessageToAllGameObjects(const MessageDescriptor& message, MessageData& data);
 
 // The optional hook that hierarchy destruction runs on each game object before
-// it marks it as being destroyed. Returns the previous hook.
+// it marks it as being destroyed. Returns the previous hook. No part of the player installs it:
+// every component hears the destruction through its own WillDestroy; tests watch the order with it.
 typedef void (*WillDestroyGameObjectHook)(GameObject* gameObject);
 WillDestroyGameObjectHook SetWillDestroyGameObjectHook(WillDestroyGameObjectHook hook);
 WillDestroyGameObjectHook GetWillDestroyGameObjectHook();

@@ -15,7 +15,9 @@ class AsyncOperation
 public:
     typedef void (*CompletionCallback)(Object* target, void* userData);
     typedef void (*CleanupCallback)(void* userData);
-    // Runs the managed InvokeCompletionEvent on a wrapper; the scripting bridge installs it.
+    // Runs the managed InvokeCompletionEvent on a wrapper. Not installed yet: the managed API has no
+    // AsyncOperation class with that method for the scripting bridge to call, so an operation with a
+    // managed wrapper (a web request's) completes without a managed completion event.
     typedef void (*ManagedCompletionHook)(KestromObject* wrapper);
 
     explicit AsyncOperation(MemoryLabel label = kMemDefault);

@@ -38,9 +38,11 @@ float GenericPropertyBinding::GetFloatValue(const BoundCurve& bound) const
     return m_Getters[bound.boundIndex](bound.targetObject);
 }
 
-void GenericPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+bool GenericPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
+    const float before = m_Getters[bound.boundIndex](bound.targetObject);
     m_Setters[bound.boundIndex](bound.targetObject, value);
+    return m_Getters[bound.boundIndex](bound.targetObject) != before;
 }
 
 bool GenericPropertyBinding::GenerateBinding(const core::string& attributePath, bool isPPtrCurve,

@@ -10,10 +10,16 @@
 class Object;
 struct ObjectTypeInfo;
 
-// What the animation system resolved a curve to.
+// What the animation system resolved a curve to: the CRC-32 of the path and of the attribute (or,
+// for a custom binding, what that binding made of it), the script's instance ID, the bound class's
+// ID (-1 for none) and the custom binding's index (0 for none).
 struct GenericBinding
 {
+    uint32_t path = 0;
     uint32_t attribute = 0;
+    int32_t script = 0;
+    int32_t typeID = -1;
+    uint8_t customType = 0;
     bool isPPtrCurve = false;
 };
 
@@ -29,7 +35,8 @@ class IAnimationBinding
 public:
     virtual ~IAnimationBinding() {}
     virtual float GetFloatValue(const BoundCurve& bound) const = 0;
-    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
+    // Whether the value changed.
+    virtual bool SetFloatValue(const BoundCurve& bound, float value) const = 0;
     virtual void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const = 0;
     virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
     virtual bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve,
@@ -68,7 +75,7 @@ public:
     uint32_t GetPropertyCount() const { return m_Count; }
 
     float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    bool SetFloatValue(const BoundCurve& bound, float value) const override;
     void SetPPtrValue(const BoundCurve&, int32_t) const override {}
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
     bool GenerateBinding(const core::string& attributePath, bool isPPtrCurve, GenericBinding& binding) const override;

@@ -82,6 +82,7 @@ public:
     // The scene steps of a scene load's final main-thread step.
     void ActivateScene(SceneLoadOperation& operation);
 
+    // The managed SceneManager's events (SceneManagerScriptingHooks.def says when they are set).
     void SetScriptingHooks(const SceneManagerScriptingHooks& hooks) { m_Hooks = hooks; }
     const SceneManagerScriptingHooks& GetScriptingHooks() const { return m_Hooks; }
 

@@ -5,16 +5,19 @@
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Types/PseudoTypes.h"
 
-// The 3D physics front end and its Collider class are not part of this system yet; the trigger
-// messages take their parameter record from it once it registers, until then they name none.
+// The 3D trigger messages carry the other collider. This system has no native 3D collider class
+// (the physics front end reaches colliders through its PhysicsCollider interface only), so the
+// record they name is never registered: it keeps class ID -1 and the unregistered name, and a
+// script's one-parameter handler is accepted only when it takes System.Object.
+ObjectTypeInfo g_ColliderTypeRecord;
 MessageDescriptor kAnimatorMoveMessage("OnAnimatorMove", 13);
 MessageDescriptor kAnimatorMoveBuiltinMessage("OnAnimatorMoveBuiltin", 0, &PseudoTypes::RootMotionData);
 MessageDescriptor kAnimatorIKMessage("OnAnimatorIK", 13, &PseudoTypes::Int);
 MessageDescriptor kParticleCollisionMessage("OnParticleCollision", 1, &GameObject::s_TypeRecord);
 MessageDescriptor kParticleTriggerMessage("OnParticleTrigger", 1);
-MessageDescriptor kTriggerEnterMessage("OnTriggerEnter", 1);
-MessageDescriptor kTriggerExitMessage("OnTriggerExit", 1);
-MessageDescriptor kTriggerStayMessage("OnTriggerStay", 9);
+MessageDescriptor kTriggerEnterMessage("OnTriggerEnter", 1, &g_ColliderTypeRecord);
+MessageDescriptor kTriggerExitMessage("OnTriggerExit", 1, &g_ColliderTypeRecord);
+MessageDescriptor kTriggerStayMessage("OnTriggerStay", 9, &g_ColliderTypeRecord);
 MessageDescriptor kCollisionEnterMessage("OnCollisionEnter", 9, &PseudoTypes::Collision);
 MessageDescriptor kCollisionExitMessage("OnCollisionExit", 9, &PseudoTypes::Collision);
 MessageDescriptor kCollisionStayMessage("OnCollisionStay", 9, &PseudoTypes::Collision);

@@ -2,6 +2,11 @@
 // Script messages that the physics, particle and animation code send. They are defined here, below
 // those modules, so that their identifiers exist whether or not a module is linked.
 struct MessageDescriptor;
+struct ObjectTypeInfo;
+
+// The parameter record of the 3D trigger messages: the collider class, which no class of this
+// system registers.
+extern ObjectTypeInfo g_ColliderTypeRecord;
 
 extern MessageDescriptor kAnimatorMoveMessage;
 extern MessageDescriptor kAnimatorMoveBuiltinMessage;

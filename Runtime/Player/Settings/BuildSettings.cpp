@@ -22,22 +22,6 @@
 #include "Runtime/Serialize/ValueTransfers/StdContainerTransfers.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 
-template <> struct SerializeTraits<ClassTypeKey>
-{
-    static const char* GetTypeString(const ClassTypeKey* = nullptr) { return "Type*"; }
-    static constexpr bool kIsBasicType = false;
-    static constexpr bool kMightContainReferences = false;
-    static constexpr bool kAllowTypeMismatch = false;
-    static constexpr uint32_t kMinStreamSize = 4;
-    template <class V> static void Transfer(ClassTypeKey& data, V& transfer)
-    {
-        int32_t classID = data.type != nullptr ? data.type->classID : -1;
-        transfer.TransferBasicData(classID);
-        if constexpr (V::IsReading())
-            data.type = classID != -1 ? FindTypeByClassID(classID) : nullptr;
-    }
-};
-
 namespace
 {
 const char kMinimumVersion[] = "5.0.0a1";

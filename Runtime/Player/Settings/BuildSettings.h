@@ -11,15 +11,8 @@
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Types/ClassTypeKey.h"
 #include "Runtime/Serialize/Transfer/ObjectSerializeDeclaration.h"
-
-struct ObjectTypeInfo;
-
-// A class's type record, stored as its class ID ("Type*", 4 bytes; -1 for none).
-struct ClassTypeKey
-{
-    const ObjectTypeInfo* type = nullptr;
-};
 
 class BuildSettings : public GlobalGameManager
 {

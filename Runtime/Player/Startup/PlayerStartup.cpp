@@ -261,7 +261,7 @@ void PlayerCleanupAfterFailedStart()
 {
     // A start that failed after the engine came up (no first scene, a launch check) gives back what
     // the engine took: its objects, the class and module kits (the physics foundation among them) and
-    // threads, so that a later start in this process can take them again.
+    // threads, and the managed runtime, so that a later start in this process can take them again.
     if (s_EngineInitialized)
         CleanupEngine();
     // What InitializeEngine started runs threads: they must end before the core's memory goes.
@@ -273,6 +273,7 @@ void PlayerCleanupAfterFailedStart()
         s_AsyncReadService = nullptr;
     }
     DestroyAsyncReadManager();
+    Call(Services().shutdownManagedRuntime);
 }
 
 bool PlayerCleanup(bool forceQuit)

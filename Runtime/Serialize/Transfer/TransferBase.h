@@ -18,6 +18,8 @@ public:
     TransferInstructionFlags GetFlags() const { return m_Flags; }
     bool HasFlag(TransferInstructionFlags flag) const { return (m_Flags & flag) != 0; }
     void* GetUserData() const { return m_UserData; }
+    // An owner that reads a part of itself into its own memory points the visitor at it meanwhile.
+    void SetUserData(void* userData) { m_UserData = userData; }
     bool NeedsFileReferences() const { return HasFlag(kTransferFileReferences); }
     bool ConvertEndianness() const { return HasFlag(kTransferSwapEndianness); }
 

@@ -1,17 +1,26 @@
 // The registry and memory peer the network packet fuzzer runs managers over.
 #include "Modules/Web/Networking/Fuzz/NetworkFuzzSupport.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Modules/Web/Networking/MasterServerInterface.h"
 #include "Modules/Web/Networking/NetworkManager.h"
+#include "Modules/Web/Networking/NetworkScripting.h"
+#include "Modules/Web/Networking/NetworkView.h"
 #include "Modules/Web/Networking/NetworkViewID.h"
 #include "Modules/Web/Networking/TestSupport/NetworkTestOperations.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/NetKit/MemoryRakPeer.h"
 
 using namespace NetKit;
@@ -27,6 +36,63 @@ bool Quiet(int, const char*, va_list)
 {
     return false;
 }
+
+KestromObject* IgnoreCall(const KestromMethod*, void*, void**)
+{
+    return nullptr;
+}
+
+// Script methods whose parameters cover every kind a call can carry, and some it cannot; the
+// network value types as the managed API lays them out, named in the core class list.
+const std::vector<KestromMethod*>& RPCFuzzMethods()
+{
+    static std::vector<KestromMethod*>* s_Methods = nullptr;
+    if (s_Methods != nullptr)
+        return *s_Methods;
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromImage* image = KestromDefineImage("OrvixEngine.NetworkFuzz.dll");
+    auto valueType = [&](const char* name, std::initializer_list<std::pair<const char*, KestromClass*>> fields)
+    {
+        KestromClass* klass = KestromDefineClass(image, "OrvixEngine", name, nullptr, kKestromClassValueType);
+        for (const std::pair<const char*, KestromClass*>& field : fields)
+            KestromAddField(klass, field.first, &field.second->type);
+        return klass;
+    };
+    CoreScriptingClasses& core = GetCoreScriptingClasses();
+    core.networkPlayer = valueType("NetworkPlayer", {{"index", corlib.int32Class}});
+    core.networkViewID =
+        valueType("NetworkViewID", {{"a", corlib.uint32Class}, {"b", corlib.uint32Class}, {"c", corlib.int32Class}});
+    core.vector3 =
+        valueType("Vector3", {{"x", corlib.singleClass}, {"y", corlib.singleClass}, {"z", corlib.singleClass}});
+    core.quaternion = valueType(
+        "Quaternion",
+        {{"x", corlib.singleClass}, {"y", corlib.singleClass}, {"z", corlib.singleClass}, {"w", corlib.singleClass}});
+    core.networkMessageInfo = valueType(
+        "NetworkMessageInfo",
+        {{"m_TimeStamp", corlib.doubleClass}, {"m_Sender", core.networkPlayer}, {"m_ViewID", core.networkViewID}});
+    auto type = [](KestromClass* klass) { return &klass->type; };
+    auto arrayOf = [](KestromClass* klass) { return &KestromArrayClass(klass, 1)->type; };
+    KestromClass* target = KestromDefineClass(image, "", "RPCTarget", nullptr);
+    KestromType* none = type(corlib.voidClass);
+    s_Methods = new std::vector<KestromMethod*>();
+    s_Methods->push_back(KestromAddMethod(
+        target, "Plain", none,
+        {type(corlib.booleanClass), type(corlib.int32Class), type(corlib.singleClass), type(corlib.stringClass)}, 0,
+        &IgnoreCall));
+    s_Methods->push_back(KestromAddMethod(target, "Values", none,
+                                          {type(core.networkPlayer), type(core.networkViewID), type(core.vector3),
+                                           type(core.quaternion), type(core.networkMessageInfo)},
+                                          0, &IgnoreCall));
+    s_Methods->push_back(
+        KestromAddMethod(target, "Arrays", none,
+                         {arrayOf(corlib.int32Class), arrayOf(corlib.byteClass), arrayOf(corlib.booleanClass),
+                          arrayOf(corlib.singleClass), arrayOf(core.vector3), arrayOf(core.networkViewID)},
+                         0, &IgnoreCall));
+    s_Methods->push_back(KestromAddMethod(target, "Refused", none,
+                                          {arrayOf(corlib.stringClass), type(corlib.doubleClass)}, 0, &IgnoreCall));
+    return *s_Methods;
+}
+
 } // namespace
 
 void SilenceNetworkFuzzLog()
@@ -40,6 +106,7 @@ NetworkFuzzScope::NetworkFuzzScope()
     RegisterGameManagerClasses();
     RegisterNetworkManagerClass();
     RegisterMasterServerInterfaceClass();
+    NetworkTestOperations::RegisterViewClasses();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
 }
 
@@ -90,6 +157,19 @@ void RunNetworkPackets(NetworkManager& manager, MasterServerInterface& master, c
     }
     if ((data[0] & 2) != 0)
         NetworkTestOperations::UseProxy(manager, kSenders[1], "");
+    // Views whose state messages can name them, one per synchronization mode, and a listed prefab
+    // with a view that an instantiation call can clone.
+    std::vector<GameObject*> made;
+    for (const NetworkViewID& id : kFuzzViewIDs)
+        made.push_back(NetworkTestOperations::NewTransformView(&manager, id,
+                                                               id.IsSceneID() ? NetworkView::kUnreliable
+                                                                              : NetworkView::kReliableDeltaCompressed)
+                           ->GetGameObjectPtr());
+    GameObject* prefab =
+        NetworkTestOperations::NewTransformView(&manager, NetworkViewID(), NetworkView::kSynchronizationOff)
+            ->GetGameObjectPtr();
+    made.push_back(prefab);
+    NetworkTestOperations::ListPrefab(manager, kFuzzPrefabAsset, prefab);
     for (const SystemAddress& address : kSenders)
         peer->AddConnection(address);
     size_t at = 1;
@@ -111,9 +191,27 @@ void RunNetworkPackets(NetworkManager& manager, MasterServerInterface& master, c
     // A few frames: packets from players can answer each other within one.
     for (int frame = 0; frame < 3; ++frame)
         manager.NetworkUpdate();
+    // Clones registered with the manager as well.
+    for (NetworkView* view : std::vector<NetworkView*>(manager.GetAllViews()))
+        if (GameObject* gameObject = view->GetGameObjectPtr();
+            gameObject != nullptr && gameObject != prefab &&
+            std::find(made.begin(), made.end(), gameObject) == made.end())
+            made.push_back(gameObject);
+    for (GameObject* gameObject : made)
+        DestroyObjectImmediate(gameObject, true);
     manager.Disconnect(0, true);
     manager.SetMasterServerInterface(nullptr);
     master.SetNetworkManager(nullptr);
+}
+
+void RunRPCArguments(const uint8_t* data, size_t size)
+{
+    for (KestromMethod* method : RPCFuzzMethods())
+    {
+        BitStream stream(data, static_cast<uint32_t>(size));
+        RPCArguments arguments;
+        arguments.Read(method, stream, NetworkMessageInfo());
+    }
 }
 
 void AppendNetworkPacket(std::vector<uint8_t>& input, uint8_t sender, const std::vector<uint8_t>& packet)

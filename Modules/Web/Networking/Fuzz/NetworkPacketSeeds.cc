@@ -1,7 +1,8 @@
 // Writes the network packet fuzzer's seed corpus with the engine's own message writers: an
 // initialisation request and answer, a relayed request and relay result, a view-ID batch call,
-// under each mode, and the master server's answers: a host-list reply, a row identifier, a redirect
-// and a text. Usage: NetworkPacketSeeds <folder>.
+// state messages for the views every run has, an instantiation call, under each mode, and the
+// master server's answers: a host-list reply, a row identifier, a redirect and a text.
+// Usage: NetworkPacketSeeds <folder>.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Modules/Web/Networking/MasterServerInterface.h"
 #include "Modules/Web/Networking/NetworkManager.h"
 #include "Modules/Web/Networking/RelayedAddress.h"
+#include "Modules/Web/Networking/StatePacker.h"
 #include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
 #include "StandIns/NetKit/LightweightDatabaseClient.h"
 #include "StandIns/NetKit/MemoryRakPeer.h"
@@ -25,16 +27,54 @@ std::vector<uint8_t> Bytes(const BitStream& stream)
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
 }
 
-std::vector<uint8_t> BatchCall(uint32_t index)
+std::vector<uint8_t> CallOf(const char* name, const BitStream& parameters)
 {
     MemoryRakPeer peer;
     peer.Startup(1, 0, 0);
     const SystemAddress to(0x7F000001u, 1);
     peer.AddConnection(to);
+    peer.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false, nullptr);
+    return peer.sent.back().data;
+}
+
+std::vector<uint8_t> BatchCall(uint32_t index)
+{
     BitStream parameters;
     parameters.Write<uint32_t>(index);
-    peer.RPC("__RPCReceiveViewIDBatch", &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false, nullptr);
-    return peer.sent.back().data;
+    return CallOf("__RPCReceiveViewIDBatch", parameters);
+}
+
+// A transform's state for a view, as its owner packs it: in delta mode against an empty state.
+std::vector<uint8_t> StateMessage(uint8_t identifier, const NetworkViewID& id, bool delta)
+{
+    BitStream stream;
+    stream.Write<uint8_t>(ID_TIMESTAMP);
+    stream.Write<uint64_t>(1000);
+    stream.Write<uint8_t>(identifier);
+    WriteViewID(stream, id);
+    std::vector<uint8_t> state;
+    StatePacker packer(stream, nullptr, delta ? &state : nullptr, 0, false);
+    Vector3f position(1.0f, 2.0f, 3.0f), scale(1.0f, 1.0f, 1.0f);
+    Quaternionf rotation(0.0f, 0.0f, 0.0f, 1.0f);
+    packer.Serialize(position, 0.00001f);
+    packer.Serialize(rotation, 0.0001f);
+    packer.Serialize(scale, 0.00001f);
+    return Bytes(stream);
+}
+
+// An instantiation of the listed prefab with one view ID.
+std::vector<uint8_t> InstantiateCall()
+{
+    BitStream parameters;
+    parameters.Write<int32_t>(0);
+    for (uint32_t part : kFuzzPrefabAsset.data)
+        parameters.Write<int32_t>(static_cast<int32_t>(part));
+    parameters.Write<uint8_t>(255);
+    for (float value : {4.0f, 5.0f, 6.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        parameters.Write<float>(value);
+    parameters.Write<int32_t>(1);
+    WriteViewID(parameters, NetworkViewID::AllocatedID(60));
+    return CallOf("__RPCNetworkInstantiate", parameters);
 }
 } // namespace
 
@@ -106,6 +146,9 @@ int main(int argc, char** argv)
         AppendNetworkPacket(input, 1, Bytes(relayResult));
         AppendNetworkPacket(input, 2, BatchCall(3));
         AppendNetworkPacket(input, 0, {NET_PROXY_FROM_PLAYER});
+        AppendNetworkPacket(input, 2, StateMessage(NET_STATE_INITIAL, kFuzzViewIDs[0], true));
+        AppendNetworkPacket(input, 2, StateMessage(NET_STATE_UPDATE, kFuzzViewIDs[1], false));
+        AppendNetworkPacket(input, 2, InstantiateCall());
         AppendNetworkPacket(input, 3, Bytes(hostList));
         AppendNetworkPacket(input, 3, Bytes(rowIdentifier));
         AppendNetworkPacket(input, 3, Bytes(text));

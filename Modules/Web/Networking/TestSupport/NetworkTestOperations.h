@@ -6,6 +6,10 @@
 
 #include "Modules/Web/Networking/ConnectionTester.h"
 #include "Modules/Web/Networking/NetworkManager.h"
+#include "Modules/Web/Networking/NetworkView.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 
 class NetworkTestOperations
 {
@@ -64,6 +68,50 @@ public:
         manager.m_Players.push_back(player);
     }
     static void SetPeerType(NetworkManager& manager, int32_t type) { manager.m_PeerType = type; }
+    static void SetPlayerReceiveGroups(NetworkManager& manager, int32_t playerID, uint32_t groups)
+    {
+        for (ConnectedPlayer& player : manager.m_Players)
+            if (player.playerID == playerID)
+                player.receiveGroups = groups;
+    }
+    // The classes a game object with a view observing its transform needs.
+    static void RegisterViewClasses()
+    {
+        RegisterEditorExtensionClass();
+        RegisterComponentClass();
+        RegisterGameObjectClass();
+        RegisterTransformClass();
+        RegisterBehaviourClass();
+        RegisterNetworkViewClass();
+    }
+    // An active game object whose view (listed by `manager`) observes its transform.
+    static NetworkView* NewTransformView(NetworkManager* manager, const NetworkViewID& id, int32_t mode)
+    {
+        GameObject* gameObject = NewObject<GameObject>();
+        Transform* transform = NewObject<Transform>();
+        gameObject->AddComponentInternal(transform);
+        NetworkView* view = NewObject<NetworkView>();
+        view->SetNetworkManager(manager);
+        view->SetViewID(id);
+        view->SetObserved(transform);
+        view->SetStateSynchronization(mode);
+        gameObject->AddComponentInternal(view);
+        gameObject->Activate();
+        return view;
+    }
+    template <class T> static T* NewObject()
+    {
+        T* object = static_cast<T*>(
+            Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        object->SetDefaultValues();
+        return object;
+    }
+    // What loading "m_AssetToPrefab" with one more entry does.
+    static void ListPrefab(NetworkManager& manager, const GUID& asset, GameObject* prefab)
+    {
+        manager.m_AssetToPrefab[asset] = PPtr<GameObject>(prefab);
+        manager.AwakeAfterLoad(0);
+    }
     // A connection test of `kind` against the tester at `tester` over `peer` (taken): the peer is
     // started and connected to the tester.
     static bool BeginConnectionTest(NetworkManager& manager, NetKit::RakPeerInterface* peer,

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Modules/Web/Networking/Tests/NetworkCallTestSupport.h"
 #include "Modules/Web/Networking/Tests/NetworkViewTestSupport.h"
 
 using namespace NetKit;
@@ -13,38 +14,6 @@ namespace
 {
 const NetworkViewID kViewA = NetworkViewID::AllocatedID(7);
 const NetworkViewID kViewB = NetworkViewID::AllocatedID(8);
-
-// The name of the procedure a recorded send calls, after its optional time stamp; empty when
-// the message is no call.
-std::string CalledName(const std::vector<uint8_t>& data, bool* stamped = nullptr)
-{
-    BitStream stream(data.data(), static_cast<uint32_t>(data.size()));
-    uint8_t identifier = 0;
-    uint64_t time = 0;
-    if (!stream.Read(identifier))
-        return "";
-    if (stamped != nullptr)
-        *stamped = identifier == ID_TIMESTAMP;
-    if (identifier == ID_TIMESTAMP && (!stream.Read(time) || !stream.Read(identifier)))
-        return "";
-    uint8_t length = 0;
-    char name[256] = {};
-    if (identifier != ID_RPC || !stream.Read(length) || !stream.ReadBytes(name, length))
-        return "";
-    return std::string(name, length);
-}
-
-// A call as a peer sends it: 11, the name, the bit count, the bits.
-std::vector<uint8_t> Call(const char* name, const BitStream& parameters)
-{
-    BitStream call;
-    call.Write<uint8_t>(ID_RPC);
-    call.Write<uint8_t>(static_cast<uint8_t>(std::strlen(name)));
-    call.WriteBytes(name, static_cast<uint32_t>(std::strlen(name)));
-    call.Write<uint32_t>(parameters.GetNumberOfBitsUsed());
-    call.WriteBits(parameters.GetData(), parameters.GetNumberOfBitsUsed(), false);
-    return std::vector<uint8_t>(call.GetData(), call.GetData() + call.GetNumberOfBytesUsed());
-}
 
 class NetworkRPCTest : public NetworkViewServerTest
 {

@@ -47,37 +47,13 @@ protected:
         DestroyTransformHierarchyChangeDispatch();
         delete m_Descriptors;
     }
-    void RegisterMoreClasses() override
-    {
-        RegisterEditorExtensionClass();
-        RegisterComponentClass();
-        RegisterGameObjectClass();
-        RegisterTransformClass();
-        RegisterBehaviourClass();
-        RegisterNetworkViewClass();
-    }
+    void RegisterMoreClasses() override { NetworkTestOperations::RegisterViewClasses(); }
 
-    template <class T> static T* NewObject()
-    {
-        T* object = static_cast<T*>(
-            Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        object->SetDefaultValues();
-        return object;
-    }
     // An active game object whose view (listed by `manager`) observes its transform.
     NetworkView* NewTransformView(NetworkManager* manager, const NetworkViewID& id, int32_t mode)
     {
-        GameObject* gameObject = NewObject<GameObject>();
-        Transform* transform = NewObject<Transform>();
-        gameObject->AddComponentInternal(transform);
-        NetworkView* view = NewObject<NetworkView>();
-        view->SetNetworkManager(manager);
-        view->SetViewID(id);
-        view->SetObserved(transform);
-        view->SetStateSynchronization(mode);
-        gameObject->AddComponentInternal(view);
-        gameObject->Activate();
-        m_GameObjects.push_back(gameObject->GetInstanceID());
+        NetworkView* view = NetworkTestOperations::NewTransformView(manager, id, mode);
+        m_GameObjects.push_back(view->GetGameObjectPtr()->GetInstanceID());
         return view;
     }
     static Transform& TransformOf(NetworkView* view) { return static_cast<Transform&>(*view->GetObserved()); }

@@ -80,7 +80,8 @@ struct DeferredLightPassInputs
 };
 
 // What the lighting system does for the passes. Unset members do nothing (no light values, no
-// shadows, no probes); meshes default to the built-in resources.
+// shadows, no probes); meshes default to the built-in resources. Not installed in the player yet,
+// like the deferred shading hooks (a deferred shading camera draws no lights).
 struct DeferredLightPassHooks
 {
     // The light's keywords and values in the pass context.

@@ -46,6 +46,9 @@ enum : int
 };
 
 // What the lighting system gives the loop. Unset members: no lights, no shadow fading.
+// Not installed in the player yet: the lighting side has no deferred answers, so a camera on the
+// deferred shading path (a device with four colour targets and a deferred tier or camera setting)
+// fills its G-buffer and draws no lights. No camera of the demo takes the deferred path.
 struct DeferredShadingHooks
 {
     const ActiveLights* (*activeLights)(const CullResults& results) = nullptr;

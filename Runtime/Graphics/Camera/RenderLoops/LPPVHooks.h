@@ -2,6 +2,8 @@
 // What the light-probe proxy volume records ask of the lighting side, which owns the volumes:
 // whether the device can sample them and which volume a game object's component holds. Until
 // the lighting side installs its answers, devices cannot and no game object has a volume.
+// Never installed in the player: this system has no proxy-volume component, so no game object
+// can hold a volume and the answers would always be "none".
 #include <cstdint>
 
 class GameObject;

@@ -1,8 +1,10 @@
 #pragma once
 // The lighting class initialisation the render settings' class runs: the light manager, the probe
 // managers (through hooks, empty until those managers exist) and the engine's built-in textures
-// (through a hook, since lighting cannot reach the textures' layer). The clean-up stops the light
-// manager first, then the probe managers in the order they started.
+// (through a hook, since lighting cannot reach the textures' layer); it also gives the graphics
+// settings the walk that has every light recompute when a light switch changes, and the light
+// records the settings' linear-intensity switch. The clean-up stops the light manager first, then
+// the probe managers in the order they started.
 struct LightingStartupHooks
 {
     void (*initializeBuiltinTextures)() = nullptr;

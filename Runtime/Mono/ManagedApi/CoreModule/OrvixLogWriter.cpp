@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromFormatting.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromHeap.h"
@@ -24,6 +25,7 @@ KestromClass* OrvixLogWriter::ManagedClass()
                                                KestromCorlib().textWriterClass, 0, 0x100101)
             .Method<static_cast<WriteCharacter>(&OrvixLogWriter::Write)>("Write", kKestromMethodVirtual)
             .Method<static_cast<WriteText>(&OrvixLogWriter::Write)>("Write", kKestromMethodVirtual)
+            .Method<&OrvixLogWriter::Install>("Install")
             .Method<&OrvixLogWriter::WriteStringToOrvixLog>("WriteStringToOrvixLog")
             .Done();
     // The two writes take the slots of the writer's two writes, by parameter type.
@@ -38,6 +40,11 @@ KestromClass* OrvixLogWriter::ManagedClass()
 OrvixLogWriter* OrvixLogWriter::New()
 {
     return static_cast<OrvixLogWriter*>(KestromAllocateObject(ManagedClass()));
+}
+
+void OrvixLogWriter::Install()
+{
+    KestromConsoleSetOut(New());
 }
 
 void OrvixLogWriter::Write(char16_t value)

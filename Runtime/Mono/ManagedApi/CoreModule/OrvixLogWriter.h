@@ -11,6 +11,8 @@ struct OrvixLogWriter : KestromObject
 {
     static KestromClass* ManagedClass();
     static OrvixLogWriter* New();
+    // A new writer becomes the console's standard output: what scripts print goes to the engine log.
+    static void Install();
 
     void Write(char16_t value);
     void Write(KestromString* value);

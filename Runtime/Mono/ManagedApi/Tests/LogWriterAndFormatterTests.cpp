@@ -40,6 +40,34 @@ TEST(OrvixLogWriterTest, EachWriteReachesTheEngineLogOnce)
     EXPECT_EQ(s_Written, (std::vector<std::string>{"hello", "x", "(null)"}));
 }
 
+// The class library's console write taking the parameter class.
+KestromMethod* ConsoleWrite(KestromClass* parameter)
+{
+    for (KestromMethod* method : KestromCorlib().consoleClass->methods)
+        if (method->name == "Write" && method->parameters.size() == 1 && method->parameters[0] == &parameter->type)
+            return method;
+    return nullptr;
+}
+
+// Installed, the writer is the console's standard output: a script's console writes (a string, one
+// character) reach the engine log once each.
+TEST(OrvixLogWriterTest, InstalledItTakesTheConsolesWrites)
+{
+    RegisterInternalCall("OrvixEngine.OrvixLogWriter::WriteStringToOrvixLog",
+                         reinterpret_cast<const void*>(&RecordWrite));
+    OrvixEngine::OrvixLogWriter::Install();
+    ASSERT_NE(KestromConsoleOut(), nullptr);
+    EXPECT_EQ(KestromConsoleOut()->klass, OrvixEngine::OrvixLogWriter::ManagedClass());
+    s_Written.clear();
+    uint16_t character = 'y';
+    void* text[] = {RuntimeStringNew("printed")};
+    void* letter[] = {&character};
+    RuntimeInvokeMethod(ConsoleWrite(KestromCorlib().stringClass), nullptr, text, nullptr);
+    RuntimeInvokeMethod(ConsoleWrite(KestromCorlib().charClass), nullptr, letter, nullptr);
+    EXPECT_EQ(s_Written, (std::vector<std::string>{"printed", "y"}));
+    EXPECT_EQ(CatchRaised([] { KestromConsoleSetOut(nullptr); }).className, "ArgumentNullException");
+}
+
 KestromObject* Boxed(KestromClass* klass, const void* value, size_t size)
 {
     KestromObject* box = KestromAllocateObject(klass);

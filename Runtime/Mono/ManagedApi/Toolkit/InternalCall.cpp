@@ -31,10 +31,17 @@ const std::vector<const InternalCallSlot*>& InternalCallSlot::All()
 
 const void* InternalCallSlot::Lookup() const
 {
+    // Read before the search: a registration during it changes the revision, so the next call
+    // searches again.
+    const uint64_t revision = RuntimeInternalCallRevision();
+    if (m_MissedAtRevision.load(std::memory_order_acquire) == revision)
+        return nullptr;
     const void* function = RuntimeLookupInternalCall(Signature().c_str());
     // Two threads resolving at once store the same address.
     if (function != nullptr)
         m_Function.store(function, std::memory_order_release);
+    else
+        m_MissedAtRevision.store(revision, std::memory_order_release);
     return function;
 }
 

@@ -6,6 +6,7 @@
 // it; while nothing is registered each call raises MissingMethodException with the signature, so a
 // call registered later is found by the next call.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ private:
 
     const char* m_Name;
     mutable std::atomic<const void*> m_Function{nullptr};
+    // The runtime's registration revision at the last lookup that found nothing: until it changes,
+    // asking again (a signature text and a search of the runtime's table) would find nothing again.
+    mutable std::atomic<uint64_t> m_MissedAtRevision{kNeverLookedUp};
+    static constexpr uint64_t kNeverLookedUp = ~uint64_t(0);
 };
 
 // A static method's slot: every parameter is in the signature.

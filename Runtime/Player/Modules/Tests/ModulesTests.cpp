@@ -61,9 +61,9 @@ TEST(PhysicsMessages, NamesFlagsAndParametersAsListed)
         {&kAnimatorMoveBuiltinMessage, "OnAnimatorMoveBuiltin", 0, &PseudoTypes::RootMotionData},
         {&kAnimatorIKMessage, "OnAnimatorIK", 13, &PseudoTypes::Int},
         {&kParticleTriggerMessage, "OnParticleTrigger", 1, nullptr},
-        {&kTriggerEnterMessage, "OnTriggerEnter", 1, nullptr},
-        {&kTriggerExitMessage, "OnTriggerExit", 1, nullptr},
-        {&kTriggerStayMessage, "OnTriggerStay", 9, nullptr},
+        {&kTriggerEnterMessage, "OnTriggerEnter", 1, &g_ColliderTypeRecord},
+        {&kTriggerExitMessage, "OnTriggerExit", 1, &g_ColliderTypeRecord},
+        {&kTriggerStayMessage, "OnTriggerStay", 9, &g_ColliderTypeRecord},
         {&kCollisionEnterMessage, "OnCollisionEnter", 9, &PseudoTypes::Collision},
         {&kCollisionExitMessage, "OnCollisionExit", 9, &PseudoTypes::Collision},
         {&kCollisionStayMessage, "OnCollisionStay", 9, &PseudoTypes::Collision},
@@ -79,6 +79,11 @@ TEST(PhysicsMessages, NamesFlagsAndParametersAsListed)
     }
     EXPECT_STREQ(kParticleCollisionMessage.messageName, "OnParticleCollision");
     EXPECT_NE(kParticleCollisionMessage.parameterType, nullptr);
+    // The triggers' collider class is a class no part of this system registers: its record keeps
+    // the never-registered values, as the message table lists it.
+    EXPECT_STREQ(g_ColliderTypeRecord.className, "[UNREGISTERED]");
+    EXPECT_EQ(g_ColliderTypeRecord.classID, -1);
+    EXPECT_FALSE(g_ColliderTypeRecord.IsRegisteredAndNumbered());
 }
 
 FourBoxes UnitBoxesAlongX()

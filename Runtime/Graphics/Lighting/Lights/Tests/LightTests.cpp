@@ -6,8 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/Lighting/Lights/LightingStartup.h"
 #include "Runtime/Graphics/Lighting/Lights/Tests/LightTestSupport.h"
+#include "Runtime/Graphics/Settings/GraphicsSettings.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Runtime/Objects/Managers/GameManager.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Runtime/Serialize/ValueTransfers/ColorTransfers.h"
@@ -385,4 +393,86 @@ TEST_F(LightTest, RemapVisitsTheCookieThenTheFlare)
         EXPECT_EQ(held->m_Cookie.GetInstanceID(), 20);
         held->Release();
     }
+}
+
+namespace
+{
+class LightSwitchTest : public LightTest
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterGameManagerClasses();
+        RegisterGraphicsSettingsClass();
+        RegisterNamedObjectClass();
+        RegisterTextureClass();
+        RegisterTexture2DClass();
+    }
+    static GraphicsSettings* NewSettings()
+    {
+        return static_cast<GraphicsSettings*>(Object::Produce(GraphicsSettings::GetClassTypeRecord(),
+                                                              GraphicsSettings::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                              kCreateObjectDefault));
+    }
+};
+} // namespace
+
+// Loading graphics settings that switch lights to linear intensity has every light recompute its
+// colour, through the walk the lighting class start-up gives the settings.
+TEST_F(LightSwitchTest, ReadingTheLinearIntensitySwitchRecomputesEveryLight)
+{
+    InitializeLightingClass();
+    GraphicsSettings* settings = NewSettings();
+    SetManagerInTable(kGraphicsSettingsSlot, settings);
+    Light* light = NewLight(kLightPoint);
+    light->SetColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    light->SetIntensity(2.0f);
+    // Legacy intensity: the colour is scaled before it is taken to linear, sRGB 1.0 stays 1.0.
+    EXPECT_FLOAT_EQ(light->GetSharedLightData().m_FinalColor.r, 1.0f);
+
+    GraphicsSettings* stored = NewSettings();
+    stored->m_LightsUseLinearIntensity = true;
+    ByteArray bytes = WriteToBytes(*stored);
+    ReadFromBytes(bytes, *settings);
+    // Linear intensity: sRGB 0.5 is 0.21404114 linear (IEC 61966-2-1), then scaled by 2.
+    EXPECT_NEAR(light->GetSharedLightData().m_FinalColor.r, 2.0f * 0.21404114f, 1e-5f);
+
+    SetManagerInTable(kGraphicsSettingsSlot, nullptr);
+    CleanupLightingClass();
+    EXPECT_EQ(GetLightDataHooks().lightsUseLinearIntensity, nullptr);
+}
+
+// A light's cookie resolves to the live texture it names, through the description the lighting
+// class start installs; a cookie whose texture is gone leaves the light without one.
+TEST_F(LightSwitchTest, ACookieResolvesToItsLiveTexture)
+{
+    InitializeLightingClass();
+    // The texture takes its device ID from the backend device.
+    GfxDeviceNull device;
+    SetBackendGfxDevice(&device);
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(
+        Texture2D::GetClassTypeRecord(), Texture2D::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(texture->InitTexture(32, 16, 4, 0, 1, -1, 0));
+    Light* light = NewLight(kLightSpot);
+    light->SetCookie(PPtr<Texture>(texture));
+    light->GetSharedLightDataPtr()->UpdateCookieInfo();
+    const SharedLightData& data = light->GetSharedLightData();
+    EXPECT_EQ(data.m_HasCookie, 1);
+    EXPECT_NE(texture->GetTextureID(), 0);
+    EXPECT_EQ(data.m_CookieInfo.m_TextureID, texture->GetTextureID());
+    EXPECT_EQ(data.m_CookieInfo.m_Width, 32);
+    EXPECT_EQ(data.m_CookieInfo.m_Height, 16);
+    // A plain texture (usage mode 0) decodes as stored.
+    const float plain[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(data.m_CookieInfo.m_DecodeValues[i], plain[i]) << i;
+
+    DestroyObjectImmediate(texture, false);
+    light->SetIntensity(1.5f);
+    light->GetSharedLightDataPtr()->UpdateCookieInfo();
+    EXPECT_EQ(light->GetSharedLightData().m_HasCookie, 0);
+    EXPECT_EQ(light->GetSharedLightData().m_CookieInfo.m_TextureID, 0);
+    CleanupLightingClass();
+    SetBackendGfxDevice(nullptr);
+    EXPECT_EQ(GetLightDataHooks().describeCookie, nullptr);
 }

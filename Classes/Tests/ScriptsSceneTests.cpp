@@ -1,0 +1,127 @@
+// The demo's scripted scene ("-scene scripts") run by the player executable: its "Spawner" clones
+// the disc twice when it starts and later switches the left clone off and destroys it; the frames
+// come out the same whatever the job worker count.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/Tests/BundleFolderTest.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
+
+namespace
+{
+class ScriptsSceneTest : public BundleFolderTest
+{
+protected:
+    static void SetUpTestSuite() { MakeBundle("orvix-scripts-bundle", ""); }
+
+    static std::string Player(const std::string& arguments)
+    {
+        return std::string(ENGINE_PLAYER_PATH) + " " + s_Bundle + " -scene scripts " + arguments;
+    }
+};
+
+// The lines that report something, but the scripting manager's start-up reports of the engine
+// classes and methods the images do not define yet and the device's extension list.
+std::string ReportsOtherThanLookups(const std::string& text)
+{
+    std::string reports;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const bool lookup = line.rfind("Unable to find type [", 0) == 0 || line.rfind("Unable to find method ", 0) == 0;
+        if (!lookup && line.find("GL_") == std::string::npos &&
+            (line.find("rror") != std::string::npos || line.find("annot") != std::string::npos ||
+             line.find("xception") != std::string::npos || line.find("missing") != std::string::npos))
+            reports += line + "\n";
+        start = end + 1;
+    }
+    return reports;
+}
+
+std::string HashOf(const std::string& text)
+{
+    const size_t at = text.find("state hash: ");
+    return at == std::string::npos ? std::string() : text.substr(at + 12, 16);
+}
+
+struct DiscProbe
+{
+    const char* what;
+    int x, y; // from the bottom left, as the frame is read back
+    bool disc;
+};
+
+// The camera shows 5 units above and below the centre on 64 pixels: 6.4 pixels a unit, the origin at
+// (32, 32). The disc (radius 0.6) stands at (0, 1), its clones at (-1.5, 0) and (1.5, 0). The disc
+// is drawn in (0.95, 0.75, 0.2), the background cleared to (0.15, 0.2, 0.25). The splash takes the
+// first 60 frames: the 90th is the scene's 30th, before the spawner switches the left clone off at
+// its 60th update; by the 150th that clone is gone.
+TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const struct
+    {
+        const char* frames;
+        std::vector<DiscProbe> probes;
+    } shots[] = {
+        {"90",
+         {{"the disc", 32, 38, true},
+          {"the left clone", 22, 32, true},
+          {"the right clone", 42, 32, true},
+          {"between the clones, below the disc", 32, 30, false}}},
+        {"150",
+         {{"the disc", 32, 38, true}, {"where the left clone was", 22, 32, false}, {"the right clone", 42, 32, true}}},
+    };
+    for (const auto& shot : shots)
+    {
+        const std::string picture = s_Bundle + "/scripts-" + shot.frames + ".png";
+        ASSERT_EQ(
+            Run(Player(std::string("-headless -screen 64x64 -frames ") + shot.frames + " -screenshot " + picture)), 0)
+            << s_Output;
+        EXPECT_EQ(ReportsOtherThanLookups(s_Output), "") << shot.frames << " frames";
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << s_Output;
+        ASSERT_EQ(width, 64);
+        ASSERT_EQ(height, 64);
+        for (const DiscProbe& probe : shot.probes)
+        {
+            const uint8_t* pixel = &rgba[size_t((probe.y * width + probe.x) * 4)];
+            const int expected[3] = {probe.disc ? 242 : 38, probe.disc ? 191 : 51, probe.disc ? 51 : 64};
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(pixel[channel], expected[channel], 2)
+                    << probe.what << " at frame " << shot.frames << ", channel " << channel;
+        }
+        // The picture was drawn by this player and looked at: no outside reference exists for it.
+        if (std::string(shot.frames) == "90")
+        {
+            EXPECT_EQ(golden::Compare("scripts", rgba, width, height), "");
+        }
+    }
+}
+
+// The spawner's clones, their switching off and the delayed destruction leave the same live objects
+// and clocks at the 120th frame on 0, 1 and 4 job workers.
+TEST_F(ScriptsSceneTest, StateHashIsTheSameOnEveryWorkerCount)
+{
+    std::string first;
+    for (const char* workers : {"0", "1", "4"})
+    {
+        ASSERT_EQ(Run(Player(std::string("-force-gfx-null -frames 120 -state-hash -job-worker-count ") + workers)), 0)
+            << s_Output;
+        EXPECT_EQ(ReportsOtherThanLookups(s_Output), "") << workers << " workers";
+        if (first.empty())
+            first = HashOf(s_Output);
+        EXPECT_FALSE(first.empty()) << s_Output;
+        EXPECT_EQ(HashOf(s_Output), first) << workers << " workers\n" << s_Output;
+    }
+}
+} // namespace

@@ -1,0 +1,133 @@
+// Building a clip's curves, muscle clip and binding table from keyed curves.
+#include "Modules/Animation/Authoring/ClipAuthoring.h"
+
+#include "Modules/Animation/Clip/GenericCurveNames.h"
+#include "Modules/Animation/Motivra/Clip/MuscleClip.h"
+#include "Modules/Animation/Motivra/Memory/BlobTransfer.h"
+#include "Modules/Animation/Motivra/TestSupport/ClipWriter.h"
+#include "Runtime/Core/Hashing/CRC32.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
+
+namespace
+{
+// Counts what the muscle clip takes, for the size stored before it.
+class CountingAllocator final : public motivra::memory::Allocator
+{
+public:
+    explicit CountingAllocator(motivra::memory::Allocator& target) : m_Target(target) {}
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        m_Bytes += size + alignment;
+        return m_Target.Allocate(size, alignment);
+    }
+    void Deallocate(void* pointer) override { m_Target.Deallocate(pointer); }
+    size_t GetBytes() const { return m_Bytes; }
+
+private:
+    motivra::memory::Allocator& m_Target;
+    size_t m_Bytes = 0;
+};
+
+uint32_t Hash(const std::string& text)
+{
+    return ComputeCRC32(text.data(), text.size());
+}
+
+bool CheckCurve(const AuthoredCurve& curve, std::string* error)
+{
+    std::string fault;
+    if (curve.keys.empty())
+        fault = "has no keys";
+    for (size_t i = 1; i < curve.keys.size() && fault.empty(); ++i)
+        if (!(curve.keys[i].time > curve.keys[i - 1].time))
+            fault = "has keys out of time order";
+    if (fault.empty())
+        return true;
+    if (error != nullptr)
+        *error = "the curve " + curve.path + ":" + curve.attribute + " " + fault;
+    return false;
+}
+
+GenericBinding MakeBinding(const AuthoredCurve& curve)
+{
+    GenericBinding binding;
+    binding.path = Hash(curve.path);
+    binding.attribute = Hash(curve.attribute);
+    binding.typeID = curve.type != nullptr ? curve.type->classID : -1;
+    if (curve.type != nullptr && curve.type->classID == kClassIDAnimator)
+    {
+        const int32_t index = FindGenericCurveIndex(binding.attribute);
+        if (index >= 0)
+        {
+            binding.attribute = uint32_t(index);
+            binding.customType = 8;
+        }
+    }
+    return binding;
+}
+} // namespace
+
+bool AuthorAnimationClip(const AuthoredClip& authored, AnimationClip& clip, std::string* error)
+{
+    for (const AuthoredCurve& curve : authored.curves)
+        if (!CheckCurve(curve, error))
+            return false;
+
+    clip.m_SampleRate = authored.sampleRate;
+    clip.m_Legacy = authored.legacy;
+    clip.m_FloatCurves.clear();
+    clip.m_ClipBindingConstant.genericBindings.clear();
+    clip.m_Events.clear();
+    for (const AnimationEvent& event : authored.events)
+        clip.m_Events.push_back(event);
+    motivra::testing::ClipWriter writer;
+    float start = 0.0f, stop = 0.0f;
+    for (size_t c = 0; c < authored.curves.size(); ++c)
+    {
+        const AuthoredCurve& curve = authored.curves[c];
+        FloatCurve record;
+        record.path = curve.path.c_str();
+        record.attribute = curve.attribute.c_str();
+        record.classID.type = curve.type;
+        std::vector<motivra::testing::ClipKey> keys;
+        for (const AuthoredKey& key : curve.keys)
+        {
+            AnimationCurve::Keyframe frame(key.time, key.value);
+            frame.inSlope = key.inSlope;
+            frame.outSlope = key.outSlope;
+            record.curve.AddKey(frame);
+            keys.push_back({key.time, key.value, key.inSlope, key.outSlope});
+        }
+        clip.m_FloatCurves.push_back(record);
+        writer.AddStreamedCurve(keys);
+        clip.m_ClipBindingConstant.genericBindings.push_back(MakeBinding(curve));
+        start = c == 0 ? curve.keys.front().time : std::min(start, curve.keys.front().time);
+        stop = c == 0 ? curve.keys.back().time : std::max(stop, curve.keys.back().time);
+    }
+
+    clip.m_MuscleClip = nullptr;
+    clip.GetBlobAllocator().Reset();
+    CountingAllocator counting(clip.GetBlobAllocator());
+    motivra::ClipMuscleConstant* muscle = motivra::CreateClipMuscleConstant(clip.GetBlobAllocator(), 0);
+    muscle->m_Clip.Set(writer.Build(counting));
+    muscle->m_StartTime = start;
+    muscle->m_StopTime = stop;
+    muscle->m_LoopTime = authored.loop;
+    const uint32_t count = uint32_t(authored.curves.size());
+    motivra::OffsetPtrArrayResize(muscle->m_ValueArrayDeltaCount, muscle->m_ValueArrayDelta, count, &counting);
+    for (uint32_t c = 0; c < muscle->m_ValueArrayDeltaCount; ++c)
+    {
+        muscle->m_ValueArrayDelta[c].m_Start = authored.curves[c].keys.front().value;
+        muscle->m_ValueArrayDelta[c].m_Stop = authored.curves[c].keys.back().value;
+    }
+    for (uint32_t c = 0; c < count; ++c)
+    {
+        const GenericBinding& binding = clip.m_ClipBindingConstant.genericBindings[c];
+        if (binding.customType == 8 && binding.attribute < uint32_t(kGenericCurveCount))
+            muscle->m_IndexArray[binding.attribute] = int32_t(c);
+    }
+    clip.m_MuscleClip = muscle;
+    clip.m_MuscleClipSize = uint32_t(sizeof(motivra::ClipMuscleConstant) + counting.GetBytes());
+    clip.AwakeAfterLoad(0);
+    return true;
+}
