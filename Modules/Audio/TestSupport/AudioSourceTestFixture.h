@@ -1,7 +1,7 @@
 #pragma once
-// A running audio manager on the no-sound output (its clock moved by the test) inside a script world,
-// with the source's classes, a managed AudioSettings that counts the play notices, clips over WAVs
-// in a scratch data folder, and game objects holding audio components.
+// A running audio manager on the no-sound output or the file output (its clock moved by the test)
+// inside a script world, with the source's classes, a managed AudioSettings that counts the play
+// notices, clips over WAVs in a scratch data folder, and game objects holding audio components.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,6 +94,8 @@ protected:
         FMOD::Testing_Reset();
         FMOD::PlatformSettings platform;
         platform.clock = &audio_source_test::Clock;
+        const std::string fileOutput = FileOutputName() != nullptr ? At(FileOutputName()) : std::string();
+        platform.fileOutputPath = fileOutput.empty() ? nullptr : fileOutput.c_str();
         FMOD::Platform_Configure(platform);
         audio_source_test::Seconds() = 0;
         audio_source_test::PlayNotices() = 0;
@@ -130,6 +132,9 @@ protected:
         FMOD::Testing_Reset();
         FileSystemTest::TearDown();
     }
+
+    // A fixture that names a file in the scratch folder gets the kit's file output there.
+    virtual const char* FileOutputName() const { return nullptr; }
 
     // An active game object with a transform at `position`.
     GameObject& NewGameObject(const char* name, const Vector3f& position = Vector3f::zero)
