@@ -300,16 +300,24 @@ void Scale(float* __restrict out, float m, size_t count)
 
 constexpr uint64_t kUnitStep = uint64_t(1) << 32;
 
-// A unit played on a channel whose frequency is not the system's: the unit makes frames at the
-// channel's rate, as many as the block passes over, and the channel reads them with linear
-// interpolation as it reads a sound. Frames it has not passed yet wait in the slot for the next block.
+// The channels a played unit makes: those its description names, else the output's.
+int PlayedUnitChannels(const ChannelSlot& slot, int outputChannels)
+{
+    const int named = slot.playedUnit->description.channels;
+    return named >= 1 && named <= kMaxOutputChannels ? named : outputChannels;
+}
+
+// A unit played on a channel whose frequency is not the system's, or that names its own channel
+// count: the unit makes frames at the channel's rate in its own channels, as many as the block passes
+// over, and the channel reads them with linear interpolation as it reads a sound (a mono unit is
+// heard on both sides). Frames it has not passed yet wait in the slot for the next block.
 void ResampledUnitBlock(MixContext& mix, ChannelSlot& slot, uint32_t begin, uint32_t end, const Gains& gains,
                         float* stereo)
 {
     const uint64_t step = FixedStep(slot.frequency, mix.system.sampleRate);
     if (step == 0 || end <= begin)
         return;
-    const int channels = mix.channels;
+    const int channels = PlayedUnitChannels(slot, mix.channels);
     std::vector<float>& held = slot.unitFrames;
     const uint64_t lastIdx = (slot.position + step * (end - begin - 1)) >> 32;
     const uint64_t have = held.size() / size_t(channels);
@@ -376,7 +384,9 @@ void ChannelBlock(MixContext& mix, ChannelSlot& slot, const Gains& gains, float*
         if (!PlaySound(system, slot, begin, end, gains, into))
             slot.ended = true;
     }
-    else if (slot.playedUnit && into && FixedStep(slot.frequency, system.sampleRate) != kUnitStep)
+    else if (slot.playedUnit && into &&
+             (FixedStep(slot.frequency, system.sampleRate) != kUnitStep ||
+              PlayedUnitChannels(slot, mix.channels) != mix.channels))
         ResampledUnitBlock(mix, slot, begin, end, gains, into);
     else if (slot.playedUnit && into)
     {

@@ -145,15 +145,28 @@ TEST_F(SoundKitTest, AUnitPlayedOnAChannelSoundsThroughItsChannelAndTheConnectio
 TEST_F(SoundKitTest, AUnitPlayedAtAnotherFrequencyIsResampledAcrossBlocks)
 {
     // A ramp read at `frequency` frames a second: output frame k holds the ramp at k * frequency /
-    // rate, exactly, since linear interpolation of a straight line is the line.
+    // rate, exactly, since linear interpolation of a straight line is the line. A unit that names
+    // its channels is read in those: a mono one is heard on both sides, of six the first two.
     Init();
-    for (float frequency : {24000.0f, 36000.0f, 44100.0f, 48000.0f, 96000.0f})
+    const struct
+    {
+        float frequency;
+        int channels; // in the unit's description; 0: the output's
+    } cases[] = {{24000.0f, 0}, {36000.0f, 0}, {44100.0f, 0}, {48000.0f, 0}, {96000.0f, 0},
+                 {48000.0f, 1}, {22050.0f, 1}, {44100.0f, 6}, {48000.0f, 2}};
+    for (const auto& c : cases)
     {
         Ramp ramp;
-        FMOD::DSP* source = MakeUnit(m_System, "ramp", &RampRead, &ramp);
+        FMOD_DSP_DESCRIPTION description{};
+        std::snprintf(description.name, sizeof(description.name), "ramp");
+        description.read = &RampRead;
+        description.userdata = &ramp;
+        description.channels = c.channels;
+        FMOD::DSP* source = nullptr;
+        ASSERT_EQ(m_System->createDSP(&description, &source), FMOD_OK);
         FMOD::Channel* channel = nullptr;
         ASSERT_EQ(m_System->playDSP(FMOD_CHANNEL_FREE, source, true, &channel), FMOD_OK);
-        ASSERT_EQ(channel->setFrequency(frequency), FMOD_OK);
+        ASSERT_EQ(channel->setFrequency(c.frequency), FMOD_OK);
         channel->setPaused(false);
         std::vector<float> mixed;
         for (int block = 0; block < 3; ++block)
@@ -162,15 +175,18 @@ TEST_F(SoundKitTest, AUnitPlayedAtAnotherFrequencyIsResampledAcrossBlocks)
             mixed.insert(mixed.end(), more.begin(), more.end());
         }
         ASSERT_EQ(mixed.size(), size_t(3 * kBlock * 2));
-        const double ratio = double(frequency) / kRate;
+        const double ratio = double(c.frequency) / kRate;
+        const double rightSign = c.channels == 1 ? 1.0 : -1.0;
         for (size_t k = 0; k < mixed.size() / 2; ++k)
         {
             const double expected = double(k) * ratio / 1000.0;
-            ASSERT_NEAR(mixed[k * 2], expected, 1e-4 + expected * 1e-6) << frequency << " Hz, frame " << k;
-            ASSERT_NEAR(mixed[k * 2 + 1], -expected, 1e-4 + expected * 1e-6) << frequency << " Hz, frame " << k;
+            ASSERT_NEAR(mixed[k * 2], expected, 1e-4 + expected * 1e-6)
+                << c.frequency << " Hz, " << c.channels << " channels, frame " << k;
+            ASSERT_NEAR(mixed[k * 2 + 1], rightSign * expected, 1e-4 + expected * 1e-6)
+                << c.frequency << " Hz, " << c.channels << " channels, frame " << k;
         }
         // The unit made only the frames the channel passed over, and the one after.
-        EXPECT_LE(ramp.made, uint64_t(3 * kBlock * ratio) + 2) << frequency;
+        EXPECT_LE(ramp.made, uint64_t(3 * kBlock * ratio) + 2) << c.frequency << " Hz, " << c.channels;
         ASSERT_EQ(source->release(), FMOD_OK);
     }
 }
