@@ -13,6 +13,7 @@
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Modules/Audio/TestSupport/AudioTestObjects.h"
 #include "Runtime/Core/Modules/ModuleSlot.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/TestSupport/ScriptLifecycleWorld.h"
@@ -139,20 +140,12 @@ protected:
     // An active game object with a transform at `position`.
     GameObject& NewGameObject(const char* name, const Vector3f& position = Vector3f::zero)
     {
-        GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-        static_cast<Transform*>(gameObject->GetTransformComponent())->SetPosition(position);
-        m_GameObjects.push_back(gameObject);
-        return *gameObject;
+        return NewAudioTestObject(name, position, m_GameObjects);
     }
 
     template <class T, class Configure> T* AddComponent(GameObject& gameObject, Configure configure)
     {
-        T* component = static_cast<T*>(
-            Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        configure(*component);
-        gameObject.AddComponentInternal(component);
-        component->AwakeAfterLoad(0);
-        return component;
+        return AddAudioTestComponent<T>(gameObject, configure);
     }
     template <class T> T* AddComponent(GameObject& gameObject)
     {
