@@ -24,6 +24,7 @@ const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
         GetDebugLogHandlerInternalCalls(),
         GetTimeInternalCalls(),
         GetRandomInternalCalls(),
+        GetQuaternionInternalCalls(),
         GetPropertyNameUtilsInternalCalls(),
         GetResourcesInternalCalls(),
         GetApplicationInternalCalls(),

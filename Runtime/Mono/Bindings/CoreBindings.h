@@ -47,6 +47,7 @@ CoreInternalCallTable GetDebugInternalCalls();
 CoreInternalCallTable GetDebugLogHandlerInternalCalls();
 CoreInternalCallTable GetTimeInternalCalls();
 CoreInternalCallTable GetRandomInternalCalls();
+CoreInternalCallTable GetQuaternionInternalCalls();
 CoreInternalCallTable GetPropertyNameUtilsInternalCalls();
 CoreInternalCallTable GetResourcesInternalCalls();
 CoreInternalCallTable GetApplicationInternalCalls();
