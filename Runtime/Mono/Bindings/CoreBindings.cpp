@@ -25,6 +25,8 @@ const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
         GetTimeInternalCalls(),
         GetRandomInternalCalls(),
         GetQuaternionInternalCalls(),
+        GetTransformInternalCalls(),
+        GetRectTransformInternalCalls(),
         GetPropertyNameUtilsInternalCalls(),
         GetResourcesInternalCalls(),
         GetApplicationInternalCalls(),

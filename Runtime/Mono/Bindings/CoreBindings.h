@@ -48,6 +48,8 @@ CoreInternalCallTable GetDebugLogHandlerInternalCalls();
 CoreInternalCallTable GetTimeInternalCalls();
 CoreInternalCallTable GetRandomInternalCalls();
 CoreInternalCallTable GetQuaternionInternalCalls();
+CoreInternalCallTable GetTransformInternalCalls();
+CoreInternalCallTable GetRectTransformInternalCalls();
 CoreInternalCallTable GetPropertyNameUtilsInternalCalls();
 CoreInternalCallTable GetResourcesInternalCalls();
 CoreInternalCallTable GetApplicationInternalCalls();
