@@ -1,7 +1,6 @@
 // The scripting layer's frame services: the mouse-message step follows the build settings' switch,
 // the managed entries do nothing (and say nothing) without a scripting manager, the runtime starts
-// only over a "Managed" folder, and the input manager's mouse reaches the managed API through its
-// internal calls.
+// only over a "Managed" folder, and the game object's message call is registered with the runtime.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -236,56 +235,9 @@ TEST_F(ScriptingFrameServicesTest, WithoutAScriptingManagerTheFramesStepCallsNot
     ResetPlayerLoopCallbacks();
 }
 
-TEST_F(ScriptingFrameServicesTest, TheMouseInternalCallsReadTheInputManager)
+TEST_F(ScriptingFrameServicesTest, TheGameObjectMessageCallIsRegistered)
 {
     RegisterScriptingFrameInternalCalls();
-    typedef void (*PositionCall)(MouseVector3*);
-    typedef bool (*ButtonCall)(int32_t);
-    PositionCall position = Call<PositionCall>("OrvixEngine.Input::INTERNAL_get_mousePosition");
-    ButtonCall held = Call<ButtonCall>("OrvixEngine.Input::GetMouseButton");
-    ButtonCall down = Call<ButtonCall>("OrvixEngine.Input::GetMouseButtonDown");
-    ASSERT_NE(position, nullptr);
-    ASSERT_NE(held, nullptr);
-    ASSERT_NE(down, nullptr);
-    ASSERT_NE(RuntimeLookupInternalCall("OrvixEngine.GameObject::SendMessage"), nullptr);
-
-    // Without an input manager: the origin and no button.
-    MouseVector3 point = {1.0f, 2.0f, 3.0f};
-    position(&point);
-    EXPECT_EQ(point.x, 0.0f);
-    EXPECT_EQ(point.y, 0.0f);
-    EXPECT_FALSE(held(0));
-
-    InputManager* input = m_Managers.Install<InputManager>(kInputManagerSlot);
-    input->SetMousePosition(Vector2f(12.5f, 40.0f));
-    point = MouseVector3{1.0f, 2.0f, 3.0f};
-    position(&point);
-    EXPECT_EQ(point.x, 12.5f);
-    EXPECT_EQ(point.y, 40.0f);
-    EXPECT_EQ(point.z, 0.0f);
-
-    // Buttons 0 to 6 are the key codes 323 to 329; a button that went down counts as held that frame.
-    input->SetKeyState(323 + 2, true);
-    EXPECT_TRUE(held(2));
-    EXPECT_TRUE(down(2));
-    EXPECT_FALSE(held(0));
-    input->ClearPerFrameState();
-    EXPECT_TRUE(held(2));
-    EXPECT_FALSE(down(2));
-
-    for (int32_t button : {-1, 7})
-    {
-        bool raised = false;
-        try
-        {
-            held(button);
-        }
-        catch (const KestromException& exception)
-        {
-            raised = true;
-            EXPECT_STREQ(RuntimeClassGetName(RuntimeObjectGetClass(exception.GetObject())), "ArgumentException");
-        }
-        EXPECT_TRUE(raised) << button;
-    }
+    EXPECT_NE(RuntimeLookupInternalCall("OrvixEngine.GameObject::SendMessage"), nullptr);
 }
 } // namespace

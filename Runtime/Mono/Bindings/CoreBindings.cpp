@@ -27,6 +27,7 @@ const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
         GetQuaternionInternalCalls(),
         GetTransformInternalCalls(),
         GetRectTransformInternalCalls(),
+        GetInputInternalCalls(),
         GetPropertyNameUtilsInternalCalls(),
         GetResourcesInternalCalls(),
         GetApplicationInternalCalls(),

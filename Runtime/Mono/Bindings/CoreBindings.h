@@ -50,6 +50,7 @@ CoreInternalCallTable GetRandomInternalCalls();
 CoreInternalCallTable GetQuaternionInternalCalls();
 CoreInternalCallTable GetTransformInternalCalls();
 CoreInternalCallTable GetRectTransformInternalCalls();
+CoreInternalCallTable GetInputInternalCalls();
 CoreInternalCallTable GetPropertyNameUtilsInternalCalls();
 CoreInternalCallTable GetResourcesInternalCalls();
 CoreInternalCallTable GetApplicationInternalCalls();
