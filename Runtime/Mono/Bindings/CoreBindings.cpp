@@ -28,6 +28,7 @@ const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
         GetTransformInternalCalls(),
         GetRectTransformInternalCalls(),
         GetInputInternalCalls(),
+        GetRectOffsetInternalCalls(),
         GetPropertyNameUtilsInternalCalls(),
         GetResourcesInternalCalls(),
         GetApplicationInternalCalls(),

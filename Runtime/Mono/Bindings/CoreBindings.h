@@ -51,6 +51,7 @@ CoreInternalCallTable GetQuaternionInternalCalls();
 CoreInternalCallTable GetTransformInternalCalls();
 CoreInternalCallTable GetRectTransformInternalCalls();
 CoreInternalCallTable GetInputInternalCalls();
+CoreInternalCallTable GetRectOffsetInternalCalls();
 CoreInternalCallTable GetPropertyNameUtilsInternalCalls();
 CoreInternalCallTable GetResourcesInternalCalls();
 CoreInternalCallTable GetApplicationInternalCalls();

@@ -19,6 +19,7 @@
 #include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mathf.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/RectOffset.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
@@ -424,5 +425,34 @@ TEST_F(ValueTypesAndMathsTest, MatrixColumnsAndAffinePoints)
     EXPECT_EQ(moved.GetColumn(3).w, 9.0f);
     EXPECT_TRUE(moved.Equals(Box(moved)));
     EXPECT_FALSE(moved.Equals(Box(Matrix4x4::GetIdentity())));
+}
+// A rect offset reads and writes its four integers in its record; one over a style's record uses
+// that record and leaves it to the style when finalised (freeing it here would be a bad free).
+TEST_F(ValueTypesAndMathsTest, RectOffsetsReadTheirRecord)
+{
+    RectOffset* owned = RectOffset::New();
+    EXPECT_EQ(owned->m_SourceStyle, nullptr);
+    EXPECT_EQ(owned->get_left() + owned->get_right() + owned->get_top() + owned->get_bottom(), 0);
+    owned->set_left(3);
+    owned->set_right(4);
+    owned->set_top(-2);
+    owned->set_bottom(10);
+    EXPECT_EQ(owned->get_horizontal(), 7);
+    EXPECT_EQ(owned->get_vertical(), 8);
+    RectOffset::Finalize(owned);
+    EXPECT_EQ(owned->m_Ptr, nullptr);
+
+    int32_t styleRecord[4] = {1, 2, 3, 4};
+    KestromObject* style = KestromAllocateObject(KestromCorlib().objectClass);
+    RectOffset* borrowed = RectOffset::New(style, styleRecord);
+    EXPECT_EQ(borrowed->get_bottom(), 4);
+    borrowed->set_top(30);
+    EXPECT_EQ(styleRecord[2], 30);
+    RectOffset::Finalize(borrowed);
+    EXPECT_EQ(borrowed->m_Ptr, static_cast<void*>(styleRecord));
+
+    const RaisedException raised = CatchRaised([&] { owned->get_left(); });
+    EXPECT_EQ(raised.className, "NullReferenceException");
+    EXPECT_EQ(raised.message, "GetRef");
 }
 } // namespace
