@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,8 +13,10 @@
 
 #include "Classes/ScriptingFrameServices.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
+#include "Platforms/iPhone/Input/TouchInput.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Input.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
@@ -33,6 +36,12 @@
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
+
+// The shell joins the platform and the managed API: scripts copy the platform's touch record as
+// one block.
+static_assert(sizeof(OrvixEngine::Touch) == sizeof(ManagedTouch));
+static_assert(offsetof(OrvixEngine::Touch, m_Phase) == offsetof(ManagedTouch, phase));
+static_assert(offsetof(OrvixEngine::Touch, m_AzimuthAngle) == offsetof(ManagedTouch, azimuthAngle));
 
 namespace
 {

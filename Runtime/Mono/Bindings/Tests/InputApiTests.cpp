@@ -1,12 +1,10 @@
 // OrvixEngine.Input over the input manager: the key-code and mouse-button checks and their
-// messages, buttons as key codes 323 and up, axes of one name, the mouse position, and the touch
-// record's layout against the platform's. Expected values are the documented rules.
+// messages, buttons as key codes 323 and up, axes of one name and the mouse position. Expected
+// values are the documented rules.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <string>
 
-#include "Platforms/iPhone/Input/TouchInput.h"
 #include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Input.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
@@ -18,11 +16,6 @@
 namespace
 {
 using OrvixEngine::Input;
-
-// Scripts copy the platform's touch record as one block.
-static_assert(sizeof(OrvixEngine::Touch) == sizeof(ManagedTouch));
-static_assert(offsetof(OrvixEngine::Touch, m_Phase) == offsetof(ManagedTouch, phase));
-static_assert(offsetof(OrvixEngine::Touch, m_AzimuthAngle) == offsetof(ManagedTouch, azimuthAngle));
 
 class InputApiTest : public ::testing::Test, protected CoreApiWorld
 {
