@@ -2,7 +2,12 @@
 // and called with managed strings.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
+#include <fstream>
+
 #include "Platforms/iPhone/Bindings/PlatformBindings.h"
+#include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
@@ -10,6 +15,7 @@
 #include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
@@ -178,5 +184,32 @@ TEST_F(PlatformBindingsTest, TouchesAreReadByIndexWithinThisFramesCount)
     for (int32_t index : {1, -1})
         EXPECT_EQ(raisedAt(index), "ArgumentException Index out of bounds.") << index;
     ResetTouchInputState();
+}
+// The device's generation is the platform table's; a backup mark needs a path naming a file (null or
+// empty names none and marks nothing, where a null used to be passed on).
+TEST_F(PlatformBindingsTest, DeviceGenerationAndBackupMarks)
+{
+    typedef int32_t (*GenerationCall)();
+    const auto generation = Lookup<GenerationCall>("OrvixEngine.iOS.Device::get_generation");
+    const auto mark = Lookup<StringCall>("OrvixEngine.iOS.Device::SetNoBackupFlag");
+    ASSERT_TRUE(generation != nullptr && mark != nullptr);
+    EXPECT_EQ(generation(), DeviceGeneration());
+
+    mark(nullptr);
+    mark(CreateScriptingString(""));
+
+    ScopedTempFolder folder;
+    const std::string path = std::string(folder.Path().c_str()) + "/save.dat";
+    std::ofstream(path) << "progress";
+    const auto marked = [&]
+    {
+        unsigned char value = 0;
+        return getxattr(path.c_str(), GetExcludeFromBackupAttributeName(), &value, 1) == 1 && value == 1;
+    };
+    EXPECT_FALSE(marked());
+    if (!SetExcludedFromBackup(path.c_str(), false) && errno == ENOTSUP)
+        GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
+    mark(CreateScriptingString(path.c_str()));
+    EXPECT_TRUE(marked());
 }
 } // namespace
