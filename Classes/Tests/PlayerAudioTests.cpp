@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -52,9 +54,12 @@ TEST_F(PlayerAudioTest, AudioOutWritesTheRunsMixOnTheRefreshesClock)
     EXPECT_EQ(mix.info.channels, 2);
     EXPECT_EQ(mix.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     EXPECT_EQ(mix.info.frames, 468 * 1024);
-    // The demo plays nothing yet: the mix is silence.
+    // The first scene's sources sound from its start, within full scale.
+    float peak = 0.0f;
     for (float sample : mix.samples)
-        ASSERT_EQ(sample, 0.0f);
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_LE(peak, 1.0f);
 }
 
 TEST_F(PlayerAudioTest, TheMixIsTheSameOnEveryWorkerCount)

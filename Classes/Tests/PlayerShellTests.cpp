@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 #include "StandIns/Foundation/MainBundle.h"
+#include "StandIns/SoundKit/TestSupport/SoundKitTestSupport.h"
 
 namespace
 {
@@ -978,6 +979,38 @@ TEST_F(PlayerExecutableTest, BadInputScriptFailsBeforeTheEngineStarts)
     EXPECT_EQ(output.status, 64) << output.text;
     EXPECT_NE(output.text.find(script + ":2: unknown event 'touch-sideways'"), std::string::npos) << output.text;
     EXPECT_EQ(output.text.find("Initialize engine"), std::string::npos) << output.text;
+}
+
+// The first scene's sound over its first 5 s: the chime once from the ground, flat, and the tick
+// looping on the notched square at x = 2.5, to the right of the camera's listener. No outside
+// reference gives the mix: the golden is this player's own, looked at when written (the chime's
+// decay in the middle, the tick's 1000 Hz loop louder on the right). Every worker count mixes the same.
+TEST_F(PlayerExecutableTest, FirstSceneMixMatchesItsGoldenOnEveryWorkerCount)
+{
+    for (const char* workers : {"0", "1", "3"})
+    {
+        const std::string path = s_Bundle + "/first-scene-mix-" + workers + ".wav";
+        const RunOutput output = Player(std::string("-headless -force-gfx-null -frames 150 -job-worker-count ") +
+                                        workers + " -audio-out " + path);
+        ASSERT_EQ(output.status, 0) << output.text;
+        std::vector<float> mix;
+        int channels = 0, rate = 0;
+        ASSERT_TRUE(soundkit_test::ReadWav(path, mix, channels, rate)) << output.text;
+        ASSERT_EQ(channels, 2);
+        EXPECT_EQ(soundkit_test::CompareWithGoldenSound(std::string(ENGINE_GLES_GOLDEN_DIR) + "/first-scene-mix.wav",
+                                                        mix, 2, rate, 1e-4f),
+                  "")
+            << workers << " workers";
+        // After the chime (0.6 s) only the tick sounds: louder on the right.
+        double left = 0.0, right = 0.0;
+        for (size_t i = size_t(rate) * 2; i + 1 < mix.size(); i += 2)
+        {
+            left += double(mix[i]) * mix[i];
+            right += double(mix[i + 1]) * mix[i + 1];
+        }
+        EXPECT_GT(right, 1.5 * left) << workers << " workers";
+        EXPECT_GT(left, 0.0) << "the tick is placed, not panned hard right";
+    }
 }
 
 TEST(PlayerOptions, HeadlessScreenAndInputScript)

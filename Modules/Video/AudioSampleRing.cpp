@@ -23,8 +23,18 @@ uint32_t AudioSampleRing::Write(AudioSampleRing& ring, const float* samples, uin
     {
         const uint32_t w = ring.write.load(std::memory_order_relaxed);
         const uint32_t r = ring.read.load(std::memory_order_acquire);
-        const uint32_t position = w & (size - 1);
-        const uint32_t free = size - (w - r);
+        uint32_t position = w & (size - 1);
+        uint32_t free = size - (w - r);
+        // A tail shorter than a frame would hold every later write at the end of the buffer: it is
+        // left silent and skipped, as the frame reader skips it.
+        const uint32_t tail = size - position;
+        if (tail < frameBytes && tail <= free && tail != size)
+        {
+            std::memset(reinterpret_cast<char*>(ring.data) + position, 0, tail);
+            ring.write.fetch_add(tail, std::memory_order_acq_rel);
+            position = 0;
+            free -= tail;
+        }
         uint64_t space = std::min<uint64_t>(std::min<uint64_t>(size - position, free), totalBytes - written);
         space -= space % frameBytes;
         if (space == 0)

@@ -3,15 +3,27 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromHandles.h"
 #include "StandIns/Kestrom/KestromHeap.h"
+#include <gc/gc.h>
+#include <gc/gc_inline.h>
+#include <gc/gc_mark.h>
 
 namespace
 {
-// Monitors live as long as the process: an object that was locked keeps its lock.
+// A monitor lives in the collector's heap, held by its object's header word, so it goes when the
+// object goes (the mutex needs no destruction on this system). An object the collector does not scan
+// (one without references, or one outside its heap) cannot hold it that way: its monitor is made
+// uncollectable and lives as long as the process.
+bool HeaderIsScanned(KestromObject* object)
+{
+    return GC_base(object) != nullptr && GC_get_kind_and_size(object, nullptr) != GC_I_PTRFREE;
+}
+
 std::recursive_mutex& MonitorOf(KestromObject* object)
 {
     if (object == nullptr)
@@ -20,10 +32,14 @@ std::recursive_mutex& MonitorOf(KestromObject* object)
     std::recursive_mutex* monitor = slot->load(std::memory_order_acquire);
     if (monitor != nullptr)
         return *monitor;
-    auto* made = new std::recursive_mutex();
+    const bool collectable = HeaderIsScanned(object);
+    void* memory = collectable ? GC_MALLOC_ATOMIC(sizeof(std::recursive_mutex))
+                               : GC_MALLOC_ATOMIC_UNCOLLECTABLE(sizeof(std::recursive_mutex));
+    auto* made = new (memory) std::recursive_mutex();
     if (slot->compare_exchange_strong(monitor, made, std::memory_order_acq_rel))
         return *made;
-    delete made;
+    if (!collectable)
+        GC_FREE(memory);
     return *monitor;
 }
 
@@ -129,4 +145,67 @@ int32_t KestromManagedThreadId()
     if (t_ThreadId == 0)
         t_ThreadId = s_NextThreadId.fetch_add(1);
     return t_ThreadId;
+}
+
+KestromClass* KestromStackClass()
+{
+    return KestromCorlib().stackClass;
+}
+
+KestromStack* KestromStackNew(int32_t capacity)
+{
+    auto* stack = static_cast<KestromStack*>(KestromAllocateObject(KestromStackClass()));
+    KestromStackConstruct(stack, capacity);
+    return stack;
+}
+
+void KestromStackConstruct(KestromStack* stack, int32_t capacity)
+{
+    if (capacity < 0)
+        KestromThrowCorlib("ArgumentOutOfRangeException", "Non-negative number required.");
+    stack->_array = NewItems(capacity);
+    stack->_size = 0;
+    stack->_version = 0;
+}
+
+void KestromStackPush(KestromStack* stack, KestromObject* item)
+{
+    const int32_t capacity = KestromStackCapacity(stack);
+    if (stack->_size == capacity)
+    {
+        KestromArray* larger = NewItems(capacity > 0 ? capacity * 2 : 4);
+        for (int32_t i = 0; i < stack->_size; ++i)
+            Items(larger)[i] = Items(stack->_array)[i];
+        stack->_array = larger;
+    }
+    Items(stack->_array)[stack->_size++] = item;
+    ++stack->_version;
+}
+
+KestromObject* KestromStackPop(KestromStack* stack)
+{
+    if (stack->_size == 0)
+        KestromThrowCorlib("InvalidOperationException", "Stack empty.");
+    KestromObject*& slot = Items(stack->_array)[--stack->_size];
+    KestromObject* item = slot;
+    slot = nullptr;
+    ++stack->_version;
+    return item;
+}
+
+KestromObject* KestromStackPeek(const KestromStack* stack)
+{
+    if (stack->_size == 0)
+        KestromThrowCorlib("InvalidOperationException", "Stack empty.");
+    return Items(stack->_array)[stack->_size - 1];
+}
+
+int32_t KestromStackCount(const KestromStack* stack)
+{
+    return stack->_size;
+}
+
+int32_t KestromStackCapacity(const KestromStack* stack)
+{
+    return static_cast<int32_t>(stack->_array->length);
 }

@@ -218,6 +218,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     }
     manager.m_Scripts.clear();
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kSpawnerScriptLocalID));
+    manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kClockScriptLocalID));
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
@@ -307,6 +308,10 @@ bool WriteGlobalManagerAssets(const std::string& path)
     spawner->SetName("Spawner");
     spawner->Init(core::string(), core::string("Spawner"), core::string(), core::string(kDemoImage), false);
     file.Add(spawner, kSpawnerScriptLocalID);
+    MonoScript* clock = Produce<MonoScript>();
+    clock->SetName("Clock");
+    clock->Init(core::string(), core::string("Clock"), core::string(), core::string(kDemoImage), false);
+    file.Add(clock, kClockScriptLocalID);
     return file.Write(path);
 }
 
@@ -480,8 +485,10 @@ GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& 
 // without the awakening an addition brings (the player awakens them as it loads the scene).
 typedef std::vector<std::pair<Orvix::Component*, int64_t>> ExtraComponents;
 
+// `later`: components listed and referenced now, written by the caller once they are complete.
 void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color, const Vector3f& position,
-              const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {})
+              const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {},
+              const ExtraComponents& later = {})
 {
     MeshObjectParts parts;
     GameObject* gameObject = MakeMeshObject(name, mesh, unlitColor, color, position, Vector3f::one, parts);
@@ -491,6 +498,11 @@ void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& col
     Transform* transform = parts.transform;
     for (const auto& extra : extras)
         gameObject->AddComponentToList(extra.first);
+    for (const auto& extra : later)
+    {
+        gameObject->AddComponentToList(extra.first);
+        s_FileReferences->AddMade(*extra.first, extra.second);
+    }
 
     std::vector<std::pair<Object*, int64_t>> objects = {
         {renderer, ids.renderer}, {filter, ids.filter}, {transform, ids.transform}};
@@ -706,7 +718,7 @@ ExtraComponents MakeGroundComponents()
 // The pieces in front of the camera: a red pentagon on the left, hanging from the rope; a blue
 // notched square on the right and a green disc between them, which fall onto the grey ground and
 // come to rest there (the square from 0.2 above it, the disc from above the light).
-void AddFirstScenePieces(DemoFile& file)
+void AddFirstScenePieces(DemoFile& file, const DemoSources& sources)
 {
     Shader* shader = MakeExtraResourcesShader(file, "Unlit/Color", "the first scene's pieces");
     if (shader == nullptr)
@@ -715,13 +727,14 @@ void AddFirstScenePieces(DemoFile& file)
     AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
              PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
     AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
-             PieceIDs{30, 31, 32, 33, 34, 35}, *shader, MakeFallingSquareComponents());
+             PieceIDs{30, 31, 32, 33, 34, 35}, *shader, MakeFallingSquareComponents(),
+             {{sources.tick, kTickSourceLocalID}});
     // Local IDs from 210, clear of the rope's and the line's.
     AddPiece(file, "Disc", MakeDiscMesh(), ColorRGBA(0, 0.8f, 0, 1), Vector3f(0, 3, 0),
              PieceIDs{210, 211, 212, 213, 214, 215}, *shader, MakeFallingDiscComponents());
     AddPiece(file, "Ground", MakeGroundMesh(), ColorRGBA(0.4f, 0.4f, 0.4f, 1),
              Vector3f(0, kGroundTop - kGroundHalfHeight, 0), PieceIDs{220, 221, 222, 223, 224, 225}, *shader,
-             MakeGroundComponents());
+             MakeGroundComponents(), {{sources.chime, kChimeSourceLocalID}});
     file.KeepUntilWritten(shader);
 }
 
@@ -1262,7 +1275,9 @@ bool WriteFirstScene(const std::string& path)
     DemoFile file;
     AddSceneSettings(file, "level0", [](RenderSettings& settings) { settings.m_AmbientMode = kAmbientFlat; });
     AddFirstSceneCamera(file);
-    AddFirstScenePieces(file);
+    // The chime plays once from the ground as the scene starts; the tick loops on the square.
+    const DemoSources sources = MakeFirstSceneSources();
+    AddFirstScenePieces(file, sources);
     AddFirstSceneSparks(file);
     AddFirstSceneGUI(file);
     AddFirstSceneLabel(file);
@@ -1271,6 +1286,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneSprites(file);
     AddFirstSceneCanvas(file);
     AddFirstSceneTargets(file);
+    SetFirstSceneSourceClips(file, sources);
     return file.Write(path);
 }
 

@@ -1,4 +1,5 @@
-// The demo's sounds: the chime and tick clips with their resource file, and the camera's listener.
+// The demo's sounds: the chime and tick clips with their resource file, the camera's listener and the
+// sources that play the clips.
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/TestSupport/DemoSounds.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -18,6 +20,8 @@ namespace DemoAuthoring
 namespace
 {
 const char kSharedResource[] = "sharedassets0.resource";
+const char kSharedAssets[] = "sharedassets0.assets";
+const int64_t kChimeLocalID = 2, kTickLocalID = 3;
 
 struct DemoSound
 {
@@ -41,10 +45,11 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 
 bool WriteFirstSceneSharedAssets(const std::string& data)
 {
-    const DemoSound sounds[] = {{"chime", demo_sounds::Chime(), 2}, {"tick", demo_sounds::Tick(), 3}};
+    const DemoSound sounds[] = {{"chime", demo_sounds::Chime(), kChimeLocalID},
+                                {"tick", demo_sounds::Tick(), kTickLocalID}};
     DemoFile file;
     PreloadData* preload = Produce<PreloadData>();
-    preload->SetName("sharedassets0.assets");
+    preload->SetName(kSharedAssets);
     file.Add(preload, 1);
     std::vector<uint8_t> resource;
     for (const DemoSound& sound : sounds)
@@ -70,7 +75,7 @@ bool WriteFirstSceneSharedAssets(const std::string& data)
         preload->m_Assets.push_back(PPtr<Object>(s_FileReferences->Add(0, sound.localID)));
         file.Add(clip, sound.localID);
     }
-    return WriteBytes(data + "/" + kSharedResource, resource) && file.Write(data + "/sharedassets0.assets");
+    return WriteBytes(data + "/" + kSharedResource, resource) && file.Write(data + "/" + kSharedAssets);
 }
 
 void AddDemoListener(GameObject& gameObject, int64_t localID, DemoFile& file)
@@ -80,5 +85,32 @@ void AddDemoListener(GameObject& gameObject, int64_t localID, DemoFile& file)
     gameObject.AddComponentInternal(listener);
     s_FileReferences->AddMade(*listener, localID);
     file.Add(listener, localID);
+}
+DemoSources MakeFirstSceneSources()
+{
+    AudioSource* chime = Produce<AudioSource>();
+    // A reset source is flat (2D).
+    chime->SetDefaultValues();
+    AudioSource* tick = Produce<AudioSource>();
+    tick->SetDefaultValues();
+    tick->SetLoop(true);
+    AnimationCurve& blend = tick->GetPanLevelCurve();
+    blend.GetKey(0).value = 1.0f;
+    blend.InvalidateCache();
+    tick->SetRolloffMode(AudioSource::kRolloffLinear);
+    tick->SetMinDistance(1.0f);
+    tick->SetMaxDistance(30.0f);
+    return {chime, tick};
+}
+
+void SetFirstSceneSourceClips(DemoFile& file, const DemoSources& sources)
+{
+    const int32_t sharedAssets = file.AddExternal(kSharedAssets);
+    static_cast<AudioSource*>(sources.chime)
+        ->SetClipReference(PPtr<AudioClip>(s_FileReferences->Add(sharedAssets, kChimeLocalID)));
+    static_cast<AudioSource*>(sources.tick)
+        ->SetClipReference(PPtr<AudioClip>(s_FileReferences->Add(sharedAssets, kTickLocalID)));
+    file.Add(sources.tick, kTickSourceLocalID);
+    file.Add(sources.chime, kChimeSourceLocalID);
 }
 } // namespace DemoAuthoring

@@ -1,10 +1,15 @@
 #pragma once
 // The demo's sounds: the first scene's shared assets hold a chime and a tick as audio clips, whose
-// encoded WAVs lie in "sharedassets0.resource" beside them, and its camera carries the listener.
+// encoded WAVs lie in "sharedassets0.resource" beside them, its camera carries the listener and two of
+// its pieces the sources that play them.
 #include <cstdint>
 #include <string>
 
 class GameObject;
+namespace Orvix
+{
+class Component;
+}
 
 namespace DemoAuthoring
 {
@@ -16,4 +21,18 @@ bool WriteFirstSceneSharedAssets(const std::string& data);
 
 // An AudioListener on the game object, with its local ID in the level file being written.
 void AddDemoListener(GameObject& gameObject, int64_t localID, DemoFile& file);
+
+// The first scene's sources, playing on awake: the chime once and flat (2D), the tick looped and
+// placed (3D, fading linearly from 1 to 30 units). Detached: the caller puts them on their game
+// objects under these local IDs.
+const int64_t kTickSourceLocalID = 202, kChimeSourceLocalID = 227;
+struct DemoSources
+{
+    Orvix::Component* chime;
+    Orvix::Component* tick;
+};
+DemoSources MakeFirstSceneSources();
+// Their clips, in "sharedassets0.assets", then the sources written: the shared assets are the scene's
+// last external file, so that the files before it keep their numbers.
+void SetFirstSceneSourceClips(DemoFile& file, const DemoSources& sources);
 } // namespace DemoAuthoring

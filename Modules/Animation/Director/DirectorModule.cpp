@@ -1,6 +1,7 @@
 // The animation module's registration and the director's player-loop steps.
 #include "Modules/Animation/Director/DirectorModule.h"
 
+#include "Modules/Animation/Clip/AnimationClipBindings.h"
 #include "Modules/Animation/Director/PlayableGraphManager.h"
 #include "Modules/Animation/Director/PlayableHandleBindings.h"
 #include "Modules/Animation/Module/MotivraAnimation.h"
@@ -149,6 +150,7 @@ void RegisterAnimationModule(ModuleRegistrar& registrar)
     InstallLoopStep(registrar, kPlayerLoopStepPlayablesStage6, &PlayableUpdateBeforeRender);
     registrar.Set(GetPlayerLifecycleServices().setDirectorPaused, &NotifyDirectorPlayerPause);
     registrar.AddRegistrationStep(&RegisterPlayableHandleBindings);
+    registrar.AddRegistrationStep(&RegisterAnimationClipBindings);
     registrar.AddStartupStep(&StartDirector);
     registrar.AddShutdownStep(&ShutdownDirector);
 }

@@ -4,15 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "Modules/Animation/Module/ManagedFieldLookup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 
 namespace
 {
-// Fields of a value type nested in another start after the object header its offsets count.
-const int32_t kObjectHeaderSize = 16;
-
 bool IsSearchBoundary(ScriptingClassPtr klass)
 {
     const char* name = GetScriptingClassName(klass);
@@ -21,22 +19,6 @@ bool IsSearchBoundary(ScriptingClassPtr klass)
         return false;
     return (std::strcmp(space, "OrvixEngine.Playables") == 0 && std::strcmp(name, "PlayableBehaviour") == 0) ||
            (std::strcmp(space, "OrvixEngine") == 0 && std::strcmp(name, "ScriptableObject") == 0);
-}
-
-// The first field of the name on the class or its bases, stopping before the boundary classes.
-ScriptingFieldPtr FindField(ScriptingClassPtr klass, const std::string& name)
-{
-    dynamic_array<ScriptingFieldPtr> fields(kMemTempAlloc);
-    for (ScriptingClassPtr current = klass; current != nullptr && !IsSearchBoundary(current);
-         current = GetScriptingClassParent(current))
-    {
-        fields.clear();
-        GetScriptingClassFields(current, fields);
-        for (ScriptingFieldPtr field : fields)
-            if (name == GetScriptingFieldName(field))
-                return field;
-    }
-    return nullptr;
 }
 } // namespace
 
@@ -70,10 +52,10 @@ void AnimatedPropertyEvaluator::Bind(const AnimatedPropertyItem& item, Scripting
     {
         const size_t dot = path.find('.', start);
         const std::string element = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        ScriptingFieldPtr field = FindField(klass, element);
+        ScriptingFieldPtr field = FindManagedFieldInHierarchy(klass, element.c_str(), &IsSearchBoundary);
         if (field == nullptr)
             return;
-        offset += GetScriptingFieldOffset(field) - (first ? 0 : kObjectHeaderSize);
+        offset += GetScriptingFieldOffset(field) - (first ? 0 : kNestedValueTypeHeaderSize);
         first = false;
         ScriptingTypePtr type = GetScriptingFieldType(field);
         if (dot == std::string::npos)

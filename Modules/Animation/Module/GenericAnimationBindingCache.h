@@ -1,15 +1,17 @@
 #pragma once
 // Turns a clip curve's generic binding into a writable target on a game object: through the custom
-// bindings other modules register (indices 21 to 30), the game object's active state, or a float or
-// bool field of a native component found once per class by walking its type tree and hashing every
-// dotted field path.
+// bindings other modules register (indices 21 to 30), the game object's active state, or a float,
+// bool or (for scripts) object-reference field found once per native class or script class by
+// walking its type tree and hashing every dotted field path.
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/CoreString.h"
+#include "Runtime/Mono/ScriptingTypes.h"
 #include "Runtime/Player/Animation/GenericPropertyBinding.h"
 
 class GameObject;
+class MonoBehaviour;
 class Object;
 class Transform;
 
@@ -34,6 +36,8 @@ struct BoundValue
     Object* targetObject = nullptr;
     // The custom binding's own index for the value.
     int32_t customIndex = 0;
+    // The managed class an object-reference field of a script holds.
+    ScriptingClassPtr managedClass = nullptr;
 };
 
 class GenericAnimationBindingCache
@@ -44,9 +48,13 @@ public:
         uint32_t hash;
         int32_t offset;
         int32_t kind;
+        // The field's managed class for an object reference of a script, else null.
+        ScriptingClassPtr managedClass;
     };
     struct PropertyCache
     {
+        // Null for a native class.
+        ScriptingClassPtr scriptClass = nullptr;
         dynamic_array<Entry> entries;
     };
 
@@ -64,15 +72,20 @@ public:
                               const core::string& attribute, bool isObjectReference, GenericBinding& binding) const;
     // The bound value's type, or null when the binding names nothing on the transform's game object.
     const ObjectTypeInfo* BindGeneric(const GenericBinding& binding, Transform& target, BoundValue& bound);
-    // Only the custom bindings (the script fields belong to the scripting side).
+    // The custom path for a binding with a custom type, the script path for a script's binding.
     const ObjectTypeInfo* BindCustomOrScript(const GenericBinding& binding, Transform& target, BoundValue& bound);
 
-    // Frees every native property cache (classes reloaded, or a test's classes renumbered).
+    // Frees every native and script property cache (classes reloaded, or a test's classes renumbered).
     void ClearPropertyCaches();
+    // Frees the script classes' caches only (the managed classes were loaded again).
+    void ClearScriptPropertyCaches();
+    size_t GetScriptPropertyCacheCount() const { return m_ScriptCaches.size(); }
 
 private:
     const PropertyCache& GetNativeCache(Object& component);
+    const PropertyCache& GetScriptCache(MonoBehaviour& behaviour, ScriptingClassPtr klass);
     const ObjectTypeInfo* BindCustom(const GenericBinding& binding, GameObject& gameObject, BoundValue& bound);
+    const ObjectTypeInfo* BindScript(const GenericBinding& binding, GameObject& gameObject, BoundValue& bound);
 
     struct RegisteredType
     {
@@ -82,17 +95,23 @@ private:
     dynamic_array<RegisteredType> m_RegisteredTypes;
     IAnimationBinding* m_CustomBindings[kCustomBindingCount] = {};
     dynamic_array<PropertyCache*> m_NativeCaches;
+    dynamic_array<PropertyCache*> m_ScriptCaches;
     uint32_t m_ActiveHash;
 };
 
 float GetBoundFloat(const BoundValue& bound);
 // Whether the value changed.
 bool SetBoundFloat(const BoundValue& bound, float value);
-void SetBoundObject(const BoundValue& bound, int32_t instanceID);
+// Whether the value changed.
+bool SetBoundObject(const BoundValue& bound, int32_t instanceID);
 int32_t GetBoundObject(const BoundValue& bound);
+// The behaviour on the game object whose script is the script object of that instance ID, else null.
+MonoBehaviour* FindBehaviourWithScript(GameObject& gameObject, int32_t scriptInstanceID);
 // Tells the object its fields were animated (AwakeAfterLoad with mode 16).
 void NotifyAnimatedObject(Object* object);
 
 // The process's cache while the animation module is installed, else null.
 GenericAnimationBindingCache* GetGenericAnimationBindingCache();
 void SetGenericAnimationBindingCache(GenericAnimationBindingCache* cache);
+// The hook of the managed classes' reload: frees the installed cache's script property caches.
+void FreeScriptPropertyCaches();

@@ -8,7 +8,9 @@
 #include "Modules/Animation/Module/ScriptCacheClassification.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
+#include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 
 namespace
 {
@@ -59,12 +61,17 @@ void CreateMotivraAnimation()
     SetIAnimation(s_Animation);
     InstallRectTransformBindingAdapter();
     RegisterScriptCacheCreatedCallback(&ClassifyScriptCache);
+    // Reloaded managed classes make the script fields' tables stale.
+    CallbackArray<void()>& reloaded = GetGlobalCallbackRegistry().managedClassesReloaded;
+    if (!reloaded.IsRegistered(&FreeScriptPropertyCaches))
+        reloaded.Register(&FreeScriptPropertyCaches);
 }
 
 void DestroyMotivraAnimation()
 {
     if (s_Animation == nullptr)
         return;
+    GetGlobalCallbackRegistry().managedClassesReloaded.Unregister(&FreeScriptPropertyCaches);
     UnregisterScriptCacheCreatedCallback(&ClassifyScriptCache);
     RemoveRectTransformBindingAdapter();
     if (GetIAnimation() == s_Animation)
@@ -78,5 +85,10 @@ void DestroyMotivraAnimation()
 void InstallMotivraAnimation(ModuleRegistrar& registrar)
 {
     CreateMotivraAnimation();
+    // Names older controller data stored these fields under.
+    RegisterRenamedField("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+    RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
+    RegisterRenamedField("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterRenamedField("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
     registrar.AtRemoval(&DestroyMotivraAnimation);
 }

@@ -6,3 +6,11 @@ engine_add_fuzz_target(NAME AudioClipRead
   SEEDS AudioClipReadSeeds.cc AudioClipFuzzSupport.cc ../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
   LINK Audio
   MAX_LEN 65536)
+
+# The audio source reader: the binary reader, or the type-tree reader over a current, a version-2 or a
+# version-1 record; then the repairs and a refresh of the parameters.
+engine_add_fuzz_target(NAME AudioSourceRead
+  FUZZER AudioSourceReadFuzzer.cc AudioSourceFuzzSupport.cc ../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS AudioSourceReadSeeds.cc AudioSourceFuzzSupport.cc ../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  LINK Audio
+  MAX_LEN 4096)

@@ -12,6 +12,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManagerCallbacks.h"
 #include "Modules/Audio/Public/AudioScriptBuffers.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -89,6 +90,8 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
       m_RememberedAmbisonicDecoder(kMemAudio)
 {
     m_Listeners.MakeEmptyHead();
+    m_PlayingSources.MakeEmptyHead();
+    m_ScheduledSources.MakeEmptyHead();
     ResetSettings();
     CallbackArray<void()>& scriptCacheCreated = GetGlobalCallbackRegistry().scriptCacheCreated;
     if (!scriptCacheCreated.IsRegistered(&AudioManager::ScriptCacheCreated, nullptr))
@@ -163,7 +166,8 @@ void AudioManager::CheckConsistency()
     else if (m_DefaultSpeakerMode >= 8)
         m_DefaultSpeakerMode = 7;
     m_SampleRate = m_SampleRate < 0 ? 0 : (m_SampleRate > kMaxSampleRate ? kMaxSampleRate : m_SampleRate);
-    m_DSPBufferSize = m_DSPBufferSize < 0 ? 0 : (m_DSPBufferSize > kMaxDSPBufferSize ? kMaxDSPBufferSize : m_DSPBufferSize);
+    m_DSPBufferSize =
+        m_DSPBufferSize < 0 ? 0 : (m_DSPBufferSize > kMaxDSPBufferSize ? kMaxDSPBufferSize : m_DSPBufferSize);
     m_VirtualVoiceCount = ClampVoices(m_VirtualVoiceCount, kMaxVirtualVoices);
     m_RealVoiceCount = ClampVoices(m_RealVoiceCount, kMaxRealVoices);
 }
@@ -267,8 +271,8 @@ bool AudioManager::InitSoundSystem()
 
     if (m_MasterDSPEffect.wrapper == nullptr)
         m_MasterDSPEffect = NativeAudioEffectWrapper::Create(MakeMasterDSPDefinition());
-    m_MasterDSP = NativeAudioEffectWrapper::CreateDSP(m_MasterDSPEffect, m_FMODSystem, nullptr, nullptr, nullptr,
-                                                      nullptr);
+    m_MasterDSP =
+        NativeAudioEffectWrapper::CreateDSP(m_MasterDSPEffect, m_FMODSystem, nullptr, nullptr, nullptr, nullptr);
     if (m_MasterDSP != nullptr)
         AUDIO_KIT_CALL(kFile, m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
 
@@ -302,7 +306,8 @@ bool AudioManager::InitOutput()
     bool listed = CheckResult(m_FMODSystem->getNumDrivers(&drivers), "FMOD failed to get number of drivers ... ");
     if (!listed || drivers == 0)
     {
-        if (!CheckResult(m_FMODSystem->setOutput(FMOD_OUTPUTTYPE_NOSOUND), "FMOD failed to initialize nosound device ... "))
+        if (!CheckResult(m_FMODSystem->setOutput(FMOD_OUTPUTTYPE_NOSOUND),
+                         "FMOD failed to initialize nosound device ... "))
             return false;
     }
     int driver = 0;
@@ -318,8 +323,7 @@ bool AudioManager::InitOutput()
     KitPlatformDriverData platform{1, false, true};
     if (const PlayerSettings* settings = GetPlayerSettingsIfLoaded())
     {
-        platform.sessionCategory =
-            settings->prepareIOSForRecording ? 4 : (settings->muteOtherAudioSources ? 2 : 1);
+        platform.sessionCategory = settings->prepareIOSForRecording ? 4 : (settings->muteOtherAudioSources ? 2 : 1);
         platform.forceSpeakerOutput = settings->forceIOSSpeakersWhenRecording;
         platform.forceMixWithOthers = !settings->muteOtherAudioSources;
     }
@@ -340,7 +344,8 @@ bool AudioManager::InitOutput()
     if (!CheckResult(m_FMODSystem->getDSPBufferSize(NULL, &bufferCount), "FMOD failed to get number of DSP buffers"))
         return false;
     unsigned blockLength = m_DSPBufferSize != 0 ? unsigned(m_DSPBufferSize) : m_DefaultDSPBufferSize;
-    if (!CheckResult(m_FMODSystem->setDSPBufferSize(blockLength, bufferCount), "FMOD failed to set DSP Buffer size ... "))
+    if (!CheckResult(m_FMODSystem->setDSPBufferSize(blockLength, bufferCount),
+                     "FMOD failed to set DSP Buffer size ... "))
         return false;
 
     int kitRate = 0;
@@ -355,7 +360,8 @@ bool AudioManager::InitOutput()
         result = m_FMODSystem->setSoftwareFormat(kitRate, format, 0, 8, resampler);
     if (!CheckResult(result, "FMOD failed to get driver capabilities ... "))
         return false;
-    if (!CheckResult(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... "))
+    if (!CheckResult(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount),
+                     "FMOD failed to set software channel count ... "))
         return false;
 
     result = m_FMODSystem->init(m_VirtualVoiceCount, FMOD_INIT_NORMAL, &platform);
@@ -473,7 +479,8 @@ void AudioManager::CloseSoundSystem()
     if (m_FMODSystem == nullptr)
         return;
     ForEachObjectOfClass(MonoBehaviour::GetClassTypeRecord(), &SaveFilterBypass);
-    // Sources release their kit state here once they exist.
+    ForEachObjectOfClass(AudioSource::GetClassTypeRecord(),
+                         [](Object* object) { static_cast<AudioSource*>(object)->ReleaseAudioResources(); });
     ForEachObjectOfClass(AudioListener::GetClassTypeRecord(),
                          [](Object* object) { static_cast<AudioListener*>(object)->ReleaseFilterDSPs(); });
     ReleaseGroup(m_ChannelGroup_FX_IgnoreVolume);
@@ -506,7 +513,8 @@ void AudioManager::ResetSoundSystem()
     InitSoundSystem();
     ForEachObjectOfClass(AudioClip::GetClassTypeRecord(),
                          [](Object* clip) { static_cast<AudioClip*>(clip)->RebuildAfterReset(); });
-    // Sources wake again here once they exist.
+    ForEachObjectOfClass(AudioSource::GetClassTypeRecord(),
+                         [](Object* object) { static_cast<AudioSource*>(object)->AwakeAfterLoad(0); });
     for (ListNode<AudioListener>* node = m_Listeners.GetNext(); node != &m_Listeners; node = node->GetNext())
         node->GetOwner()->ApplyFilters();
     ForEachObjectOfClass(MonoBehaviour::GetClassTypeRecord(), &RestoreFilterBypass);
@@ -543,10 +551,16 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Scheduled sources start here, and playing sources update after the listeners, once sources exist.
+    StartScheduledSources();
     for (ListNode<AudioListener>* node = m_Listeners.GetNext(); node != &m_Listeners;)
     {
         ListNode<AudioListener>* next = node->GetNext();
+        node->GetOwner()->Update();
+        node = next;
+    }
+    for (ListNode<AudioSource>* node = m_PlayingSources.GetNext(); node != &m_PlayingSources;)
+    {
+        ListNode<AudioSource>* next = node->GetNext();
         node->GetOwner()->Update();
         node = next;
     }
@@ -582,7 +596,12 @@ void AudioManager::FixedUpdate()
         node->GetOwner()->FixedUpdate();
         node = next;
     }
-    // Playing sources take their fixed step here once they exist.
+    for (ListNode<AudioSource>* node = m_PlayingSources.GetNext(); node != &m_PlayingSources;)
+    {
+        ListNode<AudioSource>* next = node->GetNext();
+        node->GetOwner()->FixedUpdate();
+        node = next;
+    }
 }
 
 void AudioManager::SetListenerPause(bool pause)
@@ -621,7 +640,46 @@ void AudioManager::UpdatePauseState()
         m_PausedDSPTicks += now - m_PauseStartDSPClock;
         m_PauseStartDSPClock = 0;
     }
-    // Playing sources apply their pause state here once they exist.
+    for (ListNode<AudioSource>* node = m_PlayingSources.GetNext(); node != &m_PlayingSources;)
+    {
+        ListNode<AudioSource>* next = node->GetNext();
+        node->GetOwner()->UpdatePauseState();
+        node = next;
+    }
+}
+
+void AudioManager::AddPlayingSource(AudioSource* source)
+{
+    if (source->m_PlayingNode.IsInList())
+        return;
+    source->m_PlayingNode.InsertBefore(&m_PlayingSources);
+}
+
+void AudioManager::RemoveSource(AudioSource* source)
+{
+    source->m_ScheduledNode.RemoveFromList();
+    source->m_PlayingNode.RemoveFromList();
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, double startValue)
+{
+    source->m_ScheduledNode.RemoveFromList();
+    source->m_ScheduledTime = startValue;
+    source->m_ScheduledNode.InsertBefore(&m_ScheduledSources);
+}
+
+void AudioManager::StartScheduledSources()
+{
+    const uint64_t now = GetDSPClock();
+    while (!m_ScheduledSources.IsEmptyHead())
+    {
+        AudioSource* source = m_ScheduledSources.GetNext()->GetOwner();
+        source->m_ScheduledNode.RemoveFromList();
+        if (source->m_ScheduledTime != 0.0)
+            source->StartScheduled(GetScheduledStartTick(source->m_ScheduledTime, now));
+        AddPlayingSource(source);
+        source->UpdatePauseState();
+    }
 }
 
 void AudioManager::SetListenerVolume(float volume)
@@ -641,9 +699,15 @@ uint64_t AudioManager::GetScheduledStartTick(double startValue, uint64_t now) co
         return 0;
     int rate = 0;
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (startValue > 0.0)
-        return uint64_t(startValue * double(rate)) + m_PausedDSPTicks;
-    return uint64_t(-startValue * double(rate)) + now;
+    // A start from script may be anything: the tick count is held inside 64 bits rather than cast
+    // unchecked, and a start that cannot be reached is the latest tick there is.
+    const double ticks = (startValue > 0.0 ? startValue : -startValue) * double(rate);
+    const uint64_t base = startValue > 0.0 ? m_PausedDSPTicks : now;
+    constexpr double kLastTick = 18446744073709549568.0; // the largest double below 2^64
+    if (!(ticks < kLastTick))
+        return UINT64_MAX;
+    const uint64_t offset = uint64_t(ticks);
+    return offset > UINT64_MAX - base ? UINT64_MAX : offset + base;
 }
 
 float AudioManager::GetDistanceAttenuation(int32_t rolloffMode, float minDistance, float maxDistance,
@@ -907,7 +971,8 @@ const char* AudioManager::GetAmbisonicDecoderPluginName()
 {
     if (!m_AmbisonicDecoderPlugin.empty() && m_AmbisonicDecoderPlugin == m_RememberedAmbisonicDecoder)
         return m_AmbisonicDecoderPlugin.c_str();
-    const NativeAudioEffectHandle* found = FindAmbisonicDecoderEffect(NativeAudioEffectDefinition::kFlagAmbisonicDecoder);
+    const NativeAudioEffectHandle* found =
+        FindAmbisonicDecoderEffect(NativeAudioEffectDefinition::kFlagAmbisonicDecoder);
     if (found == nullptr)
         return "";
     m_RememberedAmbisonicDecoder = m_AmbisonicDecoderPlugin;
@@ -944,10 +1009,9 @@ AudioManager* GetAudioManager()
 
 void RegisterAudioManagerClass()
 {
-    TypeRegistrationDesc desc =
-        MakeClassRegistrationDesc(AudioManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "AudioManager",
-                                  "", kClassIDAudioManager, sizeof(AudioManager), &ProduceObjectOfClass<AudioManager>,
-                                  false, true);
+    TypeRegistrationDesc desc = MakeClassRegistrationDesc(
+        AudioManager::s_TypeRecord, GlobalGameManager::GetClassTypeRecord(), "AudioManager", "", kClassIDAudioManager,
+        sizeof(AudioManager), &ProduceObjectOfClass<AudioManager>, false, true);
     GetObjectTypeRegistry()->RegisterType(desc);
 }
 

@@ -14,6 +14,7 @@
 #include "StandIns/SoundKit/SoundKit.h"
 
 class AudioListener;
+class AudioSource;
 class AudioScriptBuffers;
 class SoundManager;
 
@@ -39,7 +40,7 @@ public:
     // device changes arrive), a reset asked for, and the configuration event.
     void Update();
 
-    // Listeners, then the sources' turn (none yet), in a fixed step.
+    // Listeners, then the playing sources, in a fixed step.
     void FixedUpdate();
 
     // The two pause requests; a change runs UpdatePauseState.
@@ -74,6 +75,16 @@ public:
     // The registered listeners, in the order they registered.
     ListNode<AudioListener>& GetListeners() { return m_Listeners; }
     AudioListener* GetActiveListener();
+
+    // Sources holding channels, and sources waiting for a start on the DSP clock.
+    void AddPlayingSource(AudioSource* source);
+    void RemoveSource(AudioSource* source);
+    void ScheduleSource(AudioSource* source, double startValue);
+    ListNode<AudioSource>& GetPlayingSources() { return m_PlayingSources; }
+    ListNode<AudioSource>& GetScheduledSources() { return m_ScheduledSources; }
+    float GetDopplerFactor() const { return m_DopplerFactor; }
+    bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
+    void SetVirtualizeEffects(bool on) { m_VirtualizeEffects = on; }
 
     // FMOD_OK gives true; else the message, then the kit's text, is logged and kept.
     bool CheckResult(FMOD_RESULT result, const char* message);
@@ -143,6 +154,7 @@ private:
     void RerouteReverb();
     void FreeNativeEffects();
     void ReleaseAllClipSounds();
+    void StartScheduledSources();
 
     // Settings, in their stored order.
     float m_Volume;
@@ -162,6 +174,8 @@ private:
     bool m_ListenerPause = false;
     bool m_ApplicationPause = false;
     ListNode<AudioListener> m_Listeners;
+    ListNode<AudioSource> m_PlayingSources;
+    ListNode<AudioSource> m_ScheduledSources;
     FMOD::System* m_FMODSystem = nullptr;
     FMOD::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
     FMOD::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;

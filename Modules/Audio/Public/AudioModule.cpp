@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioInternalCalls.h"
 #include "Modules/Audio/Public/AudioKitCall.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/VideoAudioProvider.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/EngineModule.h"
@@ -217,6 +219,7 @@ void InitializeAudioModuleInterface()
         return;
     s_Module = EngineNew<AudioModule>(kMemAudio);
     SetIAudio(s_Module);
+    InstallVideoAudioHooks(true);
 }
 
 void CleanupAudioModuleInterface()
@@ -224,6 +227,7 @@ void CleanupAudioModuleInterface()
     if (s_Module == nullptr)
         return;
     SetIAudio(nullptr);
+    InstallVideoAudioHooks(false);
     EngineDelete(s_Module, kMemAudio);
     s_Module = nullptr;
 }
@@ -233,6 +237,7 @@ void RegisterAudioModule(ModuleRegistrar& registrar)
     InstallLoopStep(registrar, kPlayerLoopStepAudioFixedUpdate, &PlayerLoopAudioFixedUpdate);
     InstallLoopStep(registrar, kPlayerLoopStepAudioUpdate, &PlayerLoopAudioUpdate);
     InstallLoopStep(registrar, kPlayerLoopStepAudioLateUpdate, &PlayerLoopAudioMediaFrame);
+    registrar.AddRegistrationStep(&RegisterAudioInternalCalls);
     registrar.AddStartupStep(&InitializeAudioModuleInterface);
     registrar.AddShutdownStep(&CleanupAudioModuleInterface);
 }

@@ -44,6 +44,10 @@ public:
     int32_t GetChannels() const { return m_Channels; }
     float GetLength() const { return m_Length; }
     int32_t GetLoadType() const { return m_LoadType; }
+    bool GetAmbisonic() const { return m_Ambisonic; }
+    bool GetLegacy3D() const { return m_Legacy3D; }
+    void SetAmbisonic(bool ambisonic) { m_Ambisonic = ambisonic; }
+    void SetLegacy3D(bool legacy3D) { m_Legacy3D = legacy3D; }
     bool GetPreloadAudioData() const { return m_PreloadAudioData; }
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
     WeakPtr<SampleClip>::SharedData* GetWeakPtrData() const { return m_WeakPtr; }

@@ -62,6 +62,25 @@ TEST(AudioSampleRingTest, WriteStopsAtAFrameThatDoesNotFit)
     EXPECT_EQ(t.ring.write.load(), 40u + 36u);
 }
 
+TEST(AudioSampleRingTest, ATailShorterThanAFrameIsSkippedInsteadOfHoldingEveryLaterWrite)
+{
+    // 6 channels: 24-byte frames. The write position sits 16 bytes before the end of 64 with the
+    // ring empty; the tail is left silent and the frames go to the start.
+    TestRing t(64, 48);
+    const std::vector<float> samples = Ramp(12);
+    EXPECT_EQ(AudioSampleRing::Write(t.ring, samples.data(), 12, 6), 12u);
+    EXPECT_EQ(t.ring.write.load(), 48u + 16u + 48u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(t.storage[12 + i], 0.0f) << "the skipped tail";
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(t.storage[i], float(i));
+    // Without room for the tail nothing moves.
+    TestRing full(64, 48);
+    full.ring.read = 48 - 50;
+    EXPECT_EQ(AudioSampleRing::Write(full.ring, samples.data(), 6, 6), 0u);
+    EXPECT_EQ(full.ring.write.load(), 48u);
+}
+
 TEST(AudioSampleRingTest, FullRingOrNoChannelsWritesNothing)
 {
     TestRing full(256, 0);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
+#include "StandIns/Kestrom/KestromThreading.h"
 #include "StandIns/Kestrom/Tests/KestromTestImage.h"
+#include <gc/gc.h>
 
 namespace
 {
@@ -315,4 +318,32 @@ TEST(KestromCollector, ClassFinalisersRunOnTheMainThreadForCollectedInstances)
     ChurnAndCollect();
     EXPECT_LE(s_Finalized, kObjects);
     EXPECT_GE(s_Finalized, before);
+}
+
+// An object's monitor lives in the collector's heap, held by the object's header: while the object
+// lives, collections never hand the monitor's memory out again, and the lock still excludes another
+// thread.
+TEST(KestromCollector, ALiveObjectKeepsItsMonitorThroughCollections)
+{
+    KestromObject* object = RuntimeObjectNewNoThrow(GetKestromTestImage().animal);
+    const uint32_t handle = RuntimeGCHandleNew(object, true);
+    KestromMonitorEnter(object);
+    const uintptr_t monitor = reinterpret_cast<uintptr_t>(object->monitor);
+    object = nullptr;
+    ScrubStack();
+    bool reused = false;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < 2000; ++i)
+            reused |= reinterpret_cast<uintptr_t>(GC_MALLOC_ATOMIC(sizeof(std::recursive_mutex))) == monitor;
+        RuntimeCollectGarbage();
+    }
+    EXPECT_FALSE(reused);
+    KestromObject* held = RuntimeGCHandleGetTarget(handle);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(held->monitor), monitor);
+    bool taken = true;
+    std::thread([&] { taken = reinterpret_cast<std::recursive_mutex*>(monitor)->try_lock(); }).join();
+    EXPECT_FALSE(taken);
+    KestromMonitorExit(held);
+    RuntimeGCHandleFree(handle);
 }

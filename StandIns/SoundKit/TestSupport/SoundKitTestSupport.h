@@ -169,6 +169,21 @@ private:
     std::vector<float> m_Recorded;
 };
 
+// Reads a sound file libsndfile opens as interleaved float samples; false when it cannot be opened.
+inline bool ReadWav(const std::string& path, std::vector<float>& samples, int& channels, int& rate)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return false;
+    samples.resize(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    channels = info.channels;
+    rate = info.samplerate;
+    return true;
+}
+
 inline bool UpdateGoldensRequested()
 {
     const char* value = std::getenv("ENGINE_UPDATE_GOLDENS");

@@ -56,10 +56,13 @@ template <class T> void BuildBlobTree(T& record, TypeTree& tree)
     transfer.TransferRoot(record, T::GetTypeString());
 }
 
-template <class T> void SafeReadBlob(const TypeTree& stored, BlobBytes& bytes, T& record, memory::Allocator* allocator)
+template <class T>
+void SafeReadBlob(const TypeTree& stored, BlobBytes& bytes, T& record, memory::Allocator* allocator,
+                  const RenamedFieldRegistry* renames = nullptr)
 {
     MemoryCacheReader source(bytes);
     SafeReadTransfer transfer(stored.Root(), 0, kMemTempAlloc, allocator);
+    transfer.SetRenamedFieldRegistry(renames);
     transfer.InitReader(&source, 0, bytes.size());
     transfer.TransferRoot(record, T::GetTypeString());
     transfer.GetCachedReader().End();

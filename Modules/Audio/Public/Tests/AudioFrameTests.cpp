@@ -2,6 +2,9 @@
 // distance attenuation, and the module interface with its player-loop steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/Tests/AudioSoundTestFixture.h"
 #include "Runtime/Core/Modules/EngineModule.h"
@@ -47,6 +50,9 @@ TEST_F(AudioFrameTest, PauseTimeOnTheDSPClockIsCountedOnceAndLeftOutOfScheduledS
     EXPECT_EQ(manager->GetScheduledStartTick(2.0, resumedAt), 96000u + paused);
     EXPECT_EQ(manager->GetScheduledStartTick(-0.5, resumedAt), resumedAt + 24000u);
     EXPECT_EQ(manager->GetScheduledStartTick(0.0, resumedAt), 0u);
+    // A start from script beyond what the clock can count is its last tick, not a wrapped one.
+    for (double start : {1e30, -1e30, std::nan(""), 3.9e14})
+        EXPECT_EQ(manager->GetScheduledStartTick(start, resumedAt), UINT64_MAX) << start;
 }
 
 TEST_F(AudioFrameTest, WhichPauseASourceObeys)

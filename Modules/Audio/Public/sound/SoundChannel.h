@@ -132,6 +132,7 @@ public:
 
     void ApplySpatializeChange(int32_t changeCount);
     FMOD::DSP* AttachAmbisonicDecoder(int kind, void* decoderData);
+    FMOD::DSP* GetAmbisonicDecoder() const { return m_AmbisonicDecoder; }
 
     static FMOD_RESULT FMODChannelCallback(FMOD_CHANNEL* channel, FMOD_CHANNEL_CALLBACKTYPE type, void* commanddata1,
                                            void* commanddata2);
