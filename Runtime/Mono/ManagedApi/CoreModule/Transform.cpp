@@ -364,6 +364,9 @@ void RectTransform::set_pivot(Vector2 value)
 
 KestromClass* Transform::ManagedClass()
 {
+    // Component's record names Transform (its get_transform): defined first, it finds this class
+    // under way instead of starting it inside its own parent's definition.
+    ManagedClassOf<Component>();
     typedef void (Transform::*SetParentDefault)(Transform*);
     typedef void (Transform::*SetParentChosen)(Transform*, bool);
     typedef void (Transform::*LookAtPoint)(Vector3, Vector3);
