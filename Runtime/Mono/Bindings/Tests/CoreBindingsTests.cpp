@@ -147,10 +147,16 @@ TEST(CoreBindingsTableTest, EveryTableMatchesTheManagedSlotsOfItsClass)
             entries[std::string(table.className) + "::" + call.name] = &call;
         const std::string prefix = std::string(table.className) + "::";
         std::set<std::string> asked;
+        // Calls of these classes that the platform's bindings register.
+        const std::set<std::string> platform = {
+            "OrvixEngine.Application::get_persistentDataPath",
+            "OrvixEngine.Application::get_version",
+            "OrvixEngine.Application::get_systemLanguage",
+        };
         for (const InternalCallSlot* slot : InternalCallSlot::All())
         {
             const std::string name = slot->Name();
-            if (name.compare(0, prefix.size(), prefix) != 0)
+            if (name.compare(0, prefix.size(), prefix) != 0 || platform.count(name) != 0)
                 continue;
             auto found = entries.find(name);
             ASSERT_NE(found, entries.end()) << slot->Signature() << " has no native function";
