@@ -15,6 +15,7 @@
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
+#include "StandIns/Kestrom/KestromStrings.h"
 #include "StandIns/Kestrom/KestromThreading.h"
 #include "StandIns/Kestrom/KestromThunks.h"
 #include "StandIns/Kestrom/Tests/KestromTestImage.h"
@@ -287,4 +288,51 @@ TEST(KestromRuntime, CompareExchangeStoresOnlyOverTheExpectedReference)
         thread.join();
     EXPECT_EQ(location, items[kThreads * kSteps]);
     RuntimeGCHandleFree(handle);
+}
+
+// The text buffer keeps what is appended in order, grows past its capacity by doubling (or to what
+// one append needs), and refuses a negative capacity.
+TEST(KestromRuntime, StringBuilderAppendsAndGrows)
+{
+    GetKestromTestImage();
+    auto text = [](const KestromString* string)
+    {
+        std::u16string units;
+        for (int32_t i = 0; i < string->length; ++i)
+            units += static_cast<char16_t>(string->chars[i]);
+        return units;
+    };
+    KestromStringBuilder* builder = KestromStringBuilderNew(4);
+    EXPECT_EQ(RuntimeObjectGetClass(&builder->object), KestromCorlib().stringBuilderClass);
+    EXPECT_EQ(KestromStringBuilderCapacity(builder), 4);
+    EXPECT_EQ(text(KestromStringBuilderToString(builder)), u"");
+    struct Step
+    {
+        const char* utf8;
+        const char16_t* after;
+        int32_t capacity;
+    };
+    const Step steps[] = {
+        {"ab", u"ab", 4},
+        {"cd", u"abcd", 4},                                // exactly full: no growth
+        {"e", u"abcde", 8},                                // doubled
+        {nullptr, u"abcde", 8},                            // null appends nothing
+        {"\xC3\xA9\xE2\x98\x85", u"abcde\u00E9\u2605", 8}, // two UTF-16 units from five bytes
+        {"0123456789ABCDEFGHIJ",
+         u"abcde\u00E9\u2605"
+         u"0123456789ABCDEFGHIJ",
+         27}, // more than double: what is needed
+    };
+    for (const Step& step : steps)
+    {
+        KestromStringBuilderAppendUTF8(builder, step.utf8);
+        EXPECT_EQ(text(KestromStringBuilderToString(builder)), step.after) << (step.utf8 ? step.utf8 : "null");
+        EXPECT_EQ(KestromStringBuilderCapacity(builder), step.capacity);
+        EXPECT_EQ(KestromStringBuilderLength(builder), static_cast<int32_t>(std::u16string(step.after).size()));
+    }
+    KestromStringBuilder* copy = KestromStringBuilderNew(0);
+    KestromStringBuilderAppend(copy, KestromStringBuilderToString(builder));
+    KestromStringBuilderAppend(copy, nullptr);
+    EXPECT_EQ(text(KestromStringBuilderToString(copy)), text(KestromStringBuilderToString(builder)));
+    EXPECT_THROW(KestromStringBuilderNew(-1), KestromException);
 }
