@@ -16,9 +16,10 @@
 #include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
-#include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "Runtime/Player/FileSystem/DataFolders/DataFolderProvider.h"
 #include "StandIns/Foundation/MainBundle.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 
 // Fake stacks would hide the managed strings' roots from the collector.
@@ -276,9 +277,20 @@ TEST_F(PlatformBindingsTest, SystemInfoReadsTheGraphicsCapabilities)
     EXPECT_TRUE(format(27));
     for (int32_t invalid : {28, -1, 1000})
     {
-        const RaisedException raised = CatchRaised([&] { format(invalid); });
-        EXPECT_EQ(raised.className, "ArgumentException") << invalid;
-        EXPECT_EQ(raised.message, "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
+        KestromObject* raised = nullptr;
+        try
+        {
+            format(invalid);
+        }
+        catch (const KestromException& thrown)
+        {
+            raised = thrown.GetObject();
+        }
+        ASSERT_NE(raised, nullptr) << invalid;
+        EXPECT_EQ(raised->klass, KestromCorlib().argumentExceptionClass);
+        EXPECT_EQ(ScriptingStringToUTF8(*reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(raised) +
+                                                                               kKestromExceptionMessageOffset)),
+                  "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
     }
     ResetGraphicsCaps();
 }
