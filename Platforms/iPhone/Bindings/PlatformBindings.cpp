@@ -117,6 +117,7 @@ void RegisterPlatformInternalCalls()
     RegisterInternalCall("OrvixEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefs_CUSTOM_Save));
     RegisterInternalCall("OrvixEngine.Application::OpenURL",
                          reinterpret_cast<const void*>(&Application_CUSTOM_OpenURL));
+    RegisterKeyboardInternalCalls();
 }
 
 void RegisterPlatformBindings()

@@ -12,3 +12,5 @@ void Application_CUSTOM_OpenURL(ScriptingStringArg url);
 void RegisterPlatformBindings();
 // Registers the calls with the runtime now (what the start-up list runs).
 void RegisterPlatformInternalCalls();
+// The on-screen keyboard's calls (part of the above).
+void RegisterKeyboardInternalCalls();
