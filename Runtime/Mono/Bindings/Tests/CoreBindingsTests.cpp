@@ -148,9 +148,15 @@ TEST(CoreBindingsTableTest, EveryTableMatchesTheManagedSlotsOfItsClass)
             entries[std::string(table.className) + "::" + call.name] = &call;
         const std::string prefix = std::string(table.className) + "::";
         std::set<std::string> asked;
-        // Slots of core classes that the platform bindings serve (this frame's touches).
-        const std::set<std::string> platform = {"OrvixEngine.Input::get_touchCount",
-                                                "OrvixEngine.Input::INTERNAL_CALL_GetTouch"};
+        // Slots of core classes that the platform bindings serve (this frame's touches, the
+        // application's folder, version and language).
+        const std::set<std::string> platform = {
+            "OrvixEngine.Input::get_touchCount",
+            "OrvixEngine.Input::INTERNAL_CALL_GetTouch",
+            "OrvixEngine.Application::get_persistentDataPath",
+            "OrvixEngine.Application::get_version",
+            "OrvixEngine.Application::get_systemLanguage",
+        };
         for (const InternalCallSlot* slot : InternalCallSlot::All())
         {
             const std::string name = slot->Name();
