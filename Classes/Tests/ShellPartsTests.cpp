@@ -16,6 +16,7 @@
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/LaunchScreen.h"
 #include "Modules/Web/Connect/OrvixConnectService.h"
+#include "Platforms/iPhone/Bindings/PlatformBindings.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
 #include "Platforms/iPhone/CrashReport/CrashTimeInfo.h"
 #include "Platforms/iPhone/Input/MotionSensors.h"
@@ -28,6 +29,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/TouchScreenKeyboard.h"
+#include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 #include "StandIns/UIKit/KitApplication.h"
 
@@ -115,6 +119,48 @@ TEST_F(ShellPartsTest, WindowTextKeysAndPasteReachTheKeyboardThroughTheTick)
     ShellPartsKeyReturn();
     EXPECT_TRUE(KeyboardIsDone());
     EXPECT_EQ(KeyboardGetText(), "start!");
+}
+
+// A script's keyboard reaches the window's keyboard through the platform bindings until it is
+// destroyed (or finalised); after that it reads "" and inactive while the window's keyboard stays.
+TEST_F(ShellPartsTest, AManagedKeyboardOpensTheWindowsKeyboardUntilDestroyed)
+{
+    using OrvixEngine::TouchScreenKeyboard;
+    RegisterPlatformBindings();
+    ScriptingRuntime::RegisterInternalCalls();
+    TouchScreenKeyboard* keyboard = TouchScreenKeyboard::Open(CreateScriptingString("start"), 0, true, false, false,
+                                                              false, CreateScriptingString("hint"));
+    RunShellTickSteps();
+    EXPECT_TRUE(m_Application->IsTextInputActive());
+    EXPECT_TRUE(keyboard->get_active());
+    ShellPartsText(" more");
+    EXPECT_EQ(ScriptingStringToUTF8(keyboard->get_text()), "start more");
+    keyboard->set_text(CreateScriptingString("set"));
+    EXPECT_EQ(KeyboardGetText(), "set");
+    ShellPartsKeyReturn();
+    EXPECT_TRUE(keyboard->get_done());
+
+    keyboard->Destroy();
+    EXPECT_EQ(keyboard->m_Ptr, nullptr);
+    keyboard->Destroy();
+    EXPECT_EQ(ScriptingStringToUTF8(keyboard->get_text()), "");
+    EXPECT_FALSE(keyboard->get_done());
+    keyboard->set_text(CreateScriptingString("ignored"));
+    EXPECT_EQ(KeyboardGetText(), "set");
+
+    keyboard = TouchScreenKeyboard::Open(CreateScriptingString("again"), 0, false, false);
+    EXPECT_EQ(KeyboardGetText(), "again");
+    TouchScreenKeyboard::Finalize(keyboard);
+    EXPECT_EQ(keyboard->m_Ptr, nullptr) << "finalising frees the record";
+
+    const struct
+    {
+        int32_t platform;
+        bool supported;
+    } platforms[] = {{8, true},  {11, true}, {23, true}, {26, true}, {30, true},
+                     {32, true}, {0, false}, {7, false}, {33, false}};
+    for (const auto& entry : platforms)
+        EXPECT_EQ(TouchScreenKeyboard::IsSupportedOn(entry.platform), entry.supported) << entry.platform;
 }
 
 // A window that turns from wider to taller is a quarter turn out of landscape (3 - 90 degrees: 1),

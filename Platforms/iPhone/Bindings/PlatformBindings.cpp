@@ -206,6 +206,7 @@ void RegisterPlatformInternalCalls()
     RegisterInternalCall(
         "OrvixEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
         reinterpret_cast<const void*>(&UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler));
+    RegisterKeyboardInternalCalls();
 }
 
 void RegisterPlatformBindings()

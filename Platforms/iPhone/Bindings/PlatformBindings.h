@@ -27,3 +27,5 @@ void ResetPlatformBindingsCache();
 void RegisterPlatformBindings();
 // Registers the calls with the runtime now (what the start-up list runs).
 void RegisterPlatformInternalCalls();
+// The on-screen keyboard's calls (part of the above).
+void RegisterKeyboardInternalCalls();

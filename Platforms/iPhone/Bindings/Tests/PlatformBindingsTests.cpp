@@ -13,6 +13,7 @@
 #include "Platforms/iPhone/Bindings/PlatformBindings.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
+#include "Platforms/iPhone/Keyboard/Keyboard.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
@@ -220,6 +221,112 @@ TEST_F(PlatformBindingsTest, DeviceGenerationAndBackupMarks)
         GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
     mark(CreateScriptingString(path.c_str()));
     EXPECT_TRUE(marked());
+}
+
+// A keyboard delegate that remembers what it was asked.
+class RecordingKeyboard : public KeyboardBackend
+{
+public:
+    KeyboardShowParam opened;
+    core::string placeholder;
+    core::string text;
+    bool active = false;
+    int32_t status = 0;
+    void SetKeyboardParams(const KeyboardShowParam& param) override
+    {
+        opened = param;
+        placeholder = param.placeholder;
+        text = param.text;
+    }
+    void Show() override { active = true; }
+    void Dismiss() override { active = false; }
+    void SetText(const char* utf8) override { text = utf8; }
+    core::string GetText() const override { return text; }
+    bool IsActive() const override { return active; }
+    int32_t Status() const override { return status; }
+    void UpdateInputHidden() override {}
+    void GetSelection(int32_t& start, int32_t& length) const override
+    {
+        start = 2;
+        length = 3;
+    }
+};
+
+// The managed keyboard's layout as far as its calls see it: the object header, then the record.
+struct FakeManagedKeyboard
+{
+    KestromObject header;
+    void* record;
+};
+
+struct KeyboardOptions
+{
+    int32_t keyboardType, autocorrection, multiline, secure, alert;
+};
+
+// A keyboard opens the platform keyboard with its options and texts; once destroyed (or never
+// opened) it reads "", false and (0, 0) and ignores what it is told, and a second Destroy is harmless.
+TEST_F(PlatformBindingsTest, KeyboardForwardsWhileItHasARecord)
+{
+    typedef void (*ConstructCall)(ScriptingObjectPtr, KeyboardOptions*, ScriptingStringPtr, ScriptingStringPtr);
+    typedef void (*SelfCall)(ScriptingObjectPtr);
+    typedef ScriptingStringPtr (*TextCall)(ScriptingObjectPtr);
+    typedef void (*SetTextCall)(ScriptingObjectPtr, ScriptingStringPtr);
+    typedef bool (*FlagCall)(ScriptingObjectPtr);
+    typedef void (*SetFlagCall)(ScriptingObjectPtr, bool);
+    typedef void (*SelectionCall)(int32_t*, int32_t*);
+    const auto construct =
+        Lookup<ConstructCall>("OrvixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper");
+    const auto destroy = Lookup<SelfCall>("OrvixEngine.TouchScreenKeyboard::Destroy");
+    const auto getText = Lookup<TextCall>("OrvixEngine.TouchScreenKeyboard::get_text");
+    const auto setText = Lookup<SetTextCall>("OrvixEngine.TouchScreenKeyboard::set_text");
+    const auto getActive = Lookup<FlagCall>("OrvixEngine.TouchScreenKeyboard::get_active");
+    const auto setActive = Lookup<SetFlagCall>("OrvixEngine.TouchScreenKeyboard::set_active");
+    const auto done = Lookup<FlagCall>("OrvixEngine.TouchScreenKeyboard::get_done");
+    const auto selection = Lookup<SelectionCall>("OrvixEngine.TouchScreenKeyboard::GetSelectionInternal");
+    ASSERT_TRUE(construct && destroy && getText && setText && getActive && setActive && done && selection);
+
+    ResetKeyboard();
+    RecordingKeyboard platform;
+    SetKeyboardBackend(&platform);
+    FakeManagedKeyboard keyboard = {};
+    const auto self = reinterpret_cast<ScriptingObjectPtr>(&keyboard);
+
+    EXPECT_EQ(ScriptingStringToUTF8(getText(self)), "") << "never opened";
+    KeyboardOptions options = {4, 0, 1, 7, 0};
+    construct(self, &options, CreateScriptingString("n\xC3\xA4me"), CreateScriptingString("your name"));
+    ASSERT_NE(keyboard.record, nullptr);
+    EXPECT_EQ(platform.opened.keyboardType, 4);
+    EXPECT_EQ(platform.opened.autocorrectionType, 1) << "autocorrection 0 turns it off";
+    EXPECT_EQ(platform.opened.multiline, 1);
+    EXPECT_EQ(platform.opened.secure, 1) << "any non-zero flag is true";
+    EXPECT_EQ(platform.opened.keyboardAppearance, 0);
+    EXPECT_EQ(platform.placeholder, "your name");
+
+    EXPECT_EQ(ScriptingStringToUTF8(getText(self)), "n\xC3\xA4me");
+    setText(self, CreateScriptingString("typed"));
+    EXPECT_EQ(platform.text, "typed");
+    setActive(self, true);
+    EXPECT_TRUE(getActive(self));
+    EXPECT_FALSE(done(self));
+    platform.status = kKeyboardDone;
+    EXPECT_TRUE(done(self));
+    int32_t start = 0, length = 0;
+    selection(&start, &length);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(length, 3);
+
+    destroy(self);
+    EXPECT_EQ(keyboard.record, nullptr);
+    destroy(self);
+    EXPECT_EQ(ScriptingStringToUTF8(getText(self)), "");
+    EXPECT_FALSE(getActive(self));
+    EXPECT_FALSE(done(self));
+    setText(self, CreateScriptingString("ignored"));
+    setActive(self, false);
+    EXPECT_EQ(platform.text, "typed");
+    EXPECT_TRUE(platform.active) << "a destroyed keyboard hides nothing";
+    ResetKeyboard();
 }
 } // namespace
 
