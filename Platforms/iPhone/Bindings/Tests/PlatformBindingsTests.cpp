@@ -2,13 +2,22 @@
 // and called with managed strings.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
+#include <fstream>
+
 #include "Platforms/iPhone/Bindings/PlatformBindings.h"
+#include "Platforms/iPhone/Device/DeviceIdentification.h"
+#include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Player/FileSystem/LocalFileSystemiPhone.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 
 // Fake stacks would hide the managed strings' roots from the collector.
@@ -121,5 +130,86 @@ TEST_F(PlatformBindingsTest, ScreenCallsReadTheScreenManager)
     EXPECT_EQ(lockState(), 0);
     ReleaseScreenManager();
     SetScreenManagerFactory(nullptr);
+}
+// This frame's touches by index: inside the count a copy of the platform's record (a touch without
+// force reads pressure and maximum 1), outside it ArgumentException "Index out of bounds.".
+TEST_F(PlatformBindingsTest, TouchesAreReadByIndexWithinThisFramesCount)
+{
+    ResetTouchInputState();
+    TouchServices& services = GetTouchServices();
+    services.screenWidth = 640;
+    services.screenHeight = 960;
+    services.mainView = 1;
+    services.mainViewBounds = Vector2Plain{320.0f, 480.0f};
+    typedef int32_t (*CountCall)();
+    typedef void (*TouchCall)(int32_t, ManagedTouch*);
+    const auto count = Lookup<CountCall>("OrvixEngine.Input::get_touchCount");
+    const auto touch = Lookup<TouchCall>("OrvixEngine.Input::INTERNAL_CALL_GetTouch");
+    ASSERT_TRUE(count != nullptr && touch != nullptr);
+    const auto raisedAt = [&](int32_t index)
+    {
+        ManagedTouch record{};
+        try
+        {
+            touch(index, &record);
+        }
+        catch (const KestromException& exception)
+        {
+            ScriptingStringPtr message = *reinterpret_cast<ScriptingStringPtr*>(
+                reinterpret_cast<char*>(exception.GetObject()) + kKestromExceptionMessageOffset);
+            return std::string(RuntimeClassGetName(RuntimeObjectGetClass(exception.GetObject()))) + " " +
+                   ScriptingStringToUTF8(message).c_str();
+        }
+        return std::string("not raised");
+    };
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(raisedAt(0), "ArgumentException Index out of bounds.");
+
+    PlatformTouch finger;
+    finger.object = 10;
+    finger.view = 1;
+    finger.phase = kTouchBegan;
+    finger.location = finger.previousLocation = Vector2Plain{160.0f, 240.0f};
+    finger.viewBounds = Vector2Plain{320.0f, 480.0f};
+    const uintptr_t all[] = {10};
+    RecordTouchEvents(&finger, 1, all, 1);
+    UpdateTouchesForFrame();
+    ASSERT_EQ(count(), 1);
+    ManagedTouch record{};
+    touch(0, &record);
+    EXPECT_EQ(record.phase, kTouchBegan);
+    EXPECT_EQ(record.position.x, 320.0f);
+    EXPECT_EQ(record.pressure, 1.0f);
+    EXPECT_EQ(record.maximumPressure, 1.0f);
+    for (int32_t index : {1, -1})
+        EXPECT_EQ(raisedAt(index), "ArgumentException Index out of bounds.") << index;
+    ResetTouchInputState();
+}
+// The device's generation is the platform table's; a backup mark needs a path naming a file (null or
+// empty names none and marks nothing, where a null used to be passed on).
+TEST_F(PlatformBindingsTest, DeviceGenerationAndBackupMarks)
+{
+    typedef int32_t (*GenerationCall)();
+    const auto generation = Lookup<GenerationCall>("OrvixEngine.iOS.Device::get_generation");
+    const auto mark = Lookup<StringCall>("OrvixEngine.iOS.Device::SetNoBackupFlag");
+    ASSERT_TRUE(generation != nullptr && mark != nullptr);
+    EXPECT_EQ(generation(), DeviceGeneration());
+
+    mark(nullptr);
+    mark(CreateScriptingString(""));
+
+    ScopedTempFolder folder;
+    const std::string path = std::string(folder.Path().c_str()) + "/save.dat";
+    std::ofstream(path) << "progress";
+    const auto marked = [&]
+    {
+        unsigned char value = 0;
+        return getxattr(path.c_str(), GetExcludeFromBackupAttributeName(), &value, 1) == 1 && value == 1;
+    };
+    EXPECT_FALSE(marked());
+    if (!SetExcludedFromBackup(path.c_str(), false) && errno == ENOTSUP)
+        GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
+    mark(CreateScriptingString(path.c_str()));
+    EXPECT_TRUE(marked());
 }
 } // namespace
