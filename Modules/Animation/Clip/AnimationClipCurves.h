@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
 
 class Object;
+class AnimationState;
 class MonoScript;
 
 template <class T> struct TransformCurve
@@ -89,6 +90,11 @@ struct AnimationEvent
     float floatParameter = 0.0f;
     int32_t intParameter = 0;
     int32_t messageOptions = 0;
+    // Set only while the event is being dispatched: the legacy state firing it, or the animator's
+    // state and clip records. Never stored.
+    AnimationState* stateSender = nullptr;
+    const void* animatorStateInfo = nullptr;
+    const void* animatorClipInfo = nullptr;
 
     static const char* GetTypeString() { return "AnimationEvent"; }
     template <class V> void Transfer(V& transfer)

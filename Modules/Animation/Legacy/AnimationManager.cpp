@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Legacy/Animation.h"
+#include "Modules/Animation/Legacy/AnimationEventDispatch.h"
 #include "Modules/Animation/Legacy/AnimationStateSnapshot.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
@@ -105,6 +106,7 @@ void StartLegacyAnimation()
 {
     InitializeAnimationManager();
     SetAnimationClipChangedCallback(&AnimationState::OnClipChanged);
+    InstallAnimationEventDispatch();
     if (s_NetworkProvider == nullptr)
         s_NetworkProvider = new AnimationStateNetworkProvider();
     SetIAnimationStateNetworkProvider(s_NetworkProvider);
@@ -117,6 +119,7 @@ void StopLegacyAnimation()
     delete s_NetworkProvider;
     s_NetworkProvider = nullptr;
     SetAnimationClipChangedCallback(nullptr);
+    SetAnimationEventDispatcher(nullptr);
     CleanupAnimationManager();
 }
 } // namespace

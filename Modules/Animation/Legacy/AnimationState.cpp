@@ -6,6 +6,7 @@
 
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
@@ -70,8 +71,16 @@ AnimationState::AnimationState()
 
 AnimationState::~AnimationState()
 {
+    if (ScriptingObjectPtr managed = m_ManagedState.Resolve())
+        SetCachedPtrOfScriptingObject(managed, nullptr);
+    m_ManagedState.ReleaseAndClear();
     ReleaseCurves();
     m_ClipLink.RemoveFromList();
+}
+
+ScriptingObjectPtr AnimationState::GetManagedState(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? GetOrCreateManagedObjectForHandle(this, m_ManagedState, klass) : nullptr;
 }
 
 void AnimationState::CopyClipRange()

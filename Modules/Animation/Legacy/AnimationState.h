@@ -7,6 +7,8 @@
 
 #include "Modules/Animation/Director/ListElement.h"
 #include "Runtime/Core/Strings/CoreString.h"
+#include "Runtime/Mono/ScriptingTypes.h"
+#include "Runtime/Objects/Services/ScriptingGCHandle.h"
 
 class Animation;
 class AnimationClip;
@@ -151,6 +153,9 @@ public:
     void SetParentName(const core::string& name) { m_ParentName = name; }
     // Transform instance ID to the recursive flag; empty animates every transform.
     std::map<int32_t, bool>& GetMixingTransforms() { return m_MixingTransforms; }
+    // The managed AnimationState naming this state, made on first use; it names nothing once the
+    // state is gone.
+    ScriptingObjectPtr GetManagedState(ScriptingClassPtr klass);
 
 private:
     struct ClipLink : ListElement
@@ -189,4 +194,5 @@ private:
     core::string m_Name;
     core::string m_ParentName;
     std::map<int32_t, bool> m_MixingTransforms;
+    ScriptingGCHandle m_ManagedState;
 };

@@ -11,6 +11,7 @@
 #include "Modules/Animation/Legacy/AnimationManager.h"
 #include "Modules/Animation/Legacy/AnimationStateSnapshot.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {
@@ -249,6 +250,52 @@ TEST_F(AnimationComponentTest, StoredFormReadsOldCullingTypes)
         EXPECT_EQ(read->m_WrapMode, kWrapModeLoop);
         EXPECT_TRUE(read->m_AnimatePhysics);
         DestroyObjectImmediate(source, false);
+        DestroyObjectImmediate(read, false);
+    }
+}
+
+// The stored form before culling types: version 2 with the visibility flag, or without it.
+struct Version2Form
+{
+    int32_t wrapMode = kWrapModeLoop;
+    bool onlyIfVisible = false;
+    bool hasFlag = true;
+    static const char* GetTypeString() { return "Animation"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(wrapMode, "m_WrapMode");
+        if (hasFlag)
+            transfer.Transfer(onlyIfVisible, "m_AnimateOnlyIfVisible");
+    }
+};
+
+TEST_F(AnimationComponentTest, Version2ReadsTheVisibilityFlagAsTheCullingType)
+{
+    const struct
+    {
+        bool hasFlag, onlyIfVisible;
+        int32_t expected;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, false, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.hasFlag) + std::to_string(c.onlyIfVisible));
+        Version2Form stored;
+        stored.hasFlag = c.hasFlag;
+        stored.onlyIfVisible = c.onlyIfVisible;
+        TypeTree tree;
+        BuildTypeTree(stored, tree);
+        ByteArray bytes = WriteToBytes(stored);
+        Animation* read = NewObject<Animation>();
+        // A culling type the old data does not hold is not kept.
+        read->m_CullingType = 1 - c.expected;
+        MemoryCacheReader source(bytes);
+        SafeReadTransfer transfer(tree.Root(), 0);
+        transfer.InitReader(&source, 0, bytes.size());
+        read->TransferSafeRead(transfer);
+        transfer.GetCachedReader().End();
+        EXPECT_EQ(read->m_CullingType, c.expected);
+        EXPECT_EQ(read->m_WrapMode, kWrapModeLoop);
         DestroyObjectImmediate(read, false);
     }
 }
