@@ -2,10 +2,12 @@
 // workspace and input, their creation from a constant and their release.
 #include "Modules/Animation/Motivra/Controller/ControllerMemory.h"
 #include "Modules/Animation/Motivra/TestSupport/ControllerFixture.h"
+#include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 #include <set>
 
 namespace
@@ -165,6 +167,48 @@ TEST(ControllerMemory, CreatorsWithoutMemoryReleaseWhatTheyHad)
         DestroyControllerMemory(memory, allocator);
         EXPECT_EQ(allocator.Live(), 0u) << limit;
     }
+}
+
+// The releasers of records the runtime assembles from separate blocks free exactly those blocks.
+TEST(ControllerMemory, RootAndThreeArrayReleasersFreeTheirBlocks)
+{
+    const struct
+    {
+        uint32_t layers;
+        uint32_t machines;
+    } roots[] = {{2, 1}, {0, 3}, {0, 0}};
+    for (const auto& root : roots)
+    {
+        CountingAllocator allocator;
+        ControllerConstant* constant = new (allocator.Allocate(sizeof(ControllerConstant), 8)) ControllerConstant();
+        if (root.layers != 0)
+            constant->m_LayerArray.Set(static_cast<OffsetPtr<LayerConstant>*>(
+                allocator.Allocate(root.layers * sizeof(OffsetPtr<LayerConstant>), 8)));
+        if (root.machines != 0)
+            constant->m_StateMachineArray.Set(static_cast<OffsetPtr<StateMachineConstant>*>(
+                allocator.Allocate(root.machines * sizeof(OffsetPtr<StateMachineConstant>), 8)));
+        DestroyControllerConstantRoot(constant, allocator);
+        EXPECT_EQ(allocator.Live(), 0u) << root.layers << " " << root.machines;
+    }
+    CountingAllocator allocator;
+    DestroyControllerConstantRoot(nullptr, allocator);
+    DestroyThreeArrayRecord(nullptr, allocator);
+
+    // A set whose middle array was never made.
+    BlendTreeBufferSet* set = new (allocator.Allocate(sizeof(BlendTreeBufferSet), 8)) BlendTreeBufferSet();
+    set->m_Inputs = static_cast<BlendTreeInput**>(allocator.Allocate(2 * sizeof(void*), 8));
+    set->m_Workspaces = static_cast<BlendTreeWorkspace**>(allocator.Allocate(2 * sizeof(void*), 8));
+    set->m_Count = 2;
+    DestroyThreeArrayRecord(set, allocator);
+    EXPECT_EQ(allocator.Live(), 0u);
+}
+
+TEST(StateMachineMemory, OlderPathHashNameIsRegistered)
+{
+    RegisterStateConstantRename();
+    ASSERT_NE(GetRenamedFieldRegistry(), nullptr);
+    EXPECT_TRUE(GetRenamedFieldRegistry()->IsOldName("StateConstant", "m_PathID", "m_ID"));
+    EXPECT_FALSE(GetRenamedFieldRegistry()->IsOldName("StateConstant", "m_NameID", "m_ID"));
 }
 
 } // namespace
