@@ -2,13 +2,12 @@
 // workspace and input, their creation from a constant and their release.
 #include "Modules/Animation/Motivra/Controller/ControllerMemory.h"
 #include "Modules/Animation/Motivra/TestSupport/ControllerFixture.h"
+#include "Modules/Animation/Motivra/TestSupport/CountingAllocator.h"
 #include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
-#include <set>
 
 namespace
 {
@@ -16,37 +15,6 @@ namespace
 using namespace motivra;
 using namespace motivra::memory;
 using namespace motivra::testing;
-
-// Counts live blocks; refuses every allocation after `limit` of them.
-class CountingAllocator final : public Allocator
-{
-public:
-    explicit CountingAllocator(size_t limit = SIZE_MAX) : m_Limit(limit) {}
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        if (m_Made == m_Limit)
-            return nullptr;
-        ++m_Made;
-        size_t boundary = 16;
-        while (boundary < alignment)
-            boundary *= 2;
-        void* block = std::aligned_alloc(boundary, (size + boundary) & ~(boundary - 1));
-        m_Live.insert(block);
-        return block;
-    }
-    void Deallocate(void* pointer) override
-    {
-        EXPECT_EQ(m_Live.erase(pointer), 1u);
-        std::free(pointer);
-    }
-    size_t Live() const { return m_Live.size(); }
-    size_t Made() const { return m_Made; }
-
-private:
-    size_t m_Limit;
-    size_t m_Made = 0;
-    std::set<void*> m_Live;
-};
 
 TEST(StateMachineMemory, FreshMemoryAndLookups)
 {
