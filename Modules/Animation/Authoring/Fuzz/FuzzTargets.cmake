@@ -5,3 +5,12 @@
 engine_add_fuzz_target(
     NAME AnimationClipRead FUZZER AnimationClipReadFuzzer.cc AnimationClipFuzzSupport.cc SEEDS
         AnimationClipReadSeeds.cc AnimationClipFuzzSupport.cc LINK AnimationAuthoring MAX_LEN 65536)
+
+# A stored controller constant by either reader (first byte), refused unless valid, then played:
+# memory and workspace made, 60 rounds of transition tests and blend-tree evaluations. Seeded by
+# the hand-built test controller and by controllers the authoring library compiles.
+engine_add_fuzz_target(NAME ControllerConstantRead
+  FUZZER ControllerConstantReadFuzzer.cc
+  SEEDS ControllerConstantReadSeeds.cc
+  LINK AnimationAuthoring
+  MAX_LEN 16384)
