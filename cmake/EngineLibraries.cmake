@@ -161,6 +161,10 @@ engine_library(UIBindings               FOLDERS Modules/UI/Bindings             
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone Video)
+# The analytics session keeper, the connect settings, the device and platform values and the
+# connect events over the cloud event pipeline.
+engine_library(Connect                  FOLDERS Modules/Web/Connect                       DEPENDS CloudServices PlatformiPhone GfxDevice Scripting
+                                        TESTS ScriptingTestSupport)
 engine_library(ShellDisplay             FOLDERS Classes/Orvix                             DEPENDS PlatformiPhone GfxDeviceGLES GfxDeviceMetal Rendering)
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
@@ -178,6 +182,6 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
-                                                                                                  Wind Video Audio Animation Terrain Tilemap UI UIBindings Web CloudServices Networking ParticleSystem
+                                                                                                  Wind Video Audio Animation Terrain Tilemap UI UIBindings Web CloudServices Connect Networking ParticleSystem
                                         TESTS ScriptingTestSupport ArchiveWriter)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring)

@@ -113,7 +113,8 @@ TEST(DataPathContainment, NothingOutsideTheBundleAndTheUserFoldersIsOpened)
                                           ENGINE_PLAYER_PATH};
     for (const std::string& path : paths)
     {
-        bool allowed = StartsWith(path, bundle + "/") || StartsWith(path, home + "/");
+        // The home folder itself is looked at when a user folder below it is made.
+        bool allowed = StartsWith(path, bundle + "/") || StartsWith(path, home + "/") || path == home;
         for (const char* prefix : systemPrefixes)
             allowed = allowed || StartsWith(path, prefix);
         EXPECT_TRUE(allowed) << path;

@@ -873,10 +873,11 @@ TEST_F(PlayerExecutableTest, ScriptedCaptureAtFrameNinetyWritesTheSceneAtTwiceTh
     const RunOutput output = RunCommand("XDG_DATA_HOME='" + data + "' " + ENGINE_PLAYER_PATH + " " + s_Bundle +
                                         " -headless -screen 64x64 -frames 90 -input-script " + script);
     ASSERT_EQ(output.status, 0) << output.text;
-    // One file, in the application's own folder of the data folder.
+    // One picture, in the application's own folder of the data folder (which also keeps the vendor
+    // identifier the session's crash-record refresh asks for).
     std::vector<std::filesystem::path> written;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().extension() == ".png")
             written.push_back(entry.path());
     ASSERT_EQ(written.size(), 1u) << output.text;
     EXPECT_EQ(written[0].filename(), "shot.png");

@@ -1,6 +1,7 @@
 // The demo's scripted scene ("-scene scripts") run by the player executable: its "Spawner" clones
-// the disc twice when it starts and later switches the left clone off and destroys it; the frames
-// come out the same whatever the job worker count.
+// the disc twice when it starts and later switches the left clone off and destroys it; its "Clock"
+// counts the runs in a preference and logs its lines; the frames, the lines and the state come out
+// the same whatever the job worker count.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,32 +18,64 @@ class ScriptsSceneTest : public BundleFolderTest
 protected:
     static void SetUpTestSuite() { MakeBundle("orvix-scripts-bundle", ""); }
 
-    static std::string Player(const std::string& arguments)
+    // The preferences go to a folder of the bundle's, never to the user's own.
+    static std::string Player(const std::string& arguments, const std::string& preferences = "prefs")
     {
-        return std::string(ENGINE_PLAYER_PATH) + " " + s_Bundle + " -scene scripts " + arguments;
+        return "XDG_DATA_HOME='" + s_Bundle + "/" + preferences + "' " + ENGINE_PLAYER_PATH + " " + s_Bundle +
+               " -scene scripts " + arguments;
     }
 };
 
-// The lines that report something, but the scripting manager's start-up reports of the engine
-// classes and methods the images do not define yet and the device's extension list.
-std::string ReportsOtherThanLookups(const std::string& text)
+std::vector<std::string> LinesOf(const std::string& text)
 {
-    std::string reports;
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size())
     {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string line = text.substr(start, end - start);
-        const bool lookup = line.rfind("Unable to find type [", 0) == 0 || line.rfind("Unable to find method ", 0) == 0;
-        if (!lookup && line.find("GL_") == std::string::npos &&
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool IsLookupReport(const std::string& line)
+{
+    return line.rfind("Unable to find type [", 0) == 0 || line.rfind("Unable to find method ", 0) == 0;
+}
+
+// The lines that report something, but the scripting manager's start-up reports of the engine
+// classes and methods the images do not define yet and the device's extension list.
+std::string ReportsOtherThanLookups(const std::string& text)
+{
+    std::string reports;
+    for (const std::string& line : LinesOf(text))
+        if (!IsLookupReport(line) && line.find("GL_") == std::string::npos &&
             (line.find("rror") != std::string::npos || line.find("annot") != std::string::npos ||
              line.find("xception") != std::string::npos || line.find("missing") != std::string::npos))
             reports += line + "\n";
-        start = end + 1;
-    }
     return reports;
+}
+
+// The lines the scene's "Clock" logs, in order.
+std::vector<std::string> ClockLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : LinesOf(text))
+        if (line.rfind("Clock: ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The scripting manager's reports of the engine classes and methods the images do not define.
+int CountLookupReports(const std::string& text)
+{
+    int count = 0;
+    for (const std::string& line : LinesOf(text))
+        count += IsLookupReport(line) ? 1 : 0;
+    return count;
 }
 
 std::string HashOf(const std::string& text)
@@ -108,20 +141,73 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
     }
 }
 
-// The spawner's clones, their switching off and the delayed destruction leave the same live objects
-// and clocks at the 120th frame on 0, 1 and 4 job workers.
-TEST_F(ScriptsSceneTest, StateHashIsTheSameOnEveryWorkerCount)
+// The spawner's clones, their switching off and the delayed destruction, and the clock's draws from
+// the generator seeded with 7, leave the same live objects, clocks and lines at the 120th frame on
+// 0, 1 and 4 job workers.
+TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
 {
     std::string first;
+    std::vector<std::string> firstLines;
     for (const char* workers : {"0", "1", "4"})
     {
-        ASSERT_EQ(Run(Player(std::string("-force-gfx-null -frames 120 -state-hash -job-worker-count ") + workers)), 0)
+        ASSERT_EQ(Run(Player(std::string("-force-gfx-null -frames 120 -state-hash -random-seed 7 -job-worker-count ") +
+                                 workers,
+                             std::string("prefs-") + workers)),
+                  0)
             << s_Output;
         EXPECT_EQ(ReportsOtherThanLookups(s_Output), "") << workers << " workers";
         if (first.empty())
+        {
             first = HashOf(s_Output);
+            firstLines = ClockLines(s_Output);
+        }
         EXPECT_FALSE(first.empty()) << s_Output;
         EXPECT_EQ(HashOf(s_Output), first) << workers << " workers\n" << s_Output;
+        EXPECT_EQ(ClockLines(s_Output), firstLines) << workers << " workers";
     }
+}
+
+// The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
+// 30th update and, once its one-second wait ended, that it waited; a second run in the same
+// preferences reads 2 and, from the same seed, logs the same draws. The draws are checked against
+// each other and their range only: no outside reference gives the generator's values here.
+TEST_F(ScriptsSceneTest, ClockCountsRunsInAPreferenceAndLogsTheSameLinesFromTheSameSeed)
+{
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& lines : runs)
+    {
+        ASSERT_EQ(Run(Player("-force-gfx-null -frames 150 -random-seed 7", "prefs-runs")), 0) << s_Output;
+        EXPECT_EQ(ReportsOtherThanLookups(s_Output), "");
+        lines = ClockLines(s_Output);
+    }
+    ASSERT_EQ(runs[0].size(), 4u) << s_Output;
+    EXPECT_EQ(runs[0][0], "Clock: run 1");
+    EXPECT_EQ(runs[1][0], "Clock: run 2");
+    const std::vector<std::string> later[2] = {{runs[0].begin() + 1, runs[0].end()},
+                                               {runs[1].begin() + 1, runs[1].end()}};
+    EXPECT_EQ(later[1], later[0]);
+    const struct
+    {
+        size_t line;
+        const char* start;
+    } expected[] = {{1, "Clock: update 30, draw "}, {2, "Clock: waited one second"}, {3, "Clock: update 60, draw "}};
+    for (const auto& want : expected)
+    {
+        const std::string& line = runs[0][want.line];
+        ASSERT_EQ(line.rfind(want.start, 0), 0u) << line;
+        const std::string rest = line.substr(std::string(want.start).size());
+        if (rest.empty())
+            continue;
+        const int draw = std::stoi(rest);
+        EXPECT_TRUE(draw >= 1 && draw < 1000) << line;
+    }
+}
+
+// The start-up reports each engine class and method that no image defines yet, once per build of
+// the core class list (twice). 108 lines: 54 names, the core module's classes of later work.
+TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
+{
+    ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 108) << s_Output;
 }
 } // namespace

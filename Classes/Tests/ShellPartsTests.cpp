@@ -15,12 +15,14 @@
 #include "Classes/ShellParts.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/LaunchScreen.h"
+#include "Modules/Web/Connect/OrvixConnectService.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
 #include "Platforms/iPhone/CrashReport/CrashTimeInfo.h"
 #include "Platforms/iPhone/Input/MotionSensors.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/Keyboard/Keyboard.h"
 #include "Platforms/iPhone/Keyboard/TouchScreenKeyboardNative.h"
+#include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -250,6 +252,31 @@ TEST(CrashTimeInfoCallbacks, RefreshersFollowTheGraphicsAndSessionListsUntilUnre
     EXPECT_NE(record.find("Null Renderer One"), std::string::npos);
 
     GetGraphicsCaps().rendererString = savedRenderer;
+    ResetCrashReporter();
+}
+} // namespace
+
+namespace
+{
+// The session keeper's changes reach the crash-time record: its session field (7) holds the
+// identifier of the session the first scene started.
+TEST(CrashTimeInfoCallbacks, TheRecordHoldsTheSessionTheFirstSceneStarted)
+{
+    ResetCrashReporter();
+    PlayerPrefs::Reset();
+    FillCrashTimeInfo(CrashTimeInfoValues{"id", "", "", "", "", "", 8, "v", "", "", ""});
+    RegisterCrashTimeInfoCallbacks();
+    CreateOrvixConnectService();
+    GetGlobalCallbackRegistry().sceneLoadedBeforeAwake.Invoke(1, 2);
+    const uint64_t id = GetOrvixConnectService()->GetSessionId();
+    ASSERT_NE(id, 0u);
+    std::string field(1, char(7 * 8));
+    for (uint64_t rest = id; rest != 0 || field.size() == 1; rest >>= 7)
+        field += char((rest & 0x7f) | (rest >= 0x80 ? 0x80 : 0));
+    EXPECT_NE(CrashRecordBytes().find(field), std::string::npos);
+    DestroyOrvixConnectService();
+    UnregisterCrashTimeInfoCallbacks();
+    PlayerPrefs::Reset();
     ResetCrashReporter();
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 
 #include <emmintrin.h>
+#include <utility>
 
 #include <cmath>
 #include <limits>
@@ -115,6 +116,16 @@ MinMaxCurve::~MinMaxCurve()
 {
     DestroyBlock(minCurve);
     DestroyBlock(maxCurve);
+}
+
+void MinMaxCurve::Swap(MinMaxCurve& other)
+{
+    std::swap(minMaxState, other.minMaxState);
+    std::swap(flags, other.flags);
+    std::swap(minScalar, other.minScalar);
+    std::swap(scalar, other.scalar);
+    std::swap(minCurve, other.minCurve);
+    std::swap(maxCurve, other.maxCurve);
 }
 
 void MinMaxCurve::Initialize(uint16_t mode, float value)

@@ -38,6 +38,8 @@ public:
     MinMaxCurve& operator=(const MinMaxCurve&) = delete;
 
     void Initialize(uint16_t mode, float value);
+    // Exchanges everything, the curves' blocks included.
+    void Swap(MinMaxCurve& other);
     void ResetMaxCurveKeys();
     void ResetMinCurveKeys();
     AnimationCurve& GetOrCreateMaxCurve();

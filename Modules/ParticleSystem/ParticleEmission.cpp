@@ -20,6 +20,14 @@ size_t RoundUpTo32(size_t n)
     return (n + 31) & ~size_t(31);
 }
 
+// Directions from the emitter's frame into simulation space: none in local space.
+Matrix3x3f EmitterRotation(const ParticleSystemUpdateData& data)
+{
+    if (data.settings->moveWithTransform == kParticleSimulationLocal)
+        return Matrix3x3f(1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    return data.state->emitterRotation;
+}
+
 void StartSpeeds(const MinMaxCurve& speed, const ParticleBuffer& buffer, size_t block, const float times[4],
                  float out[4])
 {
@@ -61,9 +69,15 @@ void StartParticles(ParticleSystemUpdateData& data, const EmissionState& emissio
                     const float times[4], float step, float remainingSteps, uint64_t spreadCount, size_t* killCounter,
                     bool applyShape)
 {
-    (void)applyShape;
     ParticleSystem& system = *data.system;
     system.GetModules().initial.Start(buffer, emitter, first, times[0]);
+    ShapeModule& shape = system.GetModules().shape;
+    if (applyShape && shape.enabled)
+    {
+        const size_t batch = killCounter != nullptr ? *killCounter : buffer.GetParticleCount() - first;
+        shape.PlaceNewParticles(*data.settings, *data.state, buffer, emission, EmitterRotation(data), first, true,
+                                batch);
+    }
     ApplyStartSpeed(system, buffer, first, emitterVelocity, times, true, worldSpace);
     const size_t end = first + (killCounter != nullptr ? *killCounter : buffer.GetParticleCount() - first);
     const float spacing = emission.interval;
@@ -180,7 +194,10 @@ void ProcessPendingEmits(ParticleSystemUpdateData& data, ParticleBuffer& buffer)
             initial.StartBatch(settings, buffer, Matrix4x4f::identity, Vector3f(0.0f, 0.0f, 0.0f), pending[i], created);
     }
     buffer.Resize(created);
-    // The shape and lights modules place and mark the created particles here once they have settings.
+    ShapeModule& shape = system.GetModules().shape;
+    if (shape.enabled && created > 0)
+        shape.PlaceNewParticles(settings, state, buffer, state.emission, EmitterRotation(data), 0, true, created);
+    // The lights module marks the created particles here once it has settings.
     dynamic_array<float> lived(kMemTempAlloc);
     dynamic_array<float> times(kMemTempAlloc);
     lived.resize(created + 3);
@@ -232,7 +249,10 @@ void ProcessPendingEmits(ParticleSystemUpdateData& data, ParticleBuffer& buffer)
                          });
     size_t count = created;
     buffer.KillDead(0, count, false);
-    // The closed-form rotation, velocity and force passes and the size modules follow with those modules.
+    if (system.GetModules().rotation.enabled)
+        system.GetModules().rotation.UpdateClosedForm(buffer, initial.randomizeRotationDirection);
+    // The closed-form velocity and force passes follow with those modules.
+    UpdateSizes(data, buffer, 0, buffer.GetParticleCount());
 }
 
 uint64_t EstimateMaxParticles(const ParticleSystem& system)

@@ -12,6 +12,9 @@
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
@@ -21,6 +24,7 @@
 #include "Runtime/Player/Time/TimeManager.h"
 #include "Runtime/Serialize/Persistence/RenamedFieldRegistration.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
+#include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
 
 ObjectTypeInfo ParticleSystem::s_TypeRecord;
 
@@ -101,9 +105,11 @@ void ParticleSystem::AwakeAfterLoad(int32_t mode)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
-    // The shape, collision, lights and force modules and the noise cache join the initial module here
-    // as they gain settings of their own.
+    // The collision, lights and force modules and the noise cache join here as they gain settings of
+    // their own; the shape module resolves its mesh references here once mesh placement exists.
     modules->initial.Validate();
+    modules->shape.Validate();
+    modules->shape.ReseedRandom(*settings);
     state->isSubEmitter = false;
     state->keepRotation3D = false;
     state->keepSize3D = false;

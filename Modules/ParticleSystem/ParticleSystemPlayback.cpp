@@ -10,6 +10,7 @@
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleEmission.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemBounds.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/ParticleSystemSimulation.h"
 #include "Runtime/Core/Log/LogMessage.h"
@@ -146,7 +147,8 @@ void ParticleSystem::StopAndClear()
     Clear();
     if (state->stopEmitting)
         state->playState = kParticleSystemStopped;
-    // The lights module stops its lights and the bounds are refreshed here once those exist.
+    UpdateBounds(*this, *particles, *state);
+    // The lights module stops its lights here once it has them.
 }
 
 void ParticleSystem::Clear()
@@ -167,7 +169,9 @@ void ParticleSystem::ResetModulesForPlay()
 {
     modules->initial.Validate();
     modules->initial.ResetRandom(settings->randomSeed);
-    // The shape, collision, lights, force and noise modules and the sub-emitter systems re-validate
+    modules->shape.Validate();
+    modules->shape.ReseedRandom(*settings);
+    // The collision, lights, force and noise modules and the sub-emitter systems re-validate
     // here as they gain their settings.
 }
 

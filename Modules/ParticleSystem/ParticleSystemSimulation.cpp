@@ -11,6 +11,7 @@
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleEmission.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/Transforms/Transform.h"
@@ -105,16 +106,26 @@ ParticleBuffer& EnsureChannels(ParticleSystem& system)
     ParticleSystemRuntimeState& state = system.GetState();
     const bool rotation3D = modules.initial.rotation3D;
     const bool size3D = modules.initial.size3D;
-    if (rotation3D && !buffer.hasRotation3D)
+    const bool aligned = modules.shape.enabled && modules.shape.alignToDirection;
+    if ((rotation3D || aligned) && !buffer.hasRotation3D)
         buffer.EnableRotation3D();
     if (size3D && !buffer.hasSize3D)
         buffer.EnableSize3D();
+    const bool rotating = modules.rotation.enabled || modules.rotationBySpeed.enabled;
+    if (rotating && !buffer.hasAngularVelocity)
+        buffer.EnableAngularVelocity();
+    if (((modules.rotation.enabled && modules.rotation.separateAxes) ||
+         (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes)) &&
+        !buffer.hasRotation3D)
+        buffer.EnableRotation3D();
+    if ((modules.size.enabled || modules.sizeBySpeed.enabled) && !buffer.hasCurrentSize)
+        buffer.EnableCurrentSize();
     // The other modules switch on their channels here as they gain their settings.
     if (!modules.trail.enabled)
         buffer.hasTrails = false;
     if (!size3D && !state.keepSize3D)
         buffer.hasSize3D = false;
-    if (!rotation3D && !state.keepRotation3D)
+    if (!rotation3D && !aligned && !state.keepRotation3D)
         buffer.hasRotation3D = false;
     return buffer;
 }
@@ -135,6 +146,23 @@ void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, si
     const ParticleSystemModuleSet& modules = data.system->GetModules();
     const bool rotationOn = modules.rotation.enabled || modules.rotationBySpeed.enabled;
     modules.initial.Update(*data.settings, *data.state, buffer, first, end, step, rotationOn);
+    const float threshold = modules.initial.randomizeRotationDirection;
+    if (modules.rotation.enabled)
+        modules.rotation.Update(buffer, threshold, first, end);
+    // The velocity, noise and force modules run here as they gain their updates.
+    if (modules.rotationBySpeed.enabled)
+        modules.rotationBySpeed.Update(buffer, threshold, first, end);
+}
+
+void UpdateSizes(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end)
+{
+    const ParticleSystemModuleSet& modules = data.system->GetModules();
+    if (first >= end)
+        return;
+    if (modules.size.enabled)
+        modules.size.Update(buffer, first, end);
+    if (modules.sizeBySpeed.enabled)
+        modules.sizeBySpeed.Update(buffer, first, end, modules.size.enabled);
 }
 
 void UpdateModulesPost(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, const float step[4])
@@ -242,7 +270,12 @@ void StepAll(ParticleSystemUpdateData& data, ParticleBuffer& buffer, uint32_t fl
                 pending.batchAge += s;
         }
         else
+        {
+            ShapeModule& shape = system.GetModules().shape;
+            if (shape.enabled)
+                shape.UpdateShapePhases(settings, state, s);
             UpdateParticles(data, buffer, 0, nullptr, s);
+        }
         if (!state.stopEmitting)
         {
             float emitted = s;
@@ -262,7 +295,8 @@ void StepAll(ParticleSystemUpdateData& data, ParticleBuffer& buffer, uint32_t fl
         }
         state.accumulatedTime -= s;
     }
-    // The size modules run here once they exist (after the steps unless a module needs sizes each step).
+    // Once after the steps: no module needs current sizes within a step yet.
+    UpdateSizes(data, buffer, 0, buffer.GetParticleCount());
 }
 
 void UpdateParticleSystem(ParticleSystemUpdateData& data, uint32_t flags, int32_t collisionBudget, float delta)
@@ -309,8 +343,8 @@ void UpdateParticleSystem(ParticleSystemUpdateData& data, uint32_t flags, int32_
         StepAll(data, buffer, flags, step);
         if ((flags & kParticleUpdateQueuedEmission) != 0)
             ProcessPendingEmits(data, buffer);
-        // The bounds, the shape modules' end of update and the trail vertex count follow here with
-        // their modules.
+        UpdateBounds(system, buffer, state);
+        // The shape module's end of update and the trail vertex count follow here with their modules.
     }
     data.Release();
 }

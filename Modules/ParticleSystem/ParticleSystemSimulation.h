@@ -41,6 +41,8 @@ void IntegrateAndAge(ParticleSystemUpdateData& data, ParticleBuffer& buffer, siz
                      size_t* killCounter);
 void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end,
                       const float step[4], bool withShape);
+// The size pass: the size modules' current sizes of [first, end).
+void UpdateSizes(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end);
 void UpdateModulesPost(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, const float step[4]);
 // The per-update preparation of the modules, before the first step and before scheduling.
 void PrepareModules(ParticleSystemUpdateData& data);

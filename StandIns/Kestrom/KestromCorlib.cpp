@@ -2,6 +2,8 @@
 // explicitly: the defaults of the definition calls read this very record.
 #include "StandIns/Kestrom/KestromCorlib.h"
 
+#include "StandIns/Kestrom/KestromAppDomain.h"
+#include "StandIns/Kestrom/KestromDelegates.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 #include "StandIns/Kestrom/KestromThunks.h"
@@ -132,6 +134,10 @@ KestromCorlibClasses* Build()
     KestromAddField(c->queueClass, "_head", &c->int32Class->type, 0x1);
     KestromAddField(c->queueClass, "_tail", &c->int32Class->type, 0x1);
     KestromAddField(c->queueClass, "_size", &c->int32Class->type, 0x1);
+    c->stackClass = KestromDefineClass(image, "System.Collections", "Stack", object, 0, kPublicClass);
+    KestromAddField(c->stackClass, "_array", &object->type, 0x1);
+    KestromAddField(c->stackClass, "_size", &c->int32Class->type, 0x1);
+    KestromAddField(c->stackClass, "_version", &c->int32Class->type, 0x1);
     c->synchronizationContextClass =
         KestromDefineClass(image, "System.Threading", "SynchronizationContext", object, 0, kPublicClass);
     KestromClass* dateTime =
@@ -202,6 +208,28 @@ KestromCorlibClasses* Build()
                      KestromStaticThunk<&ConsoleWriteString>);
     KestromAddMethod(c->consoleClass, "Write", voidType, {&c->charClass->type}, kKestromMethodStatic,
                      KestromStaticThunk<&ConsoleWriteChar>);
+
+    // The application domain (KestromAppDomain.h) and its unhandled-exception event.
+    c->unhandledExceptionEventArgsClass =
+        KestromDefineClass(image, "System", "UnhandledExceptionEventArgs", object, 0, kPublicClass);
+    KestromAddField(c->unhandledExceptionEventArgsClass, "m_Exception", objectType, 0x1);
+    KestromAddField(c->unhandledExceptionEventArgsClass, "m_IsTerminating", boolean, 0x1);
+    c->unhandledExceptionEventHandlerClass = KestromDefineClass(image, "System", "UnhandledExceptionEventHandler",
+                                                                c->multicastDelegateClass, 0, kPublicSealed);
+    KestromAddDelegateInvoke(c->unhandledExceptionEventHandlerClass, voidType,
+                             {objectType, &c->unhandledExceptionEventArgsClass->type});
+    c->appDomainClass = KestromDefineClass(image, "System", "AppDomain", object, 0, kPublicSealed);
+    c->appDomainUnhandledException =
+        KestromAddField(c->appDomainClass, "UnhandledException", &c->unhandledExceptionEventHandlerClass->type, 0x1);
+    c->appDomainCurrent = KestromAddField(c->appDomainClass, "s_CurrentDomain", &c->appDomainClass->type, 0x11);
+    KestromAddMethod(c->appDomainClass, "get_CurrentDomain", &c->appDomainClass->type, {}, kKestromMethodStatic,
+                     KestromStaticThunk<&KestromAppDomainCurrent>);
+    KestromAddMethod(c->appDomainClass, "add_UnhandledException", voidType,
+                     {&c->unhandledExceptionEventHandlerClass->type}, 0,
+                     KestromInstanceThunk<&KestromAppDomainAddUnhandledException>);
+    KestromAddMethod(c->appDomainClass, "remove_UnhandledException", voidType,
+                     {&c->unhandledExceptionEventHandlerClass->type}, 0,
+                     KestromInstanceThunk<&KestromAppDomainRemoveUnhandledException>);
 
     c->genericList = KestromDefineClass(image, "System.Collections.Generic", "List`1", object,
                                         kKestromClassGenericDefinition, kPublicClass);

@@ -52,7 +52,15 @@ struct KestromCorlibClasses
     KestromField* consoleOut;
     // System.Collections.Queue (KestromThreading.h) and System.Threading.SynchronizationContext.
     KestromClass* queueClass;
+    KestromClass* stackClass;
     KestromClass* synchronizationContextClass;
+    // System.AppDomain (KestromAppDomain.h): its unhandled-exception event, the event's handler type
+    // (object sender, UnhandledExceptionEventArgs) and arguments (m_Exception, m_IsTerminating).
+    KestromClass* appDomainClass;
+    KestromField* appDomainUnhandledException;
+    KestromField* appDomainCurrent;
+    KestromClass* unhandledExceptionEventArgsClass;
+    KestromClass* unhandledExceptionEventHandlerClass;
 };
 
 const KestromCorlibClasses& KestromCorlib();

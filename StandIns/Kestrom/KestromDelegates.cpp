@@ -59,17 +59,19 @@ KestromObject* InvokeThunk(const KestromMethod*, void* target, void** arguments)
     return KestromDelegateInvoke(static_cast<KestromObject*>(target), arguments);
 }
 
-void AddInvoke(KestromClass* klass, KestromType* returnType, std::vector<KestromType*> parameters)
-{
-    KestromAddMethod(klass, "Invoke", returnType, std::move(parameters), kKestromMethodVirtual, &InvokeThunk);
-}
 } // namespace
+
+void KestromAddDelegateInvoke(KestromClass* delegateClass, KestromType* returnType,
+                              std::vector<KestromType*> parameters)
+{
+    KestromAddMethod(delegateClass, "Invoke", returnType, std::move(parameters), kKestromMethodVirtual, &InvokeThunk);
+}
 
 KestromClass* KestromDefineDelegateClass(KestromImage* image, const char* nameSpace, const char* name,
                                          KestromType* returnType, std::vector<KestromType*> parameters)
 {
     KestromClass* klass = KestromDefineClass(image, nameSpace, name, KestromCorlib().multicastDelegateClass, 0, 0x101);
-    AddInvoke(klass, returnType, std::move(parameters));
+    KestromAddDelegateInvoke(klass, returnType, std::move(parameters));
     return klass;
 }
 
@@ -77,7 +79,7 @@ KestromClass* KestromDefineNestedDelegateClass(KestromClass* outer, const char* 
                                                std::vector<KestromType*> parameters)
 {
     KestromClass* klass = KestromDefineNestedClass(outer, name, KestromCorlib().multicastDelegateClass);
-    AddInvoke(klass, returnType, std::move(parameters));
+    KestromAddDelegateInvoke(klass, returnType, std::move(parameters));
     return klass;
 }
 

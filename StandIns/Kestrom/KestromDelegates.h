@@ -22,6 +22,11 @@ KestromClass* KestromDefineDelegateClass(KestromImage* image, const char* nameSp
 KestromClass* KestromDefineNestedDelegateClass(KestromClass* outer, const char* name, KestromType* returnType,
                                                std::vector<KestromType*> parameters);
 
+// Gives a class derived from System.MulticastDelegate its Invoke (for classes defined with the
+// class library itself, which cannot use the two definitions above).
+void KestromAddDelegateInvoke(KestromClass* delegateClass, KestromType* returnType,
+                              std::vector<KestromType*> parameters);
+
 // A delegate of the class bound to the method (a null target for a static method).
 KestromDelegate* KestromDelegateNew(KestromClass* delegateClass, KestromObject* target, const KestromMethod* method);
 

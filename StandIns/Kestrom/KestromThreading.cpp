@@ -146,3 +146,66 @@ int32_t KestromManagedThreadId()
         t_ThreadId = s_NextThreadId.fetch_add(1);
     return t_ThreadId;
 }
+
+KestromClass* KestromStackClass()
+{
+    return KestromCorlib().stackClass;
+}
+
+KestromStack* KestromStackNew(int32_t capacity)
+{
+    auto* stack = static_cast<KestromStack*>(KestromAllocateObject(KestromStackClass()));
+    KestromStackConstruct(stack, capacity);
+    return stack;
+}
+
+void KestromStackConstruct(KestromStack* stack, int32_t capacity)
+{
+    if (capacity < 0)
+        KestromThrowCorlib("ArgumentOutOfRangeException", "Non-negative number required.");
+    stack->_array = NewItems(capacity);
+    stack->_size = 0;
+    stack->_version = 0;
+}
+
+void KestromStackPush(KestromStack* stack, KestromObject* item)
+{
+    const int32_t capacity = KestromStackCapacity(stack);
+    if (stack->_size == capacity)
+    {
+        KestromArray* larger = NewItems(capacity > 0 ? capacity * 2 : 4);
+        for (int32_t i = 0; i < stack->_size; ++i)
+            Items(larger)[i] = Items(stack->_array)[i];
+        stack->_array = larger;
+    }
+    Items(stack->_array)[stack->_size++] = item;
+    ++stack->_version;
+}
+
+KestromObject* KestromStackPop(KestromStack* stack)
+{
+    if (stack->_size == 0)
+        KestromThrowCorlib("InvalidOperationException", "Stack empty.");
+    KestromObject*& slot = Items(stack->_array)[--stack->_size];
+    KestromObject* item = slot;
+    slot = nullptr;
+    ++stack->_version;
+    return item;
+}
+
+KestromObject* KestromStackPeek(const KestromStack* stack)
+{
+    if (stack->_size == 0)
+        KestromThrowCorlib("InvalidOperationException", "Stack empty.");
+    return Items(stack->_array)[stack->_size - 1];
+}
+
+int32_t KestromStackCount(const KestromStack* stack)
+{
+    return stack->_size;
+}
+
+int32_t KestromStackCapacity(const KestromStack* stack)
+{
+    return static_cast<int32_t>(stack->_array->length);
+}

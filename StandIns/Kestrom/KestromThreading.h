@@ -1,7 +1,8 @@
 #pragma once
 // The class library's threading pieces that managed code here uses: monitors (System.Threading.
 // Monitor: re-entrant locks on any object), a first-in first-out queue of objects
-// (System.Collections.Queue), the per-thread current synchronization context
+// (System.Collections.Queue) and its last-in first-out sibling (System.Collections.Stack), the
+// per-thread current synchronization context
 // (System.Threading.SynchronizationContext) and the managed thread identifier.
 #include <cstdint>
 
@@ -28,6 +29,25 @@ void KestromQueueEnqueue(KestromQueue* queue, KestromObject* item);
 KestromObject* KestromQueueDequeue(KestromQueue* queue);
 int32_t KestromQueueCount(const KestromQueue* queue);
 int32_t KestromQueueCapacity(const KestromQueue* queue);
+
+// System.Collections.Stack: fields in order _array (object[]), _size, _version.
+struct KestromStack : KestromObject
+{
+    KestromArray* _array;
+    int32_t _size;
+    int32_t _version;
+};
+KestromClass* KestromStackClass();
+// An empty stack of the capacity; a negative one raises ArgumentOutOfRangeException.
+KestromStack* KestromStackNew(int32_t capacity);
+// Fills a stack made of a subclass as the class library's constructor does.
+void KestromStackConstruct(KestromStack* stack, int32_t capacity);
+void KestromStackPush(KestromStack* stack, KestromObject* item);
+// The newest item; an empty stack raises InvalidOperationException "Stack empty.".
+KestromObject* KestromStackPop(KestromStack* stack);
+KestromObject* KestromStackPeek(const KestromStack* stack);
+int32_t KestromStackCount(const KestromStack* stack);
+int32_t KestromStackCapacity(const KestromStack* stack);
 
 // System.Threading.SynchronizationContext, the base of contexts; the current one is per thread.
 KestromClass* KestromSynchronizationContextClass();

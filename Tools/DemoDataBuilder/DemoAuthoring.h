@@ -102,10 +102,11 @@ private:
 const char kDefaultResourcesReference[] = "Library/orvix default resources";
 const char kExtraResourcesReference[] = "Resources/orvix_builtin_extra";
 
-// The project-wide managers' assets file, and the demo's one script in it (after the splash
-// background), which the scripting manager lists and the scripts scene's behaviour runs.
+// The project-wide managers' assets file, and the demo's scripts in it (after the splash
+// background), which the scripting manager lists and the scripts scene's behaviours run.
 const char kGlobalManagerAssets[] = "globalgamemanagers.assets";
 const int64_t kSpawnerScriptLocalID = 3;
+const int64_t kClockScriptLocalID = 4;
 
 // Objects of other files (the built-in shaders in the shader list, the splash background in the
 // player settings) are referenced by file and local ID. The tool runs without a persistent

@@ -218,6 +218,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     }
     manager.m_Scripts.clear();
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kSpawnerScriptLocalID));
+    manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kClockScriptLocalID));
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
@@ -307,6 +308,10 @@ bool WriteGlobalManagerAssets(const std::string& path)
     spawner->SetName("Spawner");
     spawner->Init(core::string(), core::string("Spawner"), core::string(), core::string(kDemoImage), false);
     file.Add(spawner, kSpawnerScriptLocalID);
+    MonoScript* clock = Produce<MonoScript>();
+    clock->SetName("Clock");
+    clock->Init(core::string(), core::string("Clock"), core::string(), core::string(kDemoImage), false);
+    file.Add(clock, kClockScriptLocalID);
     return file.Write(path);
 }
 

@@ -52,6 +52,27 @@ void AddFirstSceneSparks(DemoFile& file)
     modules.emission.m_BurstCount = 1;
     modules.emission.m_Bursts[0].time = 0.0f;
     modules.emission.m_Bursts[0].countCurve.Initialize(kMinMaxCurveConstant, 24.0f);
+    // Upward in a narrow cone from a small disc; yellow through orange to red while fading, and
+    // shrinking to a fifth of their size over their life.
+    modules.shape.type = kShapeCone;
+    modules.shape.angle = 35.0f;
+    modules.shape.radius.value = 0.1f;
+    modules.shape.m_Rotation = Vector3f(-90.0f, 0.0f, 0.0f);
+    modules.color.enabled = true;
+    modules.color.gradient.Initialize(kMinMaxGradientSingleGradient);
+    const GradientColorKey colours[3] = {{ColorRGBA(1.0f, 1.0f, 0.0f, 1.0f), 0.0f},
+                                         {ColorRGBA(1.0f, 0.5f, 0.0f, 1.0f), 0.5f},
+                                         {ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f), 1.0f}};
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+    modules.color.gradient.GetOrCreateMaxGradient().SetColorKeys(colours, 3);
+    modules.color.gradient.GetOrCreateMaxGradient().SetAlphaKeys(alphas, 2);
+    modules.size.enabled = true;
+    Keyframe shrink[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.2f)};
+    shrink[0].outSlope = shrink[1].inSlope = -0.8f;
+    shrink[0].inSlope = shrink[1].outSlope = -0.8f;
+    modules.size.curve.Initialize(kMinMaxCurveCurve, 1.0f);
+    modules.size.curve.GetOrCreateMaxCurve().Assign(shrink, shrink + 2);
+    modules.size.curve.BuildPolynomials();
     Transform* transform = nullptr;
     GameObject* gameObject = MakeSceneObject("Sparks", kRestPoint, Vector3f::one, *system, transform);
     const std::pair<Object*, int64_t> objects[] = {

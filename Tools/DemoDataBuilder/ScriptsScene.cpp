@@ -31,16 +31,16 @@ void AddCamera(DemoFile& file)
     AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
 }
 
-// The game object running the demo's "Spawner" script, which lives in the global managers' assets:
-// the behaviour keeps the script's reference although the tool, running no scripts, cannot load it.
-void AddSpawner(DemoFile& file)
+// A game object running one of the demo's scripts, which live in the global managers' assets: the
+// behaviour keeps the script's reference although the tool, running no scripts, cannot load it.
+void AddScriptObject(DemoFile& file, const char* name, int64_t scriptLocalID, int64_t firstLocalID)
 {
     MonoBehaviour* behaviour = Produce<MonoBehaviour>();
     behaviour->SetDefaultValues();
-    behaviour->SetScript(s_FileReferences->Add(file.AddExternal(kGlobalManagerAssets), kSpawnerScriptLocalID), nullptr);
+    behaviour->SetScript(s_FileReferences->Add(file.AddExternal(kGlobalManagerAssets), scriptLocalID), nullptr);
     Transform* transform = nullptr;
-    GameObject* gameObject = MakeSceneObject("Spawner", Vector3f::zero, Vector3f::one, *behaviour, transform);
-    AddMadeObjects(file, {{behaviour, 62}, {transform, 61}, {gameObject, 60}});
+    GameObject* gameObject = MakeSceneObject(name, Vector3f::zero, Vector3f::one, *behaviour, transform);
+    AddMadeObjects(file, {{behaviour, firstLocalID + 2}, {transform, firstLocalID + 1}, {gameObject, firstLocalID}});
 }
 } // namespace
 
@@ -62,6 +62,7 @@ bool WriteScriptsScene(const std::string& path, int buildIndex)
     AddMeshObject(file, "Ground", *ground, *unlit, ColorRGBA(0.35f, 0.6f, 0.3f, 1.0f), kGroundPosition, Vector3f::one,
                   40);
     AddMeshObject(file, "Disc", *disc, *unlit, ColorRGBA(0.95f, 0.75f, 0.2f, 1.0f), kDiscPosition, Vector3f::one, 50);
-    AddSpawner(file);
+    AddScriptObject(file, "Spawner", kSpawnerScriptLocalID, 60);
+    AddScriptObject(file, "Clock", kClockScriptLocalID, 70);
     return file.Write(path);
 }

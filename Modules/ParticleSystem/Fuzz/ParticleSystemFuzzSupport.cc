@@ -33,6 +33,33 @@ struct StoredInitialModuleV1
     }
 };
 
+// The shape module as version 2 stored it: a surface-only cone volume, the box size as three fields,
+// plain radius and arc, the random-direction switch.
+struct StoredShapeModuleV2
+{
+    bool enabled = true;
+    int32_t type = 9;
+    float box[3] = {2.0f, 3.0f, 4.0f};
+    float radius = 2.0f;
+    float arc = 90.0f;
+    bool randomDirection = true;
+    static const char* GetTypeString() { return "ShapeModule"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(type, "type");
+        transfer.Transfer(box[0], "boxX");
+        transfer.Transfer(box[1], "boxY");
+        transfer.Transfer(box[2], "boxZ");
+        transfer.Transfer(radius, "radius");
+        transfer.Transfer(arc, "arc");
+        transfer.Transfer(randomDirection, "randomDirection");
+        transfer.Align();
+    }
+};
+
 struct StoredSystemV1
 {
     float lengthInSec = 4.0f;
@@ -43,6 +70,7 @@ struct StoredSystemV1
     bool moveWithTransform = false;
     int32_t randomSeed = 0;
     StoredInitialModuleV1 initial;
+    StoredShapeModuleV2 shape;
     static const char* GetTypeString() { return "ParticleSystem"; }
     template <class V> void Transfer(V& transfer)
     {
@@ -60,6 +88,7 @@ struct StoredSystemV1
         transfer.Align();
         transfer.Transfer(randomSeed, "randomSeed");
         transfer.Transfer(initial, "InitialModule");
+        transfer.Transfer(shape, "ShapeModule");
     }
 };
 

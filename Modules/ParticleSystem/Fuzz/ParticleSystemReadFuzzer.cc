@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the particle system's readers (binary, through its own type tree, or
 // through the version-1 stored tree), then checks the settings, evaluates the start delay on both
-// paths (they must agree), and appends particles under a limit from the data and kills them, so that
-// stored values the load leaves unchecked show up as a read or write outside the buffer's arrays.
+// paths (they must agree), checks the shape module's clamps and the by-speed ranges, places the
+// appended particles on the stored shape, runs the size, rotation and colour modules over them, takes
+// the shape's bounds, and kills them, so that stored values the load leaves unchecked
+// show up as a read or write outside the buffer's arrays.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,8 @@
 
 #include "Modules/ParticleSystem/Fuzz/ParticleSystemFuzzSupport.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemRuntimeState.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -55,6 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         !(settings.startDelay.scalar >= 0.0f))
         std::abort();
     EvaluateBothPaths(settings.startDelay);
+    ShapeModule& shape = system->GetModules().shape;
+    if (shape.type < 0 || shape.type > kShapeDonut || shape.placementMode < 0 || shape.placementMode > 2 ||
+        !(shape.radius.value >= 0.01f) || !(shape.donutRadius >= 0.01f) || !(shape.length >= 0.0f) ||
+        !(shape.randomPositionAmount >= 0.0f) || !(shape.m_Scale.x >= 0.0f) || shape.arc.value > 360.0f ||
+        shape.angle > 90.0f || shape.arc.value < 0.0f)
+        std::abort();
+    EvaluateBothPaths(shape.radius.speed);
+    EvaluateBothPaths(shape.arc.speed);
+    ParticleSystemModuleSet& modules = system->GetModules();
+    // The by-speed ranges keep their span after the read (not-a-number aside).
+    if (modules.sizeBySpeed.range.x > modules.sizeBySpeed.range.y - 0.001f ||
+        modules.colorBySpeed.range.x > modules.colorBySpeed.range.y - 0.001f ||
+        modules.rotationBySpeed.range.y < modules.rotationBySpeed.range.x + 0.001f)
+        std::abort();
 
     ParticleBuffer& buffer = system->GetParticleBuffer();
     if ((mode & 8) != 0)
@@ -70,9 +88,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             buffer.agePercent[i] = float((i * 37) % 150);
             buffer.inverseStartLifetime[i] = 1.0f;
+            buffer.randomSeed[i] = uint32_t(i * 2654435761u);
+            buffer.size.x[i] = 1.0f;
+            buffer.velocity.x[i] = float(i % 7);
+            buffer.velocity.y[i] = buffer.velocity.z[i] = 0.0f;
+            buffer.animatedVelocity.x[i] = buffer.animatedVelocity.y[i] = buffer.animatedVelocity.z[i] = 0.0f;
         }
         buffer.CommitAppend(append, append.added);
+        if (append.added > 0)
+        {
+            // Placement writes only the new particles' blocks; the phases move as a step would.
+            shape.UpdateShapePhases(settings, system->GetState(), 0.02f);
+            const Matrix3x3f identity(1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+            shape.PlaceNewParticles(settings, system->GetState(), buffer, system->GetState().emission, identity,
+                                    append.start, true, append.added);
+        }
     }
+    // The appearance modules over what was appended, whatever their stored settings: sizes, angular
+    // velocities, the closed-form rotation and both colour tints.
+    buffer.EnableCurrentSize();
+    buffer.EnableAngularVelocity();
+    const size_t live = buffer.GetParticleCount();
+    const float threshold = modules.initial.randomizeRotationDirection;
+    modules.size.Update(buffer, 0, live);
+    modules.sizeBySpeed.Update(buffer, 0, live, true);
+    modules.rotation.Update(buffer, threshold, 0, live);
+    modules.rotationBySpeed.Update(buffer, threshold, 0, live);
+    modules.rotation.UpdateClosedForm(buffer, threshold);
+    dynamic_array<PackedColorRGBA> colours(kMemTempAlloc);
+    colours.resize_initialized((live + 3) & ~size_t(3), PackedColorRGBA(255, 255, 255, 255));
+    modules.color.Update(buffer, colours.data());
+    modules.colorBySpeed.Update(buffer, colours.data());
+    Vector3f boundsMin(0.0f, 0.0f, 0.0f), boundsMax(0.0f, 0.0f, 0.0f);
+    shape.CalculateShapeBounds(boundsMin, boundsMax, Vector3f(1.0f, 1.0f, 1.0f), 1.0f, 10.0f);
     size_t count = buffer.GetParticleCount();
     buffer.KillDead(0, count, (mode & 8) != 0);
     for (size_t i = 0; i < count; ++i)

@@ -56,6 +56,31 @@ int main(int argc, char** argv)
     system->GetModules().trail.enabled = true;
     system->GetModules().lights.enabled = true;
     WriteSystemSeeds(folder, "curves", *system);
+
+    // Each round kind of shape with a running arc, a spread and every randomisation.
+    ShapeModule& shape = system->GetModules().shape;
+    shape.arc.mode = kMultiModePingPong;
+    shape.arc.spread = 0.1f;
+    shape.radius.mode = kMultiModeLoop;
+    shape.randomDirectionAmount = 0.5f;
+    shape.sphericalDirectionAmount = 0.5f;
+    shape.randomPositionAmount = 0.2f;
+    shape.alignToDirection = true;
+    // The appearance modules on, with curves, two gradients and speed ranges.
+    ParticleSystemModuleSet& modules = system->GetModules();
+    modules.size.enabled = modules.sizeBySpeed.enabled = true;
+    modules.rotation.enabled = modules.rotationBySpeed.enabled = true;
+    modules.color.enabled = modules.colorBySpeed.enabled = true;
+    modules.rotation.curve.Initialize(kMinMaxCurveRandomBetweenCurves, 2.0f);
+    modules.rotation.separateAxes = true;
+    modules.color.gradient.SetMode(kMinMaxGradientRandomBetweenGradients);
+    modules.sizeBySpeed.range = Vector2f(1.0f, 4.0f);
+    modules.colorBySpeed.range = Vector2f(0.5f, 2.0f);
+    for (int32_t kind : {kShapeConeVolume, kShapeDonut, kShapeLineSegment, kShapeBoxEdges})
+    {
+        shape.type = kind;
+        WriteSystemSeeds(folder, "shape" + std::to_string(kind), *system);
+    }
     scope.Destroy(system);
 
     for (uint8_t mode : {4, 12})

@@ -1,7 +1,6 @@
 // The emission module's defaults, checks and counting.
 #include "Modules/ParticleSystem/Modules/EmissionModule.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
@@ -53,14 +52,24 @@ float WholeNonNegative(float value)
 void EmissionBurstSlots::resize(size_t n)
 {
     m_Count = n;
-    m_Dropped.reset();
+    m_Whole.reset();
     if (n > EmissionModule::kMaxBursts)
-        m_Dropped.reset(new ParticleSystemEmissionBurst[n - EmissionModule::kMaxBursts]);
+        m_Whole.reset(new ParticleSystemEmissionBurst[n]);
 }
 
-ParticleSystemEmissionBurst& EmissionBurstSlots::At(size_t index)
+void EmissionBurstSlots::KeepFirstSlots()
 {
-    return index < EmissionModule::kMaxBursts ? m_Slots[index] : m_Dropped[index - EmissionModule::kMaxBursts];
+    if (!m_Whole)
+        return;
+    for (size_t i = 0; i < EmissionModule::kMaxBursts; ++i)
+    {
+        m_Slots[i].time = m_Whole[i].time;
+        m_Slots[i].countCurve.Swap(m_Whole[i].countCurve);
+        m_Slots[i].cycleCount = m_Whole[i].cycleCount;
+        m_Slots[i].repeatInterval = m_Whole[i].repeatInterval;
+    }
+    m_Whole.reset();
+    m_Count = EmissionModule::kMaxBursts;
 }
 
 void EmissionModule::ResetToDefaults()

@@ -62,8 +62,9 @@ struct ParticleSystemEmissionBurst
     float repeatInterval;
 };
 
-// The stored "m_Bursts" array over the module's slots: writing walks the slots in use; reading fills
-// the first slots and reads the elements past the eighth into scratch that is dropped.
+// The stored "m_Bursts" array over the module's slots: writing walks the slots in use. Reading a
+// longer array than the slots goes into storage of its own, as long as the array (the readers write
+// through `data()` as one block), whose first eight `KeepFirstSlots` then copies into the slots.
 class EmissionBurstSlots
 {
 public:
@@ -93,13 +94,15 @@ public:
     void resize(size_t n);
     iterator begin() { return iterator(this, 0); }
     iterator end() { return iterator(this, m_Count); }
-    ParticleSystemEmissionBurst* data() { return m_Slots; }
-    ParticleSystemEmissionBurst& At(size_t index);
+    ParticleSystemEmissionBurst* data() { return m_Whole ? m_Whole.get() : m_Slots; }
+    ParticleSystemEmissionBurst& At(size_t index) { return data()[index]; }
+    // After a read: a longer array's first elements go to the slots, the rest is dropped.
+    void KeepFirstSlots();
 
 private:
     ParticleSystemEmissionBurst* m_Slots;
     size_t m_Count;
-    std::unique_ptr<ParticleSystemEmissionBurst[]> m_Dropped;
+    std::unique_ptr<ParticleSystemEmissionBurst[]> m_Whole;
 };
 
 template <> struct SerializeTraits<EmissionBurstSlots> : SerializeTraitsForVector<EmissionBurstSlots>
@@ -163,6 +166,7 @@ template <class V> void EmissionModule::Transfer(V& transfer)
     transfer.Align();
     EmissionBurstSlots slots(m_Bursts, GetUsedBurstCount());
     transfer.Transfer(slots, "m_Bursts");
+    slots.KeepFirstSlots();
     if constexpr (V::IsSafeRead())
     {
         if (transfer.IsVersionAtMost(2))

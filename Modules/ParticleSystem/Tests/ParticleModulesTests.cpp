@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Core/Hashing/CRC32.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {
@@ -289,4 +290,57 @@ TEST_F(ParticleSystemTest, TheModulesTablesStoreWhatIsWritten)
     EXPECT_EQ(modules.emission.m_BurstCount, 12);
     EXPECT_EQ(modules.emission.GetUsedBurstCount(), 8u);
     Destroy(system);
+}
+
+namespace
+{
+// The emission module's stored form with twelve bursts.
+struct StoredEmission
+{
+    bool enabled = true;
+    MinMaxCurve rateOverTime;
+    MinMaxCurve rateOverDistance;
+    int32_t m_BurstCount = 0;
+    ParticleSystemEmissionBurst m_Bursts[12];
+    static const char* GetTypeString() { return "EmissionModule"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(EmissionModule::kStoredVersion);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(rateOverTime, "rateOverTime");
+        transfer.Transfer(rateOverDistance, "rateOverDistance");
+        transfer.Transfer(m_BurstCount, "m_BurstCount");
+        transfer.Align();
+        EmissionBurstSlots slots(m_Bursts, 12);
+        transfer.Transfer(slots, "m_Bursts");
+    }
+};
+} // namespace
+
+// A stored array of more bursts than the module has slots: both readers fill the eight slots from its
+// first elements and write nothing past them (the type-tree reader writes an array as one block).
+TEST_F(ParticleSystemTest, EveryReaderKeepsTheFirstEightOfALongerBurstArray)
+{
+    StoredEmission stored;
+    stored.rateOverTime.Initialize(kMinMaxCurveConstant, 4.0f);
+    stored.rateOverDistance.Initialize(kMinMaxCurveConstant, 0.0f);
+    stored.m_BurstCount = 12;
+    for (int i = 0; i < 12; ++i)
+        stored.m_Bursts[i].time = 0.1f * float(i);
+    ByteArray bytes = WriteToBytes(stored);
+    TypeTree tree;
+    BuildTypeTree(stored, tree);
+    for (bool safe : {false, true})
+    {
+        EmissionModule read;
+        if (safe)
+            SafeReadFromBytes(tree, bytes, read);
+        else
+            ReadFromBytes(bytes, read);
+        EXPECT_EQ(read.m_BurstCount, 12) << safe;
+        EXPECT_EQ(read.GetUsedBurstCount(), 8u) << safe;
+        EXPECT_EQ(read.m_Bursts[7].time, 0.1f * 7.0f) << safe;
+        EXPECT_EQ(read.rateOverTime.scalar, 4.0f) << safe;
+    }
 }

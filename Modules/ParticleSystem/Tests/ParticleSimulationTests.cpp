@@ -119,6 +119,8 @@ TEST_F(ParticleSystemTest, AFrameEmitsTheRateAndAgesWhatItEmitted)
 {
     ParticleSystem* system = NewSystemOnGameObject();
     system->GetSettings().autoRandomSeed = false;
+    // Without a shape particles start at the emitter and leave along +z.
+    system->GetModules().shape.enabled = false;
     system->Play();
     // Rate 10 for a second in steps of 0.25 (the maximum particle step outside a player): 2, 3, 2, 3.
     for (int i = 0; i < 4; ++i)
@@ -141,6 +143,7 @@ TEST_F(ParticleSystemTest, AFrameEmitsTheRateAndAgesWhatItEmitted)
 TEST_F(ParticleSystemTest, NewParticlesAreSpreadOverTheirStep)
 {
     ParticleSystem* system = NewSystemOnGameObject();
+    system->GetModules().shape.enabled = false;
     system->GetModules().initial.startSpeed.SetScalar(0.0f);
     system->GetModules().initial.startLifetime.SetScalar(5.0f);
     ParticleSystemRuntimeState& state = system->GetState();

@@ -74,6 +74,48 @@ std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags,
             bytes.ConstantCurve(0.0f).ConstantCurve(0.0f).ConstantCurve(0.0f);
             bytes.Float(0.0f).Int(1000).Byte(0).Byte(0).Align().ConstantCurve(0.0f);
         }
+        if (i == 1)
+        {
+            // The shape module: a cone of 25 degrees, length 5, no box thickness, full radius
+            // thickness, donut radius 0.2, no offset or rotation, unit scale, vertex placement, three
+            // empty references, material index 0, no normal offset, mesh colours on, no alignment or
+            // randomisation, radius 1 and arc 360 (random, no spread, speed 1).
+            bytes.Int(4).Float(25.0f).Float(5.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(1.0f).Float(0.2f);
+            bytes.Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f);
+            bytes.Float(1.0f).Float(1.0f).Float(1.0f).Int(0).Reference().Reference().Reference();
+            bytes.Int(0).Float(0.0f).Byte(0).Byte(1).Byte(0).Align().Float(0.0f).Float(0.0f).Float(0.0f);
+            bytes.Float(1.0f).Int(0).Float(0.0f).ConstantCurve(1.0f);
+            bytes.Float(360.0f).Int(0).Float(0.0f).ConstantCurve(1.0f);
+        }
+        if (i == 3 || i == 13)
+        {
+            // The size modules: three ramps from 0 to 1 (by speed then its range (0, 1)), one curve
+            // for all axes.
+            MinMaxCurve ramp;
+            ramp.Initialize(kMinMaxCurveCurve, 1.0f);
+            for (int c = 0; c < 3; ++c)
+                bytes.Append(WriteToBytes(ramp));
+            if (i == 13)
+                bytes.Float(0.0f).Float(1.0f);
+            bytes.Byte(0).Align();
+        }
+        if (i == 4 || i == 14)
+        {
+            // The rotation modules: none about x and y, a quarter turn per second about z, one axis
+            // (by speed then its range (0, 1)).
+            bytes.ConstantCurve(0.0f).ConstantCurve(0.0f).ConstantCurve(0.7853982f).Byte(0).Align();
+            if (i == 14)
+                bytes.Float(0.0f).Float(1.0f);
+        }
+        if (i == 5 || i == 15)
+        {
+            // The colour modules: one white gradient (by speed then its range (0, 1)).
+            MinMaxGradient white;
+            white.Initialize(kMinMaxGradientSingleGradient);
+            bytes.Append(WriteToBytes(white));
+            if (i == 15)
+                bytes.Float(0.0f).Float(1.0f);
+        }
         if (i == 2)
         {
             // The emission module: 10 per second, none by distance, the bursts.
@@ -235,6 +277,45 @@ struct StoredEmissionModule
     }
 };
 
+// The shape module as versions 2 to 4 stored it: the box size as three fields, plain radius and arc
+// up to version 3, the random-direction switch up to version 2.
+struct StoredShapeModule
+{
+    int version = 4;
+    int32_t type = kShapeCone;
+    float radiusThickness = 1.0f;
+    float box[3] = {2.0f, 3.0f, 4.0f};
+    float meshScale = 0.5f;
+    float radius = 2.0f;
+    float arc = 90.0f;
+    bool withRandomDirection = false;
+    bool randomDirection = false;
+    static const char* GetTypeString() { return "ShapeModule"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(version);
+        bool enabled = true;
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(type, "type");
+        transfer.Transfer(radiusThickness, "radiusThickness");
+        transfer.Transfer(box[0], "boxX");
+        transfer.Transfer(box[1], "boxY");
+        transfer.Transfer(box[2], "boxZ");
+        transfer.Transfer(meshScale, "m_MeshScale");
+        if (version <= 3)
+        {
+            transfer.Transfer(radius, "radius");
+            transfer.Transfer(arc, "arc");
+        }
+        if (withRandomDirection)
+        {
+            transfer.Transfer(randomDirection, "randomDirection");
+            transfer.Align();
+        }
+    }
+};
+
 struct StoredSystem
 {
     int version = 5;
@@ -250,6 +331,8 @@ struct StoredSystem
     int32_t scalingMode = 1;
     int32_t randomSeed = 0;
     StoredInitialModule initial;
+    bool withShape = false;
+    StoredShapeModule shape;
     bool withEmission = false;
     StoredEmissionModule emission;
 
@@ -289,6 +372,8 @@ struct StoredSystem
         transfer.Transfer(scalingMode, "scalingMode");
         transfer.Transfer(randomSeed, "randomSeed");
         transfer.Transfer(initial, "InitialModule");
+        if (withShape)
+            transfer.Transfer(shape, "ShapeModule");
         if (withEmission)
             transfer.Transfer(emission, "EmissionModule");
     }
@@ -469,6 +554,59 @@ TEST_F(ParticleSystemTest, OlderEmissionModulesAreConverted)
             EXPECT_EQ(second.minScalar, 2.0f) << c.version;
             EXPECT_EQ(second.scalar, 6.0f) << c.version;
         }
+        Destroy(system);
+    }
+}
+
+TEST_F(ParticleSystemTest, OlderShapeModulesAreConverted)
+{
+    struct Case
+    {
+        int version;
+        int32_t type;
+        bool withRandomDirection, randomDirection;
+        int32_t expectedType;
+        float expectedThickness;
+        Vector3f expectedScale;
+        float expectedRandomDirection;
+    };
+    const Case cases[] = {
+        // Version 4: a surface-only cone volume becomes a cone volume without thickness; box kinds
+        // take their size from the three fields, mesh kinds from the one mesh scale.
+        {4, 9, false, false, kShapeConeVolume, 0.0f, {1, 1, 1}, 0.0f},
+        {4, 1, false, false, kShapeSphere, 0.0f, {1, 1, 1}, 0.0f},
+        {4, kShapeBox, false, false, kShapeBox, 1.0f, {2, 3, 4}, 0.0f},
+        {4, kShapeBoxEdges, false, false, kShapeBoxEdges, 1.0f, {2, 3, 4}, 0.0f},
+        {4, kShapeMesh, false, false, kShapeMesh, 1.0f, {0.5f, 0.5f, 0.5f}, 0.0f},
+        // Version 3: plain radius and arc (checked below).
+        {3, kShapeCone, false, false, kShapeCone, 1.0f, {1, 1, 1}, 0.0f},
+        // Version 2: the random-direction switch, on when it is missing.
+        {2, kShapeCone, false, false, kShapeCone, 1.0f, {1, 1, 1}, 1.0f},
+        {2, kShapeCone, true, false, kShapeCone, 1.0f, {1, 1, 1}, 0.0f},
+        {2, kShapeCone, true, true, kShapeCone, 1.0f, {1, 1, 1}, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        StoredSystem stored;
+        stored.withShape = true;
+        stored.shape.version = c.version;
+        stored.shape.type = c.type;
+        stored.shape.withRandomDirection = c.withRandomDirection;
+        stored.shape.randomDirection = c.randomDirection;
+        ParticleSystem* system = ReadStored(stored, NewSystem());
+        const ShapeModule& shape = system->GetModules().shape;
+        EXPECT_EQ(shape.type, c.expectedType) << c.version << " " << c.type;
+        EXPECT_EQ(shape.radiusThickness, c.expectedThickness) << c.version << " " << c.type;
+        EXPECT_EQ(shape.m_Scale, c.expectedScale) << c.version << " " << c.type;
+        EXPECT_EQ(shape.randomDirectionAmount, c.expectedRandomDirection) << c.version << " " << c.type;
+        const float expectedRadius = c.version <= 3 ? 2.0f : 1.0f;
+        const float expectedArc = c.version <= 3 ? 90.0f : 360.0f;
+        EXPECT_EQ(shape.radius.value, expectedRadius) << c.version;
+        EXPECT_EQ(shape.arc.value, expectedArc) << c.version;
+        EXPECT_EQ(shape.radius.mode, kMultiModeRandom);
+        EXPECT_EQ(shape.arc.spread, 0.0f);
+        EXPECT_EQ(shape.arc.speed.GetMode(), kMinMaxCurveConstant);
+        EXPECT_EQ(shape.arc.speed.scalar, 1.0f);
         Destroy(system);
     }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "Platforms/iPhone/Device/DeviceGeneration.h"
@@ -104,6 +105,11 @@ int32_t QueryPhysicalMemoryMB()
     return 0;
 }
 } // namespace
+
+bool IsIPhone()
+{
+    return strncmp(MachineIdentifier(), "iPhone", 6) == 0;
+}
 
 const char* MachineIdentifier()
 {

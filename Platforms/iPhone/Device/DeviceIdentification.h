@@ -10,6 +10,8 @@
 const char* MachineIdentifier();
 // Cached once it is not 0, so an unrecognised machine is looked up again at the next call.
 int32_t DeviceGeneration();
+// The machine identifier names an iPhone ("iPhone...").
+bool IsIPhone();
 float DeviceDPI();
 bool DeviceSupportsStylus();
 bool DeviceSupportsWideColor();

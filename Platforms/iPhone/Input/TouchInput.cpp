@@ -214,6 +214,16 @@ public:
 };
 } // namespace
 
+bool IsMultiTouchEnabled()
+{
+    return s_Services.multipleTouchEnabled;
+}
+
+bool IsPressureSupported()
+{
+    return s_Services.forceTouchAvailable;
+}
+
 TouchServices& GetTouchServices()
 {
     return s_Services;

@@ -84,11 +84,15 @@ struct TouchServices
     bool readsTouchType = true; // the system reports touch types
     bool readsRadius = true;    // the system reports touch radii
     bool forceTouchAvailable = false;
+    bool multipleTouchEnabled = true; // the main view takes several touches at once
 #define ENGINE_HOOK ENGINE_HOOK_MEMBER
 #include "Platforms/iPhone/Input/TouchServices.def"
 #undef ENGINE_HOOK
 };
 TouchServices& GetTouchServices();
+// The main view's multiple-touch switch and the pressure-sensitive touches, from the services.
+bool IsMultiTouchEnabled();
+bool IsPressureSupported();
 
 // The frame touches as the touch-driven mouse reads them.
 const TouchSource& GetPlatformTouchSource();

@@ -211,6 +211,11 @@ const char* GetLaunchStoryboardName()
     return s_LaunchStoryboardPresent ? s_LaunchStoryboard.c_str() : nullptr;
 }
 
+int32_t GetJailbreakState()
+{
+    return 2;
+}
+
 void RecordStartupTime()
 {
     // The player runtime's monotonic clock counts from its first reading.

@@ -41,6 +41,8 @@ bool SetFileFlagsIPhone(const char* path, uint32_t mask, uint32_t values);
 // "UILaunchStoryboardName" of the main bundle's Info.plist, read once; null when absent.
 const char* GetLaunchStoryboardName();
 
+// 1 when jailbreak traces are found, else 2; nothing here is jailbroken.
+int32_t GetJailbreakState();
 // Starts the elapsed-time clock (the player runtime's monotonic one) at process start.
 void RecordStartupTime();
 

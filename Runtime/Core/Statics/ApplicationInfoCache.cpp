@@ -36,10 +36,13 @@ static const ApplicationInfoFillFunctions kSettingsFillFunctions = {
     &FillBundleIdentifierFromSettings, &FillApplicationVersionFromSettings, &FillInstallerNameFromSettings};
 
 static ApplicationInfoFillFunctions s_FillFunctions = kSettingsFillFunctions;
+// Counts the changes of fill functions: what a cache filled before the latest change is asked again.
+static uint32_t s_FillFunctionsGeneration = 0;
 
 void SetApplicationInfoFillFunctions(const ApplicationInfoFillFunctions* functions)
 {
     s_FillFunctions = functions != nullptr ? *functions : kSettingsFillFunctions;
+    ++s_FillFunctionsGeneration;
 }
 
 void SetApplicationInfoSettings(const char* bundleIdentifier, const char* applicationVersion, const char* installerName)
@@ -63,21 +66,33 @@ static core::string FillOnce(core::string& value, bool& filled, ApplicationInfoF
 
 ApplicationInfoCache::ApplicationInfoCache()
     : m_BundleIdentifier(kMemString), m_ApplicationVersion(kMemString), m_InstallerName(kMemString),
-      m_BundleIdentifierFilled(false), m_ApplicationVersionFilled(false), m_InstallerNameFilled(false)
+      m_BundleIdentifierFilled(false), m_ApplicationVersionFilled(false), m_InstallerNameFilled(false),
+      m_FillGeneration(s_FillFunctionsGeneration)
 {
+}
+
+void ApplicationInfoCache::ForgetValuesOfEarlierFillFunctions()
+{
+    if (m_FillGeneration == s_FillFunctionsGeneration)
+        return;
+    m_FillGeneration = s_FillFunctionsGeneration;
+    m_BundleIdentifierFilled = m_ApplicationVersionFilled = m_InstallerNameFilled = false;
 }
 
 core::string ApplicationInfoCache::GetBundleIdentifier()
 {
+    ForgetValuesOfEarlierFillFunctions();
     return FillOnce(m_BundleIdentifier, m_BundleIdentifierFilled, s_FillFunctions.bundleIdentifier);
 }
 
 core::string ApplicationInfoCache::GetApplicationVersion()
 {
+    ForgetValuesOfEarlierFillFunctions();
     return FillOnce(m_ApplicationVersion, m_ApplicationVersionFilled, s_FillFunctions.applicationVersion);
 }
 
 core::string ApplicationInfoCache::GetInstallerName()
 {
+    ForgetValuesOfEarlierFillFunctions();
     return FillOnce(m_InstallerName, m_InstallerNameFilled, s_FillFunctions.installerName);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the platform knows about the running application (bundle identifier,
 // version, installer store), asked once and then served from the cache.
+#include <cstdint>
+
 #include "Runtime/Core/Strings/CoreString.h"
 
 class ApplicationInfoCache
@@ -9,18 +11,23 @@ public:
     ApplicationInfoCache();
 
     // Each value is filled by the platform layer on its first request; later
-    // requests return a copy of what was stored then.
+    // requests return a copy of what was stored then, until the platform layer
+    // installs other fill functions (a value asked before it was installed is
+    // asked again).
     core::string GetBundleIdentifier();
     core::string GetApplicationVersion();
     core::string GetInstallerName();
 
 private:
+    void ForgetValuesOfEarlierFillFunctions();
+
     core::string m_BundleIdentifier;
     core::string m_ApplicationVersion;
     core::string m_InstallerName;
     bool m_BundleIdentifierFilled;
     bool m_ApplicationVersionFilled;
     bool m_InstallerNameFilled;
+    uint32_t m_FillGeneration;
 };
 
 // The cache of the process-wide holder; null before the engine's start-up

@@ -8,7 +8,9 @@
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingManagerCallbacks.h"
 #include "Runtime/Objects/LoadOperations/AsyncOperation.h"
+#include "Runtime/Player/Loading/RuntimeSceneManager.h"
 
 const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
 {
@@ -43,6 +45,25 @@ void RegisterCoreInternalCalls()
 
 namespace
 {
+// Once the managed assemblies are loaded, the scene manager's events reach the managed SceneManager.
+void InstallManagedSceneEventHooks()
+{
+    if (RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr())
+        scenes->SetScriptingHooks(GetManagedSceneEventHooks());
+}
+
+void StartManagedSceneEvents()
+{
+    CallbackArray<void()>& afterLoad = GetScriptingManagerAfterLoadCallbacks();
+    if (!afterLoad.IsRegistered(&InstallManagedSceneEventHooks))
+        afterLoad.Register(&InstallManagedSceneEventHooks);
+}
+
+void StopManagedSceneEvents()
+{
+    GetScriptingManagerAfterLoadCallbacks().Unregister(&InstallManagedSceneEventHooks);
+}
+
 void RegisterCoreBindings()
 {
     InstallScriptComponentRules();
@@ -56,4 +77,6 @@ void RegisterCoreBindings()
 void RegisterCoreBindingsModule(ModuleRegistrar& registrar)
 {
     registrar.AddRegistrationStep(&RegisterCoreBindings);
+    registrar.AddStartupStep(&StartManagedSceneEvents);
+    registrar.AddShutdownStep(&StopManagedSceneEvents);
 }

@@ -57,8 +57,8 @@ CoreInternalCallTable GetAsyncOperationInternalCalls();
 // Whether the engine hands its log records to scripts' handlers.
 bool IsLogCallbackDefined();
 
-// The scene manager's events as calls of the managed SceneManager's Internal_ methods; whoever
-// starts the scene manager with scripting installs them (RuntimeSceneManager::SetScriptingHooks).
+// The scene manager's events as calls of the managed SceneManager's Internal_ methods; the module's
+// registration installs them in the scene manager once the managed assemblies are loaded.
 SceneManagerScriptingHooks GetManagedSceneEventHooks();
 // The managed InvokeCompletionEvent of an operation's wrapper; installed by the module's registration.
 void InvokeManagedCompletionEvent(KestromObject* wrapper);

@@ -1,10 +1,12 @@
 // OrvixEngine.Resources's internal calls: objects registered under a path in the player's resource
-// table, matched by class, or the matching component of a registered game object.
+// table, matched by class, or the matching component of a registered game object; and the objects
+// shipped in the built-in resource file, by class and name.
 #include <vector>
 
 #include "Runtime/Core/Strings/CoreString.h"
 #include "Runtime/Mono/Behaviours/ComponentQueries.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Player/Loading/ProceduralLoading.h"
+#include "Runtime/Player/Resources/BuiltinResources.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 
 namespace
@@ -98,6 +101,22 @@ ScriptingArrayPtr Resources_CUSTOM_LoadAll(ScriptingStringPtr path, ScriptingObj
         SetScriptingArrayObjectElement(array, static_cast<uint32_t>(i), found[i]);
     return array;
 }
+
+// The built-in resource of the type's nearest native class and that name, when its wrapper is of
+// the type; the lookup itself logs a name it cannot give.
+ScriptingObjectPtr Resources_CUSTOM_GetBuiltinResource(ScriptingObjectPtr systemType, ScriptingStringPtr path)
+{
+    ScriptingClassPtr klass = GetScriptingClassFromSystemType(ScriptingCheckNotNull(systemType));
+    const core::string name = path != nullptr ? ScriptingStringToUTF8(path) : core::string();
+    if (name.empty())
+        RaiseArgumentException("Invalid path");
+    const ObjectTypeInfo* type = FindNativeTypeForManagedClass(klass);
+    BuiltinResources* builtins = GetBuiltinResources();
+    Object* object = type != nullptr && builtins != nullptr ? builtins->GetResource(type, name.c_str()) : nullptr;
+    ScriptingObjectPtr wrapper = object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr;
+    return wrapper != nullptr && ScriptingClassIsSubclassOf(GetScriptingObjectClass(wrapper), klass) ? wrapper
+                                                                                                     : nullptr;
+}
 } // namespace
 
 CoreInternalCallTable GetResourcesInternalCalls()
@@ -106,5 +125,6 @@ CoreInternalCallTable GetResourcesInternalCalls()
             {
                 CoreCall("Load", &Resources_CUSTOM_Load),
                 CoreCall("LoadAll", &Resources_CUSTOM_LoadAll),
+                CoreCall("GetBuiltinResource", &Resources_CUSTOM_GetBuiltinResource),
             }};
 }

@@ -275,6 +275,8 @@ void MonoManager::AwakeAfterLoad(int32_t mode)
     ScriptingManager::AwakeAfterLoad(mode);
     InstallSeam();
     LoadAssemblies();
+    // Console output of scripts goes to the engine log from here on.
+    InvokeStartupMethod(GetCoreScriptingClasses().classLibraryInitializerInit);
     InvokeStartupMethod(GetCoreScriptingClasses().orvixSynchronizationContextInitializeSynchronizationContext);
     InvokeStartupMethod(
         FindScriptingMethodByName("OrvixEngine.dll", "OrvixEngine", "UnhandledExceptionHandler", "RegisterUECatcher"));

@@ -34,8 +34,9 @@ struct GlobalCallbackRegistry
     CallbackArray<void(int32_t previousSceneHandle, int32_t nextSceneHandle)> activeSceneChanged;
     // 5: scene activation, before the awake calls.
     CallbackArray<void()> beforeSceneAwake;
-    CallbackArray<void()> member6;
-    CallbackArray<void()> member7;
+    // 6, 7: a scene was loaded, before and after its objects are awoken (load mode 2: the first scene).
+    CallbackArray<void(int32_t sceneHandle, int32_t loadMode)> sceneLoadedBeforeAwake;
+    CallbackArray<void(int32_t sceneHandle, int32_t loadMode)> sceneLoadedAfterAwake;
     CallbackArray<void()> member8;
     CallbackArray<void()> member9;
     // 10: after a level was loaded.

@@ -90,6 +90,8 @@ private:
     void UnloadScene(RuntimeScene& scene);
     void RemoveFromList(dynamic_array<RuntimeScene*>& list, RuntimeScene& scene);
     void AwakeScene(SceneLoadOperation& operation, SceneLoadMode mode);
+    // AwakeScene between the two scene-loaded callback lists of the global registry.
+    void AwakeSceneAnnounced(SceneLoadOperation& operation, SceneLoadMode mode);
     void MarkPermanentObjects(dynamic_array<Object*>& marked);
     static void InstallLevelManagers(RuntimeScene& scene);
     // A manager of its slot's class for every level-manager slot still empty.

@@ -196,6 +196,14 @@ void RuntimeSceneManager::AwakeScene(SceneLoadOperation& operation, SceneLoadMod
     queue.PersistentManagerAwakeFromLoad();
 }
 
+void RuntimeSceneManager::AwakeSceneAnnounced(SceneLoadOperation& operation, SceneLoadMode mode)
+{
+    const int32_t handle = operation.GetScene().GetHandle();
+    GetGlobalCallbackRegistry().sceneLoadedBeforeAwake.Invoke(handle, int32_t(mode));
+    AwakeScene(operation, mode);
+    GetGlobalCallbackRegistry().sceneLoadedAfterAwake.Invoke(handle, int32_t(mode));
+}
+
 void RuntimeSceneManager::ActivateScene(SceneLoadOperation& operation)
 {
     RuntimeScene& scene = operation.GetScene();
@@ -213,7 +221,7 @@ void RuntimeSceneManager::ActivateScene(SceneLoadOperation& operation)
         for (Object* object : marked)
             SetOwnHideFlags(*object, object->GetHideFlags() & ~uint32_t(kHideFlagDontSave));
 
-        AwakeScene(operation, mode);
+        AwakeSceneAnnounced(operation, mode);
         PlayerAfterLevelLoad();
         RunLoadingHook();
         // The first scene is not a level change.
@@ -234,7 +242,7 @@ void RuntimeSceneManager::ActivateScene(SceneLoadOperation& operation)
     }
     else
     {
-        AwakeScene(operation, mode);
+        AwakeSceneAnnounced(operation, mode);
         RunLoadingHook();
     }
     if (s_SceneLightingLoaded != nullptr)

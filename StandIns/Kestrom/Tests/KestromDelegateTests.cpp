@@ -1,12 +1,16 @@
 // Delegates: combinations call their singles in order, removal takes the last matching run and
-// leaves the delegates it started from unchanged, and classes must agree.
+// leaves the delegates it started from unchanged, and classes must agree; the application domain's
+// unhandled-exception event is such a list.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "StandIns/Kestrom/KestromAppDomain.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromDelegates.h"
 #include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 
@@ -105,5 +109,78 @@ TEST(KestromDelegateTest, DelegatesOfDifferentClassesDoNotCombine)
         raised = thrown.GetObject()->klass == KestromCorlib().argumentExceptionClass;
     }
     EXPECT_TRUE(raised);
+}
+
+struct DomainEvent
+{
+    KestromObject* sender;
+    KestromObject* exception;
+    bool isTerminating;
+};
+std::vector<DomainEvent> s_DomainEvents;
+
+KestromObject* RecordDomainEvent(const KestromMethod*, void*, void** arguments)
+{
+    struct Args : KestromObject
+    {
+        KestromObject* exception;
+        bool isTerminating;
+    };
+    const auto* args = static_cast<const Args*>(arguments[1]);
+    s_DomainEvents.push_back({static_cast<KestromObject*>(arguments[0]), args->exception, args->isTerminating});
+    return nullptr;
+}
+
+bool RaisesNullReference(void (*call)())
+{
+    try
+    {
+        call();
+    }
+    catch (const KestromException& thrown)
+    {
+        return thrown.GetObject()->klass == KestromCorlib().nullReferenceExceptionClass;
+    }
+    return false;
+}
+
+// The one domain: its handlers hear the exception with the domain as sender, each as often as it
+// was added; a removed one no longer; a null domain raises the null-reference exception.
+TEST(KestromAppDomainTest, UnhandledExceptionEventCallsItsHandlersWithTheDomainAndTheException)
+{
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromObject* domain = KestromAppDomainCurrent();
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(KestromAppDomainCurrent(), domain);
+    EXPECT_EQ(domain->klass, corlib.appDomainClass);
+    KestromClass* listener =
+        KestromDefineClass(KestromDefineImage("KestromDelegateTests.dll"), "", "DomainListener", nullptr);
+    KestromMethod* method =
+        KestromAddMethod(listener, "OnUnhandled", &corlib.voidClass->type,
+                         {&corlib.objectClass->type, &corlib.unhandledExceptionEventArgsClass->type},
+                         kKestromMethodStatic, &RecordDomainEvent);
+    KestromObject* handler = KestromDelegateNew(corlib.unhandledExceptionEventHandlerClass, nullptr, method);
+    KestromObject* before = KestromAppDomainUnhandledException(domain);
+    KestromAppDomainAddUnhandledException(domain, handler);
+    KestromAppDomainAddUnhandledException(domain, handler);
+    KestromObject* thrown = KestromNewException(corlib.invalidOperationExceptionClass, "lost");
+    s_DomainEvents.clear();
+    KestromAppDomainRaiseUnhandledException(domain, thrown, true);
+    ASSERT_EQ(s_DomainEvents.size(), 2u);
+    for (const DomainEvent& event : s_DomainEvents)
+    {
+        EXPECT_EQ(event.sender, domain);
+        EXPECT_EQ(event.exception, thrown);
+        EXPECT_TRUE(event.isTerminating);
+    }
+    KestromAppDomainRemoveUnhandledException(domain, handler);
+    KestromAppDomainRemoveUnhandledException(domain, handler);
+    EXPECT_EQ(KestromAppDomainUnhandledException(domain), before);
+    s_DomainEvents.clear();
+    KestromAppDomainRaiseUnhandledException(domain, thrown, false);
+    EXPECT_TRUE(s_DomainEvents.empty());
+
+    EXPECT_TRUE(RaisesNullReference([] { KestromAppDomainAddUnhandledException(nullptr, nullptr); }));
+    EXPECT_TRUE(RaisesNullReference([] { KestromAppDomainRaiseUnhandledException(nullptr, nullptr, false); }));
 }
 } // namespace

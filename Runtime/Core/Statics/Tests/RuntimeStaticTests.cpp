@@ -260,4 +260,25 @@ TEST_F(ApplicationInfoTest, EachFillFunctionRunsOnce)
     }
     EXPECT_EQ(s_Fills, 3);
 }
+
+// The player asks for the bundle identifier (its data folders) before the platform module installs
+// the fill functions that read the bundle: the early empty answer must not stay, or the
+// preferences, kept per bundle identifier, would never reach storage.
+TEST_F(ApplicationInfoTest, ValuesAskedBeforeTheFillFunctionsChangedAreAskedAgain)
+{
+    ApplicationInfoCache cache;
+    EXPECT_EQ(cache.GetBundleIdentifier(), "");
+    const ApplicationInfoFillFunctions functions = {
+        [](core::string& value) { value = "com.example.game"; },
+        [](core::string& value) { value = "3.1"; },
+        [](core::string& value) { value = ""; },
+    };
+    SetApplicationInfoFillFunctions(&functions);
+    EXPECT_EQ(cache.GetBundleIdentifier(), "com.example.game");
+    EXPECT_EQ(cache.GetApplicationVersion(), "3.1");
+    // Back to the defaults: the player's settings answer again.
+    SetApplicationInfoSettings("com.example.other", nullptr, nullptr);
+    SetApplicationInfoFillFunctions(nullptr);
+    EXPECT_EQ(cache.GetBundleIdentifier(), "com.example.other");
+}
 } // namespace

@@ -28,6 +28,8 @@
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "StandIns/Kestrom/KestromAppDomain.h"
+#include "StandIns/Kestrom/KestromDelegates.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
@@ -579,5 +581,46 @@ TEST_F(CoreBindingsTest, UnhandledExceptionLogsTheWholeChainOutermostFirstThenCa
     EXPECT_EQ(CatchRaised([] { OrvixEngine::UnhandledExceptionHandler::OnDomainUnhandledException(nullptr, nullptr); })
                   .className,
               "NullReferenceException");
+}
+
+// Registered with the current domain, the handler (made once, however often the engine registers)
+// hears what the domain raises: the exception is logged and handed to the engine.
+TEST_F(CoreBindingsTest, RegisteredCatcherHearsTheDomainsUnhandledExceptions)
+{
+    using OrvixEngine::UnhandledExceptionHandler;
+    RegisterInternalCall("OrvixEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
+                         reinterpret_cast<const void*>(&RecordNativeUnhandled));
+    GetCoreScriptingClasses().stackTraceUtilityExtractStringFromExceptionInternal =
+        ExceptionText::ManagedClass()->methods[0];
+    KestromObject* domain = KestromAppDomainCurrent();
+    KestromObject* before = KestromAppDomainUnhandledException(domain);
+    const int32_t heard = KestromDelegateCount(before);
+    UnhandledExceptionHandler::RegisterUECatcher();
+    UnhandledExceptionHandler::RegisterUECatcher();
+    KestromObject* handlers = KestromAppDomainUnhandledException(domain);
+    ASSERT_EQ(KestromDelegateCount(handlers), heard + 2);
+    // The two registrations added the one cached handler.
+    auto* list = static_cast<KestromDelegate*>(handlers);
+    ASSERT_NE(list->invocationList, nullptr);
+    auto** singles = reinterpret_cast<KestromObject**>(list->invocationList->elements);
+    EXPECT_EQ(singles[heard], singles[heard + 1]);
+    EXPECT_EQ(singles[heard]->klass, KestromCorlib().unhandledExceptionEventHandlerClass);
+    KestromObject* catcher = singles[heard];
+    KestromAppDomainRemoveUnhandledException(domain, catcher);
+    EXPECT_EQ(KestromDelegateCount(KestromAppDomainUnhandledException(domain)), heard + 1);
+    s_NativeCalls.clear();
+    const size_t logged = Logged().size();
+    KestromAppDomainRaiseUnhandledException(
+        domain, KestromNewException(KestromCorlib().invalidOperationExceptionClass, "nobody caught"), true);
+    // Whatever listened before hears it too; the catcher logs once and calls the engine once.
+    if (before == nullptr)
+    {
+        EXPECT_EQ(Logged().size(), logged + 1);
+        ASSERT_EQ(s_NativeCalls.size(), 1u);
+    }
+    ASSERT_FALSE(s_NativeCalls.empty());
+    EXPECT_EQ(s_NativeCalls.back().substr(0, 47), "System.InvalidOperationException|nobody caught|");
+    KestromAppDomainRemoveUnhandledException(domain, catcher);
+    EXPECT_EQ(KestromDelegateCount(KestromAppDomainUnhandledException(domain)), heard);
 }
 } // namespace

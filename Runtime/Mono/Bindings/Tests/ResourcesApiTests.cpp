@@ -112,4 +112,35 @@ TEST_F(ResourcesApiTest, LoadAllTakesTheFolderAndWhatLiesBelowItButNotLongerName
     EXPECT_EQ(nullPath.message, "Input path is null.");
     EXPECT_EQ(CatchRaised([] { Resources::LoadAll(Managed("abc"), nullptr); }).message, "(null)");
 }
+
+// The built-in lookup's argument rules come first; a name the built-in table does not give (here no
+// table is filled) is null, for an engine class as for one without a native class.
+TEST_F(ResourcesApiTest, BuiltinResourcesRefuseAnEmptyNameAndANullTypeAndGiveNullForWhatIsNotShipped)
+{
+    const struct
+    {
+        const char* what;
+        ManagedSystemType* type;
+        const char* name;
+        const char* className;
+        const char* message;
+    } refusals[] = {
+        {"empty name", OrvixEngine::TypeOf<OrvixEngine::Object>(), "", "ArgumentException", "Invalid path"},
+        {"null name", OrvixEngine::TypeOf<OrvixEngine::Object>(), nullptr, "ArgumentException", "Invalid path"},
+        {"null type", nullptr, "Arial.ttf", "NullReferenceException", "(null)"},
+        {"null type and empty name", nullptr, "", "NullReferenceException", "(null)"},
+    };
+    for (const auto& refusal : refusals)
+    {
+        const RaisedException raised = CatchRaised(
+            [&] {
+                Resources::GetBuiltinResource(refusal.type, refusal.name != nullptr ? Managed(refusal.name) : nullptr);
+            });
+        EXPECT_EQ(raised.className, refusal.className) << refusal.what;
+        EXPECT_EQ(raised.message, refusal.message) << refusal.what;
+    }
+    EXPECT_EQ(Resources::GetBuiltinResource<OrvixEngine::GameObject>(Managed("Missing.fbx")), nullptr);
+    EXPECT_EQ(Resources::GetBuiltinResource(OrvixEngine::TypeOf<OrvixEngine::Object>(), Managed("Missing.fbx")),
+              nullptr);
+}
 } // namespace

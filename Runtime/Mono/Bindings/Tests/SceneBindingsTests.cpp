@@ -8,11 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/SceneManagement.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualCall.h"
 #include "Runtime/Mono/ScopedScriptingThreadAttach.h"
+#include "Runtime/Mono/ScriptingManagerCallbacks.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "Runtime/Player/Loading/RuntimeSceneManager.h"
@@ -152,5 +155,30 @@ TEST_F(SceneBindingsTest, HandlersAddedFromManyThreadsAreAllKeptAndHearTheEvent)
     for (int32_t i = 0; i < kThreads * kEach; ++i)
         SceneManager::RemoveSceneLoadedHandler(NewSceneLoadedHandler());
     EXPECT_EQ(SceneManager::SceneLoadedHandlers(), nullptr);
+}
+
+// Installed, the core bindings give the scene manager its managed scene events once the managed
+// assemblies are loaded (the scripting manager's after-load callbacks); before that it has none.
+TEST_F(SceneBindingsTest, CoreBindingsInstallTheSceneEventsOnceTheAssembliesAreLoaded)
+{
+    const EngineModule modules[] = {{"CoreBindings", &RegisterCoreBindingsModule}};
+    ModuleHost host;
+    ASSERT_TRUE(host.Install(EngineModuleList{modules, 1}));
+    for (ModuleStep step : host.StartupSteps())
+        step();
+    const SceneManagerScriptingHooks& hooks = GetRuntimeSceneManager().GetScriptingHooks();
+    EXPECT_EQ(hooks.sceneLoaded, nullptr);
+    GetScriptingManagerAfterLoadCallbacks().Invoke();
+    const SceneManagerScriptingHooks managed = GetManagedSceneEventHooks();
+    EXPECT_EQ(hooks.sceneLoaded, managed.sceneLoaded);
+    EXPECT_EQ(hooks.sceneUnloaded, managed.sceneUnloaded);
+    EXPECT_EQ(hooks.activeSceneChanged, managed.activeSceneChanged);
+    // Shut down, the module leaves later loads alone.
+    for (ModuleStep step : host.ShutdownSteps())
+        step();
+    GetRuntimeSceneManager().SetScriptingHooks(SceneManagerScriptingHooks());
+    GetScriptingManagerAfterLoadCallbacks().Invoke();
+    EXPECT_EQ(hooks.sceneLoaded, nullptr);
+    host.Remove();
 }
 } // namespace

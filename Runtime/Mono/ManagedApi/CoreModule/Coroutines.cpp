@@ -35,10 +35,7 @@ void CompleteWaitingEnumerator(KestromClass* klass, const char* waitingProperty)
 {
     KestromAddMethod(klass, waitingProperty, &KestromCorlib().booleanClass->type, {},
                      kKestromMethodVirtual | kKestromMethodAbstract, nullptr);
-    KestromClass* enumerator = KestromCorlib().ienumerator;
-    KestromImplementInterface(klass, enumerator);
-    for (KestromMethod* wanted : enumerator->methods)
-        KestromMapInterfaceMethod(klass, wanted, ManagedMethodNamed(klass, wanted->name.c_str()));
+    ManagedImplementInterface(klass, KestromCorlib().ienumerator);
 }
 
 KestromClass* ConditionYieldInstruction::ManagedClass()

@@ -1,4 +1,5 @@
-// The log writer's overrides of the class library's writes, and the string formatter.
+// The log writer's overrides of the class library's writes, its installation at start-up, and the
+// string formatter.
 #include "Runtime/Mono/ManagedApi/CoreModule/OrvixLogWriter.h"
 
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
@@ -78,6 +79,21 @@ KestromString* StringFormatter::Format(KestromString* format, ManagedArray<Kestr
     return KestromFormatComposite(format, arguments);
 }
 
+KestromClass* ClassLibraryInitializer::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<ClassLibraryInitializer>(CoreModuleImage(), "OrvixEngine", "ClassLibraryInitializer",
+                                                        nullptr, 0, 0x100180)
+            .Method<&ClassLibraryInitializer::Init>("Init")
+            .Done();
+    return s_Class;
+}
+
+void ClassLibraryInitializer::Init()
+{
+    OrvixLogWriter::Install();
+}
+
 namespace
 {
 const KestromImageRegistrar s_Registrar(
@@ -85,6 +101,7 @@ const KestromImageRegistrar s_Registrar(
     {
         OrvixLogWriter::ManagedClass();
         StringFormatter::ManagedClass();
+        ClassLibraryInitializer::ManagedClass();
     });
 } // namespace
 } // namespace OrvixEngine

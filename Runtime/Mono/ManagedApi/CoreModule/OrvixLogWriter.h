@@ -1,6 +1,7 @@
 #pragma once
 // OrvixEngine.OrvixLogWriter, the text writer whose every write goes to the engine log, and
-// OrvixEngine.StringFormatter, the class library's composite formatting for the engine API.
+// OrvixEngine.StringFormatter, the class library's composite formatting for the engine API;
+// OrvixEngine.ClassLibraryInitializer installs the writer when the engine starts scripting.
 #include <cstdint>
 
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedTypes.h"
@@ -17,6 +18,12 @@ struct OrvixLogWriter : KestromObject
     void Write(char16_t value);
     void Write(KestromString* value);
     static void WriteStringToOrvixLog(KestromString* text);
+};
+
+struct ClassLibraryInitializer
+{
+    static KestromClass* ManagedClass();
+    static void Init();
 };
 
 struct StringFormatter

@@ -1,5 +1,6 @@
 #pragma once
-// OrvixEngine.Resources: objects the player's resource table lists under a path.
+// OrvixEngine.Resources: objects the player's resource table lists under a path, and the built-in
+// resources by name.
 #include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
 
 namespace OrvixEngine
@@ -16,5 +17,12 @@ struct Resources
     static ManagedArray<Object*>* LoadAll(KestromString* path, ManagedSystemType* type);
 
     template <class T> static T* Load(KestromString* path) { return ManagedCastTo<T>(Load(path, TypeOf<T>())); }
+    // The object of the type's class and that name shipped in the built-in resource file, or null;
+    // an empty name raises ArgumentException "Invalid path", a null type NullReferenceException.
+    static Object* GetBuiltinResource(ManagedSystemType* type, KestromString* path);
+    template <class T> static T* GetBuiltinResource(KestromString* path)
+    {
+        return ManagedCastTo<T>(GetBuiltinResource(TypeOf<T>(), path));
+    }
 };
 } // namespace OrvixEngine

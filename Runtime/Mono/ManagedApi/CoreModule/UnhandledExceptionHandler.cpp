@@ -1,11 +1,17 @@
 // The unhandled-exception handler's record and body.
 #include "Runtime/Mono/ManagedApi/CoreModule/UnhandledExceptionHandler.h"
 
+#include <cstddef>
+
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualCall.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
+#include "StandIns/Kestrom/KestromAppDomain.h"
+#include "StandIns/Kestrom/KestromDelegates.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
@@ -15,6 +21,9 @@ namespace
 {
 const InternalCall<void(KestromString*, KestromString*, KestromString*)>
     s_NativeUnhandledExceptionHandler("OrvixEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler");
+
+// The cached handler: an UnhandledExceptionEventHandler bound to OnDomainUnhandledException.
+KestromField* s_HandlerField = nullptr;
 
 // The class library's exception as its fields lie.
 struct SystemException : KestromObject
@@ -28,25 +37,43 @@ struct SystemException : KestromObject
 static_assert(sizeof(SystemException) == kKestromExceptionSize, "laid out as System.Exception");
 } // namespace
 
+static_assert(offsetof(UnhandledExceptionEventArgs, m_Exception) == 16 &&
+                  offsetof(UnhandledExceptionEventArgs, m_IsTerminating) == 24,
+              "laid out as the class library's record");
+
 KestromClass* UnhandledExceptionEventArgs::ManagedClass()
 {
-    static KestromClass* s_Class = ManagedClassDefinition<UnhandledExceptionEventArgs>(
-                                       KestromCorlib().image, "System", "UnhandledExceptionEventArgs", nullptr)
-                                       .Field<&UnhandledExceptionEventArgs::m_Exception>("m_Exception", 0x1)
-                                       .Field<&UnhandledExceptionEventArgs::m_IsTerminating>("m_IsTerminating", 0x1)
-                                       .Done();
-    return s_Class;
+    return KestromCorlib().unhandledExceptionEventArgsClass;
 }
 
 KestromClass* UnhandledExceptionHandler::ManagedClass()
 {
-    static KestromClass* s_Class =
-        ManagedClassDefinition<UnhandledExceptionHandler>(CoreModuleImage(), "OrvixEngine", "UnhandledExceptionHandler",
-                                                          nullptr, 0, 0x100181)
-            .Method<&UnhandledExceptionHandler::OnDomainUnhandledException>("OnDomainUnhandledException")
-            .Method<&UnhandledExceptionHandler::NativeUnhandledExceptionHandler>("NativeUnhandledExceptionHandler")
-            .Done();
+    static KestromClass* s_Class = []
+    {
+        KestromClass* klass =
+            ManagedClassDefinition<UnhandledExceptionHandler>(CoreModuleImage(), "OrvixEngine",
+                                                              "UnhandledExceptionHandler", nullptr, 0, 0x100181)
+                .Method<&UnhandledExceptionHandler::RegisterUECatcher>("RegisterUECatcher")
+                .Method<&UnhandledExceptionHandler::OnDomainUnhandledException>("OnDomainUnhandledException")
+                .Method<&UnhandledExceptionHandler::NativeUnhandledExceptionHandler>("NativeUnhandledExceptionHandler")
+                .Done();
+        s_HandlerField = AddManagedStaticField<KestromObject*>(klass, "s_Handler");
+        return klass;
+    }();
     return s_Class;
+}
+
+void UnhandledExceptionHandler::RegisterUECatcher()
+{
+    ManagedClass();
+    KestromObject* domain = KestromAppDomainCurrent();
+    if (domain == nullptr)
+        KestromThrowCorlib("NullReferenceException", nullptr);
+    KestromObject*& handler = ManagedStatic<KestromObject*>(s_HandlerField);
+    if (handler == nullptr)
+        handler = KestromDelegateNew(KestromCorlib().unhandledExceptionEventHandlerClass, nullptr,
+                                     ManagedMethodNamed(ManagedClass(), "OnDomainUnhandledException"));
+    KestromAppDomainAddUnhandledException(domain, handler);
 }
 
 void UnhandledExceptionHandler::OnDomainUnhandledException(KestromObject* sender, UnhandledExceptionEventArgs* args)

@@ -6,7 +6,7 @@
 
 namespace OrvixEngine
 {
-// System.UnhandledExceptionEventArgs as the handler reads it.
+// System.UnhandledExceptionEventArgs (the class library's) as the handler reads it.
 struct UnhandledExceptionEventArgs : KestromObject
 {
     KestromObject* m_Exception;
@@ -18,6 +18,9 @@ struct UnhandledExceptionHandler
 {
     static KestromClass* ManagedClass();
 
+    // Adds the cached handler (made on the first call) to the current domain's UnhandledException
+    // event; the engine calls it once the managed assemblies are loaded.
+    static void RegisterUECatcher();
     static void OnDomainUnhandledException(KestromObject* sender, UnhandledExceptionEventArgs* args);
     static void NativeUnhandledExceptionHandler(KestromString* exceptionType, KestromString* message,
                                                 KestromString* stackTrace);

@@ -50,21 +50,36 @@ KestromMethod* ConsoleWrite(KestromClass* parameter)
 }
 
 // Installed, the writer is the console's standard output: a script's console writes (a string, one
-// character) reach the engine log once each.
+// character) reach the engine log once each. The class-library initialiser the engine calls at
+// start-up installs a new writer the same way.
 TEST(OrvixLogWriterTest, InstalledItTakesTheConsolesWrites)
 {
     RegisterInternalCall("OrvixEngine.OrvixLogWriter::WriteStringToOrvixLog",
                          reinterpret_cast<const void*>(&RecordWrite));
-    OrvixEngine::OrvixLogWriter::Install();
-    ASSERT_NE(KestromConsoleOut(), nullptr);
-    EXPECT_EQ(KestromConsoleOut()->klass, OrvixEngine::OrvixLogWriter::ManagedClass());
-    s_Written.clear();
-    uint16_t character = 'y';
-    void* text[] = {RuntimeStringNew("printed")};
-    void* letter[] = {&character};
-    RuntimeInvokeMethod(ConsoleWrite(KestromCorlib().stringClass), nullptr, text, nullptr);
-    RuntimeInvokeMethod(ConsoleWrite(KestromCorlib().charClass), nullptr, letter, nullptr);
-    EXPECT_EQ(s_Written, (std::vector<std::string>{"printed", "y"}));
+    const struct
+    {
+        const char* how;
+        void (*install)();
+    } installs[] = {
+        {"OrvixLogWriter.Install", &OrvixEngine::OrvixLogWriter::Install},
+        {"ClassLibraryInitializer.Init", &OrvixEngine::ClassLibraryInitializer::Init},
+    };
+    KestromObject* previous = nullptr;
+    for (const auto& install : installs)
+    {
+        install.install();
+        ASSERT_NE(KestromConsoleOut(), nullptr) << install.how;
+        EXPECT_EQ(KestromConsoleOut()->klass, OrvixEngine::OrvixLogWriter::ManagedClass()) << install.how;
+        EXPECT_NE(KestromConsoleOut(), previous) << install.how << " made no new writer";
+        previous = KestromConsoleOut();
+        s_Written.clear();
+        uint16_t character = 'y';
+        void* text[] = {RuntimeStringNew("printed")};
+        void* letter[] = {&character};
+        RuntimeInvokeMethod(ConsoleWrite(KestromCorlib().stringClass), nullptr, text, nullptr);
+        RuntimeInvokeMethod(ConsoleWrite(KestromCorlib().charClass), nullptr, letter, nullptr);
+        EXPECT_EQ(s_Written, (std::vector<std::string>{"printed", "y"})) << install.how;
+    }
     EXPECT_EQ(CatchRaised([] { KestromConsoleSetOut(nullptr); }).className, "ArgumentNullException");
 }
 

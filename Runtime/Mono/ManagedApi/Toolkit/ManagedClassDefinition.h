@@ -27,6 +27,8 @@
 // Reports a field whose runtime offset differs from the struct's (the process cannot go on).
 [[noreturn]] void ManagedFieldLayoutMismatch(const KestromClass* klass, const char* field, int32_t runtimeOffset,
                                              int32_t structOffset);
+// Makes the class implement the interface through its own methods of the interface methods' names.
+void ManagedImplementInterface(KestromClass* klass, KestromClass* interfaceClass);
 
 template <class Member> struct ManagedMemberTraits;
 template <class C, class T> struct ManagedMemberTraits<T C::*>
@@ -181,6 +183,14 @@ public:
                     KestromOverrideMethod(m_LastMethod, method);
                     return *this;
                 }
+        return *this;
+    }
+
+    // The class implements the interface: each of its methods is the class's method of that name
+    // (defined before), as a script's enumerator implements System.Collections.IEnumerator.
+    ManagedClassDefinition& Implementing(KestromClass* interfaceClass)
+    {
+        ManagedImplementInterface(m_Class, interfaceClass);
         return *this;
     }
 

@@ -1,0 +1,68 @@
+// The engine-internal helpers: the float limits as the math class reads them (the values are the
+// documented single-precision limits), the object stack over the class library's stack, and the two
+// internal attributes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/ManagedApi/CoreModule/InternalUtilities.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromStrings.h"
+
+namespace
+{
+using OrvixEngine::FloatLimits;
+using OrvixEngine::MarkerAttribute;
+using OrvixEngine::ObjectStack;
+using OrvixEngine::TypeRuleAttribute;
+
+TEST(FloatLimitsTest, HoldsTheSmallestNormalAndDenormalSinglesAndFlushesToZero)
+{
+    EXPECT_EQ(FloatLimits::SmallestNormal(), 1.17549435e-38f);
+    EXPECT_EQ(FloatLimits::SmallestDenormal(), 1.401298e-45f);
+    EXPECT_TRUE(FloatLimits::FlushToZero());
+    // Three statics of the class, in the order the class initialiser sets them.
+    const char* const names[] = {"smallestNormal", "smallestDenormal", "flushToZero"};
+    const KestromClass* klass = FloatLimits::ManagedClass();
+    ASSERT_EQ(klass->fields.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(klass->fields[i]->name, names[i]);
+}
+
+TEST(ObjectStackTest, StartsEmptyWithRoomForSixteenAndIsTheClassLibrarysStack)
+{
+    ObjectStack* stack = ObjectStack::New();
+    EXPECT_EQ(KestromStackCount(stack), 0);
+    EXPECT_EQ(KestromStackCapacity(stack), 16);
+    EXPECT_TRUE(ScriptingClassIsSubclassOf(stack->klass, KestromStackClass()));
+    // Newest first, past the first capacity; empty again, it refuses to pop and to peek.
+    std::vector<KestromObject*> pushed;
+    for (int i = 0; i < 20; ++i)
+    {
+        pushed.push_back(&KestromStringFromUTF8(std::to_string(i).c_str())->object);
+        KestromStackPush(stack, pushed.back());
+    }
+    EXPECT_EQ(KestromStackCount(stack), 20);
+    EXPECT_EQ(KestromStackPeek(stack), pushed.back());
+    for (int i = 19; i >= 0; --i)
+        EXPECT_EQ(KestromStackPop(stack), pushed[size_t(i)]) << i;
+    EXPECT_EQ(CatchRaised([&] { KestromStackPop(stack); }).message, "Stack empty.");
+    EXPECT_EQ(CatchRaised([&] { KestromStackPeek(stack); }).className, "InvalidOperationException");
+    EXPECT_EQ(CatchRaised([] { KestromStackNew(-1); }).className, "ArgumentOutOfRangeException");
+}
+
+TEST(InternalAttributesTest, TypeRuleKeepsItsTextAndBothAreAttributes)
+{
+    TypeRuleAttribute* rule = TypeRuleAttribute::New(KestromStringFromUTF8("Only on arrays"));
+    ASSERT_NE(rule->ToString(), nullptr);
+    EXPECT_EQ(std::string(ScriptingStringToUTF8(rule->ToString()).c_str()), "Only on arrays");
+    EXPECT_EQ(TypeRuleAttribute::New(nullptr)->ToString(), nullptr);
+    for (KestromClass* klass : {TypeRuleAttribute::ManagedClass(), MarkerAttribute::ManagedClass()})
+        EXPECT_TRUE(ScriptingClassIsSubclassOf(klass, KestromCorlib().attributeClass)) << klass->name;
+    EXPECT_EQ(MarkerAttribute::New()->klass, MarkerAttribute::ManagedClass());
+}
+} // namespace
