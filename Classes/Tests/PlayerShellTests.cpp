@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -370,7 +372,7 @@ TEST_F(PlayerExecutableTest, ABundleWithAManagedFolderStartsTheRuntimeOverIt)
     for (size_t at = started.text.find("Unable to find type ["); at != std::string::npos;
          at = started.text.find("Unable to find type [", at + 1))
         ++unfound;
-    EXPECT_EQ(unfound, 63u) << started.text;
+    EXPECT_EQ(unfound, 65u) << started.text;
     std::filesystem::rename(metadata, metadata + ".aside");
     const RunOutput run = Player("-frames 2 -force-gfx-null -verbose");
     std::filesystem::rename(metadata + ".aside", metadata);
@@ -715,8 +717,12 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 //   font at size 10, right-aligned 2 pixels in from the right edge at the top, its capitals above the
 //   yellow viewport; and a 16 x 16 panel (a 3-pixel light frame (230, 200, 60) round a dark middle)
 //   2 pixels in from the bottom right corner, pixels 46 to 61 across and 2 to 17 up.
+// - The spinner: the whole "Sprites" texture as a simple sprite at the top centre (0, 3.5), row 54,
+//   between the light and the score line, which draws over it; its legacy animation turns it and
+//   bobs it (see TheSpinnerTurnsAndBobsAtTheTopCentre).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
-// the scene before it (it has no GUI layer and leaves the quad out): 23 draw calls and batches. The
+// the scene before it (it has no GUI layer and leaves the quad out): 27 draw calls and batches (the
+// spinner, which moves, is drawn apart from the row of sprites in each camera). The
 // same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
 {
@@ -738,7 +744,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
                                 {"rope: background left of the line", 14, 55, 49, 77, 121},
                                 {"rope: background right of the line", 17, 55, 49, 77, 121},
                                 {"rope: background right of the line above the pentagon", 18, 42, 49, 77, 121},
-                                {"halo: background above it, below the score line", 32, 52, 49, 77, 121},
+                                {"halo: background above it, right of the spinner", 38, 52, 49, 77, 121},
                                 {"halo: background left of it", 22, 44, 49, 77, 121},
                                 {"halo: background right of it", 42, 44, 49, 77, 121},
                                 {"sprites, simple: the frame", 1, 16, 240, 150, 30},
@@ -793,7 +799,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -802,7 +808,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 23 draw calls, 23 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos) << serial.text;
 }
 
 // At frame 150 the pieces are at rest. The pentagon hangs from the fixed point at (-2.5, 4) on the
@@ -854,6 +860,38 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameHundredFiftyShowsThePiecesAtRest)
     EXPECT_EQ(golden::Compare("first-scene-150", rgba, 64, 64), "") << output.text;
 }
 
+// The spinner's legacy animation ("Spin", 1 s, looping) turns it once a second about z and bobs it
+// 0.25 units (1.6 pixels) up and down round its rest height. The splash covers the screen until the
+// first scene is in after frame 60, so the spinner is taken at frames 90, 105 and 120, half a second
+// apart (half a turn, half a bob): each frame is compared with its golden at 2/255 per channel, and
+// the spinner's square of the screen differs from one frame to the next.
+TEST_F(PlayerExecutableTest, TheSpinnerTurnsAndBobsAtTheTopCentre)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<std::vector<uint8_t>> frames;
+    for (const char* frame : {"90", "105", "120"})
+    {
+        SCOPED_TRACE(frame);
+        std::vector<uint8_t> rgba;
+        RunOutput output;
+        const std::string name = std::string("spinner-") + (frame[2] == '\0' ? "0" : "") + frame;
+        ASSERT_TRUE(ScreenshotOf64x64(name.c_str(), frame, rgba, output)) << output.text;
+        EXPECT_EQ(golden::Compare(name.c_str(), rgba, 64, 64), "") << output.text;
+        frames.push_back(rgba);
+    }
+    // Columns 26 to 38, rows 48 to 58: the spinner at every angle and height it takes.
+    auto square = [](const std::vector<uint8_t>& rgba)
+    {
+        std::vector<uint8_t> pixels;
+        for (int y = 48; y <= 58; ++y)
+            pixels.insert(pixels.end(), rgba.begin() + 4 * (y * 64 + 26), rgba.begin() + 4 * (y * 64 + 39));
+        return pixels;
+    };
+    EXPECT_NE(square(frames[0]), square(frames[1])) << "the spinner moves between frames 90 and 105";
+    EXPECT_NE(square(frames[1]), square(frames[2])) << "the spinner moves between frames 105 and 120";
+}
+
 // An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of
 // its time: the display link fires every second refresh of the simulated 60 Hz clock, so frame 90 of
 // the run comes at 89/30 s and a line at 2.96 s is delivered just before it. The capture is written
@@ -889,6 +927,45 @@ TEST_F(PlayerExecutableTest, ScriptedCaptureAtFrameNinetyWritesTheSceneAtTwiceTh
     ASSERT_EQ(height, 128);
     ExpectFirstScenePieces(rgba, 2);
     EXPECT_EQ(golden::Compare("capture-x2", rgba, 128, 128), "") << output.text;
+}
+
+// Every run starts the analytics session when the first scene loads and keeps it in the player's
+// preferences: two headless runs over one data folder keep the session's identifier, and the second
+// stores the larger elapsed time. (The cloud user identifier joins them once the connect client asks
+// for it.)
+TEST_F(PlayerExecutableTest, TwoRunsOverOneDataFolderKeepTheSessionAndAddToItsTime)
+{
+    const std::string data = s_Bundle + "/xdg-session";
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(std::filesystem::create_directories(data));
+    const std::string preferences = data + "/com.orvix.demo/Preferences/com.orvix.demo.json";
+    // A preference's text value in the stored object, empty when the key is not there.
+    const auto valueOf = [](const std::string& text, const std::string& key)
+    {
+        const std::string marker = "\"" + key + "\":\"";
+        const size_t at = text.find(marker);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t start = at + marker.size();
+        return text.substr(start, text.find('"', start) - start);
+    };
+    std::string identifiers[2], elapsed[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const RunOutput output = RunCommand("XDG_DATA_HOME='" + data + "' " + ENGINE_PLAYER_PATH + " " + s_Bundle +
+                                            " -headless -force-gfx-null -frames 100");
+        ASSERT_EQ(output.status, 0) << output.text;
+        std::ifstream in(preferences);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        identifiers[run] = valueOf(text, "orvix.player_sessionid");
+        elapsed[run] = valueOf(text, "orvix.player_session_elapsed_time");
+        ASSERT_FALSE(identifiers[run].empty()) << text;
+        ASSERT_FALSE(elapsed[run].empty()) << text;
+        EXPECT_FALSE(valueOf(text, "orvix.player_session_background_time").empty()) << text;
+    }
+    EXPECT_EQ(identifiers[1], identifiers[0]);
+    EXPECT_GT(std::stoll(elapsed[1]), std::stoll(elapsed[0]));
+    std::filesystem::remove_all(data);
 }
 
 // Frames are numbered by the frames "-frames" counts, from 1, whatever the device: N frames asked give

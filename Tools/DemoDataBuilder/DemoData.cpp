@@ -3,6 +3,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
+#include "Tools/DemoDataBuilder/DemoSpinner.h"
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
@@ -1177,6 +1178,7 @@ void AddFirstSceneSprites(DemoFile& file)
     };
     for (size_t i = 0; i < sizeof(sprites) / sizeof(sprites[0]); ++i)
         AddSceneSprite(file, sprites[i], *material, kFirstRendererLocalID + 10 * int64_t(i));
+    AddFirstSceneSpinner(file, *whole, *material);
     for (const auto& asset : assets)
         file.Add(asset.first, asset.second);
     file.KeepUntilWritten(shader);

@@ -1,6 +1,11 @@
 // Building a clip's curves, muscle clip and binding table from keyed curves.
 #include "Modules/Animation/Authoring/ClipAuthoring.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Objects/Transforms/Transform.h"
+
 #include "Modules/Animation/Clip/GenericCurveNames.h"
 #include "Modules/Animation/Motivra/Clip/MuscleClip.h"
 #include "Modules/Animation/Motivra/Memory/BlobTransfer.h"
@@ -65,6 +70,89 @@ GenericBinding MakeBinding(const AuthoredCurve& curve)
     }
     return binding;
 }
+
+// A legacy clip animates a transform through whole vectors: the components of one path's
+// "m_LocalPosition", "m_LocalEuler" and "m_LocalScale" curves become one vector curve, keyed at
+// every time any component has a key; a component without a key there is evaluated (flat), an
+// absent one holds 0 (1 for scale).
+void MoveTransformCurvesToVectors(AnimationClip& clip)
+{
+    struct Group
+    {
+        const char* attribute;
+        dynamic_array<Vector3Curve>* target;
+        float absent;
+    };
+    const Group groups[] = {{"m_LocalPosition", &clip.m_PositionCurves, 0.0f},
+                            {"m_LocalEuler", &clip.m_EulerCurves, 0.0f},
+                            {"m_LocalScale", &clip.m_ScaleCurves, 1.0f}};
+    for (const Group& group : groups)
+        group.target->clear();
+    const std::string axes = "xyz";
+    dynamic_array<FloatCurve> kept;
+    std::vector<std::pair<std::string, std::string>> done;
+    for (size_t i = 0; i < clip.m_FloatCurves.size(); ++i)
+    {
+        const FloatCurve& first = clip.m_FloatCurves[i];
+        const Group* group = nullptr;
+        const std::string attribute = first.attribute.c_str();
+        for (const Group& g : groups)
+            if (first.classID.type == Transform::GetClassTypeRecord() &&
+                attribute.size() == std::strlen(g.attribute) + 2 &&
+                attribute.compare(0, std::strlen(g.attribute), g.attribute) == 0 &&
+                attribute[attribute.size() - 2] == '.' && axes.find(attribute.back()) != std::string::npos)
+                group = &g;
+        if (group == nullptr)
+        {
+            kept.push_back(first);
+            continue;
+        }
+        const std::pair<std::string, std::string> id(first.path.c_str(), group->attribute);
+        if (std::find(done.begin(), done.end(), id) != done.end())
+            continue;
+        done.push_back(id);
+        const AnimationCurve* components[3] = {nullptr, nullptr, nullptr};
+        std::vector<float> times;
+        for (const FloatCurve& other : clip.m_FloatCurves)
+        {
+            const std::string name = other.attribute.c_str();
+            if (other.classID.type != first.classID.type || std::string(other.path.c_str()) != id.first ||
+                name.size() != id.second.size() + 2 || name.compare(0, id.second.size(), id.second) != 0 ||
+                name[name.size() - 2] != '.' || axes.find(name.back()) == std::string::npos)
+                continue;
+            components[axes.find(name.back())] = &other.curve;
+            for (int k = 0; k < other.curve.GetKeyCount(); ++k)
+                times.push_back(other.curve.GetKey(k).time);
+        }
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        Vector3Curve vector;
+        vector.path = first.path;
+        for (float time : times)
+        {
+            AnimationCurveVec3::Keyframe key;
+            key.time = time;
+            key.value = Vector3f(group->absent, group->absent, group->absent);
+            key.inSlope = key.outSlope = Vector3f(0.0f, 0.0f, 0.0f);
+            for (int a = 0; a < 3; ++a)
+            {
+                if (components[a] == nullptr)
+                    continue;
+                key.value[a] = components[a]->Evaluate(time);
+                for (int k = 0; k < components[a]->GetKeyCount(); ++k)
+                    if (components[a]->GetKey(k).time == time)
+                    {
+                        key.value[a] = components[a]->GetKey(k).value;
+                        key.inSlope[a] = components[a]->GetKey(k).inSlope;
+                        key.outSlope[a] = components[a]->GetKey(k).outSlope;
+                    }
+            }
+            vector.curve.AddKey(key);
+        }
+        group->target->push_back(vector);
+    }
+    clip.m_FloatCurves.swap(kept);
+}
 } // namespace
 
 bool AuthorAnimationClip(const AuthoredClip& authored, AnimationClip& clip, std::string* error)
@@ -128,6 +216,8 @@ bool AuthorAnimationClip(const AuthoredClip& authored, AnimationClip& clip, std:
     }
     clip.m_MuscleClip = muscle;
     clip.m_MuscleClipSize = uint32_t(sizeof(motivra::ClipMuscleConstant) + counting.GetBytes());
+    if (authored.legacy)
+        MoveTransformCurvesToVectors(clip);
     clip.AwakeAfterLoad(0);
     return true;
 }

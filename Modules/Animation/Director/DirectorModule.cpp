@@ -4,6 +4,7 @@
 #include "Modules/Animation/Clip/AnimationClipBindings.h"
 #include "Modules/Animation/Director/PlayableGraphManager.h"
 #include "Modules/Animation/Director/PlayableHandleBindings.h"
+#include "Modules/Animation/Legacy/AnimationManager.h"
 #include "Modules/Animation/Module/MotivraAnimation.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
@@ -138,6 +139,7 @@ void ShutdownDirector()
 void RegisterAnimationModule(ModuleRegistrar& registrar)
 {
     InstallMotivraAnimation(registrar);
+    InstallLegacyAnimation(registrar);
     InstallLoopStep(registrar, kPlayerLoopStepPlayablesPrepare, &PlayableFrameTimeUpdate);
     InstallLoopStep(registrar, kPlayerLoopStepPlayablesFixedPrepare, &PlayableFixedFrameTimeUpdate);
     InstallLoopStep(registrar, kPlayerLoopStepPlayablesFixedStage0, &PlayableFixedUpdateAfterScripts);

@@ -130,3 +130,44 @@ TEST_F(ClipAuthoringTest, AuthoredClipsReadBackAndBadKeysAreRefused)
         EXPECT_EQ(clip->m_FloatCurves.size(), 2u) << "the clip is left as it was";
     }
 }
+
+// A legacy clip animates transforms through whole vectors: one path's position components become
+// one position curve keyed at every component's key time, Euler components one Euler curve; other
+// float curves stay. Expected values are the keys and the Hermite segment between them.
+TEST_F(ClipAuthoringTest, LegacyClipsGatherTransformComponentsIntoVectorCurves)
+{
+    AuthoredClip authored = WalkClip();
+    authored.legacy = true;
+    AuthoredCurve height;
+    height.path = "body/arm";
+    height.attribute = "m_LocalPosition.y";
+    height.type = Transform::GetClassTypeRecord();
+    height.keys = {{0.0f, 5.0f, 0.0f, 0.0f}, {1.5f, 6.0f, 0.0f, 0.0f}};
+    AuthoredCurve turn;
+    turn.path = "body";
+    turn.attribute = "m_LocalEuler.z";
+    turn.type = Transform::GetClassTypeRecord();
+    turn.keys = {{0.0f, 0.0f, 360.0f, 360.0f}, {1.0f, 360.0f, 360.0f, 360.0f}};
+    authored.curves.push_back(height);
+    authored.curves.push_back(turn);
+    AnimationClip* clip = NewObject<AnimationClip>();
+    std::string error;
+    ASSERT_TRUE(AuthorAnimationClip(authored, *clip, &error)) << error;
+
+    ASSERT_EQ(clip->m_FloatCurves.size(), 1u) << "only the root curve stays a float curve";
+    EXPECT_EQ(clip->m_FloatCurves[0].attribute, core::string("RootT.y"));
+    ASSERT_EQ(clip->m_PositionCurves.size(), 1u);
+    const Vector3Curve& position = clip->m_PositionCurves[0];
+    EXPECT_EQ(position.path, core::string("body/arm"));
+    ASSERT_EQ(position.curve.GetKeyCount(), 3) << "the key times of x (0, 0.5, 1.5) and y (0, 1.5)";
+    const AuthoredKey& y0 = height.keys[0];
+    const AuthoredKey& y1 = height.keys[1];
+    const Vector3f atHalf = position.curve.GetKey(1).value;
+    EXPECT_EQ(atHalf.x, 2.0f);
+    EXPECT_NEAR(atHalf.y, Hermite(y0, y1, 0.5f), 1e-5f) << "y has no key at 0.5: its value there";
+    EXPECT_EQ(atHalf.z, 0.0f) << "an absent component holds 0";
+    ASSERT_EQ(clip->m_EulerCurves.size(), 1u);
+    EXPECT_EQ(clip->m_EulerCurves[0].curve.GetKey(1).value.z, 360.0f);
+    EXPECT_EQ(clip->m_EulerCurves[0].curve.GetKey(1).outSlope.z, 360.0f);
+    EXPECT_TRUE(clip->m_ScaleCurves.empty());
+}

@@ -1,6 +1,8 @@
 // The clip test world.
 #include "Modules/Animation/Clip/Tests/AnimationClipTestSupport.h"
 
+#include "Modules/Animation/Legacy/Animation.h"
+
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Messages/MessageData.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
@@ -38,6 +40,7 @@ void RegisterClipClasses()
     RegisterBehaviourClass();
     RegisterMotionClass();
     RegisterAnimationClipClass();
+    RegisterAnimationClass();
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
         s_AnimatorStandIn, Behaviour::GetClassTypeRecord(), "Animator", "", kClassIDAnimator, 64, nullptr, true));
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
