@@ -6,6 +6,7 @@
 #include "Modules/Animation/Module/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Module/RectTransformBindingAdapter.h"
 #include "Modules/Animation/Module/ScriptCacheClassification.h"
+#include "Modules/Animation/Motivra/Controller/StateMachine.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
@@ -87,7 +88,7 @@ void InstallMotivraAnimation(ModuleRegistrar& registrar)
     CreateMotivraAnimation();
     // Names older controller data stored these fields under.
     RegisterRenamedField("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
-    RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
+    motivra::RegisterStateConstantRename();
     RegisterRenamedField("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
     RegisterRenamedField("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
     registrar.AtRemoval(&DestroyMotivraAnimation);

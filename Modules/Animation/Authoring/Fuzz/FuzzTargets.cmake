@@ -1,7 +1,18 @@
-#A stored animation clip read by the binary or the converting reader(the converting one through
-#the current tree or one of an older clip version), with and without its packed rotation curves,
-#then loaded, its range taken and 32 samples of every curve and of its muscle clip played, and its
-#events fired across the range.Seeded by clips the authoring library makes.
-engine_add_fuzz_target(
-    NAME AnimationClipRead FUZZER AnimationClipReadFuzzer.cc AnimationClipFuzzSupport.cc SEEDS
-        AnimationClipReadSeeds.cc AnimationClipFuzzSupport.cc LINK AnimationAuthoring MAX_LEN 65536)
+# A stored animation clip read by the binary or the converting reader (the converting one through
+# the current tree or one of an older clip version), with and without its packed rotation curves,
+# then loaded, its range taken and 32 samples of every curve and of its muscle clip played, and its
+# events fired across the range. Seeded by clips the authoring library makes.
+engine_add_fuzz_target(NAME AnimationClipRead
+  FUZZER AnimationClipReadFuzzer.cc AnimationClipFuzzSupport.cc
+  SEEDS AnimationClipReadSeeds.cc AnimationClipFuzzSupport.cc
+  LINK AnimationAuthoring
+  MAX_LEN 65536)
+
+# A stored controller constant by either reader (first byte), refused unless valid, then played:
+# memory and workspace made, 60 rounds of transition tests and blend-tree evaluations. Seeded by
+# the hand-built test controller and by controllers the authoring library compiles.
+engine_add_fuzz_target(NAME ControllerConstantRead
+  FUZZER ControllerConstantReadFuzzer.cc
+  SEEDS ControllerConstantReadSeeds.cc
+  LINK AnimationAuthoring
+  MAX_LEN 16384)

@@ -134,6 +134,17 @@ void DestroyControllerInput(ControllerInput* input, Allocator& allocator)
     ReleaseRuntimeRecord(input, allocator);
 }
 
+void DestroyControllerConstantRoot(ControllerConstant* constant, Allocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    if (!constant->m_LayerArray.IsNull())
+        allocator.Deallocate(constant->m_LayerArray.Get());
+    if (!constant->m_StateMachineArray.IsNull())
+        allocator.Deallocate(constant->m_StateMachineArray.Get());
+    allocator.Deallocate(constant);
+}
+
 AvatarMemory* CreateAvatarMemory(Allocator& allocator)
 {
     return NewRuntimeRecord<AvatarMemory>(allocator);

@@ -57,6 +57,9 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
 ControllerInput* CreateControllerInput(const ControllerConstant& constant, memory::Allocator& allocator);
 void DestroyControllerInput(ControllerInput* input, memory::Allocator& allocator);
+// The last step of releasing a constant built from separate blocks: its layer and state-machine
+// pointer arrays (when set) and the record; the layers, machines and values are released before.
+void DestroyControllerConstantRoot(ControllerConstant* constant, memory::Allocator& allocator);
 
 // Identity transforms, pivot 0 at weight 0.5, first evaluation pending.
 AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator);

@@ -1,6 +1,7 @@
 #include "Modules/Animation/Motivra/Controller/StateMachine.h"
 
 #include "Modules/Animation/Motivra/Controller/RuntimeBlocks.h"
+#include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 
 namespace motivra
 {
@@ -153,12 +154,24 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, Allocator& a
             DestroyBlendTreeOutput(buffers->m_Outputs[i], allocator);
             DestroyBlendTreeWorkspace(buffers->m_Workspaces[i], allocator);
         }
-        ReleaseBlock(buffers->m_Workspaces, allocator);
-        ReleaseBlock(buffers->m_Outputs, allocator);
-        ReleaseBlock(buffers->m_Inputs, allocator);
-        ReleaseRuntimeRecord(buffers, allocator);
+        DestroyThreeArrayRecord(buffers, allocator);
     }
     ReleaseRuntimeRecord(workspace, allocator);
+}
+
+void DestroyThreeArrayRecord(BlendTreeBufferSet* record, Allocator& allocator)
+{
+    if (record == nullptr)
+        return;
+    ReleaseBlock(record->m_Workspaces, allocator);
+    ReleaseBlock(record->m_Outputs, allocator);
+    ReleaseBlock(record->m_Inputs, allocator);
+    ReleaseRuntimeRecord(record, allocator);
+}
+
+void RegisterStateConstantRename()
+{
+    RegisterRenamedField("StateConstant", "m_ID", "m_PathID");
 }
 
 int32_t FindStateIndexById(const StateMachineConstant& constant, uint32_t id)

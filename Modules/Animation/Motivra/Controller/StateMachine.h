@@ -150,6 +150,12 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
                                                    memory::Allocator& allocator);
 void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allocator& allocator);
 
+// The set's three pointer arrays (the last first, each when set) and the record; what they point
+// to is released before. Null is ignored.
+void DestroyThreeArrayRecord(BlendTreeBufferSet* record, memory::Allocator& allocator);
+// Older state data stored its path hash as "m_ID"; registered once at start.
+void RegisterStateConstantRename();
+
 BlendTreeInput* CreateBlendTreeInput(memory::Allocator& allocator);
 void DestroyBlendTreeInput(BlendTreeInput* input, memory::Allocator& allocator);
 BlendTreeOutput* CreateBlendTreeOutput(uint32_t capacity, memory::Allocator& allocator);

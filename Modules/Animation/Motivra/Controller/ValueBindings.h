@@ -41,6 +41,25 @@ void CopyClipFloatValues(const ValueArray& defaults, const float* sampled, const
                          ValueArray& values, ValueArrayMask& written, bool notBoundMark,
                          const ValueArrayMask* readMask = nullptr);
 
+// The same for one transform's values (each skipped for -1); gives `positionIndex`.
+int32_t CopyClipRootValues(int32_t positionIndex, int32_t rotationIndex, int32_t scaleIndex, const ValueArray& defaults,
+                           const float* sampled, const ClipBindings& bindings, ValueArray& values,
+                           ValueArrayMask& written, bool notBoundMark);
+
+// The clip's start, stop and reference values of every bound value the mask reads (all without a
+// mask); the reference is the start without a reference pose. Quaternions are taken as stored,
+// Euler angles converted. Values the clip does not animate are left as they are.
+void CopyClipDeltaValues(const ClipMuscleConstant& clip, const ClipBindings& bindings, const ValueArrayMask* readMask,
+                         ValueArray& start, ValueArray& stop, ValueArray& reference);
+void CopyClipDeltaFloatValues(const ClipMuscleConstant& clip, const ClipBindings& bindings,
+                              const ValueArrayMask* readMask, ValueArray& start, ValueArray& stop,
+                              ValueArray& reference);
+// One transform; where the clip has no curve (or the mask is clear) zero translation and identity
+// rotation and scale.
+void CopyClipRootDeltaValues(const ClipMuscleConstant& clip, const ClipBindings& bindings,
+                             const ValueArrayMask* readMask, int32_t positionIndex, int32_t rotationIndex,
+                             int32_t scaleIndex, ValueArray& start, ValueArray& stop, ValueArray& reference);
+
 // Nodes from `firstNode` on (1 keeps the root as it is), skipping those whose `skip` entry is not
 // -1: each component from its bound value, else from the default pose.
 void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
@@ -48,5 +67,11 @@ void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& defaultP
                           uint32_t firstNode);
 void SkeletonPoseToValues(uint32_t nodeCount, const SkeletonPose& pose, const TransformBinding* bindings,
                           ValueArray& values);
+// The node's chain from its topmost ancestor down to the node, stopping below `stopNode`; nothing
+// for -1 or the stop node itself.
+void ValuesToSkeletonPoseChain(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
+                               const TransformBinding* bindings, SkeletonPose& pose, int32_t node, int32_t stopNode);
+void SkeletonPoseChainToValues(const Skeleton& skeleton, const SkeletonPose& pose, const TransformBinding* bindings,
+                               ValueArray& values, int32_t node, int32_t stopNode);
 
 } // namespace motivra

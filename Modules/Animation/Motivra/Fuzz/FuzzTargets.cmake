@@ -5,11 +5,3 @@ engine_add_fuzz_target(NAME MuscleClipRead
   SEEDS MuscleClipReadSeeds.cc
   LINK Motivra
   MAX_LEN 16384)
-
-# A stored controller constant by either reader (first byte), refused unless valid, then played:
-# memory and workspace made, 60 rounds of transition tests and blend-tree evaluations.
-engine_add_fuzz_target(NAME ControllerConstantRead
-  FUZZER ControllerConstantReadFuzzer.cc
-  SEEDS ControllerConstantReadSeeds.cc
-  LINK Motivra
-  MAX_LEN 16384)

@@ -2,11 +2,12 @@
 // workspace and input, their creation from a constant and their release.
 #include "Modules/Animation/Motivra/Controller/ControllerMemory.h"
 #include "Modules/Animation/Motivra/TestSupport/ControllerFixture.h"
+#include "Modules/Animation/Motivra/TestSupport/CountingAllocator.h"
+#include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <set>
+#include <new>
 
 namespace
 {
@@ -14,37 +15,6 @@ namespace
 using namespace motivra;
 using namespace motivra::memory;
 using namespace motivra::testing;
-
-// Counts live blocks; refuses every allocation after `limit` of them.
-class CountingAllocator final : public Allocator
-{
-public:
-    explicit CountingAllocator(size_t limit = SIZE_MAX) : m_Limit(limit) {}
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        if (m_Made == m_Limit)
-            return nullptr;
-        ++m_Made;
-        size_t boundary = 16;
-        while (boundary < alignment)
-            boundary *= 2;
-        void* block = std::aligned_alloc(boundary, (size + boundary) & ~(boundary - 1));
-        m_Live.insert(block);
-        return block;
-    }
-    void Deallocate(void* pointer) override
-    {
-        EXPECT_EQ(m_Live.erase(pointer), 1u);
-        std::free(pointer);
-    }
-    size_t Live() const { return m_Live.size(); }
-    size_t Made() const { return m_Made; }
-
-private:
-    size_t m_Limit;
-    size_t m_Made = 0;
-    std::set<void*> m_Live;
-};
 
 TEST(StateMachineMemory, FreshMemoryAndLookups)
 {
@@ -165,6 +135,48 @@ TEST(ControllerMemory, CreatorsWithoutMemoryReleaseWhatTheyHad)
         DestroyControllerMemory(memory, allocator);
         EXPECT_EQ(allocator.Live(), 0u) << limit;
     }
+}
+
+// The releasers of records the runtime assembles from separate blocks free exactly those blocks.
+TEST(ControllerMemory, RootAndThreeArrayReleasersFreeTheirBlocks)
+{
+    const struct
+    {
+        uint32_t layers;
+        uint32_t machines;
+    } roots[] = {{2, 1}, {0, 3}, {0, 0}};
+    for (const auto& root : roots)
+    {
+        CountingAllocator allocator;
+        ControllerConstant* constant = new (allocator.Allocate(sizeof(ControllerConstant), 8)) ControllerConstant();
+        if (root.layers != 0)
+            constant->m_LayerArray.Set(static_cast<OffsetPtr<LayerConstant>*>(
+                allocator.Allocate(root.layers * sizeof(OffsetPtr<LayerConstant>), 8)));
+        if (root.machines != 0)
+            constant->m_StateMachineArray.Set(static_cast<OffsetPtr<StateMachineConstant>*>(
+                allocator.Allocate(root.machines * sizeof(OffsetPtr<StateMachineConstant>), 8)));
+        DestroyControllerConstantRoot(constant, allocator);
+        EXPECT_EQ(allocator.Live(), 0u) << root.layers << " " << root.machines;
+    }
+    CountingAllocator allocator;
+    DestroyControllerConstantRoot(nullptr, allocator);
+    DestroyThreeArrayRecord(nullptr, allocator);
+
+    // A set whose middle array was never made.
+    BlendTreeBufferSet* set = new (allocator.Allocate(sizeof(BlendTreeBufferSet), 8)) BlendTreeBufferSet();
+    set->m_Inputs = static_cast<BlendTreeInput**>(allocator.Allocate(2 * sizeof(void*), 8));
+    set->m_Workspaces = static_cast<BlendTreeWorkspace**>(allocator.Allocate(2 * sizeof(void*), 8));
+    set->m_Count = 2;
+    DestroyThreeArrayRecord(set, allocator);
+    EXPECT_EQ(allocator.Live(), 0u);
+}
+
+TEST(StateMachineMemory, OlderPathHashNameIsRegistered)
+{
+    RegisterStateConstantRename();
+    ASSERT_NE(GetRenamedFieldRegistry(), nullptr);
+    EXPECT_TRUE(GetRenamedFieldRegistry()->IsOldName("StateConstant", "m_PathID", "m_ID"));
+    EXPECT_FALSE(GetRenamedFieldRegistry()->IsOldName("StateConstant", "m_NameID", "m_ID"));
 }
 
 } // namespace

@@ -174,4 +174,136 @@ TEST_F(ValueBindingFixture, SkeletonPoseFromValuesKeepsTheRootFromNodeOne)
     EXPECT_EQ(values->m_PositionValues[0].x, 5.0f);
 }
 
+TEST_F(ValueBindingFixture, RootValuesCopyOnlyTheNamedTransform)
+{
+    const float sampled[10] = {1, 2, 3, 0, 0, 0, 2, 4, 5, 6};
+    position = 0;
+    quaternion = 3;
+    scale = 7;
+    Copy(sampled, false);
+    values->m_PositionValues[0] = Float3Storage{9.0f, 9.0f, 9.0f, 0.0f};
+    values->m_QuaternionValues[0] = Float4Storage{0.0f, 1.0f, 0.0f, 0.0f};
+    written->m_QuaternionValues[0] = false;
+    // Rotation skipped: it keeps what it held and stays unwritten.
+    EXPECT_EQ(CopyClipRootValues(0, -1, 0, *defaults, sampled, bindings, *values, *written, false), 0);
+    EXPECT_EQ(values->m_PositionValues[0].x, 1.0f);
+    EXPECT_EQ(values->m_ScaleValues[0].z, 6.0f);
+    EXPECT_EQ(values->m_QuaternionValues[0].y, 1.0f);
+    EXPECT_FALSE(written->m_QuaternionValues[0]);
+    EXPECT_EQ(CopyClipRootValues(-1, 0, -1, *defaults, sampled, bindings, *values, *written, false), -1);
+    EXPECT_EQ(values->m_QuaternionValues[0].w, 1.0f); // normalised
+    EXPECT_TRUE(written->m_QuaternionValues[0]);
+}
+
+TEST_F(ValueBindingFixture, DeltaValuesFromTheClipsStartStopAndReference)
+{
+    // Curves: position 0-2, quaternion 3-6 (stored unnormalised), float 7; the scale is not animated.
+    ValueDelta deltas[8];
+    float reference[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        deltas[i] = ValueDelta{float(i), float(10 + i)};
+        reference[i] = float(20 + i);
+    }
+    ClipMuscleConstant clip;
+    clip.m_ValueArrayDeltaCount = 8;
+    clip.m_ValueArrayDelta.Set(deltas);
+    position = 0;
+    quaternion = 3;
+    floating = 7;
+    const float sampled[8] = {};
+    Copy(sampled, false);
+    ValueArray* stop = CreateValueArray(*constant, arena);
+    ValueArray* referenceValues = CreateValueArray(*constant, arena);
+    values->m_ScaleValues[0] = Float3Storage{7.0f, 7.0f, 7.0f, 0.0f};
+    const struct
+    {
+        bool withReference;
+        float referenceFirst;
+    } clips[] = {{false, 0.0f}, {true, 20.0f}};
+    for (const auto& c : clips)
+    {
+        clip.m_ValueArrayReferencePoseCount = c.withReference ? 8 : 0;
+        clip.m_ValueArrayReferencePose.Set(c.withReference ? reference : nullptr);
+        CopyClipDeltaValues(clip, bindings, nullptr, *values, *stop, *referenceValues);
+        EXPECT_EQ(values->m_PositionValues[0].y, 1.0f);
+        EXPECT_EQ(stop->m_PositionValues[0].z, 12.0f);
+        EXPECT_EQ(referenceValues->m_PositionValues[0].x, c.referenceFirst);
+        EXPECT_EQ(values->m_QuaternionValues[0].w, 6.0f); // as stored
+        EXPECT_EQ(stop->m_QuaternionValues[0].x, 13.0f);
+        EXPECT_EQ(values->m_FloatValues[0], 7.0f);
+        EXPECT_EQ(stop->m_FloatValues[0], 17.0f);
+        EXPECT_EQ(values->m_ScaleValues[0].x, 7.0f); // not animated: not written
+    }
+
+    // A clear read-mask entry leaves the value; the float-only form touches nothing else.
+    ValueArrayMask* mask = CreateValueArrayMask(*constant, arena);
+    ValueArrayMaskFill(*mask, true);
+    mask->m_FloatValues[0] = false;
+    stop->m_FloatValues[0] = -1.0f;
+    stop->m_PositionValues[0].x = -1.0f;
+    CopyClipDeltaFloatValues(clip, bindings, nullptr, *values, *stop, *referenceValues);
+    EXPECT_EQ(stop->m_FloatValues[0], 17.0f);
+    EXPECT_EQ(stop->m_PositionValues[0].x, -1.0f);
+    stop->m_FloatValues[0] = -1.0f;
+    CopyClipDeltaValues(clip, bindings, mask, *values, *stop, *referenceValues);
+    EXPECT_EQ(stop->m_FloatValues[0], -1.0f);
+    EXPECT_EQ(stop->m_PositionValues[0].x, 10.0f);
+
+    // One transform: without a curve (or with its mask entry clear) zero, identity, unit scale.
+    mask->m_PositionValues[0] = false;
+    CopyClipRootDeltaValues(clip, bindings, mask, 0, 0, 0, *values, *stop, *referenceValues);
+    EXPECT_EQ(stop->m_PositionValues[0].x, 0.0f);
+    EXPECT_EQ(stop->m_QuaternionValues[0].y, 14.0f);
+    EXPECT_EQ(referenceValues->m_QuaternionValues[0].y, 24.0f);
+    EXPECT_EQ(values->m_ScaleValues[0].x, 1.0f);
+    quaternion = -1;
+    CopyClipRootDeltaValues(clip, bindings, nullptr, 0, 0, -1, *values, *stop, *referenceValues);
+    EXPECT_EQ(values->m_PositionValues[0].x, 0.0f);
+    EXPECT_EQ(stop->m_QuaternionValues[0].y, 0.0f);
+    EXPECT_EQ(stop->m_QuaternionValues[0].w, 1.0f);
+}
+
+TEST_F(ValueBindingFixture, ChainsRunFromTheTopmostAncestorToTheNode)
+{
+    // 0 root; 1 under 0; 2 under 1; 3 under 0.
+    SkeletonNode nodes[4] = {{-1, -1}, {0, -1}, {1, -1}, {0, -1}};
+    Skeleton skeleton{};
+    skeleton.m_NodeCount = 4;
+    skeleton.m_Nodes.Set(nodes);
+    xform defaultTransforms[4], transforms[4];
+    for (int i = 0; i < 4; ++i)
+        defaultTransforms[i] = xform{float4(float(i)), float4(0.0f, 0.0f, 0.0f, 1.0f), float4(1.0f)};
+    SkeletonPose defaultPose{4, {}}, pose{4, {}};
+    defaultPose.m_Transforms.Set(defaultTransforms);
+    pose.m_Transforms.Set(transforms);
+    const TransformBinding unbound[4] = {};
+    const struct
+    {
+        int32_t node, stop;
+        bool written[4];
+    } chains[] = {
+        {2, -1, {true, true, true, false}},     {2, 0, {false, true, true, false}},
+        {3, -1, {true, false, false, true}},    {2, 2, {false, false, false, false}},
+        {-1, -1, {false, false, false, false}},
+    };
+    for (const auto& chain : chains)
+    {
+        for (xform& x : transforms)
+            x = xform{float4(9.0f), float4(0.0f, 0.0f, 0.0f, 1.0f), float4(1.0f)};
+        ValuesToSkeletonPoseChain(skeleton, defaultPose, *values, unbound, pose, chain.node, chain.stop);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(transforms[i].t.x(), chain.written[i] ? float(i) : 9.0f) << chain.node << chain.stop << i;
+    }
+
+    // Nodes 1 and 2 bind the same value: the node itself is written last.
+    const TransformBinding shared[4] = {{-1, -1, -1}, {0, -1, -1}, {0, -1, -1}, {-1, -1, -1}};
+    for (int i = 0; i < 4; ++i)
+        transforms[i].t = float4(float(10 + i));
+    SkeletonPoseChainToValues(skeleton, pose, shared, *values, 2, -1);
+    EXPECT_EQ(values->m_PositionValues[0].x, 12.0f);
+    SkeletonPoseChainToValues(skeleton, pose, shared, *values, 1, -1);
+    EXPECT_EQ(values->m_PositionValues[0].x, 11.0f);
+}
+
 } // namespace
