@@ -266,6 +266,11 @@ protected:
 
 const AnimationStateRecord kIdle{false, 0.0f, 0.0f};
 const std::vector<AnimationStateRecord> kPlaying = {{true, 1.0f, 0.5f}, {false, 0.25f, 2.75f}, {true, 0.5f, 10.0f}};
+// The server's state i: distinct, exactly representable values.
+AnimationStateRecord PlayingState(size_t i)
+{
+    return AnimationStateRecord{i % 3 != 1, 0.25f * static_cast<float>(i % 5), 0.5f * static_cast<float>(i)};
+}
 
 // Each end uses its own state count; the reader takes no more states than the message carries and
 // leaves its further states alone.
@@ -277,10 +282,14 @@ TEST_F(NetworkAnimationViewTest, AnAnimationsStatesGoFromTheServerToTheClient)
         size_t serverStates, clientStates;
     };
     for (const Case& c : {Case{NetworkView::kReliableDeltaCompressed, 3, 3}, Case{NetworkView::kUnreliable, 3, 3},
-                          Case{NetworkView::kUnreliable, 2, 3}, Case{NetworkView::kUnreliable, 3, 1}})
+                          Case{NetworkView::kUnreliable, 2, 3}, Case{NetworkView::kUnreliable, 3, 1},
+                          // More records than the stack holds: the scratch comes from the temporary allocator.
+                          Case{NetworkView::kReliableDeltaCompressed, 200, 200}})
     {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", " << c.serverStates << " to " << c.clientStates);
-        const std::vector<AnimationStateRecord> sent(kPlaying.begin(), kPlaying.begin() + c.serverStates);
+        std::vector<AnimationStateRecord> sent;
+        for (size_t i = 0; i < c.serverStates; ++i)
+            sent.push_back(PlayingState(i));
         NetworkView* source = NewAnimationView(server, c.mode, sent);
         NetworkView* target =
             NewAnimationView(client, c.mode, std::vector<AnimationStateRecord>(c.clientStates, kIdle));
@@ -291,7 +300,7 @@ TEST_F(NetworkAnimationViewTest, AnAnimationsStatesGoFromTheServerToTheClient)
 
         const std::vector<AnimationStateRecord>& got = StatesOf(target);
         for (size_t i = 0; i < c.clientStates; ++i)
-            EXPECT_EQ(got[i], i < c.serverStates ? kPlaying[i] : kIdle) << "state " << i;
+            EXPECT_EQ(got[i], i < c.serverStates ? PlayingState(i) : kIdle) << "state " << i;
         for (const std::string& line : m_Logged)
             EXPECT_EQ(line.find("Malformed state update"), std::string::npos) << line;
         EXPECT_EQ(target->GetLastState().empty(), c.mode != NetworkView::kReliableDeltaCompressed);
