@@ -1,6 +1,5 @@
 // The mouse-message frame services over the scripting bridge, the frame's and lifecycle's other
-// managed entries, the managed runtime's start, and the input manager's mouse as the managed API
-// reads it.
+// managed entries and the managed runtime's start.
 #include "Classes/ScriptingFrameServices.h"
 
 #include <cstdint>
@@ -25,7 +24,6 @@
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
-#include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop/PlayerFrameServices.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -35,11 +33,6 @@
 
 namespace
 {
-enum : int32_t
-{
-    kLastMouseButton = 6,
-};
-
 void SendMouseEvents(int32_t skipRenderTextureCameras)
 {
     // Without a scripting manager no managed code is loaded: there is nobody to call, and the class
@@ -166,41 +159,10 @@ bool MouseEventsForScriptsEnabled()
     return build != nullptr && build->usesOnMouseEvents;
 }
 
-int32_t CheckedMouseButton(int32_t button)
-{
-    if (button < 0 || button > kLastMouseButton)
-        RaiseArgumentException("Invalid mouse button index.");
-    return button;
-}
-
-void Input_CUSTOM_INTERNAL_get_mousePosition(MouseVector3* position)
-{
-    const InputManager* input = GetInputManager();
-    const Vector2f mouse = input != nullptr ? input->GetMousePosition() : Vector2f(0.0f, 0.0f);
-    *position = MouseVector3{mouse.x, mouse.y, 0.0f};
-}
-
-bool Input_CUSTOM_GetMouseButton(int32_t button)
-{
-    const InputManager* input = GetInputManager();
-    return input != nullptr && input->GetMouseButton(CheckedMouseButton(button));
-}
-
-bool Input_CUSTOM_GetMouseButtonDown(int32_t button)
-{
-    const InputManager* input = GetInputManager();
-    return input != nullptr && input->GetMouseButtonDown(CheckedMouseButton(button));
-}
 } // namespace
 
 void RegisterScriptingFrameInternalCalls()
 {
-    RegisterInternalCall("OrvixEngine.Input::INTERNAL_get_mousePosition",
-                         reinterpret_cast<const void*>(&Input_CUSTOM_INTERNAL_get_mousePosition));
-    RegisterInternalCall("OrvixEngine.Input::GetMouseButton",
-                         reinterpret_cast<const void*>(&Input_CUSTOM_GetMouseButton));
-    RegisterInternalCall("OrvixEngine.Input::GetMouseButtonDown",
-                         reinterpret_cast<const void*>(&Input_CUSTOM_GetMouseButtonDown));
     RegisterGameObjectMessageInternalCalls();
 }
 

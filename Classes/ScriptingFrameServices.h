@@ -2,8 +2,8 @@
 // What the player asks of the scripting layer: the frame's managed calls (the scripts' mouse messages
 // and whether the build asks for them, the synchronization context's tasks, the before-render call),
 // the managed low-memory call, the managed runtime's start and shutdown, the start-up's scripting
-// entries, the load-time static methods by name, and the internal calls the mouse messages need: the
-// input manager's mouse and the game object's message call.
+// entries, the load-time static methods by name, and the game object's message call the mouse
+// messages need (the input manager's mouse is CoreBindings' Input table).
 
 // Fills the mouse-message and other managed entries of the frame services, the lifecycle's managed
 // low-memory call, the entry's runtime start (nothing to start without a "Managed" folder), the

@@ -160,7 +160,9 @@ engine_library(UIBindings               FOLDERS Modules/UI/Bindings             
                                         TESTS MaterialBindings ScriptingTestSupport)
 engine_library(PlatformiPhoneBindings   FOLDERS Platforms/iPhone/Bindings                 DEPENDS PlatformiPhone Scripting)
 engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter               DEPENDS PlatformiPhone Scripting)
-engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone Video)
+# Its tests also play a movie's track through an audio source into the sound kit's file output.
+engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone Video
+                                        TESTS Audio ScriptingTestSupport)
 # The analytics session keeper, the connect settings, the device and platform values and the
 # connect events over the cloud event pipeline.
 engine_library(Connect                  FOLDERS Modules/Web/Connect                       DEPENDS CloudServices PlatformiPhone GfxDevice Scripting

@@ -1,13 +1,18 @@
 // A script's GetComponent<T>() on a game object of ten components (a transform and nine script
 // behaviours, the one asked for last) beside the bridge's GetComponentOfType called directly with
 // the same class: the managed face adds the type object, the internal-call slot and the result slot.
+// Beside them, Transform.position read and written through the managed API on the third level of a
+// hierarchy, against Transform::GetPosition and SetPosition called directly.
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Mono/Behaviours/ComponentQueries.h"
+#include <cmath>
+
 #include "Benchmarks/Scripting/ScriptWorldClasses.h"
+#include "Runtime/Mono/Behaviours/ComponentQueries.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingGCHandleBackend.h"
@@ -46,6 +51,9 @@ struct World
 {
     ::GameObject* native = nullptr;
     OrvixEngine::GameObject* gameObject = nullptr;
+    // The third level of root, middle, leaf.
+    OrvixEngine::Transform* leaf = nullptr;
+    ::Transform* nativeLeaf = nullptr;
 };
 
 template <int N> void AddPart(::GameObject& gameObject)
@@ -89,6 +97,22 @@ World& GetWorld()
     w->gameObject = OrvixEngine::GameObject::New(KestromStringFromUTF8("Parts"));
     w->native = static_cast<::GameObject*>(GetCachedPtrFromScriptingObject(w->gameObject));
     AddParts(*w->native, std::make_integer_sequence<int, kScripts>{});
+    OrvixEngine::Transform* parent = nullptr;
+    for (const char* name : {"Root", "Middle", "Leaf"})
+    {
+        auto* native = static_cast<::GameObject*>(
+            GetCachedPtrFromScriptingObject(OrvixEngine::GameObject::New(KestromStringFromUTF8(name))));
+        // No scripting manager maps native classes here: the transform's wrapper is made of its class.
+        auto* level = static_cast<OrvixEngine::Transform*>(
+            CreateScriptingWrapperForObject(OrvixEngine::Transform::ManagedClass(), native->GetComponentAt(0)));
+        if (parent != nullptr)
+            level->SetParent(parent);
+        level->set_localPosition({1.0f, 2.0f, 3.0f});
+        level->SetLocalEulerAngles({0.0f, 30.0f, 0.0f});
+        parent = level;
+    }
+    w->leaf = parent;
+    w->nativeLeaf = static_cast<::Transform*>(GetCachedPtrFromScriptingObject(parent));
     s_World = w;
     return *w;
 }
@@ -114,4 +138,39 @@ void BM_GetComponentOfTypeReference(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GetComponentOfTypeReference);
+// The last position written, within the rounding of the round trip through three levels.
+bool Stored(float read, float written)
+{
+    return std::fabs(read - written) <= 0.5f + 1e-4f * std::fabs(written);
+}
+
+void BM_TransformPositionInScript(benchmark::State& state)
+{
+    World& w = GetWorld();
+    float x = 0.0f;
+    for (auto _ : state)
+    {
+        OrvixEngine::Vector3 position = w.leaf->get_position();
+        position.x = (x += 1.0f);
+        w.leaf->set_position(position);
+    }
+    if (!Stored(w.leaf->get_position().x, x))
+        state.SkipWithError("the position was not stored");
+}
+BENCHMARK(BM_TransformPositionInScript);
+
+void BM_TransformPositionReference(benchmark::State& state)
+{
+    World& w = GetWorld();
+    float x = 0.0f;
+    for (auto _ : state)
+    {
+        Vector3f position = w.nativeLeaf->GetPosition();
+        position.x = (x += 1.0f);
+        w.nativeLeaf->SetPosition(position);
+    }
+    if (!Stored(w.nativeLeaf->GetPosition().x, x))
+        state.SkipWithError("the position was not stored");
+}
+BENCHMARK(BM_TransformPositionReference);
 } // namespace

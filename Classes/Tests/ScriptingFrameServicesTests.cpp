@@ -1,11 +1,11 @@
 // The scripting layer's frame services: the mouse-message step follows the build settings' switch,
 // the managed entries do nothing (and say nothing) without a scripting manager, the runtime starts
-// only over a "Managed" folder, and the input manager's mouse reaches the managed API through its
-// internal calls.
+// only over a "Managed" folder, and the game object's message call is registered with the runtime.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,8 +13,10 @@
 
 #include "Classes/ScriptingFrameServices.h"
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
+#include "Platforms/iPhone/Input/TouchInput.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/EngineModule.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Input.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
@@ -34,6 +36,12 @@
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
+
+// The shell joins the platform and the managed API: scripts copy the platform's touch record as
+// one block.
+static_assert(sizeof(OrvixEngine::Touch) == sizeof(ManagedTouch));
+static_assert(offsetof(OrvixEngine::Touch, m_Phase) == offsetof(ManagedTouch, phase));
+static_assert(offsetof(OrvixEngine::Touch, m_AzimuthAngle) == offsetof(ManagedTouch, azimuthAngle));
 
 namespace
 {
@@ -236,56 +244,9 @@ TEST_F(ScriptingFrameServicesTest, WithoutAScriptingManagerTheFramesStepCallsNot
     ResetPlayerLoopCallbacks();
 }
 
-TEST_F(ScriptingFrameServicesTest, TheMouseInternalCallsReadTheInputManager)
+TEST_F(ScriptingFrameServicesTest, TheGameObjectMessageCallIsRegistered)
 {
     RegisterScriptingFrameInternalCalls();
-    typedef void (*PositionCall)(MouseVector3*);
-    typedef bool (*ButtonCall)(int32_t);
-    PositionCall position = Call<PositionCall>("OrvixEngine.Input::INTERNAL_get_mousePosition");
-    ButtonCall held = Call<ButtonCall>("OrvixEngine.Input::GetMouseButton");
-    ButtonCall down = Call<ButtonCall>("OrvixEngine.Input::GetMouseButtonDown");
-    ASSERT_NE(position, nullptr);
-    ASSERT_NE(held, nullptr);
-    ASSERT_NE(down, nullptr);
-    ASSERT_NE(RuntimeLookupInternalCall("OrvixEngine.GameObject::SendMessage"), nullptr);
-
-    // Without an input manager: the origin and no button.
-    MouseVector3 point = {1.0f, 2.0f, 3.0f};
-    position(&point);
-    EXPECT_EQ(point.x, 0.0f);
-    EXPECT_EQ(point.y, 0.0f);
-    EXPECT_FALSE(held(0));
-
-    InputManager* input = m_Managers.Install<InputManager>(kInputManagerSlot);
-    input->SetMousePosition(Vector2f(12.5f, 40.0f));
-    point = MouseVector3{1.0f, 2.0f, 3.0f};
-    position(&point);
-    EXPECT_EQ(point.x, 12.5f);
-    EXPECT_EQ(point.y, 40.0f);
-    EXPECT_EQ(point.z, 0.0f);
-
-    // Buttons 0 to 6 are the key codes 323 to 329; a button that went down counts as held that frame.
-    input->SetKeyState(323 + 2, true);
-    EXPECT_TRUE(held(2));
-    EXPECT_TRUE(down(2));
-    EXPECT_FALSE(held(0));
-    input->ClearPerFrameState();
-    EXPECT_TRUE(held(2));
-    EXPECT_FALSE(down(2));
-
-    for (int32_t button : {-1, 7})
-    {
-        bool raised = false;
-        try
-        {
-            held(button);
-        }
-        catch (const KestromException& exception)
-        {
-            raised = true;
-            EXPECT_STREQ(RuntimeClassGetName(RuntimeObjectGetClass(exception.GetObject())), "ArgumentException");
-        }
-        EXPECT_TRUE(raised) << button;
-    }
+    EXPECT_NE(RuntimeLookupInternalCall("OrvixEngine.GameObject::SendMessage"), nullptr);
 }
 } // namespace

@@ -204,10 +204,11 @@ TEST_F(ScriptsSceneTest, ClockCountsRunsInAPreferenceAndLogsTheSameLinesFromTheS
 }
 
 // The start-up reports each engine class and method that no image defines yet, once per build of
-// the core class list (twice). 108 lines: 54 names, the core module's classes of later work.
+// the core class list (twice). 112 lines: 56 names, the core module's classes of later work and the
+// connect module's two session classes.
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 108) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 112) << s_Output;
 }
 } // namespace

@@ -138,8 +138,15 @@ KestromCorlibClasses* Build()
     KestromAddField(c->stackClass, "_array", &object->type, 0x1);
     KestromAddField(c->stackClass, "_size", &c->int32Class->type, 0x1);
     KestromAddField(c->stackClass, "_version", &c->int32Class->type, 0x1);
+    c->stringBuilderClass = KestromDefineClass(image, "System.Text", "StringBuilder", object, 0, kPublicSealed);
+    KestromAddField(c->stringBuilderClass, "m_ChunkChars", &object->type, 0x1);
+    KestromAddField(c->stringBuilderClass, "m_ChunkLength", &c->int32Class->type, 0x1);
     c->synchronizationContextClass =
         KestromDefineClass(image, "System.Threading", "SynchronizationContext", object, 0, kPublicClass);
+    // Static classes: abstract and sealed.
+    KestromDefineClass(image, "System.Threading", "Interlocked", object, kKestromClassAbstract,
+                       kPublicAbstract | 0x100);
+    KestromDefineClass(image, "System.Threading", "Volatile", object, kKestromClassAbstract, kPublicAbstract | 0x100);
     KestromClass* dateTime =
         KestromDefineClass(image, "System", "DateTime", c->valueType, kKestromClassValueType, kPublicSealed);
     KestromAddField(dateTime, "_dateData", &c->uint64Class->type, 0x1);

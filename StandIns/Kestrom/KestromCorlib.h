@@ -53,6 +53,8 @@ struct KestromCorlibClasses
     // System.Collections.Queue (KestromThreading.h) and System.Threading.SynchronizationContext.
     KestromClass* queueClass;
     KestromClass* stackClass;
+    // System.Text.StringBuilder (KestromStrings.h).
+    KestromClass* stringBuilderClass;
     KestromClass* synchronizationContextClass;
     // System.AppDomain (KestromAppDomain.h): its unhandled-exception event, the event's handler type
     // (object sender, UnhandledExceptionEventArgs) and arguments (m_Exception, m_IsTerminating).

@@ -1,6 +1,7 @@
 // Definition of images, classes, fields and methods; instance layout.
 #include "StandIns/Kestrom/KestromMetadata.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "StandIns/Kestrom/KestromCorlib.h"
@@ -36,6 +37,27 @@ int32_t AlignmentOfSize(int32_t size)
     if (size >= 2)
         return 2;
     return 1;
+}
+
+// A struct aligns as its most aligned instance field (a Vector3 after a Vector3 is 12 bytes on),
+// everything else by its size.
+int32_t AlignmentOfField(const KestromType* type, int32_t size)
+{
+    const KestromClass* klass = type->klass;
+    if (klass == nullptr || (klass->kind & kKestromClassValueType) == 0 || klass->fields.empty())
+        return AlignmentOfSize(size);
+    int32_t alignment = 1;
+    for (const KestromField* field : klass->fields)
+    {
+        if ((field->flags & 0x10) != 0)
+            continue;
+        if (field->type->klass == klass)
+            return AlignmentOfSize(size);
+        const int32_t fieldSize =
+            KestromElementSizeForTypeCode(field->type->code, KestromClassValueSize(field->type->klass));
+        alignment = std::max(alignment, AlignmentOfField(field->type, fieldSize));
+    }
+    return alignment;
 }
 
 bool TypeHoldsReferences(const KestromType* type)
@@ -239,7 +261,7 @@ KestromField* KestromAddField(KestromClass* klass, const char* name, KestromType
     field->parent = klass;
     field->flags = flags;
     const int32_t size = KestromElementSizeForTypeCode(type->code, KestromClassValueSize(type->klass));
-    const int32_t alignment = AlignmentOfSize(size);
+    const int32_t alignment = AlignmentOfField(type, size);
     if (flags & 0x10)
     {
         // Statics move to a new scanned block when they grow; definitions run

@@ -147,6 +147,22 @@ int32_t KestromManagedThreadId()
     return t_ThreadId;
 }
 
+KestromObject* KestromInterlockedCompareExchange(KestromObject** location, KestromObject* value,
+                                                 KestromObject* comparand)
+{
+    if (location == nullptr)
+        KestromThrowCorlib("NullReferenceException", nullptr);
+    __atomic_compare_exchange_n(location, &comparand, value, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+    return comparand;
+}
+
+KestromObject* KestromVolatileRead(KestromObject* const* location)
+{
+    if (location == nullptr)
+        KestromThrowCorlib("NullReferenceException", nullptr);
+    return __atomic_load_n(location, __ATOMIC_ACQUIRE);
+}
+
 KestromClass* KestromStackClass()
 {
     return KestromCorlib().stackClass;

@@ -3,7 +3,8 @@
 // Monitor: re-entrant locks on any object), a first-in first-out queue of objects
 // (System.Collections.Queue) and its last-in first-out sibling (System.Collections.Stack), the
 // per-thread current synchronization context
-// (System.Threading.SynchronizationContext) and the managed thread identifier.
+// (System.Threading.SynchronizationContext), the managed thread identifier, and the atomic
+// reference exchange and read (System.Threading.Interlocked, System.Threading.Volatile).
 #include <cstdint>
 
 #include "StandIns/Kestrom/KestromLayout.h"
@@ -13,6 +14,25 @@
 // the thread that holds it may enter again. Exit by a thread that does not hold it is undefined.
 void KestromMonitorEnter(KestromObject* object);
 void KestromMonitorExit(KestromObject* object);
+
+// Interlocked.CompareExchange on a reference: stores value when the location holds comparand and
+// returns what it held before, as one atomic step with a full barrier. A null location raises
+// NullReferenceException.
+KestromObject* KestromInterlockedCompareExchange(KestromObject** location, KestromObject* value,
+                                                 KestromObject* comparand);
+// Volatile.Read: the reference with acquire ordering (what a compare-exchange loop starts from).
+KestromObject* KestromVolatileRead(KestromObject* const* location);
+
+// The generic forms over a location of a managed reference type.
+template <class T> T* KestromInterlockedCompareExchange(T** location, T* value, T* comparand)
+{
+    return static_cast<T*>(
+        KestromInterlockedCompareExchange(reinterpret_cast<KestromObject**>(location), value, comparand));
+}
+template <class T> T* KestromVolatileRead(T* const* location)
+{
+    return static_cast<T*>(KestromVolatileRead(reinterpret_cast<KestromObject* const*>(location)));
+}
 
 // System.Collections.Queue: fields in order _array (object[]), _head, _tail, _size.
 struct KestromQueue : KestromObject

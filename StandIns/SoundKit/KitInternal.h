@@ -180,6 +180,9 @@ struct ChannelSlot
     FMOD_MODE mode = 0;
     uint32_t delayWords[FMOD_DELAYTYPE_MAX][2] = {};
     uint64_t position = 0; // frames, 32.32 fixed point
+    // A played unit at another frequency than the system's: the frames it made that the channel has
+    // not passed yet (interleaved at the system's channel count), read from `position`.
+    std::vector<float> unitFrames;
     FMOD_VECTOR position3D{};
     FMOD_VECTOR velocity3D{};
     FMOD_VECTOR cone{0, 0, 1};

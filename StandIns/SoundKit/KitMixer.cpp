@@ -298,6 +298,54 @@ void Scale(float* __restrict out, float m, size_t count)
         out[i] *= m;
 }
 
+constexpr uint64_t kUnitStep = uint64_t(1) << 32;
+
+// The channels a played unit makes: those its description names, else the output's.
+int PlayedUnitChannels(const ChannelSlot& slot, int outputChannels)
+{
+    const int named = slot.playedUnit->description.channels;
+    return named >= 1 && named <= kMaxOutputChannels ? named : outputChannels;
+}
+
+// A unit played on a channel whose frequency is not the system's, or that names its own channel
+// count: the unit makes frames at the channel's rate in its own channels, as many as the block passes
+// over, and the channel reads them with linear interpolation as it reads a sound (a mono unit is
+// heard on both sides). Frames it has not passed yet wait in the slot for the next block.
+void ResampledUnitBlock(MixContext& mix, ChannelSlot& slot, uint32_t begin, uint32_t end, const Gains& gains,
+                        float* stereo)
+{
+    const uint64_t step = FixedStep(slot.frequency, mix.system.sampleRate);
+    if (step == 0 || end <= begin)
+        return;
+    const int channels = PlayedUnitChannels(slot, mix.channels);
+    std::vector<float>& held = slot.unitFrames;
+    const uint64_t lastIdx = (slot.position + step * (end - begin - 1)) >> 32;
+    const uint64_t have = held.size() / size_t(channels);
+    if (lastIdx + 2 > have)
+    {
+        MixContext pull{mix.system, unsigned(lastIdx + 2 - have), channels, mix.blockStart, mix.gains};
+        slot.playedUnit->processedBlock = ~0ull;
+        const float* made = Process(pull, slot.playedUnit);
+        held.insert(held.end(), made, made + size_t(pull.frames) * size_t(channels));
+        // Whatever else reads the unit in this block makes its own whole block.
+        slot.playedUnit->processedBlock = ~0ull;
+    }
+    const float scale = 1.0f / 4294967296.0f;
+    for (uint32_t f = begin; f < end; ++f, slot.position += step)
+    {
+        const float* a = held.data() + size_t(slot.position >> 32) * size_t(channels);
+        const float* b = a + channels;
+        const float frac = float(slot.position & 0xFFFFFFFFu) * scale;
+        const float left = a[0] + (b[0] - a[0]) * frac;
+        const float right = channels > 1 ? a[1] + (b[1] - a[1]) * frac : left;
+        stereo[f * 2] += left * gains.g[0][0] + right * gains.g[1][0];
+        stereo[f * 2 + 1] += left * gains.g[0][1] + right * gains.g[1][1];
+    }
+    const uint64_t passed = slot.position >> 32;
+    held.erase(held.begin(), held.begin() + long(passed * uint64_t(channels)));
+    slot.position &= 0xFFFFFFFFu;
+}
+
 // Mixes the channel's block into `stereo` (frames x 2, accumulated).
 void ChannelBlock(MixContext& mix, ChannelSlot& slot, const Gains& gains, float* stereo)
 {
@@ -336,6 +384,10 @@ void ChannelBlock(MixContext& mix, ChannelSlot& slot, const Gains& gains, float*
         if (!PlaySound(system, slot, begin, end, gains, into))
             slot.ended = true;
     }
+    else if (slot.playedUnit && into &&
+             (FixedStep(slot.frequency, system.sampleRate) != kUnitStep ||
+              PlayedUnitChannels(slot, mix.channels) != mix.channels))
+        ResampledUnitBlock(mix, slot, begin, end, gains, into);
     else if (slot.playedUnit && into)
     {
         const float* source = Process(mix, slot.playedUnit);

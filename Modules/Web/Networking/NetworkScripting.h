@@ -23,10 +23,9 @@ struct NetworkMessageInfo
 {
     double timestamp = -1.0;
     int32_t sender = -1;
-    // The managed runtime aligns a field of 8 bytes or more to 8.
-    alignas(8) NetworkViewID viewID;
+    NetworkViewID viewID;
 };
-static_assert(sizeof(NetworkMessageInfo) == 32 && offsetof(NetworkMessageInfo, viewID) == 16,
+static_assert(sizeof(NetworkMessageInfo) == 24 && offsetof(NetworkMessageInfo, viewID) == 12,
               "the managed value type has this layout");
 
 // Whether the behaviour has a script instance whose class has an OnSerializeNetworkView (from the

@@ -3,6 +3,7 @@
 
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 
 TEST(KestromLayout, ElementSizeFollowsTheTypeCode)
@@ -64,4 +65,27 @@ TEST(KestromLayout, ArrayLengthAboveInt32MaxRaisesOverflow)
         raised = RuntimeObjectGetClass(exception.GetObject()) == KestromCorlib().overflowExceptionClass;
     }
     EXPECT_TRUE(raised);
+}
+
+// A struct field aligns as the struct's most aligned field, not by its size: two three-float
+// vectors lie 12 bytes apart, as the engine's own records do; a struct holding a double (or a
+// reference) still aligns to 8.
+TEST(KestromLayout, StructFieldsAlignAsTheirMostAlignedMember)
+{
+    KestromImage* image = KestromDefineImage("KestromLayoutAlignmentTests.dll");
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromClass* vector = KestromDefineClass(image, "", "Vector", nullptr, kKestromClassValueType);
+    for (const char* name : {"x", "y", "z"})
+        KestromAddField(vector, name, &corlib.singleClass->type);
+    KestromClass* wide = KestromDefineClass(image, "", "Wide", nullptr, kKestromClassValueType);
+    KestromAddField(wide, "stamp", &corlib.doubleClass->type);
+    KestromAddField(wide, "count", &corlib.int32Class->type);
+
+    KestromClass* pair = KestromDefineClass(image, "", "Pair", nullptr, kKestromClassValueType);
+    const KestromField* first = KestromAddField(pair, "first", &vector->type);
+    const KestromField* second = KestromAddField(pair, "second", &vector->type);
+    const KestromField* after = KestromAddField(pair, "wide", &wide->type);
+    EXPECT_EQ(second->offset - first->offset, 12);
+    EXPECT_EQ(after->offset % 8, 0);
+    EXPECT_EQ(after->offset - first->offset, 24);
 }

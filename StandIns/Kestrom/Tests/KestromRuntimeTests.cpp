@@ -6,13 +6,17 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
+#include "StandIns/Kestrom/KestromStrings.h"
+#include "StandIns/Kestrom/KestromThreading.h"
 #include "StandIns/Kestrom/KestromThunks.h"
 #include "StandIns/Kestrom/Tests/KestromTestImage.h"
 
@@ -216,4 +220,119 @@ TEST(KestromRuntime, NativeExceptionInAMethodBodyBecomesAManagedOne)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->length, 14);
     EXPECT_EQ(KestromShadowStackDepth(), 0);
+}
+
+// Interlocked.CompareExchange stores only over the expected reference and always answers what was
+// there; threads racing a compare-exchange loop lose no step.
+TEST(KestromRuntime, CompareExchangeStoresOnlyOverTheExpectedReference)
+{
+    const KestromTestImage& t = GetKestromTestImage();
+    KestromObject* a = RuntimeObjectNewNoThrow(t.animal);
+    KestromObject* b = RuntimeObjectNewNoThrow(t.animal);
+    struct Case
+    {
+        KestromObject* held;
+        KestromObject* value;
+        KestromObject* comparand;
+        KestromObject* after;
+    };
+    const Case cases[] = {
+        {a, b, a, b},             // expected: swapped
+        {a, b, b, a},             // another reference: unchanged
+        {nullptr, a, nullptr, a}, // an empty location fills
+        {a, nullptr, nullptr, a}, // null expected where a reference is: unchanged
+    };
+    for (const Case& c : cases)
+    {
+        KestromObject* location = c.held;
+        EXPECT_EQ(KestromInterlockedCompareExchange(&location, c.value, c.comparand), c.held);
+        EXPECT_EQ(location, c.after);
+        EXPECT_EQ(KestromVolatileRead(&location), c.after);
+    }
+    EXPECT_THROW(KestromInterlockedCompareExchange(static_cast<KestromObject**>(nullptr), a, b), KestromException);
+    EXPECT_THROW(KestromVolatileRead(static_cast<KestromObject* const*>(nullptr)), KestromException);
+
+    // Steps along a chain of objects: each successful exchange moves the location one object on.
+    const int kThreads = 4, kSteps = 500;
+    KestromArray* chain = RuntimeArrayNew(KestromCorlib().objectClass, kThreads * kSteps + 1);
+    const uint32_t handle = RuntimeGCHandleNew(reinterpret_cast<KestromObject*>(chain), true);
+    auto** items = reinterpret_cast<KestromObject**>(chain->elements);
+    for (int i = 0; i <= kThreads * kSteps; ++i)
+        items[i] = RuntimeObjectNewNoThrow(t.animal);
+    KestromObject* location = items[0];
+    auto next = [&](KestromObject* current)
+    {
+        int i = 0;
+        while (items[i] != current)
+            ++i;
+        return items[i + 1];
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back(
+            [&]
+            {
+                for (int step = 0; step < kSteps; ++step)
+                {
+                    KestromObject* read = KestromVolatileRead(&location);
+                    for (;;)
+                    {
+                        KestromObject* found = KestromInterlockedCompareExchange(&location, next(read), read);
+                        if (found == read)
+                            break;
+                        read = found;
+                    }
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(location, items[kThreads * kSteps]);
+    RuntimeGCHandleFree(handle);
+}
+
+// The text buffer keeps what is appended in order, grows past its capacity by doubling (or to what
+// one append needs), and refuses a negative capacity.
+TEST(KestromRuntime, StringBuilderAppendsAndGrows)
+{
+    GetKestromTestImage();
+    auto text = [](const KestromString* string)
+    {
+        std::u16string units;
+        for (int32_t i = 0; i < string->length; ++i)
+            units += static_cast<char16_t>(string->chars[i]);
+        return units;
+    };
+    KestromStringBuilder* builder = KestromStringBuilderNew(4);
+    EXPECT_EQ(RuntimeObjectGetClass(&builder->object), KestromCorlib().stringBuilderClass);
+    EXPECT_EQ(KestromStringBuilderCapacity(builder), 4);
+    EXPECT_EQ(text(KestromStringBuilderToString(builder)), u"");
+    struct Step
+    {
+        const char* utf8;
+        const char16_t* after;
+        int32_t capacity;
+    };
+    const Step steps[] = {
+        {"ab", u"ab", 4},
+        {"cd", u"abcd", 4},                                // exactly full: no growth
+        {"e", u"abcde", 8},                                // doubled
+        {nullptr, u"abcde", 8},                            // null appends nothing
+        {"\xC3\xA9\xE2\x98\x85", u"abcde\u00E9\u2605", 8}, // two UTF-16 units from five bytes
+        {"0123456789ABCDEFGHIJ",
+         u"abcde\u00E9\u2605"
+         u"0123456789ABCDEFGHIJ",
+         27}, // more than double: what is needed
+    };
+    for (const Step& step : steps)
+    {
+        KestromStringBuilderAppendUTF8(builder, step.utf8);
+        EXPECT_EQ(text(KestromStringBuilderToString(builder)), step.after) << (step.utf8 ? step.utf8 : "null");
+        EXPECT_EQ(KestromStringBuilderCapacity(builder), step.capacity);
+        EXPECT_EQ(KestromStringBuilderLength(builder), static_cast<int32_t>(std::u16string(step.after).size()));
+    }
+    KestromStringBuilder* copy = KestromStringBuilderNew(0);
+    KestromStringBuilderAppend(copy, KestromStringBuilderToString(builder));
+    KestromStringBuilderAppend(copy, nullptr);
+    EXPECT_EQ(text(KestromStringBuilderToString(copy)), text(KestromStringBuilderToString(builder)));
+    EXPECT_THROW(KestromStringBuilderNew(-1), KestromException);
 }

@@ -1,5 +1,6 @@
 // The unit graph: units added to groups and channels run in the order added, bypass and inactive
-// units, a unit played as a channel, taking a unit out of its chain, and the connection's mix.
+// units, a unit played as a channel (resampled by its frequency), taking a unit out of its chain,
+// and the connection's mix.
 #include <cstring>
 
 #include "StandIns/SoundKit/Tests/SoundKitTestFixture.h"
@@ -25,6 +26,21 @@ FMOD_RESULT ConstantRead(FMOD_DSP_STATE*, float*, float* out, unsigned length, i
 {
     for (unsigned i = 0; i < length * unsigned(channels); ++i)
         out[i] = 0.25f;
+    return FMOD_OK;
+}
+
+// Frame n of the unit's output: n / 1000 on the left, -n / 1000 on the right, counted over every read.
+struct Ramp
+{
+    uint64_t made = 0;
+};
+
+FMOD_RESULT RampRead(FMOD_DSP_STATE* state, float*, float* out, unsigned length, int channels, int)
+{
+    Ramp& ramp = *static_cast<Ramp*>(state->plugindata);
+    for (unsigned i = 0; i < length; ++i, ++ramp.made)
+        for (int c = 0; c < channels; ++c)
+            out[i * unsigned(channels) + unsigned(c)] = (c == 0 ? 1.0f : -1.0f) * float(ramp.made) / 1000.0f;
     return FMOD_OK;
 }
 
@@ -124,6 +140,55 @@ TEST_F(SoundKitTest, AUnitPlayedOnAChannelSoundsThroughItsChannelAndTheConnectio
     ASSERT_EQ(source->release(), FMOD_OK);
     bool playing = true;
     EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+}
+
+TEST_F(SoundKitTest, AUnitPlayedAtAnotherFrequencyIsResampledAcrossBlocks)
+{
+    // A ramp read at `frequency` frames a second: output frame k holds the ramp at k * frequency /
+    // rate, exactly, since linear interpolation of a straight line is the line. A unit that names
+    // its channels is read in those: a mono one is heard on both sides, of six the first two.
+    Init();
+    const struct
+    {
+        float frequency;
+        int channels; // in the unit's description; 0: the output's
+    } cases[] = {{24000.0f, 0}, {36000.0f, 0}, {44100.0f, 0}, {48000.0f, 0}, {96000.0f, 0},
+                 {48000.0f, 1}, {22050.0f, 1}, {44100.0f, 6}, {48000.0f, 2}};
+    for (const auto& c : cases)
+    {
+        Ramp ramp;
+        FMOD_DSP_DESCRIPTION description{};
+        std::snprintf(description.name, sizeof(description.name), "ramp");
+        description.read = &RampRead;
+        description.userdata = &ramp;
+        description.channels = c.channels;
+        FMOD::DSP* source = nullptr;
+        ASSERT_EQ(m_System->createDSP(&description, &source), FMOD_OK);
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(m_System->playDSP(FMOD_CHANNEL_FREE, source, true, &channel), FMOD_OK);
+        ASSERT_EQ(channel->setFrequency(c.frequency), FMOD_OK);
+        channel->setPaused(false);
+        std::vector<float> mixed;
+        for (int block = 0; block < 3; ++block)
+        {
+            const std::vector<float> more = Mix(1);
+            mixed.insert(mixed.end(), more.begin(), more.end());
+        }
+        ASSERT_EQ(mixed.size(), size_t(3 * kBlock * 2));
+        const double ratio = double(c.frequency) / kRate;
+        const double rightSign = c.channels == 1 ? 1.0 : -1.0;
+        for (size_t k = 0; k < mixed.size() / 2; ++k)
+        {
+            const double expected = double(k) * ratio / 1000.0;
+            ASSERT_NEAR(mixed[k * 2], expected, 1e-4 + expected * 1e-6)
+                << c.frequency << " Hz, " << c.channels << " channels, frame " << k;
+            ASSERT_NEAR(mixed[k * 2 + 1], rightSign * expected, 1e-4 + expected * 1e-6)
+                << c.frequency << " Hz, " << c.channels << " channels, frame " << k;
+        }
+        // The unit made only the frames the channel passed over, and the one after.
+        EXPECT_LE(ramp.made, uint64_t(3 * kBlock * ratio) + 2) << c.frequency << " Hz, " << c.channels;
+        ASSERT_EQ(source->release(), FMOD_OK);
+    }
 }
 
 TEST_F(SoundKitTest, AUnitCannotFeedItself)

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "Modules/Audio/Public/AudioInternalCalls.h"
-#include "Modules/Audio/Public/Tests/AudioSourceTestFixture.h"
+#include "Modules/Audio/TestSupport/AudioSourceTestFixture.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"

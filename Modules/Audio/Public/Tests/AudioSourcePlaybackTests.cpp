@@ -3,7 +3,7 @@
 // clip setter and play on awake without a listener.
 #include <gtest/gtest.h>
 
-#include "Modules/Audio/Public/Tests/AudioSourceTestFixture.h"
+#include "Modules/Audio/TestSupport/AudioSourceTestFixture.h"
 
 namespace
 {

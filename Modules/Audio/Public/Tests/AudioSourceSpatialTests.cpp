@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "Modules/Audio/Public/Tests/AudioSourceTestFixture.h"
+#include "Modules/Audio/TestSupport/AudioSourceTestFixture.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Objects/Messages/MessageData.h"
 

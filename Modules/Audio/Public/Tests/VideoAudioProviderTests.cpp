@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Modules/Audio/Public/Tests/AudioSourceTestFixture.h"
 #include "Modules/Audio/Public/VideoAudioProvider.h"
+#include "Modules/Audio/TestSupport/AudioSourceTestFixture.h"
 
 namespace
 {

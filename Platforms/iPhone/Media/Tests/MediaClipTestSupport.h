@@ -13,7 +13,8 @@
 #include "Platforms/iPhone/TestSupport/ShellTestSupport.h"
 #include "Tools/ClipAuthor/ClipAuthoring.h"
 
-class MediaClipTest : public ::testing::Test
+// Over any test fixture `Base`; MediaClipTest is the plain one.
+template <class Base> class MediaClipTestOn : public Base
 {
 protected:
     void StartLoader(AVFoundationVideoPlayback* playback)
@@ -28,14 +29,16 @@ protected:
         loader.reset();
         DrainMediaMainQueue();
         CleanupVideoDataBufferPool();
+        Base::TearDown();
     }
-    // Ten frames with the given number of audio tracks. Key loading runs on its own thread; joining
-    // it bounds the wait, the main queue completes it.
-    void OpenClip(int audioTracks)
+    // Ten frames with the given number of audio tracks at `sampleRate`. Key loading runs on its own
+    // thread; joining it bounds the wait, the main queue completes it.
+    void OpenClip(int audioTracks, int sampleRate = 48000)
     {
         ClipDescription clip;
         clip.frameCount = 10;
         clip.audioTracks = audioTracks;
+        clip.sampleRate = sampleRate;
         const std::string path = folder.Path() + "/audio" + std::to_string(audioTracks) + ".mov";
         ASSERT_TRUE(AuthorClip(path, clip));
         ASSERT_TRUE(loader->OpenWithFile(path.c_str(), 0, 0));
@@ -52,3 +55,5 @@ protected:
     PlayerPriv priv{};
     std::shared_ptr<AVFoundationMediaLoader> loader;
 };
+
+using MediaClipTest = MediaClipTestOn<::testing::Test>;

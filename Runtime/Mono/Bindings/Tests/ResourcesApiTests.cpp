@@ -8,6 +8,7 @@
 
 #include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"

@@ -17,6 +17,9 @@ const InternalCall<bool()> s_GetIsPlaying("OrvixEngine.Application::get_isPlayin
 const InternalCall<bool()> s_GetIsEditor("OrvixEngine.Application::get_isEditor");
 const InternalCall<int32_t()> s_GetPlatform("OrvixEngine.Application::get_platform");
 const InternalCall<void(int32_t)> s_SetTargetFrameRate("OrvixEngine.Application::set_targetFrameRate");
+const InternalCall<KestromString*()> s_GetPersistentDataPath("OrvixEngine.Application::get_persistentDataPath");
+const InternalCall<KestromString*()> s_GetVersion("OrvixEngine.Application::get_version");
+const InternalCall<SystemLanguage()> s_GetSystemLanguage("OrvixEngine.Application::get_systemLanguage");
 
 KestromField* s_LogHandlersField = nullptr;
 KestromField* s_ThreadedLogHandlersField = nullptr;
@@ -80,6 +83,9 @@ KestromClass* Application::ManagedClass()
             .Method<&Application::get_isEditor>("get_isEditor")
             .Method<&Application::get_platform>("get_platform")
             .Method<&Application::set_targetFrameRate>("set_targetFrameRate")
+            .Method<&Application::get_persistentDataPath>("get_persistentDataPath")
+            .Method<&Application::get_version>("get_version")
+            .Method<&Application::get_systemLanguage>("get_systemLanguage")
             .Method<&Application::add_lowMemory>("add_lowMemory")
             .Method<&Application::remove_lowMemory>("remove_lowMemory")
             .Method<&Application::add_onBeforeRender>("add_onBeforeRender")
@@ -125,6 +131,21 @@ int32_t Application::get_platform()
 void Application::set_targetFrameRate(int32_t frameRate)
 {
     s_SetTargetFrameRate(frameRate);
+}
+
+KestromString* Application::get_persistentDataPath()
+{
+    return s_GetPersistentDataPath();
+}
+
+KestromString* Application::get_version()
+{
+    return s_GetVersion();
+}
+
+SystemLanguage Application::get_systemLanguage()
+{
+    return s_GetSystemLanguage();
 }
 
 void Application::add_lowMemory(LowMemoryHandler* handler)

@@ -5,6 +5,7 @@
 // registered, which the first added handler does. Low-memory and before-render handlers run when the
 // engine calls CallLowMemory and InvokeOnBeforeRender.
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/SystemInfo.h"
 #include "StandIns/Kestrom/KestromDelegates.h"
 
 namespace OrvixEngine
@@ -34,6 +35,11 @@ struct Application
     static bool get_isEditor();
     static int32_t get_platform();
     static void set_targetFrameRate(int32_t frameRate);
+    // The application's documents folder ("" when the platform cannot give one), its version and
+    // the device language.
+    static KestromString* get_persistentDataPath();
+    static KestromString* get_version();
+    static SystemLanguage get_systemLanguage();
 
     static void add_lowMemory(LowMemoryHandler* handler);
     static void remove_lowMemory(LowMemoryHandler* handler);

@@ -2,6 +2,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -137,14 +138,6 @@ Component* Component::GetComponent(ManagedSystemType* type)
     if (gameObject == nullptr)
         KestromThrowCorlib("NullReferenceException", nullptr);
     return gameObject->GetComponent(type);
-}
-
-KestromClass* Transform::ManagedClass()
-{
-    static KestromClass* s_Class =
-        ManagedClassDefinition<Transform>(CoreModuleImage(), "OrvixEngine", "Transform", ManagedClassOf<Component>())
-            .Done();
-    return s_Class;
 }
 
 KestromClass* GameObject::ManagedClass()
@@ -417,7 +410,6 @@ const KestromImageRegistrar s_Registrar(
     {
         SendMessageOptionsClass();
         GameObject::ManagedClass();
-        Transform::ManagedClass();
         MonoBehaviour::ManagedClass();
         ScriptableObject::ManagedClass();
         Coroutine::ManagedClass();

@@ -40,12 +40,6 @@ struct Component : Object
     Component* GetComponentFastPath(ManagedSystemType* type);
 };
 
-// The transform's class only, until its calls are here.
-struct Transform : Component
-{
-    static KestromClass* ManagedClass();
-};
-
 struct GameObject : Object
 {
     static KestromClass* ManagedClass();

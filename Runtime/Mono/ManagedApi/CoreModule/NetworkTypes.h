@@ -30,11 +30,10 @@ struct NetworkMessageInfo
 {
     double m_TimeStamp;
     NetworkPlayer m_Sender;
-    // The runtime aligns a field of 8 bytes or more to 8.
-    alignas(8) NetworkViewID m_ViewID;
+    NetworkViewID m_ViewID;
     static KestromClass* ManagedClass();
 };
-static_assert(sizeof(NetworkMessageInfo) == 32 && offsetof(NetworkMessageInfo, m_ViewID) == 16,
+static_assert(sizeof(NetworkMessageInfo) == 24 && offsetof(NetworkMessageInfo, m_ViewID) == 12,
               "time stamp, sender, view ID");
 
 // Valid only inside the OnSerializeNetworkView call it was passed to; afterwards its calls raise

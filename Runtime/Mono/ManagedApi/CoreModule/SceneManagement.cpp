@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
+#include "StandIns/Kestrom/KestromThreading.h"
 
 namespace OrvixEngine
 {
@@ -46,12 +47,14 @@ bool IsAdditive(LoadSceneMode mode)
 template <class Change> void SwapSceneLoadedList(Change change)
 {
     KestromObject** slot = &StaticList(s_SceneLoadedField);
-    KestromObject* read = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
+    KestromObject* read = KestromVolatileRead(slot);
     for (;;)
     {
         KestromObject* updated = ManagedCastTo<SceneManager::SceneLoadedHandler>(change(read));
-        if (__atomic_compare_exchange_n(slot, &read, updated, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        KestromObject* found = KestromInterlockedCompareExchange(slot, updated, read);
+        if (found == read)
             return;
+        read = found;
     }
 }
 } // namespace
@@ -285,7 +288,7 @@ void SceneManager::RemoveSceneLoadedHandler(SceneLoadedHandler* handler)
 
 KestromObject* SceneManager::SceneLoadedHandlers()
 {
-    return __atomic_load_n(&StaticList(s_SceneLoadedField), __ATOMIC_ACQUIRE);
+    return KestromVolatileRead(&StaticList(s_SceneLoadedField));
 }
 
 void SceneManager::Internal_SceneLoaded(Scene scene, LoadSceneMode mode)

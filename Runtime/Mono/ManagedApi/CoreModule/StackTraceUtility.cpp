@@ -204,11 +204,11 @@ KestromString* StackTraceUtility::ExtractStackTrace()
 
 KestromString* StackTraceUtility::FormatStackTrace(const std::vector<StackTraceFrame>& frames)
 {
-    std::string text;
-    text.reserve(255);
+    KestromStringBuilder* builder = KestromStringBuilderNew(255);
     const std::string& folder = ProjectFolder();
     for (const StackTraceFrame& frame : frames)
     {
+        std::string text;
         const KestromMethod* method = frame.method;
         if (method == nullptr || method->klass == nullptr)
             continue;
@@ -232,8 +232,9 @@ KestromString* StackTraceUtility::FormatStackTrace(const std::vector<StackTraceF
             text += kLocationOpener + file + kMemberSeparator + std::to_string(frame.line) + kClosing;
         }
         text += kLineSeparator;
+        KestromStringBuilderAppendUTF8(builder, text.c_str());
     }
-    return KestromStringFromUTF8(text.c_str());
+    return KestromStringBuilderToString(builder);
 }
 
 bool StackTraceUtility::IsEngineFrameLine(KestromObject* line)
@@ -253,8 +254,8 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(KestromObject* except
                            "ExtractStringFromExceptionInternal called with an object that is not an exception");
     const auto* exception = static_cast<const SystemException*>(exceptionObject);
     const std::string outerTrace = OwnStackTrace(exception);
-    std::string buffer;
-    buffer.reserve(outerTrace.empty() ? 512 : outerTrace.size() * 2);
+    KestromStringBuilder* buffer =
+        KestromStringBuilderNew(outerTrace.empty() ? 512 : static_cast<int32_t>(outerTrace.size() * 2));
     std::string traceText;
     std::string current;
     for (const SystemException* e = exception; e != nullptr; e = e->m_InnerException)
@@ -269,9 +270,9 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(KestromObject* except
             traceText = kRethrowPrefix + current + kLineSeparator + traceText;
     }
     *message = KestromStringFromUTF8(current.c_str());
-    buffer += traceText + kLineSeparator;
-    buffer += Text(FormatStackTrace(CurrentFrames(1)));
-    *stackTrace = KestromStringFromUTF8(buffer.c_str());
+    KestromStringBuilderAppendUTF8(buffer, (traceText + kLineSeparator).c_str());
+    KestromStringBuilderAppend(buffer, FormatStackTrace(CurrentFrames(1)));
+    *stackTrace = KestromStringBuilderToString(buffer);
 }
 
 KestromString* StackTraceUtility::PostprocessStacktrace(KestromString* textObject, bool strip)
@@ -289,8 +290,7 @@ KestromString* StackTraceUtility::PostprocessStacktrace(KestromString* textObjec
         begin = end + 1;
     }
     const std::string& folder = ProjectFolder();
-    std::string buffer;
-    buffer.reserve(text.size());
+    KestromStringBuilder* buffer = KestromStringBuilderNew(textObject->length);
     for (size_t i = 0; i < pieces.size(); ++i)
     {
         std::string piece = pieces[i];
@@ -334,9 +334,9 @@ KestromString* StackTraceUtility::PostprocessStacktrace(KestromString* textObjec
             piece.insert(inFile, kLocationOpener);
             piece += kClosing;
         }
-        buffer += piece + kLineSeparator;
+        KestromStringBuilderAppendUTF8(buffer, (piece + kLineSeparator).c_str());
     }
-    return KestromStringFromUTF8(buffer.c_str());
+    return KestromStringBuilderToString(buffer);
 }
 
 namespace

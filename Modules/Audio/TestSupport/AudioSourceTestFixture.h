@@ -1,7 +1,7 @@
 #pragma once
-// A running audio manager on the no-sound output (its clock moved by the test) inside a script world,
-// with the source's classes, a managed AudioSettings that counts the play notices, clips over WAVs
-// in a scratch data folder, and game objects holding audio components.
+// A running audio manager on the no-sound output or the file output (its clock moved by the test)
+// inside a script world, with the source's classes, a managed AudioSettings that counts the play
+// notices, clips over WAVs in a scratch data folder, and game objects holding audio components.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Modules/Audio/TestSupport/AudioTestObjects.h"
 #include "Runtime/Core/Modules/ModuleSlot.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/TestSupport/ScriptLifecycleWorld.h"
@@ -94,6 +95,8 @@ protected:
         FMOD::Testing_Reset();
         FMOD::PlatformSettings platform;
         platform.clock = &audio_source_test::Clock;
+        const std::string fileOutput = FileOutputName() != nullptr ? At(FileOutputName()) : std::string();
+        platform.fileOutputPath = fileOutput.empty() ? nullptr : fileOutput.c_str();
         FMOD::Platform_Configure(platform);
         audio_source_test::Seconds() = 0;
         audio_source_test::PlayNotices() = 0;
@@ -131,23 +134,18 @@ protected:
         FileSystemTest::TearDown();
     }
 
+    // A fixture that names a file in the scratch folder gets the kit's file output there.
+    virtual const char* FileOutputName() const { return nullptr; }
+
     // An active game object with a transform at `position`.
     GameObject& NewGameObject(const char* name, const Vector3f& position = Vector3f::zero)
     {
-        GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-        static_cast<Transform*>(gameObject->GetTransformComponent())->SetPosition(position);
-        m_GameObjects.push_back(gameObject);
-        return *gameObject;
+        return NewAudioTestObject(name, position, m_GameObjects);
     }
 
     template <class T, class Configure> T* AddComponent(GameObject& gameObject, Configure configure)
     {
-        T* component = static_cast<T*>(
-            Object::Produce(T::GetClassTypeRecord(), T::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-        configure(*component);
-        gameObject.AddComponentInternal(component);
-        component->AwakeAfterLoad(0);
-        return component;
+        return AddAudioTestComponent<T>(gameObject, configure);
     }
     template <class T> T* AddComponent(GameObject& gameObject)
     {
