@@ -63,27 +63,38 @@ void CleanupAnimationManager()
     s_Manager = nullptr;
 }
 
-int AnimationStateNetworkProvider::GetNetworkedStateCount(Animation& animation)
+namespace
 {
-    return animation.GetStateCount();
+Animation* AsAnimation(Orvix::Component& component)
+{
+    return component.Is<Animation>() ? static_cast<Animation*>(&component) : nullptr;
+}
+} // namespace
+
+int AnimationStateNetworkProvider::GetNetworkedStateCount(Orvix::Component& component)
+{
+    Animation* animation = AsAnimation(component);
+    return animation != nullptr ? animation->GetStateCount() : 0;
 }
 
-void AnimationStateNetworkProvider::Serialize(Animation& animation, uint8_t* buffer, int count)
+void AnimationStateNetworkProvider::Serialize(Orvix::Component& component, uint8_t* buffer, int count)
 {
-    const int available = animation.GetStateCount();
+    Animation* animation = AsAnimation(component);
+    const int available = animation != nullptr ? animation->GetStateCount() : 0;
     for (int i = 0; i < count && i < available; ++i)
     {
-        AnimationState* state = animation.GetStateAt(i);
+        AnimationState* state = animation->GetStateAt(i);
         SerializeAnimationStates(&state, 1, buffer + size_t(i) * kAnimationStateSnapshotSize);
     }
 }
 
-void AnimationStateNetworkProvider::Deserialize(Animation& animation, const uint8_t* buffer, int count)
+void AnimationStateNetworkProvider::Deserialize(Orvix::Component& component, const uint8_t* buffer, int count)
 {
-    const int available = animation.GetStateCount();
+    Animation* animation = AsAnimation(component);
+    const int available = animation != nullptr ? animation->GetStateCount() : 0;
     for (int i = 0; i < count && i < available; ++i)
     {
-        AnimationState* state = animation.GetStateAt(i);
+        AnimationState* state = animation->GetStateAt(i);
         DeserializeAnimationStates(&state, 1, buffer + size_t(i) * kAnimationStateSnapshotSize);
     }
 }

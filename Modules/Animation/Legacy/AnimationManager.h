@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Modules/Animation/Director/ListElement.h"
+#include "Runtime/Player/Animation/IAnimationStateNetworkProvider.h"
 
 class Animation;
 class ModuleRegistrar;
@@ -32,22 +33,13 @@ AnimationManager* GetAnimationManager();
 void InitializeAnimationManager();
 void CleanupAnimationManager();
 
-// The networking layer's view of a component's states.
-class IAnimationStateNetworkProvider
-{
-public:
-    virtual ~IAnimationStateNetworkProvider() = default;
-    virtual int GetNetworkedStateCount(Animation& animation) = 0;
-    virtual void Serialize(Animation& animation, uint8_t* buffer, int count) = 0;
-    virtual void Deserialize(Animation& animation, const uint8_t* buffer, int count) = 0;
-};
-
+// The networking layer's view of a component's states; anything but an Animation has none.
 class AnimationStateNetworkProvider : public IAnimationStateNetworkProvider
 {
 public:
-    int GetNetworkedStateCount(Animation& animation) override;
-    void Serialize(Animation& animation, uint8_t* buffer, int count) override;
-    void Deserialize(Animation& animation, const uint8_t* buffer, int count) override;
+    int GetNetworkedStateCount(Orvix::Component& animation) override;
+    void Serialize(Orvix::Component& animation, uint8_t* buffer, int count) override;
+    void Deserialize(Orvix::Component& animation, const uint8_t* buffer, int count) override;
 };
 
 void PlayerLoopLegacyAnimationFixedUpdate();

@@ -1,17 +1,20 @@
 // The network manager's views: their lists, scope and initial-state bookkeeping, and the state
 // messages (127, 128) that carry an observed object's state from its owner to the others.
 #include <algorithm>
+#include <cstring>
 
 #include "Modules/Web/Networking/NetworkManager.h"
 #include "Modules/Web/Networking/NetworkScripting.h"
 #include "Modules/Web/Networking/NetworkView.h"
 #include "Modules/Web/Networking/RelayedAddress.h"
 #include "Modules/Web/Networking/StatePacker.h"
+#include "Runtime/Core/Memory/TempAllocation.h"
 #include "Runtime/Core/Modules/IPhysics.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Player/Animation/IAnimationStateNetworkProvider.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "StandIns/NetKit/PacketIdentifiers.h"
@@ -29,6 +32,56 @@ bool IsRigidbody(const Orvix::Component& observed)
 {
     const ObjectTypeInfo* rigidbody = FindTypeByClassID(kClassIDRigidbody);
     return rigidbody != nullptr && observed.IsDerivedFrom(rigidbody);
+}
+
+bool IsLegacyAnimation(const Orvix::Component& observed)
+{
+    const ObjectTypeInfo* animation = FindTypeByClassID(kClassIDAnimation);
+    return animation != nullptr && observed.IsDerivedFrom(animation);
+}
+
+// The fewest bits one animation state takes: its enabled bit and, in delta mode, the change bits
+// of weight and time; without delta the two floats in full.
+constexpr uint32_t kMinDeltaAnimationStateBits = 3;
+constexpr uint32_t kMinPlainAnimationStateBits = 1 + 32 + 32;
+
+// Each end packs its own animation's states in order (the count is not sent); a reader takes no
+// more states than the message can hold, so a peer with fewer states leaves the rest alone.
+void PackAnimationStates(Orvix::Component& animation, IAnimationStateNetworkProvider& provider, StatePacker& packer)
+{
+    int count = provider.GetNetworkedStateCount(animation);
+    if (count <= 0)
+        return;
+    if (packer.IsReading())
+    {
+        const uint32_t least = packer.IsDelta() ? kMinDeltaAnimationStateBits : kMinPlainAnimationStateBits;
+        count = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(count), packer.GetUnreadBits() / least));
+        if (count == 0)
+            return;
+    }
+    // On the stack up to 166 records, from the temporary allocator beyond.
+    const size_t recordCount = static_cast<size_t>(count);
+    ENGINE_ALLOC_TEMP(records, uint8_t, recordCount * kAnimationStateNetworkRecordSize);
+    std::memset(records, 0, recordCount * kAnimationStateNetworkRecordSize);
+    if (!packer.IsReading())
+        provider.Serialize(animation, records, count);
+    for (size_t i = 0; i < recordCount; ++i)
+    {
+        uint8_t* record = records + i * kAnimationStateNetworkRecordSize;
+        bool enabled = record[0] != 0;
+        float weight = 0.0f;
+        float time = 0.0f;
+        std::memcpy(&weight, record + 4, sizeof(float));
+        std::memcpy(&time, record + 8, sizeof(float));
+        packer.Serialize(enabled);
+        packer.Serialize(weight, 0.01f);
+        packer.Serialize(time, 0.01f);
+        record[0] = enabled ? 1 : 0;
+        std::memcpy(record + 4, &weight, sizeof(float));
+        std::memcpy(record + 8, &time, sizeof(float));
+    }
+    if (packer.IsReading() && packer.IsOk())
+        provider.Deserialize(animation, records, count);
 }
 
 enum class PackResult
@@ -79,8 +132,14 @@ PackResult PackObserved(Orvix::Component* observed, StatePacker& packer, const N
         }
         return PackResult::kPacked;
     }
-    // Legacy animation would come here, through GetIAnimationStateNetworkProvider(), once the
-    // legacy animation component exists; until then it is an unsupported kind.
+    if (IsLegacyAnimation(*observed))
+    {
+        IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+        if (provider == nullptr)
+            return PackResult::kUnsupported;
+        PackAnimationStates(*observed, *provider, packer);
+        return PackResult::kPacked;
+    }
     if (observed->Is<MonoBehaviour>() && HasScriptStatePacking(static_cast<MonoBehaviour&>(*observed)))
     {
         return SerializeScriptState(static_cast<MonoBehaviour&>(*observed), packer, info) ? PackResult::kPacked

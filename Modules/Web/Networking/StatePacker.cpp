@@ -101,6 +101,11 @@ void StatePacker::SerializeNumber(T& value, bool (*changed)(const T&, const T&, 
     m_Written = true;
 }
 
+uint32_t StatePacker::GetUnreadBits() const
+{
+    return m_Stream.GetNumberOfUnreadBits();
+}
+
 void StatePacker::Serialize(bool& value)
 {
     uint8_t previous = 0;

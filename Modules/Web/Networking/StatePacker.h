@@ -35,6 +35,8 @@ public:
     bool IsDelta() const { return m_NewState != nullptr; }
     bool HasWritten() const { return m_Written; }
     bool IsOk() const { return m_Ok; }
+    // The bits a reader has not taken yet.
+    uint32_t GetUnreadBits() const;
     int32_t GetNewStateLength() const { return m_NewStateLength; }
 
 private:

@@ -9,6 +9,7 @@
 #include "Modules/Web/Networking/NetworkScripting.h"
 #include "Modules/Web/Networking/NetworkView.h"
 #include "Modules/Web/Networking/NetworkViewID.h"
+#include "Modules/Web/Networking/TestSupport/AnimationStateStandIn.h"
 #include "Modules/Web/Networking/TestSupport/NetworkTestOperations.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 #include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
@@ -107,6 +109,7 @@ NetworkFuzzScope::NetworkFuzzScope()
     RegisterNetworkManagerClass();
     RegisterMasterServerInterfaceClass();
     NetworkTestOperations::RegisterViewClasses();
+    AnimationStandIn::RegisterClass();
     GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
 }
 
@@ -169,6 +172,15 @@ void RunNetworkPackets(NetworkManager& manager, MasterServerInterface& master, c
         NetworkTestOperations::NewTransformView(&manager, NetworkViewID(), NetworkView::kSynchronizationOff)
             ->GetGameObjectPtr();
     made.push_back(prefab);
+    AnimationStateTableProvider animationStates;
+    NetworkView* animationView =
+        NetworkTestOperations::NewTransformView(&manager, kFuzzAnimationViewID, NetworkView::kReliableDeltaCompressed);
+    AnimationStandIn* animation = NetworkTestOperations::NewObject<AnimationStandIn>();
+    animationView->GetGameObjectPtr()->AddComponentInternal(animation);
+    animationView->SetObserved(animation);
+    animationStates.states[animation] = {{true, 1.0f, 0.5f}, {false, 0.0f, 0.0f}, {true, 0.25f, 3.0f}};
+    SetIAnimationStateNetworkProvider(&animationStates);
+    made.push_back(animationView->GetGameObjectPtr());
     NetworkTestOperations::ListPrefab(manager, kFuzzPrefabAsset, prefab);
     for (const SystemAddress& address : kSenders)
         peer->AddConnection(address);
@@ -199,6 +211,7 @@ void RunNetworkPackets(NetworkManager& manager, MasterServerInterface& master, c
             made.push_back(gameObject);
     for (GameObject* gameObject : made)
         DestroyObjectImmediate(gameObject, true);
+    SetIAnimationStateNetworkProvider(nullptr);
     manager.Disconnect(0, true);
     manager.SetMasterServerInterface(nullptr);
     master.SetNetworkManager(nullptr);

@@ -5,7 +5,8 @@
 // Input: one mode byte (bit 0 server, else client; bit 1 the proxy in use), then packets, each a
 // length byte, a sender byte (0 a stranger, 1 the proxy, 2 the server or a player, 3 the master
 // server, whose packets the manager passes to its master-server interface) and the bytes. State
-// messages reach two views observing transforms; instantiation calls clone a listed prefab.
+// messages reach two views observing transforms and one observing an animation's three states;
+// instantiation calls clone a listed prefab.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,8 @@ class NetworkManager;
 // prefab is listed for instantiation calls.
 inline const NetworkViewID kFuzzViewIDs[2] = {NetworkViewID::AllocatedID(1), NetworkViewID::SceneID(2, 0)};
 inline const GUID kFuzzPrefabAsset(1, 2, 3, 4);
+// The delta-compressed view observing an animation.
+inline const NetworkViewID kFuzzAnimationViewID = NetworkViewID::AllocatedID(3);
 
 void SilenceNetworkFuzzLog();
 

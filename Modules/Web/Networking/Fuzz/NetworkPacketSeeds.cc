@@ -45,13 +45,19 @@ std::vector<uint8_t> BatchCall(uint32_t index)
 }
 
 // A transform's state for a view, as its owner packs it: in delta mode against an empty state.
-std::vector<uint8_t> StateMessage(uint8_t identifier, const NetworkViewID& id, bool delta)
+// What every state message starts with: the time stamp, its identifier and the view ID.
+void WriteStateHeader(BitStream& stream, uint8_t identifier, const NetworkViewID& id)
 {
-    BitStream stream;
     stream.Write<uint8_t>(ID_TIMESTAMP);
     stream.Write<uint64_t>(1000);
     stream.Write<uint8_t>(identifier);
     WriteViewID(stream, id);
+}
+
+std::vector<uint8_t> StateMessage(uint8_t identifier, const NetworkViewID& id, bool delta)
+{
+    BitStream stream;
+    WriteStateHeader(stream, identifier, id);
     std::vector<uint8_t> state;
     StatePacker packer(stream, nullptr, delta ? &state : nullptr, 0, false);
     Vector3f position(1.0f, 2.0f, 3.0f), scale(1.0f, 1.0f, 1.0f);
@@ -59,6 +65,24 @@ std::vector<uint8_t> StateMessage(uint8_t identifier, const NetworkViewID& id, b
     packer.Serialize(position, 0.00001f);
     packer.Serialize(rotation, 0.0001f);
     packer.Serialize(scale, 0.00001f);
+    return Bytes(stream);
+}
+
+// An initial state of the animation view's three states, each enabled, weight and time.
+std::vector<uint8_t> AnimationStateMessage()
+{
+    BitStream stream;
+    WriteStateHeader(stream, NET_STATE_INITIAL, kFuzzAnimationViewID);
+    std::vector<uint8_t> state;
+    StatePacker packer(stream, nullptr, &state, 0, false);
+    for (float time : {0.5f, 0.0f, 2.0f})
+    {
+        bool enabled = time > 0.0f;
+        float weight = 1.0f;
+        packer.Serialize(enabled);
+        packer.Serialize(weight, 0.01f);
+        packer.Serialize(time, 0.01f);
+    }
     return Bytes(stream);
 }
 
@@ -148,6 +172,7 @@ int main(int argc, char** argv)
         AppendNetworkPacket(input, 0, {NET_PROXY_FROM_PLAYER});
         AppendNetworkPacket(input, 2, StateMessage(NET_STATE_INITIAL, kFuzzViewIDs[0], true));
         AppendNetworkPacket(input, 2, StateMessage(NET_STATE_UPDATE, kFuzzViewIDs[1], false));
+        AppendNetworkPacket(input, 2, AnimationStateMessage());
         AppendNetworkPacket(input, 2, InstantiateCall());
         AppendNetworkPacket(input, 3, Bytes(hostList));
         AppendNetworkPacket(input, 3, Bytes(rowIdentifier));

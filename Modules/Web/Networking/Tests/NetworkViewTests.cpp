@@ -1,13 +1,16 @@
 // Network views and their state: a Transform's state from the server to a client on loopback,
 // the initial-state bookkeeping of delta-compressed views, the checks a client applies to what
-// arrives, and observed kinds that cannot be synchronized.
+// arrives, legacy animation states through the animation module's provider, and observed kinds
+// that cannot be synchronized.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 
 #include "Modules/Web/Networking/StatePacker.h"
+#include "Modules/Web/Networking/TestSupport/AnimationStateStandIn.h"
 #include "Modules/Web/Networking/Tests/NetworkViewTestSupport.h"
+#include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
 
 using namespace NetKit;
 
@@ -225,5 +228,101 @@ TEST_F(NetworkViewClientTest, AnUpdateBeforeAnyInitialStateAndAnUnknownViewAreDr
     EXPECT_EQ(TransformOf(view).GetLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_TRUE(Logged("View ID AllocatedID: 7 not found during lookup. Strange behaviour may occur"));
     EXPECT_TRUE(Logged("Received state update for view id' AllocatedID: 7' but the NetworkView doesn't exist"));
+}
+
+class NetworkAnimationViewTest : public NetworkViewClientTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkViewClientTest::SetUp();
+        SetIAnimationStateNetworkProvider(&provider);
+    }
+    void TearDown() override
+    {
+        SetIAnimationStateNetworkProvider(nullptr);
+        NetworkViewClientTest::TearDown();
+    }
+    void RegisterMoreClasses() override
+    {
+        NetworkViewClientTest::RegisterMoreClasses();
+        AnimationStandIn::RegisterClass();
+    }
+    // A view observing an animation whose states are `states`.
+    NetworkView* NewAnimationView(NetworkManager* manager, int32_t mode,
+                                  const std::vector<AnimationStateRecord>& states)
+    {
+        NetworkView* view = NewTransformView(manager, kViewID, mode);
+        AnimationStandIn* animation = NetworkTestOperations::NewObject<AnimationStandIn>();
+        view->GetGameObjectPtr()->AddComponentInternal(animation);
+        view->SetObserved(animation);
+        provider.states[animation] = states;
+        return view;
+    }
+    std::vector<AnimationStateRecord>& StatesOf(NetworkView* view) { return provider.states[view->GetObserved()]; }
+
+    AnimationStateTableProvider provider;
+};
+
+const AnimationStateRecord kIdle{false, 0.0f, 0.0f};
+const std::vector<AnimationStateRecord> kPlaying = {{true, 1.0f, 0.5f}, {false, 0.25f, 2.75f}, {true, 0.5f, 10.0f}};
+// The server's state i: distinct, exactly representable values.
+AnimationStateRecord PlayingState(size_t i)
+{
+    return AnimationStateRecord{i % 3 != 1, 0.25f * static_cast<float>(i % 5), 0.5f * static_cast<float>(i)};
+}
+
+// Each end uses its own state count; the reader takes no more states than the message carries and
+// leaves its further states alone.
+TEST_F(NetworkAnimationViewTest, AnAnimationsStatesGoFromTheServerToTheClient)
+{
+    struct Case
+    {
+        int32_t mode;
+        size_t serverStates, clientStates;
+    };
+    for (const Case& c : {Case{NetworkView::kReliableDeltaCompressed, 3, 3}, Case{NetworkView::kUnreliable, 3, 3},
+                          Case{NetworkView::kUnreliable, 2, 3}, Case{NetworkView::kUnreliable, 3, 1},
+                          // More records than the stack holds: the scratch comes from the temporary allocator.
+                          Case{NetworkView::kReliableDeltaCompressed, 200, 200}})
+    {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", " << c.serverStates << " to " << c.clientStates);
+        std::vector<AnimationStateRecord> sent;
+        for (size_t i = 0; i < c.serverStates; ++i)
+            sent.push_back(PlayingState(i));
+        NetworkView* source = NewAnimationView(server, c.mode, sent);
+        NetworkView* target =
+            NewAnimationView(client, c.mode, std::vector<AnimationStateRecord>(c.clientStates, kIdle));
+        server->SendState(*source, peer->GetInternalID(), true);
+        std::vector<MemoryRakPeer::SentMessage> messages = TakeSent();
+        ASSERT_EQ(messages.size(), 2u);
+        Deliver(kServer, messages[0].data);
+
+        const std::vector<AnimationStateRecord>& got = StatesOf(target);
+        for (size_t i = 0; i < c.clientStates; ++i)
+            EXPECT_EQ(got[i], i < c.serverStates ? PlayingState(i) : kIdle) << "state " << i;
+        for (const std::string& line : m_Logged)
+            EXPECT_EQ(line.find("Malformed state update"), std::string::npos) << line;
+        EXPECT_EQ(target->GetLastState().empty(), c.mode != NetworkView::kReliableDeltaCompressed);
+        // Each case makes its own pair under the same ID.
+        server->UnregisterView(*source);
+        client->UnregisterView(*target);
+    }
+}
+
+// Without the animation module's provider the kind cannot be packed.
+TEST_F(NetworkAnimationViewTest, WithoutTheProviderAnAnimationIsNotSupported)
+{
+    NetworkView* view = NewAnimationView(server, NetworkView::kUnreliable, kPlaying);
+    server->SendState(*view, peer->GetInternalID(), true);
+    EXPECT_EQ(TakeSent().size(), 2u);
+    EXPECT_FALSE(Logged("Network View synchronization of  Animation is not supported. Pack the state manually from "
+                        "a script."));
+
+    SetIAnimationStateNetworkProvider(nullptr);
+    server->SendState(*view, peer->GetInternalID(), true);
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_TRUE(Logged("Network View synchronization of  Animation is not supported. Pack the state manually from "
+                       "a script."));
 }
 } // namespace
