@@ -167,8 +167,10 @@ TEST(ParticleAppearanceTest, RotationAddsSignedAngularVelocity)
                 << c.threshold << " " << i;
         // A threshold of 1 turns every particle the negative way.
         if (c.threshold == 1.0f)
+        {
             for (size_t i = 0; i < 4; ++i)
                 EXPECT_LT(buffer.angularVelocity.z[i], 0.0f);
+        }
     }
 }
 
