@@ -103,19 +103,15 @@ void TintSingle(const MinMaxGradient& gradient, float time, float random, Packed
     color = MultiplyColorSingle(color, g[0]);
 }
 
-#define COLOR_FIELD(module, member, path)                                                                              \
-    {                                                                                                                  \
-        path, kParticleStoredFloat, [](ParticleSystem& s) -> void* { return &s.GetModules().module.member; }           \
-    }
 #define COLOR_CHANNELS(module, name)                                                                                   \
-    COLOR_FIELD(module, gradient.minColor.r, name ".gradient.minColor.r"),                                             \
-        COLOR_FIELD(module, gradient.minColor.g, name ".gradient.minColor.g"),                                         \
-        COLOR_FIELD(module, gradient.minColor.b, name ".gradient.minColor.b"),                                         \
-        COLOR_FIELD(module, gradient.minColor.a, name ".gradient.minColor.a"),                                         \
-        COLOR_FIELD(module, gradient.maxColor.r, name ".gradient.maxColor.r"),                                         \
-        COLOR_FIELD(module, gradient.maxColor.g, name ".gradient.maxColor.g"),                                         \
-        COLOR_FIELD(module, gradient.maxColor.b, name ".gradient.maxColor.b"),                                         \
-        COLOR_FIELD(module, gradient.maxColor.a, name ".gradient.maxColor.a")
+    PARTICLE_MODULE_FIELD(module, gradient.minColor.r, name ".gradient.minColor.r", kParticleStoredFloat),             \
+        PARTICLE_MODULE_FIELD(module, gradient.minColor.g, name ".gradient.minColor.g", kParticleStoredFloat),         \
+        PARTICLE_MODULE_FIELD(module, gradient.minColor.b, name ".gradient.minColor.b", kParticleStoredFloat),         \
+        PARTICLE_MODULE_FIELD(module, gradient.minColor.a, name ".gradient.minColor.a", kParticleStoredFloat),         \
+        PARTICLE_MODULE_FIELD(module, gradient.maxColor.r, name ".gradient.maxColor.r", kParticleStoredFloat),         \
+        PARTICLE_MODULE_FIELD(module, gradient.maxColor.g, name ".gradient.maxColor.g", kParticleStoredFloat),         \
+        PARTICLE_MODULE_FIELD(module, gradient.maxColor.b, name ".gradient.maxColor.b", kParticleStoredFloat),         \
+        PARTICLE_MODULE_FIELD(module, gradient.maxColor.a, name ".gradient.maxColor.a", kParticleStoredFloat)
 
 const ParticlePropertyDescriptor kColorProperties[] = {
     {"ColorModule.enabled", kParticleStoredBool,
@@ -127,11 +123,10 @@ const ParticlePropertyDescriptor kColorBySpeedProperties[] = {
     {"ColorBySpeedModule.enabled", kParticleStoredBool,
      [](ParticleSystem& s) -> void* { return &s.GetModules().colorBySpeed.enabled; }},
     COLOR_CHANNELS(colorBySpeed, "ColorBySpeedModule"),
-    COLOR_FIELD(colorBySpeed, range.x, "ColorBySpeedModule.range.x"),
-    COLOR_FIELD(colorBySpeed, range.y, "ColorBySpeedModule.range.y"),
+    PARTICLE_MODULE_FIELD(colorBySpeed, range.x, "ColorBySpeedModule.range.x", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(colorBySpeed, range.y, "ColorBySpeedModule.range.y", kParticleStoredFloat),
 };
 #undef COLOR_CHANNELS
-#undef COLOR_FIELD
 } // namespace
 
 PackedColorRGBA MultiplyColorBatch(PackedColorRGBA c, PackedColorRGBA g)

@@ -55,6 +55,13 @@ struct ParticlePropertyDescriptor
     void* (*field)(ParticleSystem& system);
 };
 
+// One row of a module's table: the field `member` of the system's module `module` (a member of the
+// system's module set), for the files that define the tables (they include ParticleSystem.h).
+#define PARTICLE_MODULE_FIELD(module, member, path, storage)                                                           \
+    {                                                                                                                  \
+        path, storage, [](ParticleSystem& s) -> void* { return &s.GetModules().module.member; }                        \
+    }
+
 // A bool becomes true exactly outside [-0.001, 0.001]; a signed integer takes the value truncated
 // toward zero, an unsigned one the value converted; a curve's scalar is stored and its forms rebuilt.
 float ReadParticlePropertyFloat(ParticlePropertyStorage storage, void* field);

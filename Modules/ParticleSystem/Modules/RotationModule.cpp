@@ -120,33 +120,28 @@ bool CurveIntegrals(const MinMaxCurve& curve, const float a[4], const float r[4]
     return true;
 }
 
-#define ROTATION_FIELD(module, member, path, storage)                                                                  \
-    {                                                                                                                  \
-        path, storage, [](ParticleSystem& s) -> void* { return &s.GetModules().module.member; }                        \
-    }
-
 const ParticlePropertyDescriptor kRotationProperties[] = {
-    ROTATION_FIELD(rotation, enabled, "RotationModule.enabled", kParticleStoredBool),
-    ROTATION_FIELD(rotation, x, "RotationModule.x.scalar", kParticleStoredCurveScalar),
-    ROTATION_FIELD(rotation, x.minScalar, "RotationModule.x.minScalar", kParticleStoredFloat),
-    ROTATION_FIELD(rotation, y, "RotationModule.y.scalar", kParticleStoredCurveScalar),
-    ROTATION_FIELD(rotation, y.minScalar, "RotationModule.y.minScalar", kParticleStoredFloat),
-    ROTATION_FIELD(rotation, curve, "RotationModule.curve.scalar", kParticleStoredCurveScalar),
-    ROTATION_FIELD(rotation, curve.minScalar, "RotationModule.curve.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(rotation, enabled, "RotationModule.enabled", kParticleStoredBool),
+    PARTICLE_MODULE_FIELD(rotation, x, "RotationModule.x.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(rotation, x.minScalar, "RotationModule.x.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(rotation, y, "RotationModule.y.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(rotation, y.minScalar, "RotationModule.y.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(rotation, curve, "RotationModule.curve.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(rotation, curve.minScalar, "RotationModule.curve.minScalar", kParticleStoredFloat),
 };
 
 const ParticlePropertyDescriptor kRotationBySpeedProperties[] = {
-    ROTATION_FIELD(rotationBySpeed, enabled, "RotationBySpeedModule.enabled", kParticleStoredBool),
-    ROTATION_FIELD(rotationBySpeed, x, "RotationBySpeedModule.x.scalar", kParticleStoredCurveScalar),
-    ROTATION_FIELD(rotationBySpeed, x.minScalar, "RotationBySpeedModule.x.minScalar", kParticleStoredFloat),
-    ROTATION_FIELD(rotationBySpeed, y, "RotationBySpeedModule.y.scalar", kParticleStoredCurveScalar),
-    ROTATION_FIELD(rotationBySpeed, y.minScalar, "RotationBySpeedModule.y.minScalar", kParticleStoredFloat),
-    ROTATION_FIELD(rotationBySpeed, curve, "RotationBySpeedModule.curve.scalar", kParticleStoredCurveScalar),
-    ROTATION_FIELD(rotationBySpeed, curve.minScalar, "RotationBySpeedModule.curve.minScalar", kParticleStoredFloat),
-    ROTATION_FIELD(rotationBySpeed, range.x, "RotationBySpeedModule.range.x", kParticleStoredFloat),
-    ROTATION_FIELD(rotationBySpeed, range.y, "RotationBySpeedModule.range.y", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(rotationBySpeed, enabled, "RotationBySpeedModule.enabled", kParticleStoredBool),
+    PARTICLE_MODULE_FIELD(rotationBySpeed, x, "RotationBySpeedModule.x.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(rotationBySpeed, x.minScalar, "RotationBySpeedModule.x.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(rotationBySpeed, y, "RotationBySpeedModule.y.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(rotationBySpeed, y.minScalar, "RotationBySpeedModule.y.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(rotationBySpeed, curve, "RotationBySpeedModule.curve.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(rotationBySpeed, curve.minScalar, "RotationBySpeedModule.curve.minScalar",
+                          kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(rotationBySpeed, range.x, "RotationBySpeedModule.range.x", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(rotationBySpeed, range.y, "RotationBySpeedModule.range.y", kParticleStoredFloat),
 };
-#undef ROTATION_FIELD
 } // namespace
 
 void RotationModule::ResetToDefaults()

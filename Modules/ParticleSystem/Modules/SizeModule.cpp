@@ -17,33 +17,27 @@ void ResetRamps(MinMaxCurve& curve, MinMaxCurve& y, MinMaxCurve& z)
         c->Initialize(kMinMaxCurveCurve, 1.0f);
 }
 
-#define SIZE_FIELD(module, member, path, storage)                                                                      \
-    {                                                                                                                  \
-        path, storage, [](ParticleSystem& s) -> void* { return &s.GetModules().module.member; }                        \
-    }
-
 const ParticlePropertyDescriptor kSizeProperties[] = {
-    SIZE_FIELD(size, enabled, "SizeModule.enabled", kParticleStoredBool),
-    SIZE_FIELD(size, curve, "SizeModule.curve.scalar", kParticleStoredCurveScalar),
-    SIZE_FIELD(size, curve.minScalar, "SizeModule.curve.minScalar", kParticleStoredFloat),
-    SIZE_FIELD(size, y, "SizeModule.y.scalar", kParticleStoredCurveScalar),
-    SIZE_FIELD(size, y.minScalar, "SizeModule.y.minScalar", kParticleStoredFloat),
-    SIZE_FIELD(size, z, "SizeModule.z.scalar", kParticleStoredCurveScalar),
-    SIZE_FIELD(size, z.minScalar, "SizeModule.z.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(size, enabled, "SizeModule.enabled", kParticleStoredBool),
+    PARTICLE_MODULE_FIELD(size, curve, "SizeModule.curve.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(size, curve.minScalar, "SizeModule.curve.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(size, y, "SizeModule.y.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(size, y.minScalar, "SizeModule.y.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(size, z, "SizeModule.z.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(size, z.minScalar, "SizeModule.z.minScalar", kParticleStoredFloat),
 };
 
 const ParticlePropertyDescriptor kSizeBySpeedProperties[] = {
-    SIZE_FIELD(sizeBySpeed, enabled, "SizeBySpeedModule.enabled", kParticleStoredBool),
-    SIZE_FIELD(sizeBySpeed, curve, "SizeBySpeedModule.curve.scalar", kParticleStoredCurveScalar),
-    SIZE_FIELD(sizeBySpeed, curve.minScalar, "SizeBySpeedModule.curve.minScalar", kParticleStoredFloat),
-    SIZE_FIELD(sizeBySpeed, y, "SizeBySpeedModule.y.scalar", kParticleStoredCurveScalar),
-    SIZE_FIELD(sizeBySpeed, y.minScalar, "SizeBySpeedModule.y.minScalar", kParticleStoredFloat),
-    SIZE_FIELD(sizeBySpeed, z, "SizeBySpeedModule.z.scalar", kParticleStoredCurveScalar),
-    SIZE_FIELD(sizeBySpeed, z.minScalar, "SizeBySpeedModule.z.minScalar", kParticleStoredFloat),
-    SIZE_FIELD(sizeBySpeed, range.x, "SizeBySpeedModule.range.x", kParticleStoredFloat),
-    SIZE_FIELD(sizeBySpeed, range.y, "SizeBySpeedModule.range.y", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(sizeBySpeed, enabled, "SizeBySpeedModule.enabled", kParticleStoredBool),
+    PARTICLE_MODULE_FIELD(sizeBySpeed, curve, "SizeBySpeedModule.curve.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(sizeBySpeed, curve.minScalar, "SizeBySpeedModule.curve.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(sizeBySpeed, y, "SizeBySpeedModule.y.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(sizeBySpeed, y.minScalar, "SizeBySpeedModule.y.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(sizeBySpeed, z, "SizeBySpeedModule.z.scalar", kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(sizeBySpeed, z.minScalar, "SizeBySpeedModule.z.minScalar", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(sizeBySpeed, range.x, "SizeBySpeedModule.range.x", kParticleStoredFloat),
+    PARTICLE_MODULE_FIELD(sizeBySpeed, range.y, "SizeBySpeedModule.range.y", kParticleStoredFloat),
 };
-#undef SIZE_FIELD
 } // namespace
 
 void SizeModule::ResetToDefaults()
