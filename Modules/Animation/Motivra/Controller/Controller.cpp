@@ -199,8 +199,12 @@ bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t cli
                 constant.m_StateMachineArray[layer.m_StateMachineIndex]->m_MotionSetCount)
             return false;
     }
+    // Every motion set of a machine is a layer's (the machine's own or a synchronised one), so a
+    // count above the layers' comes from damaged data: the runtime would size arrays by it.
+    const uint32_t motionSetLimit = constant.m_LayerCount > 1 ? constant.m_LayerCount : 1;
     for (uint32_t i = 0; i < constant.m_StateMachineCount; ++i)
-        if (!ValidStateMachine(*constant.m_StateMachineArray[i], clipCount))
+        if (constant.m_StateMachineArray[i]->m_MotionSetCount > motionSetLimit ||
+            !ValidStateMachine(*constant.m_StateMachineArray[i], clipCount))
             return false;
     if (!constant.m_Values.IsNull() && constant.m_Values->m_Count != 0)
     {

@@ -310,6 +310,14 @@ TEST(ControllerFormat, StoredIndicesOutsideWhatTheyIndexAreRefused)
              c.m_Values->m_ValueArray[2].m_Index = 1;
          }},
         {"null layer", [](ControllerConstant& c) { c.m_LayerArray[0].Set(nullptr); }},
+        {"motion sets beyond the layers (a machine without states checks no blend-tree counts)",
+         [&](ControllerConstant& c)
+         {
+             machine(c).m_StateCount = 0;
+             machine(c).m_SelectorStateCount = 0;
+             machine(c).m_AnyStateTransitionCount = 0;
+             machine(c).m_MotionSetCount = 600000000;
+         }},
     };
     for (const auto& test : cases)
     {

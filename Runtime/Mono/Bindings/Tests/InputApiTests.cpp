@@ -65,7 +65,9 @@ TEST_F(InputApiTest, KeysAndButtonsAreCheckedAndShareTheKeySets)
         const RaisedException raised = CatchRaised([&] { Input::GetKey(c.code); });
         EXPECT_EQ(raised.message, c.raised != nullptr ? c.raised : "not raised") << c.code;
         if (c.raised != nullptr)
+        {
             EXPECT_EQ(raised.className, "ArgumentException");
+        }
         EXPECT_EQ(CatchRaised([&] { Input::GetKeyDown(c.code); }).message, raised.message) << c.code;
     }
     const Case buttons[] = {

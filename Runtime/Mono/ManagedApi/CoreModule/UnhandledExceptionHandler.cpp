@@ -37,9 +37,10 @@ struct SystemException : KestromObject
 static_assert(sizeof(SystemException) == kKestromExceptionSize, "laid out as System.Exception");
 } // namespace
 
-static_assert(offsetof(UnhandledExceptionEventArgs, m_Exception) == 16 &&
-                  offsetof(UnhandledExceptionEventArgs, m_IsTerminating) == 24,
-              "laid out as the class library's record");
+// A record with fields in both base and derived class is not standard layout, so offsetof
+// is not defined for it: the two sizes pin the fields, which follow the header in order.
+static_assert(sizeof(KestromObject) == 16 && sizeof(UnhandledExceptionEventArgs) == 32,
+              "laid out as the class library's record: exception at 16, flag at 24");
 
 KestromClass* UnhandledExceptionEventArgs::ManagedClass()
 {
