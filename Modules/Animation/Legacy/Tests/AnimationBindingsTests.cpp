@@ -3,7 +3,9 @@
 // states, and a dead component or state raises NullReferenceException.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Modules/Animation/Clip/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Legacy/Animation.h"
@@ -45,6 +47,9 @@ protected:
         GetAnimationScriptingClasses().animationState = OrvixEngine::AnimationState::ManagedClass();
         RegisterAnimationBindings();
         ScriptingRuntime::RegisterInternalCalls();
+        // Filling the class list the first time reports the module classes this test does not define.
+        m_Log.reset();
+        m_Log = std::make_unique<LogCapture>();
     }
     void TearDown() override
     {
@@ -121,7 +126,10 @@ TEST_F(AnimationBindingsTest, ScriptsPlayStopAndReachTheStates)
     EXPECT_EQ(animation->GetStateCount(), 2);
     EXPECT_FALSE(animation->get_isPlaying());
     EXPECT_FALSE(animation->Play(Text("run"))) << "no state has the name";
-    EXPECT_EQ(m_Log->Messages().size(), 1u);
+    EXPECT_EQ(m_Log->Messages(),
+              (std::vector<std::string>{
+                  "The animation state run could not be played because it couldn't be found!\nPlease attach an "
+                  "animation clip with the name 'run' or call this function only for existing animations."}));
     EXPECT_TRUE(animation->Play(Text("jump"), OrvixEngine::PlayMode::StopAll));
     EXPECT_TRUE(native->GetState(core::string("jump"))->IsEnabled());
     EXPECT_TRUE(animation->get_isPlaying());
