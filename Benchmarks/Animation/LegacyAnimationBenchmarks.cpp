@@ -74,8 +74,9 @@ QuaternionCurve RotationCurve(const std::string& path, int bone)
 struct LegacyRigs
 {
     LegacyRigs()
-        : world(std::initializer_list<MessageDescriptor*>{&kDidModifyMotionMessage, &kDidDeleteMotionMessage}, nullptr,
-                &RegisterLegacyClasses)
+        : world(std::make_unique<GameObjectWorld>(
+              std::initializer_list<MessageDescriptor*>{&kDidModifyMotionMessage, &kDidDeleteMotionMessage}, nullptr,
+              &RegisterLegacyClasses))
     {
         s_Now = 0.0;
         SetLegacyAnimationTimeSource(&Clock);
@@ -111,12 +112,14 @@ struct LegacyRigs
     }
     ~LegacyRigs()
     {
+        // The components leave the manager's lists as they go, so they go first.
+        world.reset();
         SetGenericAnimationBindingCache(nullptr);
         CleanupAnimationManager();
         SetLegacyAnimationTimeSource(nullptr);
     }
 
-    GameObjectWorld world;
+    std::unique_ptr<GameObjectWorld> world;
     GenericAnimationBindingCache bindingCache;
     AnimationClip* clip = nullptr;
     std::vector<Transform*> bones; // kBones per rig, in rig order
