@@ -114,6 +114,8 @@ KestromCorlibClasses* Build()
 
     c->typeClass = KestromDefineClass(image, "System", "Type", object, 0, kPublicClass);
     KestromAddField(c->typeClass, "_impl", &c->intPtrClass->type, 0x1);
+    c->methodInfoClass = KestromDefineClass(image, "System.Reflection", "MethodInfo", object, 0, kPublicClass);
+    KestromAddField(c->methodInfoClass, "_method", &c->intPtrClass->type, 0x1);
 
     c->attributeClass =
         KestromDefineClass(image, "System", "Attribute", object, kKestromClassAbstract, kPublicAbstract);
@@ -172,6 +174,8 @@ KestromCorlibClasses* Build()
     KestromDefineClass(image, "System", "OutOfMemoryException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "MissingMethodException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "InvalidCastException", c->systemExceptionClass);
+    KestromDefineClass(image, "System", "NotSupportedException", c->systemExceptionClass);
+    KestromDefineClass(image, "System", "NotImplementedException", c->systemExceptionClass);
     c->formatExceptionClass = KestromDefineClass(image, "System", "FormatException", c->systemExceptionClass);
 
     KestromType* boolean = &c->booleanClass->type;

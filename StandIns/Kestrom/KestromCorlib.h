@@ -13,6 +13,8 @@ struct KestromCorlibClasses
     KestromClass* arrayClass;
     KestromClass* stringClass;
     KestromClass* typeClass;
+    // System.Reflection.MethodInfo (KestromReflection.h): one field, the method record.
+    KestromClass* methodInfoClass;
     KestromClass* voidClass;
     KestromClass* booleanClass;
     KestromClass* charClass;
