@@ -23,11 +23,9 @@ ManagedListBase* ManagedListBase::New(KestromClass* listClass)
     return list;
 }
 
-KestromObject* ManagedListBase::At(int32_t index) const
+void ManagedListBase::ThrowOutOfRange()
 {
-    if (index < 0 || index >= _size)
-        OutOfRange();
-    return Elements(_items)[index];
+    OutOfRange();
 }
 
 void ManagedListBase::Set(int32_t index, KestromObject* item)

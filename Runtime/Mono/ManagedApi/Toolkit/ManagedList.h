@@ -19,7 +19,14 @@ struct ManagedListBase : KestromObject
     int32_t _version;
 
     static ManagedListBase* New(KestromClass* listClass);
-    KestromObject* At(int32_t index) const;
+    // Inline: the events walk their calls through it.
+    KestromObject* At(int32_t index) const
+    {
+        if (index < 0 || index >= _size)
+            ThrowOutOfRange();
+        return reinterpret_cast<KestromObject* const*>(_items->elements)[index];
+    }
+    [[noreturn]] static void ThrowOutOfRange();
     void Set(int32_t index, KestromObject* item);
     void Append(KestromObject* item);
     void RemoveAtIndex(int32_t index);
