@@ -7,6 +7,7 @@
 
 #include "Runtime/Mono/ManagedApi/CoreModule/EditorMarkers.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/UICollections.h"
+#include "Runtime/Mono/ManagedApi/Tests/LogCapture.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
@@ -36,19 +37,6 @@ Ref0* NewItem()
 {
     return static_cast<Ref0*>(KestromAllocateObject(Item::ManagedClass()));
 }
-
-std::vector<std::string> g_Errors;
-
-void CaptureLog(int32_t type, KestromString* message, KestromObject*)
-{
-    g_Errors.push_back(std::to_string(type) + " " + std::string(ScriptingStringToUTF8(message).c_str()));
-}
-
-struct Named
-{
-    const char* name;
-    Ref0* item;
-};
 
 std::vector<Ref0*> Elements(IndexedCollection<Ref0*>* collection)
 {
@@ -123,8 +111,7 @@ TEST(IndexedCollectionTest, InsertAndEnumerationAreRefused)
 
 TEST(ObjectPoolTest, GetCreatesOrReusesAndADoubleReleaseIsRefused)
 {
-    RuntimeAddInternalCall("OrvixEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&CaptureLog));
-    g_Errors.clear();
+    StartLogCapture();
     ObjectPool<Ref0*>* pool = ObjectPool<Ref0*>::New(Item::ManagedClass(), nullptr, nullptr);
     Ref0* first = pool->Get();
     EXPECT_EQ(42, static_cast<Item*>(static_cast<KestromObject*>(first))->m_Tag);
@@ -136,7 +123,7 @@ TEST(ObjectPoolTest, GetCreatesOrReusesAndADoubleReleaseIsRefused)
     pool->Release(second);
     // first is in the pool but not on top: still refused, so it cannot reach two users.
     pool->Release(first);
-    EXPECT_EQ(1u, g_Errors.size());
+    EXPECT_EQ(1u, CapturedLog().size());
     EXPECT_EQ(2, pool->get_countInactive());
     EXPECT_EQ(second, pool->Get());
     EXPECT_EQ(first, pool->Get());
