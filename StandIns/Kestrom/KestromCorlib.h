@@ -15,6 +15,10 @@ struct KestromCorlibClasses
     KestromClass* typeClass;
     // System.Reflection.MethodInfo (KestromReflection.h): one field, the method record.
     KestromClass* methodInfoClass;
+    // KestromLibrary.h: System.WeakReference, System.Guid, System.IO.Stream and its virtuals.
+    KestromClass* weakReferenceClass;
+    KestromClass* guidClass;
+    KestromClass* streamClass;
     KestromClass* voidClass;
     KestromClass* booleanClass;
     KestromClass* charClass;

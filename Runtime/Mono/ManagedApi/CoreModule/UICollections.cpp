@@ -70,7 +70,7 @@ KestromClass* ObjectPoolDefinition()
 void LogAlreadyReleased()
 {
     Debug::LogErrorMessage(AsScriptingObject(
-        KestromStringFromUTF8("Internal error. Trying to destroy object that is already released to pool.")));
+        KestromStringFromUTF8("An object was released to its pool while already in the pool; it is not added again.")));
 }
 
 ObjectPool<Ref0*>* SharedListPoolOf(KestromClass* element)

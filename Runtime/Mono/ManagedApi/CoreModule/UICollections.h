@@ -122,8 +122,8 @@ template <class T> struct IndexedCollection : KestromObject
         for (int32_t i = 0; i < m_List->_size; ++i)
             m_Map->Set(Get(i), i);
     }
-    void Insert(int32_t, T) { KestromThrowCorlib("NotSupportedException", "Random Access is not supported"); }
-    KestromObject* GetEnumerator() { KestromThrowCorlib("NotImplementedException", "The method or operation is not implemented."); }
+    void Insert(int32_t, T) { KestromThrowCorlib("NotSupportedException", "An indexed collection has no insertion at a position."); }
+    KestromObject* GetEnumerator() { KestromThrowCorlib("NotImplementedException", "An indexed collection is walked by position, not enumerated."); }
 
     static void Define(ManagedClassDefinition<IndexedCollection>&& definition)
     {

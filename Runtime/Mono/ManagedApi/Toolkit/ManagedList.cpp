@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedList.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -36,16 +37,20 @@ void ManagedListBase::Set(int32_t index, KestromObject* item)
     ++_version;
 }
 
+void ManagedListBase::EnsureRoom(int32_t elementSize)
+{
+    if (_items != nullptr && uint64_t(_size) < _items->length)
+        return;
+    const uint64_t capacity = _items == nullptr || _items->length == 0 ? 4 : _items->length * 2;
+    KestromArray* grown = KestromAllocateArray(KestromArrayClass(klass->genericArguments[0], 1), capacity);
+    if (_size > 0)
+        memcpy(grown->elements, _items->elements, size_t(_size) * size_t(elementSize));
+    _items = grown;
+}
+
 void ManagedListBase::Append(KestromObject* item)
 {
-    if (_items == nullptr || uint64_t(_size) == _items->length)
-    {
-        const uint64_t capacity = _items == nullptr || _items->length == 0 ? 4 : _items->length * 2;
-        KestromArray* grown = KestromAllocateArray(KestromArrayClass(klass->genericArguments[0], 1), capacity);
-        for (int32_t i = 0; i < _size; ++i)
-            Elements(grown)[i] = Elements(_items)[i];
-        _items = grown;
-    }
+    EnsureRoom(int32_t(sizeof(KestromObject*)));
     Elements(_items)[_size++] = item;
     ++_version;
 }

@@ -32,6 +32,20 @@ struct ManagedListBase : KestromObject
     void RemoveAtIndex(int32_t index);
     void RemoveAll() { _size = 0, ++_version; }
     int32_t IndexOfItem(const KestromObject* item) const;
+    // Lists of values (an int32 list): the element appended, and the element at the index.
+    template <class V> void AppendValue(V value)
+    {
+        EnsureRoom(int32_t(sizeof(V)));
+        reinterpret_cast<V*>(_items->elements)[_size++] = value;
+        ++_version;
+    }
+    template <class V> V ValueAt(int32_t index) const
+    {
+        if (index < 0 || index >= _size)
+            ThrowOutOfRange();
+        return reinterpret_cast<const V*>(_items->elements)[index];
+    }
+    void EnsureRoom(int32_t elementSize);
     // Stable sort by the comparison (negative: a first).
     void SortBy(const std::function<int32_t(KestromObject*, KestromObject*)>& comparison);
 };

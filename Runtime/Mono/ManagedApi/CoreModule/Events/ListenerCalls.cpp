@@ -165,7 +165,8 @@ void CheckArgumentCount(ObjectArray* arguments, int32_t arity)
         KestromThrowCorlib("NullReferenceException", nullptr);
     if (arguments->Length() != uint64_t(arity))
     {
-        const std::string message = "Passed argument 'args' is invalid size. Expected size is " + std::to_string(arity);
+        const std::string message = "The listener takes " + std::to_string(arity) + " argument(s); " +
+                                    std::to_string(arguments->Length()) + " were given.";
         KestromThrowCorlib("ArgumentException", message.c_str());
     }
 }
@@ -174,8 +175,8 @@ void CheckArgumentType(KestromObject* element, KestromClass* parameterClass)
 {
     if (element == nullptr || KestromClassIsAssignableFrom(parameterClass, element->klass))
         return;
-    const std::string message = "Passed argument 'args' is of the wrong type. Type:<" + TypeNameOf(element->klass) +
-                                "> Expected:<" + TypeNameOf(parameterClass) + ">";
+    const std::string message = "A listener argument of type " + TypeNameOf(element->klass) +
+                                " was given where " + TypeNameOf(parameterClass) + " is expected.";
     KestromThrowCorlib("ArgumentException", message.c_str());
 }
 
