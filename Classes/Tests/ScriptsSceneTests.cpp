@@ -204,11 +204,12 @@ TEST_F(ScriptsSceneTest, ClockCountsRunsInAPreferenceAndLogsTheSameLinesFromTheS
 }
 
 // The start-up reports each engine class and method that no image defines yet, once per build of
-// the core class list (twice). 112 lines: 56 names, the core module's classes of later work and the
-// connect module's two session classes.
+// the core class list (twice). 86 lines: 38 names of the core and tilemap modules reported twice, 10
+// of the audio and connect modules once. The count is this build's own (no reference gives it): it
+// falls as the managed API gains classes.
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 112) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 86) << s_Output;
 }
 } // namespace

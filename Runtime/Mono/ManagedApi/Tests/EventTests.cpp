@@ -58,6 +58,10 @@ struct Probe : ProbeBase
     void TakeObject(EngineObject* object) { g_Calls.push_back(object != nullptr ? "object" : "object null"); }
     void TakeProbe(Probe* probe) { g_Calls.push_back(probe != nullptr ? "probe" : "probe null"); }
     static void Shared() { g_Calls.push_back("Shared"); }
+    void TakeTwo(KestromString* text, KestromObject* other)
+    {
+        g_Calls.push_back("two " + std::string(ScriptingStringToUTF8(text).c_str()) + (other != nullptr ? " +" : " -"));
+    }
 
     static KestromClass* ManagedClass()
     {
@@ -74,6 +78,7 @@ struct Probe : ProbeBase
                 .Method<&Probe::TakeObject>("TakeObject")
                 .Method<&Probe::TakeProbe>("TakeProbe")
                 .Method<&Probe::Shared>("Shared")
+                .Method<&Probe::TakeTwo>("TakeTwo")
                 .Done();
         return s_Class;
     }
@@ -394,6 +399,27 @@ TEST_F(EventTest, CheckingConstructorsNameTheMissingArgument)
     // A method whose signature is not the action's cannot be bound.
     raised = CatchRaised([&] { ActionCall<>::New(probe, Probe::Info("TakeInt")); });
     EXPECT_EQ("ArgumentException", raised.className);
+}
+
+TEST_F(EventTest, TwoArgumentEventsResolveStoredListenersOfTheirSignature)
+{
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    typedef OrvixEvent<Ref0*, Ref1*> TwoEvent;
+    TwoEvent* event = TwoEvent::New(TwoEvent::ClassFor({corlib.stringClass, corlib.objectClass}));
+    Probe* probe = NewProbe();
+    AddStored(event, probe, "TakeTwo", ListenerArgumentMode::FromEvent);
+    AddStored(event, probe, "TakeInt", ListenerArgumentMode::FromEvent);
+    ManagedList<ListenerCall>* calls = event->GetCallsToRun();
+    ASSERT_EQ(1, calls->Count());
+
+    auto* arguments = static_cast<ObjectArray*>(KestromAllocateArray(KestromArrayClass(corlib.objectClass, 1), 2));
+    arguments->Elements()[0] = reinterpret_cast<KestromObject*>(KestromStringFromUTF8("hi"));
+    arguments->Elements()[1] = probe;
+    (*calls)[0]->Invoke(arguments);
+    EXPECT_EQ((std::vector<std::string>{"two hi +"}), g_Calls);
+    arguments->Elements()[0] = probe;
+    EXPECT_EQ("ArgumentException", CatchRaised([&] { (*calls)[0]->Invoke(arguments); }).className);
+    EXPECT_EQ(1u, g_Calls.size());
 }
 
 TEST(DelegateHelperTest, CreatesCheckedDelegatesAndReportsTheirMethods)
