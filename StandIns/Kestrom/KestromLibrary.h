@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces of the class library the managed API needs: weak references
+// Class library types the managed API needs: weak references
 // (System.WeakReference over a weak GC handle, freed with the object), System.Guid (16 bytes,
 // parsed from and written as the 32 hex digits with hyphens, optionally braced) and System.IO.Stream
 // (abstract: CanRead, CanSeek, Length, Read, Seek, called through its virtual table).
