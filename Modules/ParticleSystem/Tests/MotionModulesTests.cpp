@@ -1,6 +1,7 @@
 // The modules that move particles: velocity over lifetime (with the velocity-space rule), limit
 // velocity and drag, force over lifetime, the winds' pushes and inherited emitter velocity. Expected
 // values are the worked cases of the modules' descriptions unless a case says otherwise.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -537,4 +538,146 @@ TEST_F(ParticleSystemTest, WindRecordsPushTheParticles)
         data.windRecordCount = 0;
     }
     Destroy(system);
+}
+
+TEST_F(ParticleSystemTest, TheMotionPropertyTables)
+{
+    ParticleSystem* system = NewSystem();
+    VelocityModulePropertyBindings velocity;
+    ClampVelocityModulePropertyBindings clamp;
+    ForceModulePropertyBindings force;
+    ExternalForcesModulePropertyBindings external;
+    InheritVelocityModulePropertyBindings inherit;
+    NoiseModulePropertyBindings noise;
+    const struct
+    {
+        IParticleSystemModulePropertyBindings* table;
+        size_t count;
+        // The boolean entries besides index 0.
+        std::vector<int32_t> booleans;
+    } cases[] = {{&velocity, 7, {}}, {&clamp, 12, {}},    {&force, 8, {7}},
+                 {&external, 2, {}}, {&inherit, 3, {}},   {&noise, 25, {8}}};
+    for (const auto& c : cases)
+    {
+        dynamic_array<ParticlePropertyEntry> entries(kMemTempAlloc);
+        c.table->EnumerateProperties(entries);
+        ASSERT_EQ(entries.size(), c.count);
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            const bool boolean =
+                i == 0 || std::find(c.booleans.begin(), c.booleans.end(), int32_t(i)) != c.booleans.end();
+            EXPECT_EQ(entries[i].valueKind, boolean ? kParticlePropertyBool : kParticlePropertyFloat) << i;
+        }
+        EXPECT_EQ(c.table->GetFloatValue(*system, int32_t(c.count)), 0.0f);
+    }
+    ParticleSystemModuleSet& modules = system->GetModules();
+    velocity.SetFloatValue(*system, 0, 1.0f);
+    velocity.SetFloatValue(*system, 0, 0.0005f);
+    EXPECT_FALSE(modules.velocity.enabled);
+    // A scalar write rebuilds the curve's polynomial forms.
+    modules.velocity.x.Initialize(kMinMaxCurveCurve, 1.0f);
+    velocity.SetFloatValue(*system, 1, 3.0f);
+    EXPECT_EQ(modules.velocity.x.scalar, 3.0f);
+    EXPECT_TRUE(modules.velocity.x.IsPolynomialReady());
+    force.SetFloatValue(*system, 7, 1.0f);
+    EXPECT_TRUE(modules.force.randomizePerFrame);
+    // dampen is stored as written, checked only after a read.
+    clamp.SetFloatValue(*system, 9, 1.5f);
+    EXPECT_EQ(modules.clampVelocity.dampen, 1.5f);
+    external.SetFloatValue(*system, 1, 0.0f);
+    EXPECT_EQ(modules.externalForces.multiplier, 0.0f);
+    EXPECT_EQ(inherit.GetFloatValue(*system, 1), 0.0f);
+    // Noise: damping turns on for any value but 0; frequency and the octave values are not clamped.
+    noise.SetFloatValue(*system, 8, 0.0f);
+    EXPECT_FALSE(modules.noise.damping);
+    noise.SetFloatValue(*system, 8, 0.0005f);
+    EXPECT_TRUE(modules.noise.damping);
+    EXPECT_EQ(noise.GetFloatValue(*system, 8), 1.0f);
+    noise.SetFloatValue(*system, 7, 0.0f);
+    EXPECT_EQ(modules.noise.frequency, 0.0f);
+    noise.SetFloatValue(*system, 10, 9.0f);
+    EXPECT_EQ(modules.noise.octaveScale, 9.0f);
+    noise.SetFloatValue(*system, 24, -1.0f);
+    EXPECT_EQ(modules.noise.sizeAmount.minScalar, -1.0f);
+    Destroy(system);
+}
+
+TEST_F(ParticleSystemTest, TheWindSnapshotTakesEveryLinkedZone)
+{
+    const bool ownList = GetWindZones() == nullptr;
+    if (ownList)
+        CreateWindZoneList();
+    ParticleSystem* system = NewSystemOnGameObject();
+    ParticleSystemUpdateData data(system, &system->GetSettings(), &system->GetState());
+    // No zones: no records.
+    ExternalForcesModule::AllocateWindRecords(data);
+    ExternalForcesModule::FillWindRecords(data);
+    EXPECT_EQ(data.windRecordCount, 0);
+    EXPECT_EQ(data.windRecords, nullptr);
+
+    // Zones are linked by hand (no wind component here): a directional zone scaled by 3 along its z axis
+    // and pulsing, a spherical one.
+    ParticleSystem* other = NewSystemOnGameObject();
+    Transform* directional = TransformOf(*other);
+    directional->SetLocalScale(Vector3f(1.0f, 1.0f, 3.0f));
+    WindZone blow;
+    blow.transform = directional;
+    blow.windMain = 2.0f;
+    blow.windPulseMagnitude = 1.0f;
+    blow.windPulseFrequency = 0.5f;
+    ParticleSystem* third = NewSystemOnGameObject();
+    TransformOf(*third)->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    WindZone pull;
+    pull.transform = TransformOf(*third);
+    pull.mode = kWindZoneSpherical;
+    pull.radius = 4.0f;
+    blow.node.InsertBefore(GetWindZones());
+    pull.node.InsertBefore(GetWindZones());
+    ExternalForcesModule::AllocateWindRecords(data);
+    ExternalForcesModule::FillWindRecords(data);
+    ASSERT_EQ(data.windRecordCount, 2);
+    const ExternalForceRecord* records = static_cast<const ExternalForceRecord*>(data.windRecords);
+    EXPECT_EQ(records[0].direction, Vector3f(0, 0, 3));
+    EXPECT_EQ(records[0].kind, kWindZoneDirectional);
+    EXPECT_NEAR(records[0].strength, 2.0f * WindPulse(data.windTime, 1.0f, 0.5f), 1e-6f);
+    EXPECT_EQ(records[1].position, Vector3f(1, 2, 3));
+    EXPECT_EQ(records[1].kind, kWindZoneSpherical);
+    EXPECT_EQ(records[1].radius, 4.0f);
+    EXPECT_EQ(records[1].strength, 1.0f);
+
+    // The unnormalised direction triples the push: 2 x pulse x 3 along z over a step of 0.1.
+    ExternalForcesModule module;
+    system->GetSettings().moveWithTransform = kParticleSimulationWorld;
+    system->GetState().boundsMin = Vector3f(-100, -100, -100);
+    system->GetState().boundsMax = Vector3f(-99, -99, -99);
+    ParticleBuffer buffer;
+    FillMotion(buffer, {{Vector3f(1, 2, 1), Vector3f(0, 0, 0), 10.0f, 4.0f, 1}});
+    const float step[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    module.Update(data, buffer, 0, 1, step);
+    // The sphere misses the bounds, so only the directional zone pushes.
+    ExpectNear(Velocity(buffer, 0), Vector3f(0, 0, 0.1f * records[0].strength * 3.0f), 1e-5f, "bounds missed");
+
+    // A local simulation with the emitter at (10, 0, 0): a sphere at world (11, 2, 3) acts around the
+    // local point (1, 2, 3), with its radius unchanged.
+    pull.node.RemoveFromList();
+    blow.node.RemoveFromList();
+    ExternalForcesModule::ReleaseWindRecords(data);
+    EXPECT_EQ(data.windRecords, nullptr);
+    TransformOf(*third)->SetPosition(Vector3f(11.0f, 2.0f, 3.0f));
+    pull.node.InsertBefore(GetWindZones());
+    ExternalForcesModule::AllocateWindRecords(data);
+    ExternalForcesModule::FillWindRecords(data);
+    system->GetSettings().moveWithTransform = kParticleSimulationLocal;
+    system->GetState().worldToSimulation.SetTranslate(Vector3f(-10, 0, 0));
+    system->GetState().boundsMin = Vector3f(-10, -10, -10);
+    system->GetState().boundsMax = Vector3f(10, 10, 10);
+    FillMotion(buffer, {{Vector3f(3, 2, 3), Vector3f(0, 0, 0), 10.0f, 4.0f, 1}});
+    module.Update(data, buffer, 0, 1, step);
+    ExpectNear(Velocity(buffer, 0), Vector3f(-0.075f, 0, 0), 1e-6f, "2 from the local centre");
+    pull.node.RemoveFromList();
+    ExternalForcesModule::ReleaseWindRecords(data);
+    for (ParticleSystem* s : {third, other, system})
+        Destroy(s->GetGameObjectPtr());
+    if (ownList)
+        DestroyWindZoneList();
 }
