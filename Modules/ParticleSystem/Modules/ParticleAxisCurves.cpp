@@ -1,6 +1,8 @@
 // Displacement boxes of the per-axis module curves.
 #include "Modules/ParticleSystem/Modules/ParticleAxisCurves.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/AABBUtility.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -12,8 +14,10 @@ void AxisCurvesDisplacementBox(const MinMaxCurve* const curves[3], bool twice, b
     for (int axis = 0; axis < 3; ++axis)
     {
         const PolynomialRange range = twice ? GetDoubleIntegralRange(*curves[axis]) : GetIntegralRange(*curves[axis]);
-        lo[axis] = scale * range.min;
-        hi[axis] = scale * range.max;
+        // The integral starts at 0 at birth: two constants of one sign would otherwise leave the
+        // newborn particles (displaced by nothing yet) outside the box.
+        lo[axis] = scale * std::min(range.min, 0.0f);
+        hi[axis] = scale * std::max(range.max, 0.0f);
     }
     if (!inWorldSpace)
         return;

@@ -27,8 +27,8 @@ inline bool BuildAxisIntegrals(const MinMaxCurve* const curves[3], bool twice, M
     return true;
 }
 
-// The box the curves displace a particle by over `lifetime` seconds: per axis the range of the once
-// (velocity) or twice (force, then times lifetime squared) integrated curve; a world-space module's box
-// is carried through `matrix` without its translation.
+// The box the curves displace a particle by over `lifetime` seconds: per axis the lowest and highest
+// value of the once (velocity) or twice (force, then times lifetime squared) integrated curve, 0 (birth)
+// included; a world-space module's box is carried through `matrix` without its translation.
 void AxisCurvesDisplacementBox(const MinMaxCurve* const curves[3], bool twice, bool inWorldSpace,
                                const Matrix4x4f& matrix, float lifetime, Vector3f& lo, Vector3f& hi);

@@ -201,6 +201,19 @@ TEST(ParticleMotionTest, DisplacementBoxesOfVelocityAndForce)
     EXPECT_EQ(lo.x, 0.0f);
     EXPECT_EQ(hi.x, 9.0f);
 
+    // Two constants of one sign still reach from the birth point: velocity 1..3 over 2 s spans 0 to 6,
+    // force -4..-2 over 2 s spans -8 to 0 (lifetime^2 x -4 / 2).
+    velocity.x.Initialize(kMinMaxCurveRandomBetweenConstants, 3.0f);
+    velocity.x.minScalar = 1.0f;
+    velocity.CalculateDisplacementBounds(lo, hi, Matrix4x4f::identity, 2.0f);
+    EXPECT_EQ(lo.x, 0.0f);
+    EXPECT_EQ(hi.x, 6.0f);
+    force.x.Initialize(kMinMaxCurveRandomBetweenConstants, -2.0f);
+    force.x.minScalar = -4.0f;
+    force.CalculateDisplacementBounds(lo, hi, Matrix4x4f::identity, 2.0f);
+    EXPECT_EQ(lo.x, -8.0f);
+    EXPECT_EQ(hi.x, 0.0f);
+
     // A world-space box goes through the matrix without its translation; derived from the rule, no
     // worked case: x 0..5 turned a quarter about z is y 0..5.
     velocity.inWorldSpace = true;
