@@ -293,6 +293,8 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
         {
             modules->inheritVelocity.enabled = true;
             modules->inheritVelocity.m_Curve.Initialize(kMinMaxCurveConstant, inherited);
+            // The converted share goes through the module's check like a stored one.
+            modules->inheritVelocity.Validate();
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleAxisCurves.h"
 #include "Modules/ParticleSystem/Modules/ParticleCurveInputs.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemRuntimeState.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/Modules/ParticleVelocitySpace.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"

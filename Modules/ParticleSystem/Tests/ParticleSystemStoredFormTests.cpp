@@ -534,6 +534,14 @@ TEST_F(ParticleSystemTest, VersionOneInheritVelocityEnablesItsModule)
     EXPECT_EQ(inherit.m_Curve.scalar, 0.5f);
     Destroy(system);
 
+    // A converted share is held to the module's range as a stored one is.
+    StoredSystem large;
+    large.version = 1;
+    large.initial.inheritVelocity = 250000.0f;
+    system = ReadStored(large, NewSystem());
+    EXPECT_EQ(system->GetModules().inheritVelocity.m_Curve.scalar, 100000.0f);
+    Destroy(system);
+
     // An amount of 0, or a newer version, leaves the module as stored.
     for (int version : {1, 2})
     {
