@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Modules/ParticleSystem/Modules/NoiseKernels.h"
+#include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
@@ -20,7 +21,8 @@ uint32_t Bits(float v)
     return bits;
 }
 
-// Particles at the given positions, age 30 %, lifetime 2 s, seeds 1, 2, ...; current sizes 2.
+// Particles at the given positions, age 30 %, lifetime 2 s, seeds 1, 2, ..., birth size 2, no noise
+// sum yet.
 void FillNoise(ParticleBuffer& buffer, const std::vector<Vector3f>& positions)
 {
     buffer.Reserve(((positions.size() + 3 + 31) / 32) * 32);
@@ -37,6 +39,8 @@ void FillNoise(ParticleBuffer& buffer, const std::vector<Vector3f>& positions)
         buffer.inverseStartLifetime[i] = 0.5f;
         buffer.randomSeed[i] = uint32_t(i + 1);
         buffer.size.x[i] = 2.0f;
+        if (buffer.hasNoiseSum)
+            buffer.noiseSum.x[i] = buffer.noiseSum.y[i] = buffer.noiseSum.z[i] = 0.0f;
     }
 }
 
@@ -452,4 +456,48 @@ TEST(ParticleNoiseTest, FiveThousandParticlesGiveOneStateOnAnyNumberOfWorkers)
             first = hash;
         EXPECT_EQ(hash, first) << workers << " workers";
     }
+}
+
+TEST(ParticleNoiseTest, OneDimensionalNoiseKeepsXAndYForMotionAlongXUntilTheFieldScrolls)
+{
+    // With the one-dimensional function the x component reads only Y', the y component only Z' and the
+    // z component only X'.
+    const float offsets[3] = {0.1f, 0.2f, 0.3f};
+    NoiseModule module;
+    module.quality = 0;
+    const float x[4] = {0.1f, 1.3f, -2.7f, 5.9f};
+    const float y[4] = {0.4f, 0.4f, 0.4f, 0.4f};
+    const float z[4] = {-1.2f, -1.2f, -1.2f, -1.2f};
+    float n[3][4];
+    CurlNoise4(kNoiseMathSse2, module, offsets, x, y, z, n);
+    for (int k = 1; k < 4; ++k)
+    {
+        EXPECT_EQ(n[0][k], n[0][0]);
+        EXPECT_EQ(n[1][k], n[1][0]);
+    }
+    EXPECT_NE(n[2][1], n[2][0]) << "z follows x";
+    module.scrollOffset = 0.37f;
+    float scrolled[3][4];
+    CurlNoise4(kNoiseMathSse2, module, offsets, x, y, z, scrolled);
+    EXPECT_NE(scrolled[0][0], n[0][0]);
+    EXPECT_NE(scrolled[1][0], n[1][0]);
+}
+
+TEST(ParticleNoiseTest, TheFieldOffsetsFollowTheSeed)
+{
+    float a[3], b[3], c[3];
+    NoiseFieldOffsets(77, a);
+    NoiseFieldOffsets(77, b);
+    NoiseFieldOffsets(78, c);
+    // The first three draws of the generator seeded with the seed itself (no salt).
+    ParticleRandom random;
+    random.Seed(77);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_EQ(a[axis], random.NextFloat());
+        EXPECT_EQ(a[axis], b[axis]);
+        EXPECT_GE(a[axis], 0.0f);
+        EXPECT_LE(a[axis], 1.0f);
+    }
+    EXPECT_NE(a[0], c[0]);
 }
