@@ -7,6 +7,7 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemUpdateData.h"
 #include "Modules/ParticleSystem/Modules/ParticleVelocitySpace.h"
+#include "Modules/ParticleSystem/ParticleSystemSimulation.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Modules/Wind/WindZone.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -693,4 +694,31 @@ TEST_F(ParticleSystemTest, TheWindSnapshotTakesEveryLinkedZone)
         Destroy(s->GetGameObjectPtr());
     if (ownList)
         DestroyWindZoneList();
+}
+
+TEST_F(ParticleSystemTest, TheModulePassLimitsWhatTheOtherMotionModulesAdded)
+{
+    // Velocity adds 5 along x to the animated velocity and a force of 30 along x adds 3 to the stored
+    // one in a step of 0.1; the speed limit of 2 (full damping) runs last and sees both: the stored
+    // velocity becomes 2 - 5 = -3. Without a wind zone the external forces change nothing.
+    ParticleSystem* system = NewSystem();
+    ParticleSystemModuleSet& modules = system->GetModules();
+    modules.velocity.enabled = true;
+    modules.velocity.x.Initialize(kMinMaxCurveConstant, 5.0f);
+    modules.force.enabled = true;
+    modules.force.x.Initialize(kMinMaxCurveConstant, 30.0f);
+    modules.externalForces.enabled = true;
+    modules.clampVelocity.enabled = true;
+    modules.clampVelocity.dampen = 1.0f;
+    modules.clampVelocity.magnitude.Initialize(kMinMaxCurveConstant, 2.0f);
+    ParticleBuffer& buffer = EnsureChannels(*system);
+    FillMotion(buffer, {At(10.0f, 1)});
+    ParticleSystemUpdateData* data = ParticleSystemUpdateData::Create(*system);
+    PrepareModules(*data);
+    const float step[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    UpdateModulesPre(*data, buffer, 0, 1, step, true);
+    ExpectNear(Animated(buffer, 0), Vector3f(5, 0, 0), 1e-6f, "animated");
+    ExpectNear(Velocity(buffer, 0), Vector3f(-3, 0, 0), 1e-5f, "stored");
+    ParticleSystemUpdateData::Destroy(data);
+    Destroy(system);
 }
