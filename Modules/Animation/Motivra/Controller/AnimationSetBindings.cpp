@@ -161,13 +161,7 @@ void SeeCurve(Entry& entry, const AnimationSetSourceClip& clip, uint32_t curve)
     }
     const uint32_t count = BindingCurveCount(entry.binding);
     const ConstantClip& constants = clip.muscleClip->m_Clip->m_ConstantClip;
-    const uint32_t offset = curve - firstConstant;
-    // Constant data shorter than the binding table says cannot be compared: sampled instead.
-    if (offset > constants.m_DataCount || count > constants.m_DataCount - offset)
-    {
-        entry.constancy = kVarying;
-        return;
-    }
+    const uint32_t offset = curve - firstConstant; // within the data: CurvesWithinData held
     const float* values = constants.m_Data.Get() + offset;
     if (entry.constancy == kNotSeen)
     {
@@ -206,6 +200,22 @@ uint32_t GravityWeightID()
         if (std::strcmp(table[i].m_Name, "GravityWeight") == 0)
             return table[i].m_ID;
     return 0;
+}
+
+// A binding table or slot table that names curves beyond the clip's data would be read past its
+// value buffer: such a clip takes no part.
+bool CurvesWithinData(const AnimationSetSourceClip& clip)
+{
+    const uint32_t available = GetClipCurveCount(*clip.muscleClip);
+    uint64_t named = 0;
+    for (uint32_t b = 0; b < clip.bindingCount; ++b)
+        named += BindingCurveCount(clip.bindings[b]);
+    if (named > available)
+        return false;
+    for (uint32_t s = 0; s < kClipCurveSlotCount; ++s)
+        if (clip.muscleClip->m_IndexArray[s] >= int32_t(available))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -264,7 +274,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetSourceClip* c
     {
         set->m_Clips[i].m_Owner = clips[i].owner;
         const ClipMuscleConstant* muscle = clips[i].muscleClip;
-        if (muscle == nullptr)
+        if (muscle == nullptr || !CurvesWithinData(clips[i]))
             continue;
         set->m_HasRootMotion = set->m_HasRootMotion || ClipHasMotionCurves(*muscle) || ClipHasRootCurves(*muscle);
         sampled.push_back(i);

@@ -75,7 +75,8 @@ uint32_t AnimatedPropertyHash(const CurveBinding& binding);
 uint32_t BindingCurveCount(const CurveBinding& binding);
 
 // Null when the allocator had no memory. Curve numbers above 32767 do not fit the index maps:
-// such a binding reads as not animated by that clip.
+// such a binding reads as not animated by that clip. A clip whose bindings or slots name more
+// curves than its data holds keeps only its owner in its entry.
 AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetSourceClip* clips, uint32_t clipCount,
                                                  memory::Allocator& allocator, ScriptClassResolver resolver = nullptr,
                                                  void* resolverUser = nullptr);

@@ -192,14 +192,35 @@ TEST(AnimationSetBindings, GravityWeightIndexAndEmptyLists)
     EXPECT_EQ(built.bindings->m_AnimationSet->m_Clips[1].m_Clip, nullptr); // a missing clip stays empty
 }
 
-TEST(AnimationSetBindings, ConstantDataShorterThanItsBindingsIsSampled)
+TEST(AnimationSetBindings, ConstantDataShorterThanItsBindingsLeavesTheClipOut)
 {
     // The position names curves 0-2 as constants but the clip stores only one constant value.
     TestClip a({TransformCurve(4, kPosition)}, 0, {1.0f});
     Built built({a.Source()});
     ASSERT_NE(built.bindings, nullptr);
-    EXPECT_EQ(built.bindings->m_AnimatedTransformCount, 1);
+    EXPECT_EQ(built.bindings->m_TransformBindingCount, 0u);
     EXPECT_EQ(built.bindings->m_ConstantValueCount, 0u);
+    EXPECT_EQ(built.bindings->m_AnimationSet->m_Clips[0].m_Clip, nullptr);
+}
+
+TEST(AnimationSetBindings, ClipsNamingCurvesBeyondTheirDataTakeNoPart)
+{
+    const struct
+    {
+        uint32_t sampledCurves;
+        int32_t slotIndex;
+        bool takesPart;
+    } cases[] = {{3, -1, true}, {2, -1, false}, {3, 2, true}, {3, 3, false}};
+    for (const auto& c : cases)
+    {
+        TestClip a({TransformCurve(4, kPosition)}, c.sampledCurves, {});
+        a.muscle.m_IndexArray[8] = c.slotIndex;
+        Built built({a.Source()});
+        ASSERT_NE(built.bindings, nullptr);
+        const AnimationSetClip& entry = built.bindings->m_AnimationSet->m_Clips[0];
+        EXPECT_EQ(entry.m_Clip != nullptr, c.takesPart) << c.sampledCurves << " " << c.slotIndex;
+        EXPECT_EQ(entry.m_Owner, &a);
+    }
 }
 
 TEST(AnimationSetBindings, MemoryRunningOutReleasesEverything)
