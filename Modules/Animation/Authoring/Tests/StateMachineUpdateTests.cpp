@@ -103,34 +103,6 @@ public:
     void SendStateMachineMessage(int32_t, uint32_t, int32_t) override {}
 };
 
-AuthoredController TwoStates(float duration)
-{
-    AuthoredController c;
-    c.clipCount = 2;
-    c.parameters = {{"Go", kBoolType, 0.0f}, {"Rate", kFloatType, 1.0f}};
-    c.layers = {{"Base Layer", 0, 1.0f, kLayerOverride}};
-    AuthoredStateMachine machine;
-    machine.name = "Base";
-    AuthoredState a, b;
-    a.name = "A";
-    a.clip = 0;
-    b.name = "B";
-    b.clip = 1;
-    AuthoredTransition go;
-    go.destination = "B";
-    go.conditions = {{kConditionIf, "Go", 0.0f}};
-    go.duration = duration;
-    a.transitions = {go};
-    AuthoredTransition back;
-    back.destination = "A";
-    back.conditions = {{kConditionIfNot, "Go", 0.0f}};
-    back.duration = duration;
-    b.transitions = {back};
-    machine.states = {a, b};
-    c.stateMachines = {machine};
-    return c;
-}
-
 struct Machine
 {
     CompiledController compiled;
@@ -190,7 +162,7 @@ struct Machine
 
 TEST(StateMachineUpdate, StartEntersTheDefaultStateWithItsClipConnected)
 {
-    Machine m(TwoStates(0.5f));
+    Machine m(TwoStateExampleController(0.5f));
     EXPECT_EQ(m.memory->m_CurrentStateIndex, 0u);
     EXPECT_EQ(m.mixer.mixers[0].clips[0], 0);
     EXPECT_EQ(m.mixer.mixers[0].weights[0], 1.0f);
@@ -363,7 +335,7 @@ TEST(StateMachineUpdate, Scenarios)
     for (const Scenario& s : scenarios)
     {
         SCOPED_TRACE(s.name);
-        Machine m(TwoStates(s.transitionDuration));
+        Machine m(TwoStateExampleController(s.transitionDuration));
         s.run(m);
     }
 }
