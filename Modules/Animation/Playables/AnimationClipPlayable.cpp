@@ -174,10 +174,12 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
     const Clip& data = *m_ClipConstant->m_Clip;
     const ClipMotionInput motionInput = MakeMotionInput(constant);
     const bool needsMotion = constant.m_HasRootMotion || constant.m_IsHuman;
+    // The previous time's values live for this pass only.
+    memory::MotivraAllocator temporary(kMemTempJobAlloc);
     ClipOutput* previous = nullptr;
     if (needsMotion)
     {
-        previous = CreateClipValueBuffer(data, m_Allocator);
+        previous = CreateClipValueBuffer(data, temporary);
         if (previous != nullptr)
         {
             const float phase = ClipPhase(motionInput.m_PreviousTime, motionInput.m_Time, nullptr);
@@ -216,7 +218,7 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
             motion.m_PositionYWeight =
                 constant.m_HasRootMotionNode ? (m_ClipConstant->m_LoopBlendPositionY ? 1.0f : 0.0f) : 1.0f;
     }
-    DestroyClipValueBuffer(previous, m_Allocator);
+    DestroyClipValueBuffer(previous, temporary);
     if (constant.m_HasRootMotion && output.m_Motion != nullptr && m_Memory->motion != nullptr)
         CopyMotionOutput(*output.m_Motion, *m_Memory->motion, true, constant.m_IsHuman, constant.m_HumanMask);
 }

@@ -190,6 +190,44 @@ public:
     bool additive = false;
 };
 
+// A playable of another kind, which effective inputs look through.
+class OtherKindPlayable final : public Playable
+{
+public:
+    OtherKindPlayable() : Playable(1) {}
+};
+
+TEST_F(AnimationPlayablesTest, EffectiveInputsAndBindingMarks)
+{
+    PlayableGraph* graph = NewGraph();
+    AnimationClipPlayable* clip = graph->CreatePlayable<AnimationClipPlayable>();
+    AnimationClipPlayable* lone = graph->CreatePlayable<AnimationClipPlayable>();
+    OtherKindPlayable* between = graph->CreatePlayable<OtherKindPlayable>();
+    between->SetInputCount(1);
+    Playable::Connect(clip, between, 0, 0);
+    AnimationMixerPlayable* mixer = MixerOf<AnimationMixerPlayable>(*graph, {{between, 1.0f}, {lone, 1.0f}});
+    EXPECT_EQ(mixer->GetEffectiveInput(0), clip) << "looked through at the same port";
+    EXPECT_EQ(mixer->GetEffectiveInput(1), lone);
+    EXPECT_EQ(mixer->GetEffectiveInput(2), nullptr);
+    // At port 1 an other-kind playable with one input has none to look through to.
+    OtherKindPlayable* shallow = graph->CreatePlayable<OtherKindPlayable>();
+    shallow->SetInputCount(1);
+    AnimationMixerPlayable* third = graph->CreatePlayable<AnimationMixerPlayable>();
+    third->SetInputCount(2);
+    AnimationPlayable::Connect(shallow, third, 0, 1);
+    EXPECT_EQ(third->GetEffectiveInput(1), nullptr);
+
+    // A clip that needs new bindings marks the topmost animation playable above it; above the mixer
+    // there is none, so the mixer is the topmost.
+    EXPECT_FALSE(mixer->SubtreeNeedsBinding());
+    lone->SetClip(MakeClip({{0, 0, 0, 1}, 1.0f}));
+    EXPECT_TRUE(lone->NeedsBinding());
+    EXPECT_EQ(lone->FindTopmost(), mixer);
+    EXPECT_TRUE(mixer->SubtreeNeedsBinding());
+    // Under a playable of another kind the clip is its own topmost: nothing else is marked.
+    EXPECT_EQ(clip->FindTopmost(), clip);
+}
+
 TEST_F(AnimationPlayablesTest, ClipOfLengthZeroHasNormalizedTimeZero)
 {
     ClipSpec spec{{0, 0, 0, 1}, 1.0f};
