@@ -54,6 +54,7 @@ struct ClipSpec
     float value;
     float length;
     std::vector<AnimationEvent> events;
+    std::vector<AuthoredCurve> extra; // after the rotation and the value
 };
 
 class AnimationPlayablesTest : public ::testing::Test
@@ -79,6 +80,7 @@ protected:
         authored.curves.push_back(
             Constant("thing", "m_Value", GameObject::GetClassTypeRecord(), spec.value, spec.length));
         authored.events = spec.events;
+        authored.curves.insert(authored.curves.end(), spec.extra.begin(), spec.extra.end());
         AnimationClip* clip = NewObject<AnimationClip>();
         std::string error;
         EXPECT_TRUE(AuthorAnimationClip(authored, *clip, &error)) << error;
@@ -86,10 +88,11 @@ protected:
         dynamic_array<GenericBinding>& bindings = clip->m_ClipBindingConstant.genericBindings;
         GenericBinding quaternion = bindings[0];
         quaternion.attribute = 2;
-        const GenericBinding value = bindings[4];
+        const std::vector<GenericBinding> rest(bindings.begin() + 4, bindings.end());
         bindings.clear();
         bindings.push_back(quaternion);
-        bindings.push_back(value);
+        for (const GenericBinding& b : rest)
+            bindings.push_back(b);
         m_Clips.push_back(clip);
         return clip;
     }
@@ -179,15 +182,18 @@ public:
         additive = input.m_Additive;
     }
     void EvaluateAnimation(const AnimationEvaluationConstant&, const AnimationEvaluationInput& input,
-                           AnimationEvaluationOutput&) override
+                           AnimationEvaluationOutput& output) override
     {
         ++passes;
         additive = input.m_Additive;
+        if (writeAll && output.m_Written != nullptr)
+            ValueArrayMaskFill(*output.m_Written, true);
     }
     void ProcessEvents(AnimationEventList&, float) override { ++eventRequests; }
     int32_t passes = 0;
     int32_t eventRequests = 0;
     bool additive = false;
+    bool writeAll = false;
 };
 
 // A playable of another kind, which effective inputs look through.
@@ -287,6 +293,82 @@ TEST_F(AnimationPlayablesTest, FirstAdvanceFiresEventsAtTheStart)
     playable->ProcessEvents(events, 1.0f);
     fire(events);
     EXPECT_EQ(fired, 1) << "a later advance does not fire the start again";
+}
+
+TEST_F(AnimationPlayablesTest, ClipRootMotionThroughThePlayable)
+{
+    // The root walks 2 along x over the one-second clip.
+    ClipSpec spec({0, 0, 0, 1}, 1.0f);
+    AuthoredCurve root;
+    root.attribute = "RootT.x";
+    root.type = GetAnimatorStandInType();
+    root.keys = {{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}};
+    spec.extra = {root};
+    AnimationClip* clip = MakeClip(spec);
+    Bind();
+    m_Constant.m_HasRootMotion = true;
+    const struct
+    {
+        bool linearVelocityBlending;
+        bool rootMotionNode;
+        float velocityX;
+        float heightWeight;
+    } cases[] = {
+        {true, false, 2.0f, 1.0f},  // velocity per second
+        {false, false, 0.5f, 1.0f}, // velocity times the quarter second: the step itself
+        {false, true, 0.5f, 0.0f},  // a root-motion node without loop-blended height
+    };
+    for (const auto& c : cases)
+    {
+        PlayableGraph* graph = NewGraph();
+        AnimationClipPlayable* playable = ClipPlayable(*graph, clip);
+        playable->SetTime(0.25);
+        playable->SetTime(0.5);
+        m_Constant.m_HasRootMotionNode = c.rootMotionNode;
+        playable->Bind(m_Constant);
+        AnimationEvaluationOutput* output = CreateAnimationEvaluationOutput(m_Constant, m_Allocator);
+        AnimationEvaluationInput input;
+        input.m_LinearVelocityBlending = c.linearVelocityBlending;
+        playable->EvaluateRootMotion(m_Constant, input, *output);
+        EXPECT_TRUE(output->m_HasRootMotion);
+        EXPECT_NEAR(output->m_Motion->m_Velocity.x(), c.velocityX, 1e-4f);
+        EXPECT_EQ(output->m_Motion->m_PositionYWeight, c.heightWeight);
+        EXPECT_NEAR(output->m_Motion->m_MotionX.t.x(), 1.0f, 1e-4f);
+        DestroyAnimationEvaluationOutput(output, m_Allocator);
+    }
+}
+
+TEST_F(AnimationPlayablesTest, LayerMasksFromBodyMasks)
+{
+    MakeClip({{0, 0, 0, 1}, 1.0f});
+    Bind();
+    const uint32_t bone = ComputeCRC32("bone", 4);
+    const struct
+    {
+        float boneWeight;
+        bool rotationIncluded;
+    } cases[] = {{1.0f, true}, {0.0f, false}};
+    for (const auto& c : cases)
+    {
+        PlayableGraph* graph = NewGraph();
+        CountingPlayable* base = graph->CreatePlayable<CountingPlayable>();
+        CountingPlayable* top = graph->CreatePlayable<CountingPlayable>();
+        AnimationLayerMixerPlayable* layers = MixerOf<AnimationLayerMixerPlayable>(*graph, {{base, 1.0f}, {top, 1.0f}});
+        SkeletonMaskElement elements[1] = {{bone, c.boneWeight}};
+        SkeletonMask mask;
+        mask.m_Count = 1;
+        mask.m_Data.Set(elements);
+        layers->SetLayerMask(1, nullptr, &mask);
+        layers->Bind(m_Constant);
+        // The top layer writes everything; its mask keeps the float always and the rotation of
+        // "bone" only where the body mask weighs it.
+        AnimationEvaluationOutput* output = CreateAnimationEvaluationOutput(m_Constant, m_Allocator);
+        top->writeAll = true;
+        layers->EvaluateAnimation(m_Constant, AnimationEvaluationInput(), *output);
+        EXPECT_TRUE(output->m_Written->m_FloatValues[0]);
+        EXPECT_EQ(output->m_Written->m_QuaternionValues[0], c.rotationIncluded);
+        DestroyAnimationEvaluationOutput(output, m_Allocator);
+    }
 }
 
 TEST_F(AnimationPlayablesTest, ClipPlayableWithoutAClipGivesTheDefaults)
