@@ -118,6 +118,12 @@ TEST(MotionOps, DeltaAndVelocitiesRoundTrip)
     EXPECT_NEAR(back.q.y(), s, 1e-5f);
     EXPECT_NEAR(back.q.w(), s, 1e-5f);
 
+    // The same rotation written from the other hemisphere turns the same short way.
+    MotionOutput negated;
+    negated.m_DeltaTime = 0.5f;
+    SetMotionAngularVelocity(negated, float4(0.0f, -s, 0.0f, -s));
+    EXPECT_NEAR(negated.m_AngularVelocity.y(), 3.14159265f, 2e-5f);
+
     MotionOutput still;
     still.m_DeltaTime = 0.0f;
     SetMotionFromDelta(still, delta);
