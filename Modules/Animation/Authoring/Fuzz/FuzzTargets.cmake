@@ -4,8 +4,8 @@
 # events fired across the range, its animation set built and its root motion evaluated at 16 steps.
 # Seeded by clips the authoring library makes.
 engine_add_fuzz_target(NAME AnimationClipRead
-  FUZZER AnimationClipReadFuzzer.cc AnimationClipFuzzSupport.cc
-  SEEDS AnimationClipReadSeeds.cc AnimationClipFuzzSupport.cc
+  FUZZER AnimationClipReadFuzzer.cc AnimationClipFuzzSupport.cc ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS AnimationClipReadSeeds.cc AnimationClipFuzzSupport.cc ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
   LINK AnimationAuthoring
   MAX_LEN 65536)
 
