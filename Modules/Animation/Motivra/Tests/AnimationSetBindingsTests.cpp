@@ -223,6 +223,23 @@ TEST(AnimationSetBindings, ClipsNamingCurvesBeyondTheirDataTakeNoPart)
     }
 }
 
+TEST(AnimationSetBindings, CurveNumbersBeyondTheIndexMapsReadAsNotAnimated)
+{
+    // 32769 float bindings of one curve each: the last one's curve number, 32768, does not fit a
+    // 16-bit map entry.
+    std::vector<CurveBinding> bindings;
+    for (uint32_t i = 0; i < 32769; ++i)
+        bindings.push_back(FloatCurve(1, 100 + i));
+    TestClip a(bindings, 32769, {});
+    Built built({a.Source()});
+    ASSERT_NE(built.bindings, nullptr);
+    const ClipBindings& maps = built.Maps(0);
+    ASSERT_EQ(built.bindings->m_FloatBindingCount, 32769u);
+    EXPECT_EQ(maps.m_FloatIndex[0], 0);
+    EXPECT_EQ(maps.m_FloatIndex[32767], 32767);
+    EXPECT_EQ(maps.m_FloatIndex[32768], -1);
+}
+
 TEST(AnimationSetBindings, MemoryRunningOutReleasesEverything)
 {
     TestClip a({TransformCurve(7, kPosition), FloatCurve(1, 2)}, 4, {});

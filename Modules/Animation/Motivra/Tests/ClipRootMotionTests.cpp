@@ -270,6 +270,45 @@ TEST(ClipRootMotion, HumanoidStandingStillKeepsFootDeltasAndSpeedsReset)
     EXPECT_EQ(out.m_PositionXZWeight, 0.0f); // motion curves, not root-derived
 }
 
+TEST(ClipRootMotion, MirroringAppliesOnlyToHumanoids)
+{
+    Transform7 start = Translated(0.0f), stop = Translated(2.0f);
+    start.t[2] = 1.0f;
+    stop.t[2] = 1.0f;
+    RootMotionClip clip(kMotionSlot, start, stop, false);
+    clip.constant.m_Mirror = true;
+    const struct
+    {
+        bool humanoid;
+        bool playableMirror;
+        float x;
+    } cases[] = {{false, false, 1.0f}, {true, true, 1.0f}, {true, false, -1.0f}};
+    for (const auto& c : cases)
+    {
+        ClipMotionInput input = Step(0.25f, 0.5f);
+        input.m_PlayableMirror = c.playableMirror;
+        const MotionOutput out = clip.Evaluate(input, clip.At(0.25f), clip.At(0.5f), c.humanoid);
+        EXPECT_NEAR(out.m_MotionX.t.x(), c.x, 1e-6f) << c.humanoid << c.playableMirror;
+        EXPECT_NEAR(out.m_MotionX.t.z(), 1.0f, 1e-6f);
+        EXPECT_NEAR(out.m_Velocity.x() * out.m_DeltaTime, 0.5f * c.x, 1e-6f);
+    }
+}
+
+TEST(ClipRootMotion, LoopPoseCorrectionGrowsWithThePhase)
+{
+    // A root-only looping clip whose root ends one unit ahead of where its stored stop pose says:
+    // the root relative to the motion takes that difference by the phase.
+    Transform7 start = Translated(0.0f), stop = Translated(1.0f);
+    RootMotionClip clip(kRootSlot, start, stop, true);
+    clip.constant.m_LoopBlend = true;
+    for (float phase : {0.0f, 0.25f, 0.5f, 0.9f})
+    {
+        std::vector<float> values = clip.At(phase);
+        const MotionOutput out = clip.Evaluate(Step(phase, phase), values, values);
+        EXPECT_NEAR(out.m_RootX.t.x(), phase, 1e-5f) << phase;
+    }
+}
+
 TEST(ClipRootMotion, CurveKindPredicates)
 {
     const struct
