@@ -309,6 +309,30 @@ TEST(ClipRootMotion, LoopPoseCorrectionGrowsWithThePhase)
     }
 }
 
+TEST(ClipRootMotion, OrientationOffsetAndKeepingTheOriginalOrientation)
+{
+    // The root starts turned 30° about Y; the clip turns its motion by a further 90°.
+    const float half = 15.0f * 3.14159265f / 180.0f;
+    Transform7 start;
+    start.q[1] = std::sin(half);
+    start.q[3] = std::cos(half);
+    const struct
+    {
+        bool keep;
+        float degrees; // the motion start's turn about Y
+    } cases[] = {{false, 120.0f}, {true, 90.0f}};
+    for (const auto& c : cases)
+    {
+        RootMotionClip clip(kRootSlot, start, start, false);
+        clip.constant.m_OrientationOffsetY = 90.0f;
+        clip.constant.m_KeepOriginalOrientation = c.keep;
+        const MotionOutput out = clip.Evaluate(Step(0.0f, 0.5f), clip.At(0.0f), clip.At(0.5f));
+        const float expectedHalf = 0.5f * c.degrees * 3.14159265f / 180.0f;
+        EXPECT_NEAR(out.m_MotionStartX.q.y(), std::sin(expectedHalf), 1e-5f) << c.keep;
+        EXPECT_NEAR(out.m_MotionStartX.q.w(), std::cos(expectedHalf), 1e-5f) << c.keep;
+    }
+}
+
 TEST(ClipRootMotion, CurveKindPredicates)
 {
     const struct
