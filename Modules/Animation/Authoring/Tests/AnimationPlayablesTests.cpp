@@ -234,6 +234,22 @@ TEST_F(AnimationPlayablesTest, EffectiveInputsAndBindingMarks)
     EXPECT_EQ(clip->FindTopmost(), clip);
 }
 
+TEST_F(AnimationPlayablesTest, ControllerClipReferencesThatResolveToNothingBecomeEmptyEntries)
+{
+    AnimationClip* clip = MakeClip({{0, 0, 0, 1}, 1.0f});
+    dynamic_array<PPtr<AnimationClip>> references(kMemTempAlloc);
+    references.push_back(PPtr<AnimationClip>(clip));
+    references.push_back(PPtr<AnimationClip>());
+    AnimationSetBindings* bindings = CreateAnimationSetBindingsForController(references, m_Allocator);
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_EQ(bindings->m_AnimationSet->m_ClipCount, 2u);
+    EXPECT_EQ(bindings->m_AnimationSet->m_Clips[0].m_Owner, clip);
+    EXPECT_EQ(bindings->m_AnimationSet->m_Clips[0].m_Clip, clip->GetMuscleClip());
+    EXPECT_EQ(bindings->m_AnimationSet->m_Clips[1].m_Owner, nullptr);
+    EXPECT_EQ(bindings->m_FloatBindingCount, 1u);
+    DestroyAnimationSetBindings(bindings, m_Allocator);
+}
+
 TEST_F(AnimationPlayablesTest, ClipOfLengthZeroHasNormalizedTimeZero)
 {
     ClipSpec spec{{0, 0, 0, 1}, 1.0f};
