@@ -387,6 +387,47 @@ TEST_F(AnimationPlayablesTest, LayerMasksFromBodyMasks)
     }
 }
 
+TEST_F(AnimationPlayablesTest, EventsOfAStateEndAtItsTransition)
+{
+    ClipSpec spec({0, 0, 0, 1}, 1.0f);
+    AnimationEvent event;
+    event.time = 0.8f;
+    event.functionName = "Late";
+    spec.events = {event};
+    AnimationClip* clip = MakeClip(spec);
+    clip->GetMuscleClip()->m_LoopTime = true;
+    Bind();
+    const struct
+    {
+        float stateTime, duration; // the state's normalized time and remaining duration (clip lengths)
+        double current;            // the step runs from 0.6 to here
+        float end;
+        bool fire;
+    } cases[] = {
+        {0.5f, 0.25f, 0.9, 0.75f, true}, // the step stops where the state ends
+        {0.5f, 0.5f, 1.1, 1.0f, false},  // ending on a whole cycle: the last time is not fired again
+        {0.5f, 0.6f, 0.9, 0.9f, true},   // the state outlasts the step
+    };
+    for (const auto& c : cases)
+    {
+        PlayableGraph* graph = NewGraph();
+        AnimationClipPlayable* playable = ClipPlayable(*graph, clip);
+        playable->Bind(m_Constant);
+        playable->AdvanceTime(0.1);
+        playable->SetEventMode(2);
+        playable->SetTime(0.6);
+        playable->SetTime(c.current);
+        ClipStateReference reference{c.stateTime, c.duration, false};
+        playable->SetStateReference(&reference);
+        AnimationEventList events(kMemTempAlloc);
+        playable->ProcessEvents(events, 1.0f);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_NEAR(events[0].m_Time, c.end, 1e-6f) << c.duration;
+        EXPECT_NEAR(events[0].m_PreviousTime, 0.6f, 1e-6f);
+        EXPECT_EQ(events[0].m_Fire, c.fire) << c.duration;
+    }
+}
+
 TEST_F(AnimationPlayablesTest, ClipPlayableWithoutAClipGivesTheDefaults)
 {
     MakeClip({{0, 0, 0, 1}, 1.0f});
