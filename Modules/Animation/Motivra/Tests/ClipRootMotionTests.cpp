@@ -333,6 +333,39 @@ TEST(ClipRootMotion, OrientationOffsetAndKeepingTheOriginalOrientation)
     }
 }
 
+TEST(ClipRootMotion, HeightFromFeetTakesTheLowerFootBelowTheRoot)
+{
+    // Root at height 1 with both foot goals (relative to the root) read from slots 14 and 21.
+    const struct
+    {
+        float leftFootY, rightFootY;
+        float motionY;
+    } cases[] = {{0.5f, 0.2f, 1.0f}, {-1.2f, 0.2f, -0.2f}, {-0.5f, -0.7f, 0.3f}};
+    for (const auto& c : cases)
+    {
+        ClipMuscleConstant constant;
+        constant.m_KeepOriginalPositionY = false;
+        constant.m_HeightFromFeet = true;
+        for (uint32_t i = 0; i < 21; ++i)
+            constant.m_IndexArray[kRootSlot + i] = int32_t(i);
+        ValueDelta deltas[21] = {};
+        constant.m_ValueArrayDeltaCount = 21;
+        constant.m_ValueArrayDelta.Set(deltas);
+        std::vector<float> values(21, 0.0f);
+        values[1] = 1.0f;  // root height
+        values[6] = 1.0f;  // root rotation w
+        values[8] = c.leftFootY;
+        values[13] = 1.0f;
+        values[15] = c.rightFootY;
+        values[20] = 1.0f;
+        MotionOutput out;
+        EvaluateClipRootMotion(constant, Step(0.2f, 0.4f), values.data(), values.data(), out, true);
+        EXPECT_NEAR(out.m_MotionX.t.y(), c.motionY, 1e-6f) << c.leftFootY << " " << c.rightFootY;
+        // The body root keeps its own height relative to the motion.
+        EXPECT_NEAR(out.m_RootX.t.y(), 1.0f - c.motionY, 1e-6f);
+    }
+}
+
 TEST(ClipRootMotion, CurveKindPredicates)
 {
     const struct
