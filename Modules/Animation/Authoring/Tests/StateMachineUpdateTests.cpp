@@ -38,6 +38,7 @@ public:
     StateMixer mixers[2];
     int32_t interruptionCaptures = 0;
     int32_t swaps = 0;
+    ClipLeafParameters lastLeaf;
 
     StateMixer* At(int32_t role) { return port[role] < 0 ? nullptr : &mixers[port[role]]; }
     const StateMixer* At(int32_t role) const { return port[role] < 0 ? nullptr : &mixers[port[role]]; }
@@ -52,7 +53,7 @@ public:
         return input < 2 && At(role)->clips[input] >= 0;
     }
     float GetStateClipLength(int32_t, int32_t) const override { return 2.0f; }
-    void SetStateClipLeaf(int32_t, int32_t, const ClipLeafParameters&) override {}
+    void SetStateClipLeaf(int32_t, int32_t, const ClipLeafParameters& leaf) override { lastLeaf = leaf; }
     void SetStateClipTime(int32_t role, int32_t input, const ClipStateParameters& p) override
     {
         At(role)->times[input] = p;
@@ -173,6 +174,37 @@ TEST(StateMachineUpdate, StartEntersTheDefaultStateWithItsClipConnected)
     EXPECT_FLOAT_EQ(m.mixer.mixers[0].times[0].m_Time, 0.5f); // × the clip's 2 seconds
     EXPECT_FLOAT_EQ(m.mixer.mixers[0].times[0].m_PreviousTime, 0.0f);
     EXPECT_EQ(m.mixer.mixers[0].masks[0], 28);
+}
+
+TEST(StateMachineUpdate, LeafParametersAndTheTimeParameter)
+{
+    Machine m(TwoStateExampleController(0.5f));
+    StateConstant& a = m.State(0);
+    a.m_Mirror = true;
+    a.m_CycleOffset = 1.5f; // clamped to 1
+    a.m_Speed = -2.0f;
+    m.Update(0.1f);
+    EXPECT_TRUE(m.mixer.lastLeaf.m_Mirror);
+    EXPECT_FLOAT_EQ(m.mixer.lastLeaf.m_CycleOffset, 1.5f); // 0.5 for the mirror + 1
+    EXPECT_FLOAT_EQ(m.mixer.lastLeaf.m_Speed, -2.0f);
+    EXPECT_EQ(m.mixer.lastLeaf.m_FullPathID, a.m_FullPathID);
+    // The state advances by the speed's magnitude.
+    EXPECT_FLOAT_EQ(m.memory->m_CurrentStatePreviousTime, 0.2f);
+
+    // A time parameter gives the clip's time; its pair keeps the last two values it had.
+    a.m_Speed = 1.0f;
+    a.m_TimeParamID = ControllerNameHash("Rate");
+    m.Set("Rate", 0.3f);
+    m.Update(0.1f);
+    EXPECT_FLOAT_EQ(m.mixer.mixers[0].times[0].m_Time, 0.6f); // 0.3 of the 2-second clip
+    EXPECT_FLOAT_EQ(m.mixer.mixers[0].timeParameters[0].m_Current, 0.3f);
+    m.Set("Rate", 0.4f);
+    m.Update(0.1f);
+    EXPECT_FLOAT_EQ(m.mixer.mixers[0].timeParameters[0].m_Previous, 0.3f);
+    EXPECT_FLOAT_EQ(m.mixer.mixers[0].timeParameters[0].m_Current, 0.4f);
+    a.m_TimeParamID = 0;
+    m.Update(0.1f);
+    EXPECT_EQ(m.mixer.mixers[0].timeParameters[0].m_Previous, -1.0f);
 }
 
 // Each scenario prepares the machine, runs its updates and checks what must hold.

@@ -366,6 +366,37 @@ TEST(ClipRootMotion, HeightFromFeetTakesTheLowerFootBelowTheRoot)
     }
 }
 
+TEST(ClipRootMotion, HumanPoseFromTheValuesOnTheMotionsRoot)
+{
+    ClipMuscleConstant constant;
+    constant.m_IndexArray[kLeftFootGoalSlot] = 0; // left foot goal t.x
+    constant.m_IndexArray[42] = 1;                // the first body muscle
+    constant.m_IndexArray[97] = 2;                // the left hand's first finger muscle
+    const float values[3] = {0.5f, 0.25f, -0.75f};
+    MotionOutput motion;
+    motion.m_RootX.t = float4(0.0f, 1.0f, 0.0f, 0.0f);
+    const struct
+    {
+        bool loopBlend;
+        float muscle; // 0.25, plus half the delta pose's 0.4 with the loop blend at phase 0.5
+    } cases[] = {{false, 0.25f}, {true, 0.45f}};
+    for (const auto& c : cases)
+    {
+        constant.m_LoopTime = c.loopBlend;
+        constant.m_LoopBlend = c.loopBlend;
+        constant.m_DeltaPose.m_DoFArray[0] = 0.4f;
+        human::HumanPose pose;
+        EvaluateClipHumanPose(constant, Step(0.5f, 0.5f), values, motion, pose);
+        EXPECT_NEAR(pose.m_DoFArray[0], c.muscle, 1e-6f);
+        EXPECT_EQ(pose.m_LeftHandPose.m_DoFArray[0], -0.75f);
+        EXPECT_EQ(pose.m_RootX.t.y(), 1.0f);
+        // Goals on the motion's root: the left foot's 0.5 along x, lifted by the root's height.
+        EXPECT_NEAR(pose.m_GoalArray[0].m_X.t.x(), 0.5f, 1e-6f);
+        EXPECT_NEAR(pose.m_GoalArray[0].m_X.t.y(), 1.0f, 1e-6f);
+        EXPECT_NEAR(pose.m_GoalArray[1].m_X.t.y(), 1.0f, 1e-6f);
+    }
+}
+
 TEST(ClipRootMotion, CurveKindPredicates)
 {
     const struct
