@@ -310,3 +310,32 @@ AuthoredController LocomotionExampleController()
     controller.stateMachines = {machine};
     return controller;
 }
+
+AuthoredController TwoStateExampleController(float duration)
+{
+    using namespace motivra;
+    AuthoredController c;
+    c.clipCount = 2;
+    c.parameters = {{"Go", kBoolType, 0.0f}, {"Rate", kFloatType, 1.0f}};
+    c.layers = {{"Base Layer", 0, 1.0f, kLayerOverride}};
+    AuthoredStateMachine machine;
+    machine.name = "Base";
+    AuthoredState a, b;
+    a.name = "A";
+    a.clip = 0;
+    b.name = "B";
+    b.clip = 1;
+    AuthoredTransition go;
+    go.destination = "B";
+    go.conditions = {{kConditionIf, "Go", 0.0f}};
+    go.duration = duration;
+    a.transitions = {go};
+    AuthoredTransition back;
+    back.destination = "A";
+    back.conditions = {{kConditionIfNot, "Go", 0.0f}};
+    back.duration = duration;
+    b.transitions = {back};
+    machine.states = {a, b};
+    c.stateMachines = {machine};
+    return c;
+}

@@ -106,3 +106,8 @@ bool CompileController(const AuthoredController& authored, CompiledController& c
 // "Move" (clips 1 and 2 blended by Speed at thresholds 0 and 1); "Idle" (clip 0, looping) goes to
 // Move above speed 0.1, Move leaves through the exit selector "Out" on Jump, and Out leads to Idle.
 AuthoredController LocomotionExampleController();
+
+// Two states over two clips: parameters "Go" (bool) and "Rate" (float 1); machine "Base" starts in
+// "A" (clip 0), which goes to "B" (clip 1) while Go is set; B goes back to A when it is clear. Both
+// transitions last `duration` (normalized).
+AuthoredController TwoStateExampleController(float duration);

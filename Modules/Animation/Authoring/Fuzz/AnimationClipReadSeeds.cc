@@ -1,5 +1,6 @@
-// Writes the clip reader's seeds: an empty clip, an authored generic clip with events, and a legacy
-// clip with packed rotation curves, each for every reader mode. Usage: AnimationClipReadSeeds <folder>.
+// Writes the clip reader's seeds: an empty clip, an authored generic clip with events, a legacy
+// clip with packed rotation curves, and a looping clip with motion, root and foot curves, each for
+// every reader mode. Usage: AnimationClipReadSeeds <folder>.
 #include <cstdio>
 
 #include "Modules/Animation/Authoring/ClipAuthoring.h"
@@ -18,11 +19,32 @@ int main(int argc, char** argv)
     }
     EnsureClipFuzzWorld();
     bool ok = true;
-    const char* names[3] = {"empty", "generic", "legacy"};
-    for (int kind = 0; kind < 3; ++kind)
+    const char* names[4] = {"empty", "generic", "legacy", "motion"};
+    for (int kind = 0; kind < 4; ++kind)
     {
         AnimationClip* clip = NewFuzzClip();
-        if (kind >= 1)
+        if (kind == 3)
+        {
+            AuthoredClip authored;
+            authored.loop = true;
+            const struct
+            {
+                const char* attribute;
+                float from, to;
+            } curves[] = {{"MotionT.z", 0.0f, 1.5f}, {"MotionQ.y", 0.0f, 0.38268343f}, {"MotionQ.w", 1.0f, 0.92387953f},
+                          {"RootT.y", 1.0f, 0.9f},   {"RootQ.x", 0.0f, 0.1f},         {"RootQ.w", 1.0f, 0.99f},
+                          {"LeftFootT.y", 0.1f, 0.3f}};
+            for (const auto& c : curves)
+            {
+                AuthoredCurve curve;
+                curve.attribute = c.attribute;
+                curve.type = GetAnimatorStandInType();
+                curve.keys = {{0.0f, c.from, 0.0f, 0.0f}, {1.0f, c.to, 0.0f, 0.0f}};
+                authored.curves.push_back(curve);
+            }
+            ok &= AuthorAnimationClip(authored, *clip, nullptr);
+        }
+        else if (kind >= 1)
         {
             AuthoredClip authored;
             authored.legacy = kind == 2;

@@ -1,10 +1,11 @@
 # A stored animation clip read by the binary or the converting reader (the converting one through
 # the current tree or one of an older clip version), with and without its packed rotation curves,
-# then loaded, its range taken and 32 samples of every curve and of its muscle clip played, and its
-# events fired across the range. Seeded by clips the authoring library makes.
+# then loaded, its range taken and 32 samples of every curve and of its muscle clip played, its
+# events fired across the range, its animation set built and its root motion evaluated at 16 steps.
+# Seeded by clips the authoring library makes.
 engine_add_fuzz_target(NAME AnimationClipRead
-  FUZZER AnimationClipReadFuzzer.cc AnimationClipFuzzSupport.cc
-  SEEDS AnimationClipReadSeeds.cc AnimationClipFuzzSupport.cc
+  FUZZER AnimationClipReadFuzzer.cc AnimationClipFuzzSupport.cc ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS AnimationClipReadSeeds.cc AnimationClipFuzzSupport.cc ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
   LINK AnimationAuthoring
   MAX_LEN 65536)
 

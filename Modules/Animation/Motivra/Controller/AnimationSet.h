@@ -24,6 +24,7 @@ struct ClipBindings
 
 struct AnimationSetClip
 {
+    const void* m_Owner = nullptr; // the clip object the entry was made for
     const ClipMuscleConstant* m_Clip = nullptr;
     uint32_t m_CurveCount = 0;
     ClipBindings m_Bindings;
@@ -36,6 +37,7 @@ struct AnimationSet
     ValueArrayConstant* m_Values = nullptr;
     int32_t m_GravityWeightIndex = -1;
     uint32_t m_Reserved = 0;
+    bool m_HasRootMotion = false; // some clip has motion or root curves
 };
 
 // Entries zeroed, no value layout; null when the allocator had no memory.

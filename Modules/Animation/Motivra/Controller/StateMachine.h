@@ -80,12 +80,14 @@ struct StateMachineMemory
     bool m_ResetPlayableGraph = false;
 };
 
+class StateMachineMixerOps;
+
 struct StateMachineOutput
 {
     int32_t m_CurrentStateMessages = kStateMessageNone;
     int32_t m_NextStateMessages = kStateMessageNone;
     int32_t m_InterruptedStateMessages = kStateMessageNone;
-    void** m_Mixers = nullptr; // one mixer playable per motion set, set by the playable
+    StateMachineMixerOps** m_Mixers = nullptr; // one per motion set, set by the playable
     bool m_IKOnFeet = false;
     bool m_DefaultPoseUsed = false;
     bool m_Interrupted = false;
