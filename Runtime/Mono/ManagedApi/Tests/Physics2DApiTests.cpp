@@ -269,15 +269,15 @@ TEST_F(Physics2DApiTest, KinematicIsBodyTypeOne)
 
 TEST_F(Physics2DApiTest, CollisionRecordsLookUpEachReadAndMakeTheirContactsOnce)
 {
-    Collider2D* own = NewLive<Collider2D>();
-    Collider2D* other = NewLive<Collider2D>();
+    Collider2D* first = NewLive<Collider2D>();
+    Collider2D* second = NewLive<Collider2D>();
     Rigidbody2D* body = NewLive<Rigidbody2D>();
     GameObject* bodyObject = NewLive<GameObject>();
     GameObject* colliderObject = NewLive<GameObject>();
-    s_Seen.colliders = {{10, own}, {11, other}};
+    s_Seen.colliders = {{10, first}, {11, second}};
     s_Seen.bodies = {{20, body}};
     s_Seen.gameObjects[body] = bodyObject;
-    s_Seen.gameObjects[own] = colliderObject;
+    s_Seen.gameObjects[first] = colliderObject;
 
     auto* collision = static_cast<Collision2D*>(KestromAllocateObject(Collision2D::ManagedClass()));
     collision->m_ColliderID = 10;
@@ -285,8 +285,8 @@ TEST_F(Physics2DApiTest, CollisionRecordsLookUpEachReadAndMakeTheirContactsOnce)
     collision->m_RigidbodyID = 20;
     collision->m_OtherRigidbodyID = 21;
     collision->m_Enabled = 1;
-    EXPECT_EQ(collision->get_collider(), own);
-    EXPECT_EQ(collision->get_otherCollider(), other);
+    EXPECT_EQ(collision->get_collider(), first);
+    EXPECT_EQ(collision->get_otherCollider(), second);
     EXPECT_EQ(collision->get_rigidbody(), body);
     EXPECT_EQ(collision->get_otherRigidbody(), nullptr);
     EXPECT_TRUE(collision->get_enabled());
@@ -295,7 +295,7 @@ TEST_F(Physics2DApiTest, CollisionRecordsLookUpEachReadAndMakeTheirContactsOnce)
     auto* contacts = collision->get_contacts();
     EXPECT_EQ(collision->get_contacts(), contacts);
     EXPECT_EQ(s_Seen.contactCalls, 1);
-    EXPECT_EQ(s_Seen.contactArguments, (std::vector<KestromObject*>{own, other, body, nullptr}));
+    EXPECT_EQ(s_Seen.contactArguments, (std::vector<KestromObject*>{first, second, body, nullptr}));
     EXPECT_TRUE(s_Seen.contactsEnabled);
 
     // Lookups are not cached: a body gone since leaves the collider's game object.
