@@ -18,9 +18,15 @@ protected:
     static void MakeBundle(const char* folderPrefix, const char* builderArguments)
     {
         s_Bundle = WriteDemoBundleFolder(folderPrefix, builderArguments);
-        ASSERT_FALSE(s_Bundle.empty()) << "the demo data builder could not write the bundle";
     }
-    static void TearDownTestSuite() { EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle)); }
+    static void TearDownTestSuite()
+    {
+        if (!s_Bundle.empty())
+            EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle));
+    }
+    // Checked by each test rather than by the suite's set-up: a failure there skips the tests, and a
+    // skipped test counts as passed.
+    void SetUp() override { ASSERT_FALSE(s_Bundle.empty()) << "the demo data builder could not write the bundle"; }
 
     // The command's exit status; what it printed is kept in s_Output.
     static int Run(const std::string& command)

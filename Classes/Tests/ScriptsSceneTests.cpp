@@ -1,9 +1,11 @@
 // The demo's scripted scene ("-scene scripts") run by the player executable: its "Spawner" clones
 // the disc twice when it starts and later switches the left clone off and destroys it; its "Clock"
-// counts the runs in a preference and logs its lines; the frames, the lines and the state come out
-// the same whatever the job worker count.
+// counts the runs in a preference and logs its lines; its "Orbit" swings the disc round where it
+// started; its "TouchLogger" logs the touches of an input script; the frames, the lines and the
+// state come out the same whatever the job worker count.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -92,10 +94,13 @@ struct DiscProbe
 };
 
 // The camera shows 5 units above and below the centre on 64 pixels: 6.4 pixels a unit, the origin at
-// (32, 32). The disc (radius 0.6) stands at (0, 1), its clones at (-1.5, 0) and (1.5, 0). The disc
-// is drawn in (0.95, 0.75, 0.2), the background cleared to (0.15, 0.2, 0.25). The splash takes the
-// first 60 frames: the 90th is the scene's 30th, before the spawner switches the left clone off at
-// its 60th update; by the 150th that clone is gone.
+// (32, 32). The disc (radius 0.6) starts at (0, 1), its clones stand at (-1.5, 0) and (1.5, 0). The
+// disc is drawn in (0.95, 0.75, 0.2), the background cleared to (0.15, 0.2, 0.25). The splash takes
+// the first 60 frames: the 90th is the scene's 30th, before the spawner switches the left clone off
+// at its 60th update; by the 150th that clone is gone. The orbit swings the disc 90 degrees a second
+// round (0, 1) on a circle that opens to one unit within a second: at the 90th frame, 29 updates of
+// 1/30 s but for one of 0.02 s, 85.8 degrees, the disc near (0.07, 2.0), pixel (32.5, 44.8); at the
+// 150th, 60 updates later, 265.8 degrees, near (-0.07, 0.0), pixel (31.5, 32.0).
 TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
@@ -106,12 +111,16 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
         std::vector<DiscProbe> probes;
     } shots[] = {
         {"90",
-         {{"the disc", 32, 38, true},
+         {{"the orbiting disc", 32, 45, true},
+          {"where the disc started", 32, 38, false},
           {"the left clone", 22, 32, true},
           {"the right clone", 42, 32, true},
           {"between the clones, below the disc", 32, 30, false}}},
         {"150",
-         {{"the disc", 32, 38, true}, {"where the left clone was", 22, 32, false}, {"the right clone", 42, 32, true}}},
+         {{"the orbiting disc", 31, 32, true},
+          {"where the disc was at the 90th frame", 32, 45, false},
+          {"where the left clone was", 22, 32, false},
+          {"the right clone", 42, 32, true}}},
     };
     for (const auto& shot : shots)
     {
@@ -141,9 +150,9 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
     }
 }
 
-// The spawner's clones, their switching off and the delayed destruction, and the clock's draws from
-// the generator seeded with 7, leave the same live objects, clocks and lines at the 120th frame on
-// 0, 1 and 4 job workers.
+// The spawner's clones, their switching off and the delayed destruction, the orbit's swing of the
+// disc and the clock's draws from the generator seeded with 7 leave the same live objects, clocks
+// and lines at the 120th frame on 0, 1 and 4 job workers.
 TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
 {
     std::string first;
@@ -165,6 +174,10 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
         EXPECT_EQ(HashOf(s_Output), first) << workers << " workers\n" << s_Output;
         EXPECT_EQ(ClockLines(s_Output), firstLines) << workers << " workers";
     }
+    // No outside reference gives this value: it is this player's hash of the scene at the 120th
+    // frame (the clones, the orbiting disc, the clock's draws), pinned so that any change of the
+    // scene's state shows. Rewrite it only when the scene changes on purpose.
+    EXPECT_EQ(first, "a150fc8ef2bdb0a6");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
@@ -204,11 +217,32 @@ TEST_F(ScriptsSceneTest, ClockCountsRunsInAPreferenceAndLogsTheSameLinesFromTheS
 }
 
 // The start-up reports each engine class and method that no image defines yet, once per build of
-// the core class list (twice). 112 lines: 56 names, the core module's classes of later work and the
-// connect module's two session classes.
+// the core class list (twice). 108 lines: 54 names, the core module's classes of later work and the
+// connect module's two session classes (the two notification classes are defined now).
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 112) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 108) << s_Output;
+    for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification"})
+        EXPECT_EQ(s_Output.find(std::string("]") + defined + "\n"), std::string::npos) << defined;
+}
+
+// An input script's finger goes down, moves and lifts at (640, 360) on the default 1280 x 720
+// headless screen, after the splash; the touch logger logs one line per phase with the position in
+// pixels from the bottom left (x = 1280 * 640 / 1280, y = 720 * (1 - 360 / 720)).
+TEST_F(ScriptsSceneTest, TouchLoggerLogsEachPhaseOfAScriptedTouchWithItsPixelPosition)
+{
+    const std::string script = s_Bundle + "/touch.script";
+    std::ofstream(script) << "3.0 touch-down 1 640 360\n3.1 touch-move 1 640 360\n3.2 touch-up 1 640 360\n";
+    ASSERT_EQ(Run(Player("-force-gfx-null -frames 120 -input-script " + script, "prefs-touch")), 0) << s_Output;
+    EXPECT_EQ(ReportsOtherThanLookups(s_Output), "");
+    std::vector<std::string> logged;
+    for (const std::string& line : LinesOf(s_Output))
+        if (line.rfind("TouchLogger: ", 0) == 0)
+            logged.push_back(line);
+    const std::vector<std::string> expected = {"TouchLogger: began at (640.0, 360.0)",
+                                               "TouchLogger: moved at (640.0, 360.0)",
+                                               "TouchLogger: ended at (640.0, 360.0)"};
+    EXPECT_EQ(logged, expected) << s_Output;
 }
 } // namespace

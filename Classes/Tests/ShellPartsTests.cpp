@@ -10,12 +10,15 @@
 #include <string>
 
 #include "Classes/CrashTimeInfoCallbacks.h"
+#include "Classes/DisplayBindings.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/RenderPluginDelegate.h"
+#include "Classes/Orvix/TestSupport/RecordingSurfaceKind.h"
 #include "Classes/ShellParts.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/LaunchScreen.h"
 #include "Modules/Web/Connect/OrvixConnectService.h"
+#include "Platforms/iPhone/Bindings/NotificationRecords.h"
 #include "Platforms/iPhone/Bindings/PlatformBindings.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
 #include "Platforms/iPhone/CrashReport/CrashTimeInfo.h"
@@ -26,13 +29,18 @@
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/Rendering/RenderingAPISelection.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Notifications.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TouchScreenKeyboard.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualCall.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
+#include "StandIns/Kestrom/KestromHeap.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
 #include "StandIns/UIKit/KitApplication.h"
 
 namespace
@@ -137,6 +145,13 @@ TEST_F(ShellPartsTest, AManagedKeyboardOpensTheWindowsKeyboardUntilDestroyed)
     EXPECT_EQ(ScriptingStringToUTF8(keyboard->get_text()), "start more");
     keyboard->set_text(CreateScriptingString("set"));
     EXPECT_EQ(KeyboardGetText(), "set");
+    // The selection as the managed range (start, length): the caret after the text set.
+    const OrvixEngine::IntRange selection = keyboard->get_selection();
+    EXPECT_EQ(selection.start, 3);
+    EXPECT_EQ(selection.length, 0);
+    const KestromMethod* getSelection = ManagedMethodNamed(TouchScreenKeyboard::ManagedClass(), "get_selection");
+    ASSERT_NE(getSelection, nullptr);
+    EXPECT_EQ(getSelection->returnType->klass, OrvixEngine::IntRange::ManagedClass());
     ShellPartsKeyReturn();
     EXPECT_TRUE(keyboard->get_done());
 
@@ -161,6 +176,91 @@ TEST_F(ShellPartsTest, AManagedKeyboardOpensTheWindowsKeyboardUntilDestroyed)
                      {32, true}, {0, false}, {7, false}, {33, false}};
     for (const auto& entry : platforms)
         EXPECT_EQ(TouchScreenKeyboard::IsSupportedOn(entry.platform), entry.supported) << entry.platform;
+}
+
+// The managed Display's size calls, found by their managed names once the module is installed,
+// read the launched main screen (640 x 480 points at one pixel a point) once its surface is built
+// (here by a recording surface kind, as the OpenGL ES one is with a device); a null handle leaves
+// the caller's values, and the pointer's display is always (0, 0) on display 0 here.
+TEST_F(ShellPartsTest, DisplaySizeCallsReadTheMainScreenAndLeaveANullHandleAlone)
+{
+    typedef void (*SizeCall)(void*, int32_t*, int32_t*);
+    typedef int32_t (*MouseAtCall)(int32_t, int32_t, int32_t*, int32_t*);
+    // It frees the surface record when the fixture's termination ends the displays.
+    static RecordingSurfaceKind s_Kind;
+    s_Kind.record = false;
+    StoreSelectedRenderingAPI(apiOpenGLES3);
+    SetDisplaySurfaceKind(apiOpenGLES3, &s_Kind);
+    const EngineModule modules[] = {{"Shell", &RegisterDisplayBindingsModule}};
+    ModuleHost host;
+    ASSERT_TRUE(host.Install(EngineModuleList{modules, 1}));
+    ScriptingRuntime::RegisterInternalCalls();
+    void* mainScreen = GetScreenList().MainScreen();
+    ASSERT_NE(mainScreen, nullptr);
+    const struct
+    {
+        const char* name;
+        int32_t width, height;
+    } sizes[] = {{"OrvixEngine.Display::GetSystemExtImpl", 640, 480},
+                 {"OrvixEngine.Display::GetRenderingExtImpl", 640, 480}};
+    for (const auto& size : sizes)
+    {
+        const auto call = reinterpret_cast<SizeCall>(RuntimeLookupInternalCall(size.name));
+        ASSERT_NE(call, nullptr) << size.name;
+        int32_t width = -7, height = -7;
+        call(nullptr, &width, &height);
+        EXPECT_EQ(width, -7) << size.name;
+        EXPECT_EQ(height, -7) << size.name;
+        call(mainScreen, &width, &height);
+        EXPECT_EQ(width, size.width) << size.name;
+        EXPECT_EQ(height, size.height) << size.name;
+    }
+    const auto mouseAt =
+        reinterpret_cast<MouseAtCall>(RuntimeLookupInternalCall("OrvixEngine.Display::RelativeMouseAtImpl"));
+    ASSERT_NE(mouseAt, nullptr);
+    int32_t x = 5, y = 5;
+    EXPECT_EQ(mouseAt(320, 240, &x, &y), 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    host.Remove();
+    EXPECT_FALSE(ScriptingRuntime::GetInternalCallRegistrations().IsRegistered(&RegisterDisplayInternalCalls));
+    TerminateShellParts();
+    SetDisplaySurfaceKind(apiOpenGLES3, nullptr);
+    ResetSelectedRenderingAPI();
+}
+
+// A script's notifications own their native records: Destroy (explicit or at finalisation) frees
+// each once and clears the field, a second Destroy does nothing; the local notification's class
+// holds the ticks of 2001-01-01 00:00:00 UTC (730485 days after 0001-01-01, the class library's
+// day zero, at 864000000000 ticks a day).
+TEST_F(ShellPartsTest, NotificationsReleaseTheirNativeRecordOnce)
+{
+    using OrvixEngine::iOS::LocalNotification;
+    using OrvixEngine::iOS::RemoteNotification;
+    RegisterPlatformBindings();
+    ScriptingRuntime::RegisterInternalCalls();
+    EXPECT_EQ(LocalNotification::ReferenceDateTicks(), 631139040000000000);
+
+    const int32_t before = LiveNotificationRecordCount();
+    auto* local = static_cast<LocalNotification*>(KestromAllocateObject(LocalNotification::ManagedClass()));
+    auto* remote = static_cast<RemoteNotification*>(KestromAllocateObject(RemoteNotification::ManagedClass()));
+    local->notificationWrapper = new LocalNotificationRecord();
+    remote->notificationWrapper = new RemoteNotificationRecord();
+    EXPECT_EQ(LiveNotificationRecordCount(), before + 2);
+    local->Destroy();
+    EXPECT_EQ(local->notificationWrapper, nullptr);
+    EXPECT_EQ(LiveNotificationRecordCount(), before + 1);
+    local->Destroy();
+    EXPECT_EQ(LiveNotificationRecordCount(), before + 1) << "a second Destroy frees nothing";
+    RemoteNotification::Finalize(remote);
+    EXPECT_EQ(remote->notificationWrapper, nullptr);
+    EXPECT_EQ(LiveNotificationRecordCount(), before);
+    remote->Destroy();
+    LocalNotification::Finalize(local);
+    EXPECT_EQ(LiveNotificationRecordCount(), before);
+    // The finaliser is the classes' own, so the collector releases a forgotten record too.
+    EXPECT_EQ(LocalNotification::ManagedClass()->finalizer, &LocalNotification::Finalize);
+    EXPECT_EQ(RemoteNotification::ManagedClass()->finalizer, &RemoteNotification::Finalize);
 }
 
 // A window that turns from wider to taller is a quarter turn out of landscape (3 - 90 degrees: 1),

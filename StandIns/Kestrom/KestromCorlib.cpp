@@ -45,6 +45,18 @@ void ConsoleWriteChar(uint16_t character)
     ConsoleWrite(KestromCorlib().textWriterWriteChar, &character);
 }
 
+// System.Object's equality is identity, and its hash the object's address: the collector never
+// moves an object, so the hash stays the same for the object's life.
+bool ObjectEquals(KestromObject* self, KestromObject* other)
+{
+    return self == other;
+}
+
+int32_t ObjectGetHashCode(KestromObject* self)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(self) >> 3));
+}
+
 const uint32_t kPublicClass = 0x1;
 const uint32_t kPublicSealed = 0x101;
 const uint32_t kPublicAbstract = 0x81;
@@ -87,6 +99,12 @@ KestromCorlibClasses* Build()
     c->objectClass = KestromDefineClass(image, "System", "Object", nullptr, 0, kPublicClass);
     c->objectClass->type.code = kKestromTypeObject;
     KestromClass* object = c->objectClass;
+    // Object's virtual methods come before any other class copies its table; their result types
+    // (object until then) are set once the primitive classes exist.
+    c->objectEquals = KestromAddMethod(object, "Equals", &object->type, {&object->type}, kKestromMethodVirtual,
+                                       KestromInstanceThunk<&ObjectEquals>);
+    c->objectGetHashCode = KestromAddMethod(object, "GetHashCode", &object->type, {}, kKestromMethodVirtual,
+                                            KestromInstanceThunk<&ObjectGetHashCode>);
     c->valueType = KestromDefineClass(image, "System", "ValueType", object, 0, kPublicAbstract);
     c->enumClass = KestromDefineClass(image, "System", "Enum", c->valueType, 0, kPublicAbstract);
     c->arrayClass = KestromDefineClass(image, "System", "Array", object, kKestromClassAbstract, kPublicAbstract);
@@ -106,6 +124,8 @@ KestromCorlibClasses* Build()
     c->doubleClass = Primitive(image, c->valueType, "Double", kKestromTypeR8);
     c->intPtrClass = Primitive(image, c->valueType, "IntPtr", kKestromTypeI);
     c->uintPtrClass = Primitive(image, c->valueType, "UIntPtr", kKestromTypeU);
+    c->objectEquals->returnType = &c->booleanClass->type;
+    c->objectGetHashCode->returnType = &c->int32Class->type;
 
     c->stringClass = KestromDefineClass(image, "System", "String", object, 0, kPublicSealed);
     c->stringClass->type.code = kKestromTypeString;

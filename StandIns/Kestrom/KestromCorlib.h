@@ -8,6 +8,9 @@ struct KestromCorlibClasses
 {
     KestromImage* image;
     KestromClass* objectClass;
+    // System.Object's virtual Equals (object) and GetHashCode (): identity and the object's address.
+    KestromMethod* objectEquals;
+    KestromMethod* objectGetHashCode;
     KestromClass* valueType;
     KestromClass* enumClass;
     KestromClass* arrayClass;

@@ -107,6 +107,8 @@ const char kExtraResourcesReference[] = "Resources/orvix_builtin_extra";
 const char kGlobalManagerAssets[] = "globalgamemanagers.assets";
 const int64_t kSpawnerScriptLocalID = 3;
 const int64_t kClockScriptLocalID = 4;
+const int64_t kOrbitScriptLocalID = 5;
+const int64_t kTouchLoggerScriptLocalID = 6;
 
 // Objects of other files (the built-in shaders in the shader list, the splash background in the
 // player settings) are referenced by file and local ID. The tool runs without a persistent

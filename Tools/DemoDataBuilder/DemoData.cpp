@@ -220,6 +220,8 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     manager.m_Scripts.clear();
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kSpawnerScriptLocalID));
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kClockScriptLocalID));
+    manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kOrbitScriptLocalID));
+    manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kTouchLoggerScriptLocalID));
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
@@ -291,6 +293,15 @@ Texture2D* MakeGradientTexture(const char* name, int size)
     return texture;
 }
 
+// A script of the demo's assembly, by its class name.
+void AddDemoScriptAsset(DemoFile& file, const char* className, int64_t localID)
+{
+    MonoScript* script = Produce<MonoScript>();
+    script->SetName(className);
+    script->Init(core::string(), core::string(className), core::string(), core::string(kDemoImage), false);
+    file.Add(script, localID);
+}
+
 // The global managers' assets: the preload list (listing the assets) and the splash background.
 bool WriteGlobalManagerAssets(const std::string& path)
 {
@@ -305,14 +316,10 @@ bool WriteGlobalManagerAssets(const std::string& path)
     if (background != nullptr)
         background->SetWrapMode(kTexWrapClamp);
     file.Add(background, kSplashBackgroundLocalID);
-    MonoScript* spawner = Produce<MonoScript>();
-    spawner->SetName("Spawner");
-    spawner->Init(core::string(), core::string("Spawner"), core::string(), core::string(kDemoImage), false);
-    file.Add(spawner, kSpawnerScriptLocalID);
-    MonoScript* clock = Produce<MonoScript>();
-    clock->SetName("Clock");
-    clock->Init(core::string(), core::string("Clock"), core::string(), core::string(kDemoImage), false);
-    file.Add(clock, kClockScriptLocalID);
+    AddDemoScriptAsset(file, "Spawner", kSpawnerScriptLocalID);
+    AddDemoScriptAsset(file, "Clock", kClockScriptLocalID);
+    AddDemoScriptAsset(file, "Orbit", kOrbitScriptLocalID);
+    AddDemoScriptAsset(file, "TouchLogger", kTouchLoggerScriptLocalID);
     return file.Write(path);
 }
 

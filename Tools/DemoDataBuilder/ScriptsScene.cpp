@@ -64,5 +64,7 @@ bool WriteScriptsScene(const std::string& path, int buildIndex)
     AddMeshObject(file, "Disc", *disc, *unlit, ColorRGBA(0.95f, 0.75f, 0.2f, 1.0f), kDiscPosition, Vector3f::one, 50);
     AddScriptObject(file, "Spawner", kSpawnerScriptLocalID, 60);
     AddScriptObject(file, "Clock", kClockScriptLocalID, 70);
+    AddScriptObject(file, "Orbit", kOrbitScriptLocalID, 80);
+    AddScriptObject(file, "TouchLogger", kTouchLoggerScriptLocalID, 90);
     return file.Write(path);
 }

@@ -10,6 +10,7 @@
 
 #include "Modules/Animation/Legacy/Animation.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Memory/TempAllocation.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -376,11 +377,12 @@ bool IsBlendable(const AnimationState& state)
 template <class Participates>
 void ComputeLayerWeights(AnimationState* const* states, int count, Participates participates, float* weights)
 {
-    dynamic_array<float> sums(kMemTempAlloc);
-    dynamic_array<int32_t> groups(kMemTempAlloc);
-    groups.resize_initialized(size_t(count), 0);
+    // At most one group per state; scratch on the stack while it is small, as every sample makes it.
+    const size_t slots = size_t(count) + 1;
+    ENGINE_ALLOC_TEMP(sums, float, slots);
+    ENGINE_ALLOC_TEMP(groups, int32_t, slots);
     int32_t group = 0;
-    sums.push_back(0.0f);
+    sums[0] = 0.0f;
     for (int i = 0; i < count; ++i)
     {
         if (!participates(i))
@@ -390,28 +392,25 @@ void ComputeLayerWeights(AnimationState* const* states, int count, Participates 
             continue;
         }
         if (i > 0 && states[i]->GetLayer() != states[i - 1]->GetLayer())
-        {
-            ++group;
-            sums.push_back(0.0f);
-        }
+            sums[++group] = 0.0f;
         groups[i] = group;
         weights[i] = states[i]->GetWeight();
         sums[group] += weights[i];
     }
-    dynamic_array<float> factors(kMemTempAlloc);
-    factors.resize_initialized(sums.size(), 0);
+    // Each group's factor replaces its sum.
     float remaining = 1.0f;
-    for (size_t g = 0; g < sums.size(); ++g)
+    for (int32_t g = 0; g <= group; ++g)
     {
-        factors[g] = remaining / std::max(sums[g], 1.0f);
-        remaining = remaining - sums[g] * remaining;
+        const float sum = sums[g];
+        sums[g] = remaining / std::max(sum, 1.0f);
+        remaining = remaining - sum * remaining;
         if (!(remaining > 0.0f))
             remaining = 0.0f;
     }
     float total = 0.0f;
     for (int i = 0; i < count; ++i)
     {
-        weights[i] *= factors[groups[i]];
+        weights[i] *= sums[groups[i]];
         total += weights[i];
     }
     for (int i = 0; i < count; ++i)
@@ -558,8 +557,7 @@ void Animation::SampleBlend(bool cached)
     else
     {
         const int count = int(m_States.size());
-        dynamic_array<float> weights(kMemTempAlloc);
-        weights.resize_initialized(size_t(count), 0.0f);
+        ENGINE_ALLOC_TEMP(weights, float, size_t(count));
         for (size_t c = 0; c < m_BoundCurves.size(); ++c)
         {
             ComputeLayerWeights(
@@ -569,8 +567,8 @@ void Animation::SampleBlend(bool cached)
                     const AnimationState& s = *m_States[i];
                     return IsBlendable(s) && s.GetCurves() != nullptr && s.GetCurves()[c] != nullptr;
                 },
-                weights.data());
-            WriteBlended(m_BoundCurves[c], c, weights.data(), m_States.data(), count, extraSystems, notified);
+                weights);
+            WriteBlended(m_BoundCurves[c], c, weights, m_States.data(), count, extraSystems, notified);
         }
     }
     if (notified != nullptr)

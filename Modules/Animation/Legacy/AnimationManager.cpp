@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Legacy/Animation.h"
+#include "Modules/Animation/Legacy/AnimationBindings.h"
 #include "Modules/Animation/Legacy/AnimationEventDispatch.h"
 #include "Modules/Animation/Legacy/AnimationStateSnapshot.h"
 #include "Runtime/Core/Modules/EngineModule.h"
@@ -139,6 +140,7 @@ void InstallLegacyAnimation(ModuleRegistrar& registrar)
 {
     InstallLoopStep(registrar, kPlayerLoopStepLegacyAnimationFixedUpdate, &PlayerLoopLegacyAnimationFixedUpdate);
     InstallLoopStep(registrar, kPlayerLoopStepLegacyAnimationUpdate, &PlayerLoopLegacyAnimationUpdate);
+    registrar.AddRegistrationStep(&RegisterAnimationBindings);
     StartLegacyAnimation();
     registrar.AtRemoval(&StopLegacyAnimation);
 }

@@ -45,5 +45,6 @@ public:
 void PlayerLoopLegacyAnimationFixedUpdate();
 void PlayerLoopLegacyAnimationUpdate();
 
-// The loop steps, the manager, the clip seam and the network provider, from the module's registration.
+// The loop steps, the manager, the clip seam, the network provider and the managed Animation's
+// internal calls, from the module's registration.
 void InstallLegacyAnimation(ModuleRegistrar& registrar);

@@ -2,6 +2,7 @@
 #include "Platforms/iPhone/Bindings/PlatformBindings.h"
 
 #include "Platforms/iPhone/Bindings/CrashReportBindings.h"
+#include "Platforms/iPhone/Bindings/NotificationRecords.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
@@ -207,6 +208,7 @@ void RegisterPlatformInternalCalls()
         "OrvixEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
         reinterpret_cast<const void*>(&UnhandledExceptionHandler_CUSTOM_NativeUnhandledExceptionHandler));
     RegisterKeyboardInternalCalls();
+    RegisterNotificationInternalCalls();
 }
 
 void RegisterPlatformBindings()

@@ -160,6 +160,36 @@ TEST(KestromRuntime, VirtualAndInterfaceMethodsResolveInTheObjectsClass)
     EXPECT_EQ(reinterpret_cast<int32_t*>(dog)[4], 0);
 }
 
+// System.Object's Equals is identity and its hash the same for an object on every call; every class
+// inherits both through its virtual table (the test image's classes override neither).
+TEST(KestromRuntime, ObjectEqualityIsIdentityAndTheHashStaysWithTheObject)
+{
+    const KestromTestImage& t = GetKestromTestImage();
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromObject* dog = RuntimeObjectNewNoThrow(t.dog);
+    KestromObject* otherDog = RuntimeObjectNewNoThrow(t.dog);
+    auto equals = [&](KestromObject* target, KestromObject* other)
+    {
+        void* arguments[] = {other};
+        KestromObject* result =
+            RuntimeInvokeMethod(RuntimeObjectGetVirtualMethod(target, corlib.objectEquals), target, arguments, nullptr);
+        return *static_cast<bool*>(RuntimeObjectUnbox(result));
+    };
+    auto hash = [&](KestromObject* target)
+    {
+        KestromObject* result = RuntimeInvokeMethod(RuntimeObjectGetVirtualMethod(target, corlib.objectGetHashCode),
+                                                    target, nullptr, nullptr);
+        return *static_cast<int32_t*>(RuntimeObjectUnbox(result));
+    };
+    EXPECT_TRUE(equals(dog, dog));
+    EXPECT_FALSE(equals(dog, otherDog));
+    EXPECT_FALSE(equals(dog, nullptr));
+    EXPECT_EQ(hash(dog), hash(dog));
+    EXPECT_EQ(RuntimeObjectGetVirtualMethod(dog, corlib.objectEquals), corlib.objectEquals);
+    EXPECT_EQ(corlib.objectEquals->returnType, &corlib.booleanClass->type);
+    EXPECT_EQ(corlib.objectGetHashCode->returnType, &corlib.int32Class->type);
+}
+
 TEST(KestromRuntime, ManagedExceptionsAreCaughtIntoTheSlotOrPropagateWithoutOne)
 {
     const KestromTestImage& t = GetKestromTestImage();

@@ -16,3 +16,16 @@ engine_add_fuzz_target(NAME ControllerConstantRead
   SEEDS ControllerConstantReadSeeds.cc
   LINK AnimationAuthoring
   MAX_LEN 16384)
+
+# A stored legacy Animation component by the binary reader or the type-tree reader (the current
+# tree or a version-2 one under the old field names), then played on a rig with an authored clip:
+# 30 updates with event handlers that move the time, reverse, stop or queue the play, the states'
+# network snapshot round trip, and the rest of the input read as a peer's snapshot. Seeded by
+# components of each wrap mode, culling type and update list.
+engine_add_fuzz_target(NAME AnimationRead
+  FUZZER AnimationReadFuzzer.cc AnimationReadFuzzSupport.cc
+         ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS AnimationReadSeeds.cc AnimationReadFuzzSupport.cc
+        ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  LINK AnimationAuthoring
+  MAX_LEN 4096)

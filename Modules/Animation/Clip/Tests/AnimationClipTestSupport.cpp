@@ -2,6 +2,8 @@
 #include "Modules/Animation/Clip/Tests/AnimationClipTestSupport.h"
 
 #include "Modules/Animation/Legacy/Animation.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Objects/Messages/MessageData.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Serialize/ValueTransfers/VectorTransfers.h"
 
 ObjectTypeInfo AnimatedTestComponent::s_TypeRecord;
+ObjectTypeInfo AnimatedTestRenderer::s_TypeRecord;
 
 template <class V> void AnimatedTestComponent::Transfer(V& transfer)
 {
@@ -46,6 +49,11 @@ void RegisterClipClasses()
     GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
         AnimatedTestComponent::s_TypeRecord, Behaviour::GetClassTypeRecord(), "AnimatedTestComponent", "", 90200,
         sizeof(AnimatedTestComponent), &ProduceObjectOfClass<AnimatedTestComponent>, false));
+    RegisterMaterialClass();
+    RegisterRendererClass();
+    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(
+        AnimatedTestRenderer::s_TypeRecord, Renderer::GetClassTypeRecord(), "AnimatedTestRenderer", "", 90201,
+        sizeof(AnimatedTestRenderer), &ProduceObjectOfClass<AnimatedTestRenderer>, false));
 }
 
 void RegisterMotionCallbacks()
@@ -64,8 +72,11 @@ std::vector<std::string>& AnimationClipTest::MotionMessages()
 
 void AnimationClipTest::SetUp()
 {
+    m_PropertyNames = std::make_unique<PropertyNameRegistryTestScope>();
     m_World = std::make_unique<GameObjectWorld>(
-        std::initializer_list<MessageDescriptor*>{&kDidModifyMotionMessage, &kDidDeleteMotionMessage},
+        std::initializer_list<MessageDescriptor*>{&kDidModifyMotionMessage, &kDidDeleteMotionMessage,
+                                                  &kBecameVisibleMessage, &kBecameInvisibleMessage,
+                                                  &kLayersChangedMessage},
         &RegisterMotionCallbacks, &RegisterClipClasses);
     m_Log = std::make_unique<LogCapture>();
     MotionMessages().clear();
@@ -75,6 +86,7 @@ void AnimationClipTest::TearDown()
 {
     m_Log.reset();
     m_World.reset();
+    m_PropertyNames.reset();
 }
 
 size_t AnimationClipTest::LogCount(const std::string& message) const

@@ -10,6 +10,8 @@
 
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
 #include "Runtime/Objects/Behaviours/Behaviour.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
@@ -34,6 +36,21 @@ protected:
     ~AnimatedTestComponent() override = default;
 };
 
+// A renderer outside any scene: what the legacy animation culls by and writes material properties to.
+class AnimatedTestRenderer : public Renderer
+{
+    DECLARE_OBJECT_CLASS(AnimatedTestRenderer)
+public:
+    AnimatedTestRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(kRendererType, label, mode) {}
+    enum
+    {
+        kRendererType = 9,
+    };
+
+protected:
+    ~AnimatedTestRenderer() override = default;
+};
+
 class AnimationClipTest : public ::testing::Test
 {
 protected:
@@ -48,6 +65,7 @@ public:
     size_t LogCount(const std::string& message) const;
 
 protected:
+    std::unique_ptr<PropertyNameRegistryTestScope> m_PropertyNames;
     std::unique_ptr<GameObjectWorld> m_World;
     std::unique_ptr<LogCapture> m_Log;
 };

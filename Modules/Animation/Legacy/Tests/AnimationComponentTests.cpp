@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Modules/Animation/Clip/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Legacy/Animation.h"
 #include "Modules/Animation/Legacy/AnimationManager.h"
 #include "Modules/Animation/Legacy/AnimationStateSnapshot.h"
+#include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
@@ -471,4 +474,271 @@ TEST_F(AnimationComponentTest, NetworkProviderAndDestroyedClips)
     EXPECT_EQ(walking->GetName(), core::string("walk")) << "the state keeps its name";
     Advance(*source, 0.1);
     EXPECT_FLOAT_EQ(ChildPosition().x, 3.0f) << "the remaining clip still plays";
+}
+
+namespace
+{
+// A straight line from `from` at 0 to `to` at the length (both slopes on the line).
+Vector3Curve LinearVector(const char* path, const Vector3f& from, const Vector3f& to, float length)
+{
+    Vector3Curve record;
+    record.path = path;
+    const Vector3f slope = (to - from) * (1.0f / length);
+    for (const auto& [time, value] : {std::pair<float, Vector3f>(0.0f, from), std::pair<float, Vector3f>(length, to)})
+    {
+        AnimationCurveVec3::Keyframe key;
+        key.time = time;
+        key.value = value;
+        key.inSlope = key.outSlope = slope;
+        record.curve.AddKey(key);
+    }
+    return record;
+}
+
+// A child "child" of the rig with a renderer.
+AnimatedTestRenderer* RenderedChild(GameObject* rig, GameObject*& child)
+{
+    child = GameObjectWorld::NewGameObject("child", rig);
+    AnimatedTestRenderer* renderer = NewObject<AnimatedTestRenderer>();
+    child->AddComponentInternal(renderer);
+    return renderer;
+}
+
+float AngleAboutZ(const Quaternionf& q)
+{
+    return 2.0f * std::atan2(q.z, q.w) * 57.29578f;
+}
+} // namespace
+
+// With culling by renderers a component plays only while a renderer of its hierarchy is visible:
+// the first one becoming visible links it and samples it in that same call.
+TEST_F(AnimationComponentTest, CullingByRenderersLinksAndSamplesOnVisibility)
+{
+    enum Event
+    {
+        kBecomesVisible,
+        kBecomesInvisible,
+        kRendererDestroyed,
+    };
+    const struct
+    {
+        const char* name;
+        Event event;
+        bool linked;
+    } cases[] = {
+        {"the first visible renderer links and samples at once", kBecomesVisible, true},
+        {"the last renderer going invisible unlinks", kBecomesInvisible, false},
+        {"a destroyed renderer leaves the cache and unlinks", kRendererDestroyed, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* rig = GameObjectWorld::NewGameObject("rig");
+        GameObject* child = nullptr;
+        AnimatedTestRenderer* renderer = RenderedChild(rig, child);
+        AnimationClip* walk = PositionClip("walk", Vector3f(1.0f, 0.0f, 0.0f));
+        Animation* animation = NewObject<Animation>();
+        animation->m_Animations.push_back(PPtr<AnimationClip>(walk));
+        animation->m_PlayAutomatically = false;
+        animation->m_CullingType = kCullingBasedOnRenderers;
+        rig->AddComponentInternal(animation);
+        animation->AwakeAfterLoad(0);
+        EXPECT_FALSE(animation->GetManagerNode().IsInList()) << "no states yet";
+
+        ASSERT_TRUE(animation->Play(core::string("walk"), kStopSameLayer));
+        EXPECT_FALSE(animation->IsVisible());
+        EXPECT_FALSE(animation->GetManagerNode().IsInList()) << "every renderer is invisible: culled";
+        EXPECT_EQ(GetAnimationManager()->GetCount(AnimationManager::kUpdateList), 0u);
+        Transform* animated = GameObjectWorld::TransformOf(child);
+        EXPECT_EQ(animated->GetLocalPosition().x, 0.0f);
+
+        renderer->BecameVisible();
+        EXPECT_TRUE(animation->IsVisible());
+        EXPECT_TRUE(animation->GetManagerNode().IsInList());
+        EXPECT_EQ(animated->GetLocalPosition().x, 1.0f) << "sampled in the same call";
+        switch (c.event)
+        {
+        case kBecomesVisible:
+            break;
+        case kBecomesInvisible:
+            renderer->BecameInvisible();
+            break;
+        case kRendererDestroyed:
+            DestroyObjectImmediate(renderer, false);
+            break;
+        }
+        EXPECT_EQ(animation->IsVisible(), c.linked);
+        EXPECT_EQ(animation->GetManagerNode().IsInList(), c.linked);
+        DestroyObjectImmediate(rig, false);
+    }
+}
+
+// Material curves: "[n]." picks the renderer's material n, the letter after the property's dot
+// its component; a material index the renderer lacks writes nothing.
+TEST_F(AnimationComponentTest, MaterialCurvesDriveTheIndexedMaterialsComponent)
+{
+    const struct
+    {
+        const char* name;
+        const char* attribute;
+        int materials;
+        int drivenMaterial; // -1: none
+        int component;
+    } cases[] = {
+        {"prefix 1 with 'a' drives component 3 of the second material", "[1]._Color.a", 2, 1, 3},
+        {"without a prefix the first material, 'g' component 1", "_Color.g", 2, 0, 1},
+        {"prefix 1 with one material writes nothing", "[1]._Color.a", 1, -1, 0},
+    };
+    FastPropertyName color;
+    color.Init("_Color");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* rig = GameObjectWorld::NewGameObject("rig");
+        GameObject* child = nullptr;
+        AnimatedTestRenderer* renderer = RenderedChild(rig, child);
+        std::vector<Material*> shared;
+        renderer->SetMaterialCount(c.materials);
+        for (int m = 0; m < c.materials; ++m)
+        {
+            shared.push_back(NewObject<Material>());
+            shared.back()->SetName(("shared" + std::to_string(m)).c_str());
+            renderer->SetMaterialID(m, shared.back()->GetInstanceID());
+        }
+        AnimationClip* tint = NewClip("tint");
+        tint->m_Legacy = true;
+        tint->m_FloatCurves.push_back(
+            MakeFloatCurveRecord(c.attribute, "child", Material::GetClassTypeRecord(), {{0.0f, 0.25f}, {1.0f, 0.25f}}));
+        tint->AwakeAfterLoad(0);
+        Animation* animation = AddAnimation({tint}, rig);
+        ASSERT_TRUE(animation->Play(core::string("tint"), kStopSameLayer));
+        Advance(*animation, 0.1);
+
+        EXPECT_EQ(renderer->GetMaterialCount(), c.materials) << "no material slot is added";
+        for (int m = 0; m < c.materials; ++m)
+        {
+            SCOPED_TRACE(m);
+            const int32_t id = renderer->GetMaterials()[size_t(m)].GetInstanceID();
+            if (m != c.drivenMaterial)
+            {
+                EXPECT_EQ(id, shared[size_t(m)]->GetInstanceID()) << "an untouched slot keeps its shared material";
+                continue;
+            }
+            Material* instance = dynamic_object_cast<Material>(Object::IDToPointer(id));
+            ASSERT_NE(instance, nullptr);
+            EXPECT_NE(instance, shared[size_t(m)]) << "the renderer's own copy is written";
+            const ColorRGBA value = instance->GetColor(color);
+            const ColorRGBA before = shared[size_t(m)]->GetColor(color);
+            const float written[] = {value.r, value.g, value.b, value.a};
+            const float kept[] = {before.r, before.g, before.b, before.a};
+            for (int k = 0; k < 4; ++k)
+            {
+                SCOPED_TRACE(k);
+                EXPECT_EQ(written[k], k == c.component ? 0.25f : kept[k]);
+            }
+            EXPECT_NE(kept[c.component], 0.25f) << "the shared material is left alone";
+        }
+        DestroyObjectImmediate(rig, false);
+    }
+}
+
+// The additive pass adds each additive state's change from its curve's first key, weighted by the
+// state's weight clamped to [0, 1], onto what the blend wrote (or the current value). Curves run in a
+// straight line, so the expected values are the line's, by hand.
+TEST_F(AnimationComponentTest, AdditiveStatesAddTheirChangeFromTheFirstKey)
+{
+    enum Property
+    {
+        kPosition,
+        kEuler,
+    };
+    const struct
+    {
+        const char* name;
+        Property property;
+        bool blendBase; // a blended state writes the base value first
+        float weight;
+        float expected; // position x, or the angle about z in degrees
+    } cases[] = {
+        {"half weight over the blend: 1 + 0.5 x 1", kPosition, true, 0.5f, 1.5f},
+        {"a weight above 1 counts as 1", kPosition, true, 2.0f, 2.0f},
+        {"without a blended state, onto the current value", kPosition, false, 1.0f, 6.0f},
+        {"a weight of 0.0001 or less adds nothing", kPosition, true, 0.00005f, 1.0f},
+        {"Euler at full weight turns on from the blended 90 degrees", kEuler, true, 1.0f, 135.0f},
+        {"Euler at half weight: half the turn from identity", kEuler, true, 0.5f, 112.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* rig = GameObjectWorld::NewGameObject("rig");
+        GameObject* child = GameObjectWorld::NewGameObject("child", rig);
+        Transform* animated = GameObjectWorld::TransformOf(child);
+        animated->SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        AnimationClip* base = NewClip("base");
+        base->m_Legacy = true;
+        AnimationClip* extra = NewClip("extra");
+        extra->m_Legacy = true;
+        const float s = std::sqrt(0.5f);
+        if (c.property == kPosition)
+        {
+            base->m_PositionCurves.push_back(ConstantVector("child", Vector3f(1.0f, 0.0f, 0.0f), 1.0f));
+            extra->m_PositionCurves.push_back(
+                LinearVector("child", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(2.0f, 0.0f, 0.0f), 1.0f));
+        }
+        else
+        {
+            base->m_RotationCurves.push_back(ConstantRotation("child", Quaternionf(0.0f, 0.0f, s, s)));
+            extra->m_EulerCurves.push_back(
+                LinearVector("child", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 90.0f), 1.0f));
+        }
+        base->AwakeAfterLoad(0);
+        extra->AwakeAfterLoad(0);
+        Animation* animation = AddAnimation({base, extra}, rig);
+        if (c.blendBase)
+        {
+            AnimationState* blended = animation->GetState(core::string("base"));
+            blended->SetEnabled(true);
+            blended->SetWeight(1.0f, false);
+        }
+        AnimationState* additive = animation->GetState(core::string("extra"));
+        additive->SetBlendMode(kAnimationBlendModeAdditive);
+        additive->SetEnabled(true);
+        additive->SetWeight(c.weight, false);
+        Advance(*animation, 0.5); // the line's midpoint: a change of 1, or 45 degrees
+        if (c.property == kPosition)
+            EXPECT_NEAR(animated->GetLocalPosition().x, c.expected, 1e-5f);
+        else
+            EXPECT_NEAR(AngleAboutZ(animated->GetLocalRotation()), c.expected, 1e-3f);
+        DestroyObjectImmediate(rig, false);
+    }
+}
+
+// The networking layer hands a count of its own: the provider reads and writes no state past the
+// component's, and a component that is not an Animation has none.
+TEST_F(AnimationComponentTest, NetworkProviderStaysWithinTheStates)
+{
+    AnimationClip* walk = PositionClip("walk", Vector3f(1.0f, 0.0f, 0.0f));
+    AnimationClip* jump = PositionClip("jump", Vector3f(3.0f, 0.0f, 0.0f));
+    Animation* animation = AddAnimation({walk, jump});
+    AnimatedTestComponent* other = NewObject<AnimatedTestComponent>();
+    m_Root->AddComponentInternal(other);
+    AnimationStateNetworkProvider provider;
+    animation->Play(core::string("jump"), kStopSameLayer);
+
+    const uint8_t kUntouched = 0xAB;
+    uint8_t buffer[4 * kAnimationStateSnapshotSize];
+    std::memset(buffer, kUntouched, sizeof(buffer));
+    provider.Serialize(*animation, buffer, 4);
+    EXPECT_EQ(buffer[kAnimationStateSnapshotSize], 1) << "the second state, jump, is enabled";
+    for (size_t i = 2 * kAnimationStateSnapshotSize; i < sizeof(buffer); ++i)
+        ASSERT_EQ(buffer[i], kUntouched) << "byte " << i << " lies past the two states";
+    provider.Deserialize(*animation, buffer, 4);
+    EXPECT_EQ(animation->GetStateCount(), 2);
+    EXPECT_TRUE(animation->GetState(core::string("jump"))->IsEnabled());
+
+    EXPECT_EQ(provider.GetNetworkedStateCount(*other), 0);
+    std::memset(buffer, kUntouched, sizeof(buffer));
+    provider.Serialize(*other, buffer, 4);
+    provider.Deserialize(*other, buffer, 4);
+    EXPECT_EQ(buffer[0], kUntouched);
 }

@@ -101,6 +101,23 @@ TEST_F(TouchInputTest, BeganAndMovedInOneFrameAccumulatesTheDeltaAndTime)
     EXPECT_FALSE(GetTouch(1, touch));
 }
 
+// A finger that had no event since the last frame lies still: stationary with a zero position delta,
+// its position and time delta kept from the frame of its last event.
+TEST_F(TouchInputTest, AStillFingerIsStationaryWithAZeroDelta)
+{
+    Event(10, kTouchBegan, 0, 0, 0, 0, 1.0);
+    Event(10, kTouchMoved, 32, 0, 0, 0, 1.25);
+    UpdateTouchesForFrame();
+    UpdateTouchesForFrame();
+    ManagedTouch touch;
+    ASSERT_TRUE(GetTouch(0, touch));
+    EXPECT_EQ(touch.phase, kTouchStationary);
+    EXPECT_EQ(touch.positionDelta.x, 0.0f);
+    EXPECT_EQ(touch.positionDelta.y, 0.0f);
+    EXPECT_FLOAT_EQ(touch.position.x, 64.0f);
+    EXPECT_FLOAT_EQ(touch.timeDelta, 0.25f);
+}
+
 TEST_F(TouchInputTest, PositionsAreScreenPixelsFromTheBottomLeft)
 {
     Event(10, kTouchBegan, 0, 0, 0, 0);

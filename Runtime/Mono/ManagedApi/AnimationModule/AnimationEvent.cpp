@@ -1,6 +1,8 @@
 // The animation module's image and the records of its events.
 #include "Runtime/Mono/ManagedApi/AnimationModule/AnimationEvent.h"
 
+#include "Runtime/Mono/ManagedApi/AnimationModule/Animation.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
@@ -11,13 +13,38 @@ KestromImage* AnimationModuleImage()
 
 namespace OrvixEngine
 {
+namespace
+{
+const InstanceInternalCall<void(AnimationState*, float)> s_SetStateTime("OrvixEngine.AnimationState::set_time");
+const InstanceInternalCall<void(AnimationState*, float)> s_SetStateSpeed("OrvixEngine.AnimationState::set_speed");
+const InstanceInternalCall<float(AnimationState*)> s_GetStateLength("OrvixEngine.AnimationState::get_length");
+} // namespace
+
 KestromClass* AnimationState::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<AnimationState>(AnimationModuleImage(), "OrvixEngine", "AnimationState",
                                                ManagedClassOf<TrackedReference>())
+            .Method<&AnimationState::set_time>("set_time")
+            .Method<&AnimationState::set_speed>("set_speed")
+            .Method<&AnimationState::get_length>("get_length")
             .Done();
     return s_Class;
+}
+
+void AnimationState::set_time(float value)
+{
+    s_SetStateTime(this, value);
+}
+
+void AnimationState::set_speed(float value)
+{
+    s_SetStateSpeed(this, value);
+}
+
+float AnimationState::get_length()
+{
+    return s_GetStateLength(this);
 }
 
 KestromClass* AnimationEvent::ManagedClass()
@@ -51,6 +78,10 @@ void DefineAnimationModule()
     AnimationModuleImage();
     AnimationEvent::ManagedClass();
     AnimationState::ManagedClass();
+    Motion::ManagedClass();
+    AnimationClip::ManagedClass();
+    PlayModeClass();
+    Animation::ManagedClass();
 }
 const KestromImageRegistrar s_Registrar(&DefineAnimationModule);
 } // namespace

@@ -17,6 +17,10 @@ namespace OrvixEngine
 struct AnimationState : TrackedReference
 {
     static KestromClass* ManagedClass();
+
+    void set_time(float value);
+    void set_speed(float value);
+    float get_length();
 };
 
 // Filled by the engine before the call; m_Source is 1 for a legacy state, 2 for an animator, else 0.

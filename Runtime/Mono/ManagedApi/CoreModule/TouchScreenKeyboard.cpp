@@ -131,11 +131,11 @@ bool TouchScreenKeyboard::get_canGetSelection()
     return s_GetCanGetSelection();
 }
 
-void TouchScreenKeyboard::get_selection(int32_t* start, int32_t* length)
+IntRange TouchScreenKeyboard::get_selection()
 {
-    *start = 0;
-    *length = 0;
-    s_GetSelection(start, length);
+    IntRange selection = {0, 0};
+    s_GetSelection(&selection.start, &selection.length);
+    return selection;
 }
 
 KestromClass* TouchScreenKeyboard_InternalConstructorHelperArguments::ManagedClass()
@@ -176,7 +176,8 @@ KestromClass* TouchScreenKeyboard::ManagedClass()
             .Method<&TouchScreenKeyboard::set_active>("set_active")
             .Method<&TouchScreenKeyboard::get_done>("get_done")
             .Method<&TouchScreenKeyboard::get_wasCanceled>("get_wasCanceled")
-            .Method<&TouchScreenKeyboard::get_canGetSelection>("get_canGetSelection");
+            .Method<&TouchScreenKeyboard::get_canGetSelection>("get_canGetSelection")
+            .Method<&TouchScreenKeyboard::get_selection>("get_selection");
         KestromClass* klass = definition.Done();
         klass->finalizer = &TouchScreenKeyboard::Finalize;
         return klass;

@@ -5,6 +5,7 @@
 // TouchScreenKeyboard_InternalConstructorHelperArguments.
 #include <cstdint>
 
+#include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedTypes.h"
 #include "StandIns/Kestrom/KestromLayout.h"
 
@@ -49,8 +50,7 @@ struct TouchScreenKeyboard : KestromObject
     bool get_done();
     bool get_wasCanceled();
     static bool get_canGetSelection();
-    // (start, length), both 0 when the platform fills nothing (for the engine side; no managed
-    // range type here yet).
-    void get_selection(int32_t* start, int32_t* length);
+    // (start, length), both 0 when the platform fills nothing.
+    IntRange get_selection();
 };
 } // namespace OrvixEngine

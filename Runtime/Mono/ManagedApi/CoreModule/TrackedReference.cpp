@@ -16,8 +16,10 @@ KestromClass* TrackedReference::ManagedClass()
             .Field<&TrackedReference::m_NativeHandle>("m_NativeHandle", 0x3)
             .Method<&TrackedReference::op_Equality>("op_Equality")
             .Method<&TrackedReference::op_Inequality>("op_Inequality")
-            .Method<&TrackedReference::Equals>("Equals")
-            .Method<&TrackedReference::GetHashCode>("GetHashCode")
+            .Method<&TrackedReference::Equals>("Equals", kKestromMethodVirtual)
+            .Overriding()
+            .Method<&TrackedReference::GetHashCode>("GetHashCode", kKestromMethodVirtual)
+            .Overriding()
             .Done();
     return s_Class;
 }
