@@ -1,9 +1,10 @@
-// The physics records handed to native code by value: the filter widens its flags, the records
+// The records handed to native code by value: the filter widens its flags, the records
 // holding references refuse with the messages the managed API documents.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "Runtime/Mono/ManagedApi/CoreModule/SynchronizationContext.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Collision2D.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Physics2D.h"
 #include "Runtime/Mono/ManagedApi/PhysicsModule/Physics.h"
@@ -28,6 +29,10 @@ TEST(RecordMarshalTest, RecordsWithReferencesRefuseAndTheFilterWidensItsFlags)
          "Cannot marshal field 'm_Collider' of type 'RaycastHit': Reference type field marshaling is not supported."},
         {Collision::ManagedClass(),
          "Cannot marshal field 'm_Rigidbody' of type 'Collision': Reference type field marshaling is not supported."},
+        // The callback and the state pass as handles; the wait handle has no native form.
+        {OrvixSynchronizationContext::WorkRequest::ManagedClass(),
+         "Cannot marshal field 'm_WaitHandle' of type 'WorkRequest': Reference type field marshaling is not "
+         "supported."},
         {ControllerColliderHit::ManagedClass(), "Cannot marshal field 'm_Controller' of type 'ControllerColliderHit': "
                                                 "Reference type field marshaling is not supported."},
     };
