@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Classes/ManagedDisplayServices.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/MetalShellDisplays.h"
 #include "Classes/Orvix/RenderPluginDelegate.h"
@@ -231,7 +232,13 @@ void LaunchShellParts(KitApplication& application, const std::string& bundleFold
     if (!application.HasWindow() || !FillScreenListFromSDL(screens, false) || screens.MainScreen() == nullptr)
         screens.Add(MakeVirtualScreen(width, height));
     DisplayManagerServices& displays = GetDisplayManagerServices();
-    displays.updateDisplayList = [](DisplayConnection* const*, size_t) { MarkDisplayListChanged(); };
+    // The managed Display class hears the new list; scripts hear the change through its event.
+    displays.updateDisplayList = [](DisplayConnection* const* list, size_t count)
+    {
+        MarkDisplayListChanged();
+        RecreateManagedDisplayList(list, count);
+    };
+    GetScreenServices().fireDisplaysUpdated = &FireManagedDisplaysUpdated;
     // Cameras drawing into a display's buffers let them go before the display frees them.
     displays.resetCamerasTargetingSurfaces = &Camera::ResetCamerasTargetingSurfaces;
     displays.disableDepthAndStencil = []

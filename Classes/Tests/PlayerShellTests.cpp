@@ -372,7 +372,7 @@ TEST_F(PlayerExecutableTest, ABundleWithAManagedFolderStartsTheRuntimeOverIt)
     for (size_t at = started.text.find("Unable to find type ["); at != std::string::npos;
          at = started.text.find("Unable to find type [", at + 1))
         ++unfound;
-    EXPECT_EQ(unfound, 61u) << started.text;
+    EXPECT_EQ(unfound, 59u) << started.text;
     std::filesystem::rename(metadata, metadata + ".aside");
     const RunOutput run = Player("-frames 2 -force-gfx-null -verbose");
     std::filesystem::rename(metadata + ".aside", metadata);

@@ -217,12 +217,12 @@ TEST_F(ScriptsSceneTest, ClockCountsRunsInAPreferenceAndLogsTheSameLinesFromTheS
 }
 
 // The start-up reports each engine class and method that no image defines yet, once per build of
-// the core class list (twice). 108 lines: 54 names, the core module's classes of later work and the
-// connect module's two session classes (the two notification classes are defined now).
+// the core class list (twice) or once for the audio and connect modules. The count is this build's
+// own (no reference gives it): it falls as the managed API gains classes.
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 108) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 82) << s_Output;
     for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification"})
         EXPECT_EQ(s_Output.find(std::string("]") + defined + "\n"), std::string::npos) << defined;
 }

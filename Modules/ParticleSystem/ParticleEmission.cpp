@@ -58,10 +58,8 @@ void ApplyStartSpeed(ParticleSystem& system, ParticleBuffer& buffer, size_t firs
                                  }
                              });
     }
-    // The share of the emitter's velocity a particle takes at birth arrives with the inherit-velocity
-    // module's settings.
-    (void)emitterVelocity;
-    (void)inherit;
+    if (inherit)
+        system.GetModules().inheritVelocity.ApplyAtBirth(buffer, first, count, emitterVelocity);
 }
 
 void StartParticles(ParticleSystemUpdateData& data, const EmissionState& emission, bool worldSpace,
@@ -251,7 +249,10 @@ void ProcessPendingEmits(ParticleSystemUpdateData& data, ParticleBuffer& buffer)
     buffer.KillDead(0, count, false);
     if (system.GetModules().rotation.enabled)
         system.GetModules().rotation.UpdateClosedForm(buffer, initial.randomizeRotationDirection);
-    // The closed-form velocity and force passes follow with those modules.
+    if (system.GetModules().velocity.enabled)
+        system.GetModules().velocity.UpdateClosedForm(settings, state, buffer);
+    if (system.GetModules().force.enabled)
+        system.GetModules().force.UpdateClosedForm(settings, state, buffer);
     UpdateSizes(data, buffer, 0, buffer.GetParticleCount());
 }
 

@@ -105,11 +105,12 @@ void ParticleSystem::AwakeAfterLoad(int32_t mode)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
-    // The collision, lights and force modules and the noise cache join here as they gain settings of
-    // their own; the shape module resolves its mesh references here once mesh placement exists.
+    // The collision and lights modules join here as they gain settings of their own; the shape module resolves its mesh references here once mesh placement exists.
     modules->initial.Validate();
     modules->shape.Validate();
     modules->shape.ReseedRandom(*settings);
+    modules->force.SeedFrameRandom(*settings);
+    modules->noise.ResetScroll();
     state->isSubEmitter = false;
     state->keepRotation3D = false;
     state->keepSize3D = false;
@@ -292,6 +293,8 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
         {
             modules->inheritVelocity.enabled = true;
             modules->inheritVelocity.m_Curve.Initialize(kMinMaxCurveConstant, inherited);
+            // The converted share goes through the module's check like a stored one.
+            modules->inheritVelocity.Validate();
         }
     }
 }

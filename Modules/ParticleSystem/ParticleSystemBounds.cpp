@@ -60,8 +60,24 @@ void ProceduralBox(const ParticleSystem& system, const ParticleSystemRuntimeStat
         else if (fall[axis] < 0.0f)
             lo[axis] += fall[axis];
     }
-    // The velocity and force modules' displacement, and the stretched renderer's reach, join here
-    // with those modules and the renderer.
+    // The velocity and force modules' displacement; the stretched renderer's reach joins here with
+    // the renderer.
+    Matrix4x4f worldToLocal;
+    if (!state.emitterToSimulation.InvertAffine(worldToLocal))
+        worldToLocal = Matrix4x4f::identity;
+    Vector3f moveLo, moveHi;
+    if (modules.velocity.enabled)
+    {
+        modules.velocity.CalculateDisplacementBounds(moveLo, moveHi, worldToLocal, lifetime);
+        lo += moveLo;
+        hi += moveHi;
+    }
+    if (modules.force.enabled)
+    {
+        modules.force.CalculateDisplacementBounds(moveLo, moveHi, worldToLocal, lifetime);
+        lo += moveLo;
+        hi += moveHi;
+    }
 }
 } // namespace
 

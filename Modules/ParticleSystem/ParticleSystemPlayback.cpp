@@ -171,8 +171,10 @@ void ParticleSystem::ResetModulesForPlay()
     modules->initial.ResetRandom(settings->randomSeed);
     modules->shape.Validate();
     modules->shape.ReseedRandom(*settings);
-    // The collision, lights, force and noise modules and the sub-emitter systems re-validate
-    // here as they gain their settings.
+    modules->force.SeedFrameRandom(*settings);
+    modules->noise.ResetScroll();
+    // The collision and lights modules and the sub-emitter systems re-validate here as they gain
+    // their settings.
 }
 
 void ParticleSystem::SimulateStep(uint32_t flags, float time)

@@ -37,9 +37,10 @@ void ParticleSystemUpdateData::Release()
         FreeMemory(entries, kMemTempJobAlloc);
     entries = birth = collision = death = nullptr;
     entryCount = birthCount = collisionCount = deathCount = 0;
-    // The collision and external-forces modules' per-update data is dropped here once they keep any.
-    collisionPlanes = windRecords = nullptr;
-    collisionPlaneCount = windRecordCount = 0;
+    ExternalForcesModule::ReleaseWindRecords(*this);
+    // The collision module's per-update data is dropped here once it keeps any.
+    collisionPlanes = nullptr;
+    collisionPlaneCount = 0;
 }
 
 namespace
@@ -120,6 +121,15 @@ ParticleBuffer& EnsureChannels(ParticleSystem& system)
         buffer.EnableRotation3D();
     if ((modules.size.enabled || modules.sizeBySpeed.enabled) && !buffer.hasCurrentSize)
         buffer.EnableCurrentSize();
+    if (modules.noise.NeedsSizeChannels())
+    {
+        if (!buffer.hasCurrentSize)
+            buffer.EnableCurrentSize();
+        if (!buffer.hasNoiseImpulse)
+            buffer.EnableNoiseImpulse();
+    }
+    if (modules.inheritVelocity.NeedsBirthVelocity() && !buffer.hasBirthEmitterVelocity)
+        buffer.EnableBirthEmitterVelocity();
     // The other modules switch on their channels here as they gain their settings.
     if (!modules.trail.enabled)
         buffer.hasTrails = false;
@@ -132,15 +142,18 @@ ParticleBuffer& EnsureChannels(ParticleSystem& system)
 
 void PrepareModules(ParticleSystemUpdateData& data)
 {
-    // The sub-emitter table, force fields, collision geometry, shape and lights preparation join
-    // here with those modules; none of them keeps per-update data yet.
-    (void)data;
+    if (data.system->GetModules().externalForces.enabled)
+    {
+        ExternalForcesModule::AllocateWindRecords(data);
+        ExternalForcesModule::FillWindRecords(data);
+    }
+    // The sub-emitter table, collision geometry, shape and lights preparation join here with those
+    // modules; none of them keeps per-update data yet.
 }
 
 void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end,
                       const float step[4], bool withShape)
 {
-    (void)withShape;
     if (first >= end)
         return;
     const ParticleSystemModuleSet& modules = data.system->GetModules();
@@ -149,7 +162,21 @@ void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, si
     const float threshold = modules.initial.randomizeRotationDirection;
     if (modules.rotation.enabled)
         modules.rotation.Update(buffer, threshold, first, end);
-    // The velocity, noise and force modules run here as they gain their updates.
+    const ParticleSystemSettings& settings = *data.settings;
+    const ParticleSystemRuntimeState& state = *data.state;
+    if (modules.velocity.enabled)
+        modules.velocity.Update(settings, state, buffer, first, end);
+    // The regular step scrolls the noise field; newly started particles being advanced do not.
+    if (modules.noise.enabled)
+        modules.noise.Update(settings, buffer, first, end, step, withShape, state.time);
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(settings, state, buffer, first, end);
+    if (modules.force.enabled)
+        modules.force.Update(settings, state, buffer, first, end, step);
+    if (modules.externalForces.enabled)
+        modules.externalForces.Update(data, buffer, first, end, step);
+    if (modules.clampVelocity.enabled)
+        modules.clampVelocity.Update(settings, state, buffer, first, end, step);
     if (modules.rotationBySpeed.enabled)
         modules.rotationBySpeed.Update(buffer, threshold, first, end);
 }
@@ -163,6 +190,8 @@ void UpdateSizes(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t 
         modules.size.Update(buffer, first, end);
     if (modules.sizeBySpeed.enabled)
         modules.sizeBySpeed.Update(buffer, first, end, modules.size.enabled);
+    if (modules.noise.enabled)
+        modules.noise.UpdateSize(buffer, modules.size.enabled || modules.sizeBySpeed.enabled, first, end);
 }
 
 void UpdateModulesPost(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, const float step[4])

@@ -21,6 +21,9 @@ struct WindZone
     int32_t mode = kWindZoneDirectional;
     float radius = 20.0f;
     float windMain = 1.0f;
+    // The strength's pulse: 0 keeps it steady.
+    float windPulseMagnitude = 0.0f;
+    float windPulseFrequency = 0.0f;
     ListNode<WindZone> node{this};
 };
 

@@ -1,6 +1,7 @@
 // The class library image. Every class here is defined with its parent given
 // explicitly: the defaults of the definition calls read this very record.
 #include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromLibrary.h"
 
 #include "StandIns/Kestrom/KestromAppDomain.h"
 #include "StandIns/Kestrom/KestromDelegates.h"
@@ -134,6 +135,8 @@ KestromCorlibClasses* Build()
 
     c->typeClass = KestromDefineClass(image, "System", "Type", object, 0, kPublicClass);
     KestromAddField(c->typeClass, "_impl", &c->intPtrClass->type, 0x1);
+    c->methodInfoClass = KestromDefineClass(image, "System.Reflection", "MethodInfo", object, 0, kPublicClass);
+    KestromAddField(c->methodInfoClass, "_method", &c->intPtrClass->type, 0x1);
 
     c->attributeClass =
         KestromDefineClass(image, "System", "Attribute", object, kKestromClassAbstract, kPublicAbstract);
@@ -148,6 +151,15 @@ KestromCorlibClasses* Build()
     KestromAddField(c->delegateClass, "delegates", &object->type, 0x1);
     c->multicastDelegateClass = KestromDefineClass(image, "System", "MulticastDelegate", c->delegateClass,
                                                    kKestromClassAbstract, kPublicAbstract);
+    c->weakReferenceClass = KestromDefineClass(image, "System", "WeakReference", object, 0, kPublicClass);
+    KestromAddField(c->weakReferenceClass, "m_handle", &c->intPtrClass->type, 0x1);
+    c->weakReferenceClass->finalizer = &KestromWeakReferenceFinalize;
+    c->guidClass = KestromDefineClass(image, "System", "Guid", c->valueType, kKestromClassValueType, kPublicSealed);
+    KestromAddField(c->guidClass, "_a", &c->int32Class->type, 0x1);
+    KestromAddField(c->guidClass, "_b", &c->int16Class->type, 0x1);
+    KestromAddField(c->guidClass, "_c", &c->int16Class->type, 0x1);
+    for (const char* name : {"_d", "_e", "_f", "_g", "_h", "_i", "_j", "_k"})
+        KestromAddField(c->guidClass, name, &c->byteClass->type, 0x1);
     c->queueClass = KestromDefineClass(image, "System.Collections", "Queue", object, 0, kPublicClass);
     // The items' array, laid out as KestromQueue reads it.
     KestromAddField(c->queueClass, "_array", &object->type, 0x1);
@@ -192,6 +204,8 @@ KestromCorlibClasses* Build()
     KestromDefineClass(image, "System", "OutOfMemoryException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "MissingMethodException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "InvalidCastException", c->systemExceptionClass);
+    KestromDefineClass(image, "System", "NotSupportedException", c->systemExceptionClass);
+    KestromDefineClass(image, "System", "NotImplementedException", c->systemExceptionClass);
     c->formatExceptionClass = KestromDefineClass(image, "System", "FormatException", c->systemExceptionClass);
 
     KestromType* boolean = &c->booleanClass->type;
@@ -206,6 +220,17 @@ KestromCorlibClasses* Build()
     c->idisposable = KestromDefineClass(image, "System", "IDisposable", nullptr,
                                         kKestromClassInterface | kKestromClassAbstract, kPublicInterface);
     KestromAddMethod(c->idisposable, "Dispose", voidType, {}, interfaceMethod, nullptr);
+    c->streamClass = KestromDefineClass(image, "System.IO", "Stream", object, kKestromClassAbstract, kPublicAbstract);
+    KestromImplementInterface(c->streamClass, c->idisposable);
+    KestromAddMethod(c->streamClass, "get_CanRead", boolean, {}, interfaceMethod, nullptr);
+    KestromAddMethod(c->streamClass, "get_CanSeek", boolean, {}, interfaceMethod, nullptr);
+    KestromAddMethod(c->streamClass, "get_Length", &c->int64Class->type, {}, interfaceMethod, nullptr);
+    KestromAddMethod(c->streamClass, "Read", &c->int32Class->type,
+                     // The buffer (a byte array) as an object: array classes are made after the library.
+                     {objectType, &c->int32Class->type, &c->int32Class->type},
+                     interfaceMethod, nullptr);
+    KestromAddMethod(c->streamClass, "Seek", &c->int64Class->type, {&c->int64Class->type, &c->int32Class->type},
+                     interfaceMethod, nullptr);
     KestromClass* ilist = KestromDefineClass(image, "System.Collections", "IList", nullptr,
                                              kKestromClassInterface | kKestromClassAbstract, kPublicInterface);
     KestromClass* idictionary = KestromDefineClass(image, "System.Collections", "IDictionary", nullptr,

@@ -16,6 +16,12 @@ struct KestromCorlibClasses
     KestromClass* arrayClass;
     KestromClass* stringClass;
     KestromClass* typeClass;
+    // System.Reflection.MethodInfo (KestromReflection.h): one field, the method record.
+    KestromClass* methodInfoClass;
+    // KestromLibrary.h: System.WeakReference, System.Guid, System.IO.Stream and its virtuals.
+    KestromClass* weakReferenceClass;
+    KestromClass* guidClass;
+    KestromClass* streamClass;
     KestromClass* voidClass;
     KestromClass* booleanClass;
     KestromClass* charClass;

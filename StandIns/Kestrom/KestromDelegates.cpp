@@ -132,17 +132,29 @@ int32_t KestromDelegateCount(KestromObject* delegate)
     return static_cast<int32_t>(Singles(delegate).size());
 }
 
+namespace
+{
+KestromObject* InvokeSingle(const KestromDelegate* single, void** arguments)
+{
+    KestromMethod* method = const_cast<KestromMethod*>(single->method);
+    // Only a virtual method (interface methods among them) has an override to look up.
+    if (single->target != nullptr && (method->flags & kKestromMethodVirtual) != 0)
+        method = RuntimeObjectGetVirtualMethod(single->target, method);
+    return RuntimeInvokeMethod(method, single->target, arguments, nullptr);
+}
+} // namespace
+
 KestromObject* KestromDelegateInvoke(KestromObject* delegate, void** arguments)
 {
     if (delegate == nullptr)
         KestromThrowCorlib("NullReferenceException", nullptr);
+    // Walked in place: a call through a delegate allocates nothing.
+    const KestromDelegate* whole = AsDelegate(delegate);
+    if (whole->invocationList == nullptr)
+        return InvokeSingle(whole, arguments);
     KestromObject* result = nullptr;
-    for (KestromDelegate* single : Singles(delegate))
-    {
-        KestromMethod* method = const_cast<KestromMethod*>(single->method);
-        if (single->target != nullptr)
-            method = RuntimeObjectGetVirtualMethod(single->target, method);
-        result = RuntimeInvokeMethod(method, single->target, arguments, nullptr);
-    }
+    auto** elements = reinterpret_cast<KestromObject**>(whole->invocationList->elements);
+    for (uint64_t i = 0; i < whole->invocationList->length; ++i)
+        result = InvokeSingle(AsDelegate(elements[i]), arguments);
     return result;
 }

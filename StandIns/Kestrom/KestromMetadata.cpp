@@ -220,11 +220,12 @@ KestromClass* KestromDefineEnum(KestromImage* image, const char* nameSpace, cons
 }
 
 KestromClass* KestromDefineGenericClass(KestromImage* image, const char* nameSpace, const char* name,
-                                        int32_t parameterCount, KestromGenericFieldBuilder fieldBuilder)
+                                        int32_t parameterCount, KestromGenericFieldBuilder fieldBuilder,
+                                        KestromClass* parent)
 {
     const std::string fullName = std::string(name) + "`" + std::to_string(parameterCount);
     KestromClass* klass =
-        KestromDefineClass(image, nameSpace, fullName.c_str(), nullptr, kKestromClassGenericDefinition);
+        KestromDefineClass(image, nameSpace, fullName.c_str(), parent, kKestromClassGenericDefinition);
     klass->genericParameterCount = parameterCount;
     klass->genericFieldBuilder = fieldBuilder;
     return klass;
@@ -250,6 +251,15 @@ KestromClass* KestromInflateClass(KestromClass* definition, const std::vector<Ke
         definition->genericFieldBuilder(instance);
     definition->inflatedInstances.push_back(instance);
     return instance;
+}
+
+void KestromSetInflatedParent(KestromClass* instance, KestromClass* parent)
+{
+    std::lock_guard<std::recursive_mutex> guard(Registry().lock);
+    instance->parent = parent;
+    instance->instanceSize = parent->instanceSize;
+    instance->hasReferences = parent->hasReferences;
+    instance->vtable = parent->vtable;
 }
 
 KestromField* KestromAddField(KestromClass* klass, const char* name, KestromType* type, uint32_t flags)

@@ -143,10 +143,15 @@ KestromClass* KestromDefineClass(KestromImage* image, const char* nameSpace, con
 KestromClass* KestromDefineNestedClass(KestromClass* outer, const char* name, KestromClass* parent, uint32_t kind = 0);
 // An enum over the given integer class.
 KestromClass* KestromDefineEnum(KestromImage* image, const char* nameSpace, const char* name, KestromClass* baseInt);
-// A generic definition with n type parameters; its name gets the back-quote suffix.
+// A generic definition with n type parameters; its name gets the back-quote suffix. Its instances
+// derive from the parent (null: System.Object) and get their own fields from the builder.
 KestromClass* KestromDefineGenericClass(KestromImage* image, const char* nameSpace, const char* name,
-                                        int32_t parameterCount, KestromGenericFieldBuilder fieldBuilder);
+                                        int32_t parameterCount, KestromGenericFieldBuilder fieldBuilder,
+                                        KestromClass* parent = nullptr);
 KestromClass* KestromInflateClass(KestromClass* definition, const std::vector<KestromClass*>& arguments);
+// For a field builder whose instances derive from a class that depends on the arguments (a
+// generic base instance): gives the instance that parent, before the builder adds any field.
+void KestromSetInflatedParent(KestromClass* instance, KestromClass* parent);
 
 // Appends an instance field (aligned to its size) or a static one (flag 0x10).
 KestromField* KestromAddField(KestromClass* klass, const char* name, KestromType* type, uint32_t flags = 0x6);

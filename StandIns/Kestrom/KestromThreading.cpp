@@ -9,7 +9,7 @@
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromHandles.h"
 #include "StandIns/Kestrom/KestromHeap.h"
-#include <gc/gc.h>
+#include "StandIns/Kestrom/KestromGC.h"
 #include <gc/gc_inline.h>
 #include <gc/gc_mark.h>
 

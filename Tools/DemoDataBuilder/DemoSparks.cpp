@@ -73,6 +73,15 @@ void AddFirstSceneSparks(DemoFile& file)
     modules.size.curve.Initialize(kMinMaxCurveCurve, 1.0f);
     modules.size.curve.GetOrCreateMaxCurve().Assign(shrink, shrink + 2);
     modules.size.curve.BuildPolynomials();
+    // They slow down under a plain drag (by neither size nor speed) and wander on a flat noise field.
+    modules.clampVelocity.enabled = true;
+    modules.clampVelocity.drag.Initialize(kMinMaxCurveConstant, 1.0f);
+    modules.clampVelocity.multiplyDragByParticleSize = false;
+    modules.clampVelocity.multiplyDragByParticleVelocity = false;
+    modules.noise.enabled = true;
+    modules.noise.quality = 1;
+    modules.noise.strength.Initialize(kMinMaxCurveConstant, 0.3f);
+    modules.noise.frequency = 2.0f;
     Transform* transform = nullptr;
     GameObject* gameObject = MakeSceneObject("Sparks", kRestPoint, Vector3f::one, *system, transform);
     const std::pair<Object*, int64_t> objects[] = {

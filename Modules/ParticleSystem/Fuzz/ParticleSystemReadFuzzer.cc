@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the particle system's readers (binary, through its own type tree, or
 // through the version-1 stored tree), then checks the settings, evaluates the start delay on both
 // paths (they must agree), checks the shape module's clamps and the by-speed ranges, places the
-// appended particles on the stored shape, runs the size, rotation and colour modules over them, takes
-// the shape's bounds, and kills them, so that stored values the load leaves unchecked
+// appended particles on the stored shape, runs the size, rotation, colour and motion modules over them
+// (after checking the motion modules' clamps), takes the shape's and the motion's bounds, and kills them, so that stored values the load leaves unchecked
 // show up as a read or write outside the buffer's arrays.
 #include <cmath>
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
 
 namespace
@@ -119,6 +120,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     colours.resize_initialized((live + 3) & ~size_t(3), PackedColorRGBA(255, 255, 255, 255));
     modules.color.Update(buffer, colours.data());
     modules.colorBySpeed.Update(buffer, colours.data());
+    // The motion modules, whatever their stored settings: their checks hold after the read, then each
+    // step update, the closed forms, the noise size factor and the displacement boxes run.
+    const ClampVelocityModule& clamp = modules.clampVelocity;
+    const NoiseModule& noise = modules.noise;
+    // (Not-a-number values pass the clamps unchanged.)
+    if (clamp.dampen < 0.0f || clamp.dampen > 1.0f || clamp.drag.scalar < 0.0f ||
+        clamp.drag.scalar > 100000.0f || noise.octaves < 1 || noise.octaves > 4 || noise.quality < 0 ||
+        noise.quality > 2 || noise.frequency < 0.0001f || noise.octaveScale < 1.0f || noise.octaveScale > 4.0f ||
+        noise.octaveMultiplier < 0.0f || noise.octaveMultiplier > 1.0f ||
+        std::fabs(modules.inheritVelocity.m_Curve.scalar) > 100000.0f)
+        std::abort();
+    EvaluateBothPaths(modules.velocity.x);
+    EvaluateBothPaths(modules.force.y);
+    EvaluateBothPaths(noise.remap);
+    const float steps[4] = {0.02f, 0.02f, 0.01f, 0.0f};
+    ParticleSystemRuntimeState& state = system->GetState();
+    buffer.EnableBirthEmitterVelocity();
+    buffer.EnableNoiseSum();
+    buffer.EnableNoiseImpulse();
+    modules.inheritVelocity.ApplyAtBirth(buffer, 0, live, Vector3f(1.0f, 2.0f, 3.0f));
+    modules.velocity.Update(settings, state, buffer, 0, live);
+    noise.Update(settings, buffer, 0, live, steps, true, 0.5f);
+    modules.inheritVelocity.Update(settings, state, buffer, 0, live);
+    modules.force.Update(settings, state, buffer, 0, live, steps);
+    clamp.Update(settings, state, buffer, 0, live, steps);
+    noise.UpdateSize(buffer, true, 0, live);
+    modules.velocity.UpdateClosedForm(settings, state, buffer);
+    modules.force.UpdateClosedForm(settings, state, buffer);
+    Vector3f moveMin, moveMax;
+    modules.velocity.CalculateDisplacementBounds(moveMin, moveMax, Matrix4x4f::identity, 5.0f);
+    modules.force.CalculateDisplacementBounds(moveMin, moveMax, Matrix4x4f::identity, 5.0f);
     Vector3f boundsMin(0.0f, 0.0f, 0.0f), boundsMax(0.0f, 0.0f, 0.0f);
     shape.CalculateShapeBounds(boundsMin, boundsMax, Vector3f(1.0f, 1.0f, 1.0f), 1.0f, 10.0f);
     size_t count = buffer.GetParticleCount();

@@ -76,6 +76,23 @@ int main(int argc, char** argv)
     modules.color.gradient.SetMode(kMinMaxGradientRandomBetweenGradients);
     modules.sizeBySpeed.range = Vector2f(1.0f, 4.0f);
     modules.colorBySpeed.range = Vector2f(0.5f, 2.0f);
+    // The motion modules on: a velocity curve, random forces per frame, a per-axis limit with drag, a
+    // birth-velocity share on a curve, wind, and two-dimensional noise of three octaves on separate axes.
+    modules.velocity.enabled = modules.force.enabled = modules.clampVelocity.enabled = true;
+    modules.inheritVelocity.enabled = modules.externalForces.enabled = modules.noise.enabled = true;
+    modules.velocity.x.Initialize(kMinMaxCurveCurve, 3.0f);
+    modules.force.y.Initialize(kMinMaxCurveRandomBetweenConstants, -2.0f);
+    modules.force.randomizePerFrame = true;
+    modules.clampVelocity.separateAxis = true;
+    modules.clampVelocity.dampen = 0.5f;
+    modules.clampVelocity.drag.Initialize(kMinMaxCurveConstant, 1.0f);
+    modules.inheritVelocity.m_Curve.Initialize(kMinMaxCurveCurve, 0.5f);
+    modules.noise.quality = 1;
+    modules.noise.octaves = 3;
+    modules.noise.separateAxes = true;
+    modules.noise.remapEnabled = true;
+    modules.noise.sizeAmount.Initialize(kMinMaxCurveConstant, 0.5f);
+    modules.noise.rotationAmount.Initialize(kMinMaxCurveConstant, 1.0f);
     for (int32_t kind : {kShapeConeVolume, kShapeDonut, kShapeLineSegment, kShapeBoxEdges})
     {
         shape.type = kind;

@@ -74,3 +74,16 @@ inline void ParticleSeedRandoms(const ParticleBuffer& buffer, size_t block, uint
     for (size_t k = 0; k < 4; ++k)
         r[k] = ParticleRandom01(buffer.randomSeed[block + k], salt);
 }
+
+// The first three draws of each particle's generator seeded with its seed plus the salt: one random
+// factor per axis (the first equals ParticleSeedRandoms').
+inline void ParticleSeedRandoms3(const ParticleBuffer& buffer, size_t block, uint32_t salt, float r[3][4])
+{
+    for (size_t k = 0; k < 4; ++k)
+    {
+        ParticleRandom random;
+        random.Seed(buffer.randomSeed[block + k] + salt);
+        for (int axis = 0; axis < 3; ++axis)
+            r[axis][k] = random.NextFloat();
+    }
+}

@@ -12,6 +12,7 @@ float ReadParticlePropertyFloat(ParticlePropertyStorage storage, void* field)
     switch (storage)
     {
     case kParticleStoredBool:
+    case kParticleStoredBoolNonZero:
         return *static_cast<bool*>(field) ? 1.0f : 0.0f;
     case kParticleStoredInt:
         return float(*static_cast<int32_t*>(field));
@@ -31,6 +32,9 @@ void WriteParticlePropertyFloat(ParticlePropertyStorage storage, void* field, fl
     {
     case kParticleStoredBool:
         *static_cast<bool*>(field) = value < -0.001f || value > 0.001f;
+        return;
+    case kParticleStoredBoolNonZero:
+        *static_cast<bool*>(field) = value != 0.0f;
         return;
     case kParticleStoredInt:
         // Out of range (or NaN) a conversion is undefined; such values keep to the nearest end.
@@ -59,7 +63,10 @@ void TableModulePropertyBindings::EnumerateProperties(dynamic_array<ParticleProp
         ParticlePropertyEntry entry;
         entry.attribute = ComputeCRC32(path, std::strlen(path));
         entry.binder = this;
-        entry.valueKind = m_Table[i].storage == kParticleStoredBool ? kParticlePropertyBool : kParticlePropertyFloat;
+        const ParticlePropertyStorage storage = m_Table[i].storage;
+        entry.valueKind = storage == kParticleStoredBool || storage == kParticleStoredBoolNonZero
+                              ? kParticlePropertyBool
+                              : kParticlePropertyFloat;
         entry.index = i;
         entries.push_back(entry);
     }

@@ -40,6 +40,8 @@ public:
 enum ParticlePropertyStorage : int32_t
 {
     kParticleStoredBool,
+    // A bool that any value other than 0 turns on.
+    kParticleStoredBoolNonZero,
     kParticleStoredInt,
     kParticleStoredUInt,
     kParticleStoredFloat,

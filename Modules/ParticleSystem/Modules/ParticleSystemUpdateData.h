@@ -49,6 +49,8 @@ struct alignas(16) ParticleSystemUpdateData
     int32_t collisionPlaneCount = 0;
     void* windRecords = nullptr;
     int32_t windRecordCount = 0;
+    // Seconds since the scene was loaded, for the winds' pulse.
+    float windTime = 0.0f;
     void* extra = nullptr;
     int32_t extraCount = 0;
 };

@@ -2,9 +2,8 @@
 // property tables.
 #include "Modules/ParticleSystem/Modules/RotationModule.h"
 
-#include <emmintrin.h>
-
 #include "Modules/ParticleSystem/Modules/ParticleCurveInputs.h"
+#include "Modules/ParticleSystem/Modules/ParticleCurveIntegrals.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
 #include "Modules/ParticleSystem/Modules/RotationBySpeedModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -67,59 +66,6 @@ void AddAngularVelocity(const Module& module, ParticleBuffer& buffer, float thre
     }
 }
 
-// 1 / x from the reciprocal estimate refined by two Newton-Raphson steps.
-float RefinedReciprocal(float x)
-{
-    float q = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
-    q = q * (2.0f - x * q);
-    q = q * (2.0f - x * q);
-    return q;
-}
-
-// The integral of a curve from 0 to each age; false for a curve form without one.
-bool CurveIntegrals(const MinMaxCurve& curve, const float a[4], const float r[4], float out[4])
-{
-    switch (curve.GetEvaluatedMode())
-    {
-    case kMinMaxCurveConstant:
-        for (size_t k = 0; k < 4; ++k)
-            out[k] = a[k] * curve.scalar;
-        return true;
-    case kMinMaxCurveRandomBetweenConstants:
-        for (size_t k = 0; k < 4; ++k)
-            out[k] = a[k] * (curve.minScalar + r[k] * (curve.scalar - curve.minScalar));
-        return true;
-    default:
-        break;
-    }
-    float upper[4], lower[4];
-    if (curve.IsPolynomialReady())
-    {
-        MinMaxPolynomialPair pair;
-        pair.Assign(curve);
-        pair.Integrate();
-        for (size_t k = 0; k < 4; ++k)
-        {
-            upper[k] = pair.upper.EvaluateIntegral(a[k]);
-            lower[k] = pair.lower.EvaluateIntegral(a[k]);
-        }
-    }
-    else if (curve.FitsSegmentedPolynomial())
-    {
-        MinMaxSegmentedPair pair;
-        pair.Build(curve);
-        pair.Integrate();
-        pair.upper.EvaluateIntegral4(a, upper);
-        pair.lower.EvaluateIntegral4(a, lower);
-    }
-    else
-        return false;
-    const bool mixed = curve.GetEvaluatedMode() == kMinMaxCurveRandomBetweenCurves;
-    for (size_t k = 0; k < 4; ++k)
-        out[k] = mixed ? lower[k] + r[k] * (upper[k] - lower[k]) : upper[k];
-    return true;
-}
-
 const ParticlePropertyDescriptor kRotationProperties[] = {
     PARTICLE_MODULE_FIELD(rotation, enabled, "RotationModule.enabled", kParticleStoredBool),
     PARTICLE_MODULE_FIELD(rotation, x, "RotationModule.x.scalar", kParticleStoredCurveScalar),
@@ -176,6 +122,9 @@ void RotationModule::UpdateClosedForm(ParticleBuffer& buffer, float threshold) c
     for (int a = 0; a < count; ++a)
     {
         float* target = axes[a].target->data();
+        MinMaxCurveIntegrals integrals;
+        if (!integrals.Build(*axes[a].curve, false))
+            continue;
         ForEachParticleBlock(0, particles,
                              [&](size_t block)
                              {
@@ -183,11 +132,11 @@ void RotationModule::UpdateClosedForm(ParticleBuffer& buffer, float threshold) c
                                  ParticleAgeTimes(buffer, block, age);
                                  ParticleSeedRandoms(buffer, block, kRotationSalt, r);
                                  Signs(buffer, block, threshold, sign);
-                                 if (!CurveIntegrals(*axes[a].curve, age, r, integral))
-                                     return;
+                                 integrals.Evaluate4(age, r, integral);
                                  for (size_t k = 0; k < 4 && block + k < particles; ++k)
                                  {
-                                     const float lifetime = RefinedReciprocal(buffer.inverseStartLifetime[block + k]);
+                                     const float lifetime =
+                                         ParticleRefinedReciprocal(buffer.inverseStartLifetime[block + k]);
                                      target[block + k] += lifetime * sign[k] * integral[k];
                                  }
                              });

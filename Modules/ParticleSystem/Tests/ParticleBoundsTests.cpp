@@ -83,6 +83,18 @@ TEST_F(ParticleSystemTest, CullableSystemsEstimateTheirBoundsFromTheSettings)
     modules.shape.type = kShapeSphere;
     UpdateBounds(*system, system->GetParticleBuffer(), state);
     ExpectBox(state.boundsMin, state.boundsMax, {-7.71f, -7.71f, -7.71f}, {7.71f, 7.71f, 7.71f});
+
+    // The velocity and force modules widen the estimate by their displacement over the lifetime of
+    // 2 s: velocity (1, -2, 0) reaches (2, -4, 0), a force of 2 along x a further 4 (2^2 x 2 / 2); the
+    // boxes add to the settings' one, each axis from its lowest to its highest reach.
+    modules.shape.enabled = false;
+    modules.velocity.enabled = true;
+    modules.velocity.x.Initialize(kMinMaxCurveConstant, 1.0f);
+    modules.velocity.y.Initialize(kMinMaxCurveConstant, -2.0f);
+    modules.force.enabled = true;
+    modules.force.x.Initialize(kMinMaxCurveConstant, 2.0f);
+    UpdateBounds(*system, system->GetParticleBuffer(), state);
+    ExpectBox(state.boundsMin, state.boundsMax, {-0.71f, -4.71f, -0.71f}, {6.71f, 0.71f, 6.71f});
     Destroy(system);
 }
 

@@ -116,6 +116,46 @@ std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags,
             if (i == 15)
                 bytes.Float(0.0f).Float(1.0f);
         }
+        if (i == 7 || i == 9)
+        {
+            // Velocity and force over lifetime: three constant 0 curves in local space (force: seed
+            // randoms).
+            bytes.ConstantCurve(0.0f).ConstantCurve(0.0f).ConstantCurve(0.0f).Byte(0);
+            if (i == 9)
+                bytes.Byte(0);
+            bytes.Align();
+        }
+        if (i == 8)
+            // Inherit velocity: mode 0, share constant 0.
+            bytes.Int(0).ConstantCurve(0.0f);
+        if (i == 10)
+            // External forces: multiplier 1.
+            bytes.Float(1.0f);
+        if (i == 11)
+        {
+            // Limit velocity: the four limits constant 1, one limit for the speed in local space, both
+            // drag multipliers on, no damping, drag constant 0.
+            for (int c = 0; c < 4; ++c)
+                bytes.ConstantCurve(1.0f);
+            bytes.Byte(0).Byte(0).Byte(1).Byte(1).Align().Float(0.0f).ConstantCurve(0.0f);
+        }
+        if (i == 12)
+        {
+            // Noise: strengths 1, one axis, frequency 0.5 with damping, one octave (0.5, 2), 3D, no
+            // scroll, the remap ramps from -1 to 1 (off), position amount 1, rotation and size amounts 0.
+            MinMaxCurve remap;
+            remap.Initialize(kMinMaxCurveCurve, 1.0f);
+            Keyframe keys[2] = {Keyframe(0.0f, -1.0f), Keyframe(1.0f, 1.0f)};
+            for (Keyframe& key : keys)
+                key.inSlope = key.outSlope = 2.0f;
+            remap.GetOrCreateMaxCurve().Assign(keys, keys + 2);
+            remap.BuildPolynomials();
+            bytes.ConstantCurve(1.0f).ConstantCurve(1.0f).ConstantCurve(1.0f).Byte(0).Align();
+            bytes.Float(0.5f).Byte(1).Align().Int(1).Float(0.5f).Float(2.0f).Int(2).ConstantCurve(0.0f);
+            for (int c = 0; c < 3; ++c)
+                bytes.Append(WriteToBytes(remap));
+            bytes.Byte(0).Align().ConstantCurve(1.0f).ConstantCurve(0.0f).ConstantCurve(0.0f);
+        }
         if (i == 2)
         {
             // The emission module: 10 per second, none by distance, the bursts.
@@ -494,6 +534,14 @@ TEST_F(ParticleSystemTest, VersionOneInheritVelocityEnablesItsModule)
     EXPECT_EQ(inherit.m_Curve.scalar, 0.5f);
     Destroy(system);
 
+    // A converted share is held to the module's range as a stored one is.
+    StoredSystem large;
+    large.version = 1;
+    large.initial.inheritVelocity = 250000.0f;
+    system = ReadStored(large, NewSystem());
+    EXPECT_EQ(system->GetModules().inheritVelocity.m_Curve.scalar, 100000.0f);
+    Destroy(system);
+
     // An amount of 0, or a newer version, leaves the module as stored.
     for (int version : {1, 2})
     {
@@ -502,7 +550,8 @@ TEST_F(ParticleSystemTest, VersionOneInheritVelocityEnablesItsModule)
         other.initial.inheritVelocity = version == 1 ? 0.0f : 0.5f;
         system = ReadStored(other, NewSystem());
         EXPECT_FALSE(system->GetModules().inheritVelocity.enabled) << version;
-        EXPECT_EQ(system->GetModules().inheritVelocity.m_Curve.scalar, 1.0f);
+        // The module's default share is constant 0.
+        EXPECT_EQ(system->GetModules().inheritVelocity.m_Curve.scalar, 0.0f);
         Destroy(system);
     }
 }

@@ -51,7 +51,7 @@ TEST_F(ParticleSystemTest, ANewSystemHasTheDefaults)
         EXPECT_FALSE(off->enabled);
     // Curves no defaults step sets read Constant 1.
     for (const MinMaxCurve* curve :
-         {&modules.shape.radius.speed, &modules.inheritVelocity.m_Curve, &modules.noise.sizeAmount,
+         {&modules.shape.radius.speed, &modules.clampVelocity.magnitude, &modules.noise.strength,
           &modules.collision.m_EnergyLossOnCollision, &modules.lights.intensityCurve, &modules.customData.vector1_3,
           &modules.trail.widthOverTrail})
         EXPECT_TRUE(IsConstantOne(*curve));

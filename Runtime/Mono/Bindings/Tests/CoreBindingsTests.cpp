@@ -173,7 +173,6 @@ TEST(CoreBindingsTableTest, EveryTableMatchesTheManagedSlotsOfItsClass)
         const std::set<std::string> unreached = {
             "OrvixEngine.GameObject::GetComponentByName",
             "OrvixEngine.Component::GetComponentsForListInternal",
-            "OrvixEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
             "OrvixEngine.Coroutine::ReleaseCoroutine",
         };
         for (const auto& entry : entries)

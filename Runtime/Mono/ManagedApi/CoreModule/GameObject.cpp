@@ -64,6 +64,8 @@ const InstanceInternalCall<Coroutine*(MonoBehaviour*, KestromString*, KestromObj
     s_StartCoroutineByName("OrvixEngine.MonoBehaviour::StartCoroutine");
 const InstanceInternalCall<void(MonoBehaviour*, Coroutine*)>
     s_StopCoroutineAuto("OrvixEngine.MonoBehaviour::StopCoroutine_Auto");
+const InstanceInternalCall<void(MonoBehaviour*, KestromObject*)>
+    s_StopCoroutineViaEnumerator("OrvixEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto");
 const InstanceInternalCall<void(MonoBehaviour*, KestromString*)>
     s_StopCoroutineByName("OrvixEngine.MonoBehaviour::StopCoroutine");
 const InstanceInternalCall<void(MonoBehaviour*, KestromString*, float)> s_Invoke("OrvixEngine.MonoBehaviour::Invoke");
@@ -365,6 +367,7 @@ KestromClass* MonoBehaviour::ManagedClass()
     typedef Coroutine* (MonoBehaviour::*StartFromEnumerator)(KestromObject*);
     typedef Coroutine* (MonoBehaviour::*StartByName)(KestromString*, KestromObject*);
     typedef void (MonoBehaviour::*StopCoroutineObject)(Coroutine*);
+    typedef void (MonoBehaviour::*StopFromEnumerator)(KestromObject*);
     typedef void (MonoBehaviour::*StopByName)(KestromString*);
     static KestromClass* s_Class =
         ManagedClassDefinition<MonoBehaviour>(CoreModuleImage(), "OrvixEngine", "MonoBehaviour",
@@ -372,6 +375,7 @@ KestromClass* MonoBehaviour::ManagedClass()
             .Method<static_cast<StartFromEnumerator>(&MonoBehaviour::StartCoroutine)>("StartCoroutine")
             .Method<static_cast<StartByName>(&MonoBehaviour::StartCoroutine)>("StartCoroutine")
             .Method<static_cast<StopCoroutineObject>(&MonoBehaviour::StopCoroutine)>("StopCoroutine")
+            .Method<static_cast<StopFromEnumerator>(&MonoBehaviour::StopCoroutine)>("StopCoroutine")
             .Method<static_cast<StopByName>(&MonoBehaviour::StopCoroutine)>("StopCoroutine")
             .Method<&MonoBehaviour::Invoke>("Invoke")
             .Done();
@@ -391,6 +395,11 @@ Coroutine* MonoBehaviour::StartCoroutine(KestromString* methodName, KestromObjec
 void MonoBehaviour::StopCoroutine(Coroutine* routine)
 {
     s_StopCoroutineAuto(this, routine);
+}
+
+void MonoBehaviour::StopCoroutine(KestromObject* routine)
+{
+    s_StopCoroutineViaEnumerator(this, routine);
 }
 
 void MonoBehaviour::StopCoroutine(KestromString* methodName)

@@ -140,6 +140,8 @@ struct MonoBehaviour : Behaviour
     Coroutine* StartCoroutine(KestromObject* routine);
     Coroutine* StartCoroutine(KestromString* methodName, KestromObject* value);
     void StopCoroutine(Coroutine* routine);
+    // Stops the coroutine running this enumerator.
+    void StopCoroutine(KestromObject* routine);
     void StopCoroutine(KestromString* methodName);
     void Invoke(KestromString* methodName, float time);
 };

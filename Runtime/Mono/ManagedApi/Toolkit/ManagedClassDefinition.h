@@ -150,6 +150,13 @@ public:
         g_ManagedClassDefined<C> = m_Class;
     }
 
+    // A generic instance (KestromInflateClass of a definition without a field builder): the C++
+    // template instance that stands for it names its fields and methods here, as a class does.
+    explicit ManagedClassDefinition(KestromClass* genericInstance) : m_Class(genericInstance)
+    {
+        g_ManagedClassDefined<C> = m_Class;
+    }
+
     // An instance field (flags: ECMA-335 field attributes, public by default).
     template <auto Member> ManagedClassDefinition& Field(const char* name, uint32_t flags = 0x6)
     {
@@ -174,15 +181,20 @@ public:
     }
 
     // The last method overrides the parent's virtual method of its name.
+    // Among overloads of the name, the one of the same parameter types is taken first, then one of
+    // the same parameter count, then the first of the name.
     ManagedClassDefinition& Overriding()
     {
-        for (KestromClass* k = m_Class->parent; k != nullptr && m_LastMethod != nullptr; k = k->parent)
-            for (KestromMethod* method : k->methods)
-                if (method->name == m_LastMethod->name && method->slot >= 0)
-                {
-                    KestromOverrideMethod(m_LastMethod, method);
-                    return *this;
-                }
+        for (int pass = 0; pass < 3; ++pass)
+            for (KestromClass* k = m_Class->parent; k != nullptr && m_LastMethod != nullptr; k = k->parent)
+                for (KestromMethod* method : k->methods)
+                    if (method->name == m_LastMethod->name && method->slot >= 0 &&
+                        (pass == 2 || (pass == 1 ? method->parameters.size() == m_LastMethod->parameters.size()
+                                                 : method->parameters == m_LastMethod->parameters)))
+                    {
+                        KestromOverrideMethod(m_LastMethod, method);
+                        return *this;
+                    }
         return *this;
     }
 

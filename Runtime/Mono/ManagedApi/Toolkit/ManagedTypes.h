@@ -11,6 +11,7 @@
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromLayout.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
+#include "StandIns/Kestrom/KestromReflection.h"
 
 // System.Type as internal calls receive it.
 struct ManagedSystemType : KestromObject
@@ -89,6 +90,11 @@ template <> struct ManagedTypeOf<KestromString*> : ManagedCorlibType<KestromStri
 {
 };
 
+template <>
+struct ManagedTypeOf<KestromMethodInfo*> : ManagedCorlibType<KestromMethodInfo*, &KestromCorlibClasses::methodInfoClass>
+{
+};
+
 template <class E> struct ManagedTypeOf<ManagedArray<E>*>
 {
     static KestromClass* Class() { return KestromArrayClass(ManagedTypeOf<E>::Class(), 1); }
@@ -164,3 +170,39 @@ template <class... Args> std::string ManagedParameterList()
     ((text += (first ? "" : ","), text += ManagedTypeOf<std::remove_cv_t<Args>>::Name(), first = false), ...);
     return text + ")";
 }
+
+// The shared form of a generic class over reference arguments: one C++ template instance serves
+// every reference type argument, and `ManagedGenericRef<N>*` stands for argument N in its fields
+// and methods. While a generic instance is being defined (`ManagedGenericInstanceScope`), the
+// record of such a member names that instance's argument N.
+template <int N> struct ManagedGenericRef : KestromObject
+{
+};
+
+inline thread_local KestromClass* t_ManagedGenericInstance = nullptr;
+
+class ManagedGenericInstanceScope
+{
+public:
+    explicit ManagedGenericInstanceScope(KestromClass* instance) : m_Outer(t_ManagedGenericInstance)
+    {
+        t_ManagedGenericInstance = instance;
+    }
+    ~ManagedGenericInstanceScope() { t_ManagedGenericInstance = m_Outer; }
+    ManagedGenericInstanceScope(const ManagedGenericInstanceScope&) = delete;
+    ManagedGenericInstanceScope& operator=(const ManagedGenericInstanceScope&) = delete;
+
+private:
+    KestromClass* m_Outer;
+};
+
+template <int N> struct ManagedTypeOf<ManagedGenericRef<N>*>
+{
+    static KestromClass* Class()
+    {
+        KestromClass* instance = t_ManagedGenericInstance;
+        return instance != nullptr && int(instance->genericArguments.size()) > N ? instance->genericArguments[N]
+                                                                                 : KestromCorlib().objectClass;
+    }
+    static std::string Name() { return ManagedClassFullName(Class()); }
+};

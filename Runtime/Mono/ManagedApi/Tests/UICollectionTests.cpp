@@ -1,0 +1,162 @@
+// The UI package's indexed collection, object pools and shared list pools, and the editor markers.
+// Expected values follow the documented behaviour of these classes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/ManagedApi/CoreModule/EditorMarkers.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/UICollections.h"
+#include "Runtime/Mono/ManagedApi/Tests/LogCapture.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "StandIns/Kestrom/KestromHeap.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
+
+using namespace OrvixEngine::UI;
+
+namespace
+{
+struct Item : KestromObject
+{
+    int32_t m_Tag;
+    void Construct() { m_Tag = 42; }
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<Item>(KestromDefineImage("Assembly-UICollectionTests.dll"), "", "Item", nullptr)
+                .Field<&Item::m_Tag>("m_Tag")
+                .Method<&Item::Construct>(".ctor")
+                .Done();
+        return s_Class;
+    }
+};
+
+Ref0* NewItem()
+{
+    return static_cast<Ref0*>(KestromAllocateObject(Item::ManagedClass()));
+}
+
+std::vector<Ref0*> Elements(IndexedCollection<Ref0*>* collection)
+{
+    std::vector<Ref0*> items;
+    for (int32_t i = 0; i < collection->get_Count(); ++i)
+        items.push_back(collection->Get(i));
+    return items;
+}
+
+TEST(IndexedCollectionTest, RemovalMovesTheLastElementIntoTheHole)
+{
+    IndexedCollection<Ref0*>* collection = IndexedCollection<Ref0*>::New(Item::ManagedClass());
+    Ref0* a = NewItem();
+    Ref0* b = NewItem();
+    Ref0* c = NewItem();
+    Ref0* d = NewItem();
+    for (Ref0* item : {a, b, c, d})
+        collection->Add(item);
+    EXPECT_TRUE(collection->Remove(b));
+    EXPECT_EQ((std::vector<Ref0*>{a, d, c}), Elements(collection));
+    EXPECT_EQ(1, collection->IndexOf(d));
+    EXPECT_EQ(-1, collection->IndexOf(b));
+    EXPECT_FALSE(collection->Remove(b));
+
+    // A repeated Add changes nothing; AddIfAbsent says so.
+    collection->Add(a);
+    EXPECT_FALSE(collection->AddIfAbsent(a));
+    EXPECT_EQ((std::vector<Ref0*>{a, d, c}), Elements(collection));
+
+    Ref0* e = NewItem();
+    collection->Set(0, e);
+    EXPECT_TRUE(collection->Contains(e));
+    EXPECT_EQ(0, collection->IndexOf(e));
+    EXPECT_FALSE(collection->Contains(a));
+
+    // Sorting remaps every position.
+    collection->Sort([&](Ref0* x, Ref0* y) { return x == c ? -1 : y == c ? 1 : 0; });
+    EXPECT_EQ(0, collection->IndexOf(c));
+    EXPECT_EQ(c, collection->Get(0));
+
+    collection->RemoveAll([](Ref0*) { return true; });
+    EXPECT_EQ(0, collection->get_Count());
+    EXPECT_FALSE(collection->Contains(c));
+}
+
+TEST(IndexedCollectionTest, ManyElementsStayFindableThroughGrowthAndRemovals)
+{
+    IndexedCollection<Ref0*>* collection = IndexedCollection<Ref0*>::New(Item::ManagedClass());
+    std::vector<Ref0*> items;
+    for (int i = 0; i < 200; ++i)
+    {
+        items.push_back(NewItem());
+        collection->Add(items.back());
+    }
+    for (int i = 0; i < 200; i += 3)
+        collection->Remove(items[size_t(i)]);
+    for (int i = 0; i < 200; ++i)
+    {
+        const bool kept = i % 3 != 0;
+        EXPECT_EQ(kept, collection->Contains(items[size_t(i)])) << i;
+        if (kept)
+            EXPECT_EQ(items[size_t(i)], collection->Get(collection->IndexOf(items[size_t(i)]))) << i;
+    }
+}
+
+TEST(IndexedCollectionTest, InsertAndEnumerationAreRefused)
+{
+    IndexedCollection<Ref0*>* collection = IndexedCollection<Ref0*>::New(Item::ManagedClass());
+    EXPECT_EQ("NotSupportedException", CatchRaised([&] { collection->Insert(0, NewItem()); }).className);
+    EXPECT_EQ("NotImplementedException", CatchRaised([&] { collection->GetEnumerator(); }).className);
+}
+
+TEST(ObjectPoolTest, GetCreatesOrReusesAndADoubleReleaseIsRefused)
+{
+    StartLogCapture();
+    ObjectPool<Ref0*>* pool = ObjectPool<Ref0*>::New(Item::ManagedClass(), nullptr, nullptr);
+    Ref0* first = pool->Get();
+    EXPECT_EQ(42, static_cast<Item*>(static_cast<KestromObject*>(first))->m_Tag);
+    Ref0* second = pool->Get();
+    EXPECT_EQ(2, pool->get_countAll());
+    EXPECT_EQ(2, pool->get_countActive());
+
+    pool->Release(first);
+    pool->Release(second);
+    // first is in the pool but not on top: still refused, so it cannot reach two users.
+    pool->Release(first);
+    EXPECT_EQ(1u, CapturedLog().size());
+    EXPECT_EQ(2, pool->get_countInactive());
+    EXPECT_EQ(second, pool->Get());
+    EXPECT_EQ(first, pool->Get());
+    EXPECT_EQ(2, pool->get_countAll());
+    EXPECT_NE(first, pool->Get());
+    EXPECT_EQ(3, pool->get_countAll());
+}
+
+TEST(SharedListPoolTest, AReturnedListComesBackEmpty)
+{
+    ManagedListBase* list = SharedListPool<Ref0*>::Get();
+    list->Append(NewItem());
+    list->Append(NewItem());
+    SharedListPool<Ref0*>::Release(list);
+    ManagedListBase* again = SharedListPool<Ref0*>::Get();
+    EXPECT_EQ(list, again);
+    EXPECT_EQ(0, again->_size);
+    // Value-element lists have their own pool.
+    ManagedListBase* numbers = SharedListPool<int32_t>::Get();
+    EXPECT_NE(list, numbers);
+    EXPECT_EQ(KestromCorlib().int32Class, numbers->klass->genericArguments[0]);
+}
+
+TEST(EditorMarkersTest, TrackerCallsChangeNothing)
+{
+    OrvixEngine::DrivenPropertyTracker tracker;
+    for (int i = 0; i < 3; ++i)
+    {
+        tracker.Add(nullptr, nullptr, 0xFF);
+        tracker.Clear(true);
+    }
+    KestromClass* attribute = OrvixEngine::EditModeExecutionAttribute::ManagedClass();
+    EXPECT_TRUE(RuntimeClassHasParent(attribute, KestromCorlib().attributeClass));
+    EXPECT_TRUE(OrvixEngine::DrivenPropertyTracker::ManagedClass()->fields.empty());
+}
+} // namespace
