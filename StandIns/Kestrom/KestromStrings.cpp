@@ -111,3 +111,12 @@ KestromString* KestromStringBuilderToString(const KestromStringBuilder* builder)
         memcpy(string->chars, Chars(builder->m_ChunkChars), builder->m_ChunkLength * sizeof(uint16_t));
     return string;
 }
+
+std::string KestromStringToUTF8(const KestromString* string)
+{
+    if (string == nullptr || string->length <= 0)
+        return std::string();
+    core::string text;
+    UTF16ToUTF8(string->chars, size_t(string->length), text);
+    return std::string(text.c_str(), text.size());
+}

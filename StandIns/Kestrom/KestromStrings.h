@@ -3,12 +3,15 @@
 // buffer.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "StandIns/Kestrom/KestromLayout.h"
 
 // Ill-formed UTF-8 becomes U+FFFD; null text gives null.
 KestromString* KestromStringFromUTF8(const char* text);
 KestromString* KestromStringFromUTF8Length(const char* text, size_t byteCount);
+// The string's text as UTF-8 (a lone surrogate becomes U+FFFD); null gives "".
+std::string KestromStringToUTF8(const KestromString* string);
 
 // System.Text.StringBuilder: fields in order m_ChunkChars (char[]), m_ChunkLength. One buffer,
 // doubled (at least to what is needed) when an append does not fit.

@@ -219,15 +219,17 @@ TEST(ScriptingNativeLists, GetterBeforeTheAssembliesLogsEachRequiredSlotAndInitR
     {
         ScopedLogCapture log;
         InitCommonScriptingClasses(record);
-        // Only the physics slots still missing, and the core list built for the module image.
-        EXPECT_EQ(log.CountContaining("PhysicsModule"), 7u);
+        // The managed physics image defines the list's classes; the test image's own Physics
+        // class, which stands in for it here, lacks RaycastAll.
+        EXPECT_EQ(log.CountContaining("PhysicsModule"), 1u);
+        EXPECT_EQ(log.CountContaining("Unable to find method RaycastAll in [OrvixEngine.PhysicsModule.dll]"), 1u);
     }
     PhysicsScriptingClasses& refilled = GetPhysicsScriptingClasses();
     EXPECT_EQ(&refilled, early);
     EXPECT_NE(refilled.boxCollider, nullptr);
     EXPECT_NE(refilled.physicsRaycast, nullptr);
     EXPECT_EQ(refilled.physicsRaycastAll, nullptr); // the class is there, the method is not
-    EXPECT_EQ(refilled.contactPoint, nullptr);
+    EXPECT_NE(refilled.contactPoint, nullptr);
 
     EXPECT_EQ(record.engineCoreModuleImage, GetScriptingTestImages().core);
     EXPECT_EQ(record.systemObject, KestromCorlib().objectClass);

@@ -35,6 +35,18 @@ KestromClass* OrvixSynchronizationContext::SendOrPostCallbackClass()
     return s_Class;
 }
 
+KestromClass* SendOrPostCallback::ManagedClass()
+{
+    return OrvixSynchronizationContext::SendOrPostCallbackClass();
+}
+
+KestromClass* EventWaitHandle::ManagedClass()
+{
+    static KestromClass* s_Class =
+        KestromDefineClass(KestromCorlib().image, "System.Threading", "EventWaitHandle", KestromCorlib().objectClass);
+    return s_Class;
+}
+
 KestromClass* OrvixSynchronizationContext::WorkRequest::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<WorkRequest>(ManagedClassOf<OrvixSynchronizationContext>(),

@@ -5,10 +5,23 @@
 #include <cstdint>
 
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedTypes.h"
+#include "StandIns/Kestrom/KestromDelegates.h"
 #include "StandIns/Kestrom/KestromThreading.h"
 
 namespace OrvixEngine
 {
+// The class library's System.Threading.SendOrPostCallback: (state).
+struct SendOrPostCallback : KestromDelegate
+{
+    static KestromClass* ManagedClass();
+};
+// The class library's System.Threading.EventWaitHandle, which a sender waits on. Nothing in this
+// system sends, so none is ever made; the type gives the request its native-layout refusal.
+struct EventWaitHandle : KestromObject
+{
+    static KestromClass* ManagedClass();
+};
+
 struct OrvixSynchronizationContext : KestromObject
 {
     // A System.Collections.Queue of boxed work requests.
@@ -17,10 +30,10 @@ struct OrvixSynchronizationContext : KestromObject
 
     struct WorkRequest
     {
-        KestromObject* m_Callback;
+        SendOrPostCallback* m_Callback;
         KestromObject* m_State;
         // Set once the callback ran (a sender waits on it), or null.
-        KestromObject* m_WaitHandle;
+        EventWaitHandle* m_WaitHandle;
 
         static KestromClass* ManagedClass();
         void Run();

@@ -52,8 +52,9 @@ void Post(OrvixSynchronizationContext* context, const char* state)
 {
     KestromObject* request = KestromAllocateObject(OrvixSynchronizationContext::WorkRequest::ManagedClass());
     auto* fields = static_cast<OrvixSynchronizationContext::WorkRequest*>(RuntimeObjectUnbox(request));
-    fields->m_Callback = KestromDelegateNew(OrvixSynchronizationContext::SendOrPostCallbackClass(), nullptr,
-                                            ManagedMethodNamed(Work::ManagedClass(), "Do"));
+    fields->m_Callback = static_cast<OrvixEngine::SendOrPostCallback*>(
+        KestromDelegateNew(OrvixSynchronizationContext::SendOrPostCallbackClass(), nullptr,
+                           ManagedMethodNamed(Work::ManagedClass(), "Do")));
     fields->m_State = reinterpret_cast<KestromObject*>(KestromStringFromUTF8(state));
     fields->m_WaitHandle = nullptr;
     KestromMonitorEnter(context->m_WorkQueue);

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromLayout.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromReflection.h"
@@ -23,6 +24,8 @@ static_assert(sizeof(ManagedSystemType) == 24, "the type record follows the head
 // A managed array whose elements are E (a pointer for reference elements): the header, then them.
 template <class E> struct ManagedArray : KestromArray
 {
+    // "new E[length]", zero-filled.
+    static ManagedArray* New(uint64_t length);
     E* Elements() { return reinterpret_cast<E*>(elements); }
     uint64_t Length() const { return length; }
 };
@@ -151,6 +154,12 @@ requires(std::is_class_v<T>) struct ManagedTypeOf<T>
 template <class T> KestromType* ManagedTypeRecord()
 {
     return &ManagedTypeOf<std::remove_cv_t<T>>::Class()->type;
+}
+
+template <class E> ManagedArray<E>* ManagedArray<E>::New(uint64_t length)
+{
+    return static_cast<ManagedArray<E>*>(
+        KestromAllocateArray(KestromArrayClass(ManagedTypeRecord<E>()->klass, 1), length));
 }
 
 // "(System.String,OrvixEngine.Vector3&)" of the parameter types.
