@@ -1,8 +1,9 @@
-// The connect module's registration: start-up makes the session keeper, then the client, which it
-// registers; shutdown goes the reverse way. The client's frame step has the connect slot, and the
-// crash record takes its cloud user identifier from here.
+// The connect module's registration: the analytics internal calls; start-up makes the session
+// keeper, then the client, which it registers; shutdown goes the reverse way. The client's frame
+// step has the connect slot, and the crash record takes its cloud user identifier from here.
 #include "Modules/Web/Connect/ConnectModule.h"
 
+#include "Modules/Web/Connect/OrvixAnalytics.h"
 #include "Modules/Web/Connect/OrvixConnectClient.h"
 #include "Modules/Web/Connect/OrvixConnectService.h"
 #include "Platforms/iPhone/CrashReport/CrashReporter.h"
@@ -33,6 +34,7 @@ void PlayerLoopConnectUpdate()
 
 void RegisterConnectModule(ModuleRegistrar& registrar)
 {
+    registrar.AddRegistrationStep(&OrvixEngine::Analytics::RegisterAnalyticsInternalCalls);
     registrar.AddStartupStep(&StartConnect);
     registrar.AddShutdownStep(&StopConnect);
     InstallLoopStep(registrar, kPlayerLoopStepConnectUpdate, &PlayerLoopConnectUpdate);
