@@ -186,5 +186,5 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
                                                                                                   Wind Video Audio Animation Terrain Tilemap UI UIBindings Web CloudServices Connect Networking ParticleSystem
-                                        TESTS ScriptingTestSupport ArchiveWriter)
+                                        TESTS ScriptingTestSupport ArchiveWriter WebTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring AnimationAuthoring)
