@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Modules/Web/Cloud/CloudWebServicesManager.h"
-#include "Modules/Web/Cloud/Tests/CloudTestSupport.h"
+#include "Modules/Web/Cloud/TestSupport/CloudTestSupport.h"
 #include "Modules/Web/Connect/OrvixConnectClient.h"
 #include "Modules/Web/Connect/OrvixConnectService.h"
 #include "Modules/Web/Connect/OrvixConnectSettings.h"
