@@ -272,24 +272,23 @@ ObjectTypeInfo OrvixAnalyticsManager::s_TypeRecord;
 
 namespace
 {
-void OnManagerSessionState(int32_t state, uint64_t, double)
+void OnManagerSessionState(void* userData, int32_t state, uint64_t, double)
 {
-    if (OrvixAnalyticsManager* manager = GetOrvixAnalyticsManager())
-        manager->OnConnectSessionStateChanged(state);
+    static_cast<OrvixAnalyticsManager*>(userData)->OnConnectSessionStateChanged(state);
 }
 } // namespace
 
 OrvixAnalyticsManager::OrvixAnalyticsManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
 {
-    GetGlobalCallbackRegistry().analyticsSessionStateChanged.Register(&OnManagerSessionState);
+    GetGlobalCallbackRegistry().analyticsSessionStateChanged.Register(nullptr, &OnManagerSessionState, this);
     m_Subscribed = true;
 }
 
 OrvixAnalyticsManager::~OrvixAnalyticsManager()
 {
     if (m_Subscribed)
-        GetGlobalCallbackRegistry().analyticsSessionStateChanged.Unregister(&OnManagerSessionState);
+        GetGlobalCallbackRegistry().analyticsSessionStateChanged.Unregister(&OnManagerSessionState, this);
     m_Subscribed = false;
     if (m_Analytics != nullptr)
         m_Analytics->Release();
