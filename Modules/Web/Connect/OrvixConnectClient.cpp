@@ -2,9 +2,11 @@
 // queue of events that wait for the Running state.
 #include "Modules/Web/Connect/OrvixConnectClient.h"
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <thread>
 
 #include "Modules/Web/Cloud/CloudWebServicesManager.h"
 #include "Modules/Web/Connect/ConnectEvents.h"
@@ -58,6 +60,43 @@ void RunMainThreadStep(void* userData)
     if (alive)
         (job->client->*job->step)();
     EngineDelete(job, kMemCloudService);
+}
+
+// A marker job for the session's worker, shared by the waiting thread and the worker.
+struct DrainMarker
+{
+    std::atomic<int> references{2};
+    std::atomic<bool> done{false};
+};
+
+void ReleaseDrainMarker(DrainMarker* marker)
+{
+    if (marker->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        EngineDelete(marker, kMemCloudService);
+}
+
+void MarkDrained(void* userData)
+{
+    DrainMarker* marker = static_cast<DrainMarker*>(userData);
+    marker->done.store(true, std::memory_order_release);
+    ReleaseDrainMarker(marker);
+}
+
+// Main thread, after the client stopped listening: waits (two seconds at most) until the worker
+// has run every job queued before, so that a read already under way cannot reach the client
+// once it is gone.
+void DrainSessionWorker(CloudServiceSession& session)
+{
+    DrainMarker* marker = EngineNew<DrainMarker>(kMemCloudService);
+    if (!session.GetScheduler().ScheduleJob(&MarkDrained, marker))
+    {
+        EngineDelete(marker, kMemCloudService);
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!marker->done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ReleaseDrainMarker(marker);
 }
 
 void OnSessionState(int32_t state, uint64_t sessionId, double)
@@ -119,12 +158,7 @@ BaseOrvixConnectClient::~BaseOrvixConnectClient()
         s_LiveClients.erase(this);
     }
     DropPending();
-    if (m_Session != nullptr)
-    {
-        m_Session->SetListener(nullptr);
-        m_Session->Release();
-        m_Session = nullptr;
-    }
+    ReleaseSession();
     UnregisterConnectConfigCallback(m_Connect, *m_ConfigTable);
     m_ConfigTable->Release();
 }
@@ -177,10 +211,19 @@ bool BaseOrvixConnectClient::Shutdown()
         return false;
     RequestState(kClientStopped);
     UnregisterConnectConfigCallback(m_Connect, *m_ConfigTable);
+    ReleaseSession();
+    return true;
+}
+
+void BaseOrvixConnectClient::ReleaseSession()
+{
+    if (m_Session == nullptr)
+        return;
     m_Session->SetListener(nullptr);
+    if (m_Session->GetScheduler().IsStarted())
+        DrainSessionWorker(*m_Session);
     m_Session->Release();
     m_Session = nullptr;
-    return true;
 }
 
 SerializedEvent* BaseOrvixConnectClient::Serialize(CloudServiceEvent& event, uint32_t flags)

@@ -113,6 +113,8 @@ protected:
     void CheckDeviceInfo(bool wasInstalled);
     SerializedEvent* Serialize(CloudServiceEvent& event, uint32_t flags);
     void DropPending();
+    // Stops listening, lets the session's worker finish what it was given, then lets the session go.
+    void ReleaseSession();
     void QueueToMainThread(void (BaseOrvixConnectClient::*step)());
 
     std::atomic<int32_t> m_State{kClientUninitialized};

@@ -353,3 +353,25 @@ TEST_F(ConnectClientWithoutAddressTest, WithoutConnectSettingsNothingStarts)
     EXPECT_FALSE(Client().InitializeFromSettings());
     SetManagerInTable(kConnectSettingsSlot, connectSettings);
 }
+
+// The client goes while its first configuration read may be running on the session's worker: the
+// read must not reach it afterwards.
+TEST_F(ConnectClientRunTest, DestroyedWhileTheStoredConfigurationIsRead)
+{
+    // A large stored configuration keeps the worker's read and dispatch busy for a while.
+    std::string big = "{\"prefs\":{";
+    for (int i = 0; i < 20000; ++i)
+        big += (i == 0 ? "\"k" : ",\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    big += "}}";
+    SetConfig(big);
+    SetSession(kSessionStarted);
+    ASSERT_TRUE(WaitForState(kClientRunning));
+    for (int round = 0; round < 10; ++round)
+    {
+        SetSession(kSessionPaused);
+        Restart();
+        s_Now += 31 * 60 * 1000;
+        SetSession(kSessionStarted);
+        EXPECT_EQ(Client().GetState(), kClientFetchingConfig);
+    }
+}
