@@ -22,6 +22,12 @@
 
 using namespace OrvixEngine::Analytics;
 
+// Fake stacks would hide the managed objects' roots from the collector (for every test of this program).
+extern "C" const char* __asan_default_options()
+{
+    return "detect_stack_use_after_return=0";
+}
+
 namespace
 {
 struct AnalyticsManagedClasses
