@@ -136,6 +136,8 @@ const PlayerSwitch kPlayerSwitches[] = {
      "stack traces in the log: None, ScriptOnly or Full", nullptr, "None|ScriptOnly|Full"},
     {"fmodprofiler", SwitchValue::kNone, "", "", "accepted for the sound kit's profiler, which this build has not",
      nullptr},
+    {"online-services-url", SwitchValue::kRequired, "URL", "an address",
+     "the online services' address (https, or http to this machine); none: nothing is contacted", nullptr},
     {"debugallocator", SwitchValue::kOptionalDigit, "[0|1]", "0 or 1 (or no value)",
      "every allocation on guarded pages (0: no guard, 1: read-only)", nullptr, "0|1"},
 };
@@ -273,9 +275,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
 
 void ResolvePlayerPaths(PlayerOptions& options)
 {
-    for (std::string* path :
-         {&options.bundleFolder, &options.screenshotPath, &options.framesFolder, &options.inputScriptPath,
-          &options.audioOutputPath})
+    for (std::string* path : {&options.bundleFolder, &options.screenshotPath, &options.framesFolder,
+                              &options.inputScriptPath, &options.audioOutputPath})
     {
         if (path->empty())
             continue;

@@ -163,10 +163,11 @@ engine_library(PlatformiPhoneGameCenter FOLDERS Platforms/iPhone/GameCenter     
 # Its tests also play a movie's track through an audio source into the sound kit's file output.
 engine_library(PlatformiPhoneMedia      FOLDERS Platforms/iPhone/Media                    DEPENDS PlatformiPhone Video
                                         TESTS Audio ScriptingTestSupport)
-# The analytics session keeper, the connect settings, the device and platform values and the
-# connect events over the cloud event pipeline.
+# The analytics session keeper, the connect settings, the device and platform values, the
+# connect events, the connect client with remote settings, analytics and custom events, and the
+# exception reports, over the cloud event pipeline. Its tests run against a loopback service.
 engine_library(Connect                  FOLDERS Modules/Web/Connect                       DEPENDS CloudServices PlatformiPhone GfxDevice Scripting
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport WebTestSupport)
 engine_library(ShellDisplay             FOLDERS Classes/Orvix                             DEPENDS PlatformiPhone GfxDeviceGLES GfxDeviceMetal Rendering)
 engine_library(ShellUI                  FOLDERS Classes/UI                                DEPENDS ShellDisplay PlatformiPhone Foundation)
 # The composition root fills the seams through which the libraries below reach the player runtime
@@ -185,5 +186,5 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
                                                                                                   TextRendering IMGUI Physics2D Physics2DBindings Physics ScreenCapture GI
                                                                                                   Wind Video Audio Animation Terrain Tilemap UI UIBindings Web CloudServices Connect Networking ParticleSystem
-                                        TESTS ScriptingTestSupport ArchiveWriter)
+                                        TESTS ScriptingTestSupport ArchiveWriter WebTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring AnimationAuthoring)

@@ -20,6 +20,7 @@
 
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
+#include "Modules/Web/TestSupport/LoopbackHttpServer.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
 #include "Platforms/iPhone/System/PlatformServices.h"
@@ -1252,3 +1253,114 @@ TEST(PlayerOptions, DeviceModelReachesTheDeviceFacts)
     ResetDeviceIdentification();
 }
 } // namespace
+
+namespace
+{
+// The events of the service's posts (protocol 2: the common header, then one event a line).
+std::vector<std::string> PostedEvents(const std::vector<LoopbackRequest>& requests, size_t& largestPost)
+{
+    std::vector<std::string> events;
+    largestPost = 0;
+    for (const LoopbackRequest& request : requests)
+    {
+        if (request.target != "/v1/events")
+            continue;
+        size_t inPost = 0;
+        size_t at = request.body.find('\n');
+        while (at != std::string::npos && at + 1 < request.body.size())
+        {
+            const size_t end = request.body.find('\n', at + 1);
+            events.push_back(
+                request.body.substr(at + 1, (end == std::string::npos ? request.body.size() : end) - at - 1));
+            ++inPost;
+            at = end;
+        }
+        largestPost = std::max(largestPost, inPost);
+    }
+    return events;
+}
+
+size_t CountType(const std::vector<std::string>& events, const std::string& type)
+{
+    size_t count = 0;
+    for (const std::string& event : events)
+        count += event.find("\"type\":\"analytics." + type + ".v1\"") != std::string::npos;
+    return count;
+}
+} // namespace
+
+// Two runs over one data folder against a loopback service: the configuration first, then the life
+// events and the first scene's load in posts of at most "max_num_in_group" events; the second run
+// sends no appInstall, and what the first run stored but could not send before it quit arrives
+// then, each event once. Without the address nothing is contacted and nothing written.
+TEST_F(PlayerExecutableTest, TheOnlineServicesHearFromTwoRunsOverOneDataFolder)
+{
+    LoopbackHttpServer server;
+    LoopbackRoute config;
+    config.body = R"({"prefs":{"speed":3},"connect":{"session":{"grouping":{"max_num_in_group":2}}}})";
+    server.SetRoute("/config", config);
+    LoopbackRoute accepted;
+    accepted.body = "{}";
+    server.SetRoute("/v1/events", accepted);
+    char pattern[] = "/tmp/orvix-online-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+    const std::string environment =
+        "XDG_DATA_HOME=" + home + "/data XDG_CACHE_HOME=" + home + "/cache HOME=" + home + " ";
+    const std::string run = environment + ENGINE_PLAYER_PATH + " " + s_Bundle + " -headless -frames 300";
+
+    const RunOutput first = RunCommand(run + " -online-services-url " + server.Url(""));
+    ASSERT_EQ(first.status, 0) << first.text;
+    const std::vector<LoopbackRequest> firstRequests = server.Requests();
+    ASSERT_FALSE(firstRequests.empty());
+    EXPECT_EQ(firstRequests[0].method, "POST");
+    EXPECT_EQ(firstRequests[0].target, "/config");
+    EXPECT_EQ(firstRequests[0].body.rfind("{\"common\":{", 0), 0u) << firstRequests[0].body;
+    size_t largest = 0;
+    std::vector<std::string> events = PostedEvents(firstRequests, largest);
+    EXPECT_EQ(CountType(events, "appStart"), 1u);
+    EXPECT_EQ(CountType(events, "appInstall"), 1u);
+
+    const RunOutput second = RunCommand(run + " -online-services-url " + server.Url(""));
+    ASSERT_EQ(second.status, 0) << second.text;
+    const std::vector<LoopbackRequest> requests = server.Requests();
+    EXPECT_EQ(requests[firstRequests.size()].target, "/config") << "each run fetches first";
+    events = PostedEvents(requests, largest);
+    EXPECT_LE(largest, 2u) << "max_num_in_group of the served configuration";
+    EXPECT_EQ(CountType(events, "appStart"), 2u);
+    EXPECT_EQ(CountType(events, "appInstall"), 1u) << "once per installation";
+    EXPECT_EQ(CountType(events, "deviceInfo"), 1u) << "the device facts did not change";
+    // The first run's stored blocks (its scene load, app-running and stop) arrive with the second.
+    EXPECT_GE(CountType(events, "appStop"), 1u);
+    size_t sceneLoads = 0;
+    for (const std::string& event : events)
+        sceneLoads += event.find(R"("name":"orvix.sceneLoad","custom_params":{"level_name":"Demo","level_num":0,)") !=
+                      std::string::npos;
+    EXPECT_GE(sceneLoads, 1u);
+    std::vector<std::string> sorted = events;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "every event arrives once";
+
+    // The session folder keeps the configuration and the stored values.
+    std::error_code error;
+    bool hasConfig = false, hasValues = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home + "/data", error))
+    {
+        hasConfig |= entry.path().filename() == "config" && entry.path().parent_path().filename() == "Analytics";
+        hasValues |= entry.path().filename() == "values" && entry.path().parent_path().filename() == "Analytics";
+    }
+    EXPECT_TRUE(hasConfig);
+    EXPECT_TRUE(hasValues);
+
+    // Without the address: no request, no session folder.
+    std::filesystem::remove_all(home, error);
+    const size_t before = server.Requests().size();
+    const RunOutput offline = RunCommand(run);
+    EXPECT_EQ(offline.status, 0) << offline.text;
+    EXPECT_EQ(server.Requests().size(), before);
+    bool hasOrvixFolder = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home + "/data", error))
+        hasOrvixFolder |= entry.is_directory() && entry.path().filename() == "Analytics";
+    EXPECT_FALSE(hasOrvixFolder);
+    std::filesystem::remove_all(home, error);
+}

@@ -14,9 +14,8 @@ struct SampleModuleCounts
 };
 SampleModuleCounts& GetSampleModuleCounts();
 
-// The frame-step slot it takes: one the player runtime leaves empty, early in the frame (the
-// connect service's, which this system does not run).
-constexpr int32_t kSampleModuleStepSlot = kPlayerLoopStepConnectUpdate;
+// The frame-step slot it takes: one that nothing in the player fills, early in the frame.
+constexpr int32_t kSampleModuleStepSlot = kPlayerLoopStepUnused3;
 
 // Its registration (the build lists it among the test modules).
 void RegisterSampleModule(ModuleRegistrar& registrar);

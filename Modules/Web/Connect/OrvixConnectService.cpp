@@ -242,6 +242,11 @@ uint64_t OrvixConnectService::NewSessionId()
     return NewSessionIdFromClockWord(uint32_t(MachTicksToNanoseconds(GetMonotonicTicks())));
 }
 
+uint64_t OrvixConnectService::Now()
+{
+    return s_WallClock();
+}
+
 void OrvixConnectService::SetWallClock(WallClockFunction clock)
 {
     s_WallClock = clock != nullptr ? clock : &SystemWallClock;

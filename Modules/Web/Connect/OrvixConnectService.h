@@ -43,6 +43,9 @@ public:
     static uint64_t NewSessionId();
     static uint64_t NewSessionIdFromClockWord(uint32_t x);
 
+    // Milliseconds since 1970 from the keeper's wall clock (the one tests set).
+    static uint64_t Now();
+
     // Tests: null restores gettimeofday and the managed runtime's method.
     static void SetWallClock(WallClockFunction clock);
     static void SetManagedNotify(ManagedNotifyFunction notify);

@@ -71,7 +71,7 @@ void ResetScreenCursorForQuit()
         screen->ResetCursorForQuit();
 }
 
-// The crash record's session facts; no connect client runs here, so there is no cloud user ID.
+// The crash record's session facts (the cloud user ID is the connect module's).
 core::string BuildGUIDText()
 {
     const BuildSettings* build = GetBuildSettings();

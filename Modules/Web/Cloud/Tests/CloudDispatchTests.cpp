@@ -14,7 +14,7 @@
 #include "Modules/Web/Cloud/CloudWebServicesManager.h"
 #include "Modules/Web/Cloud/DispatchConfig.h"
 #include "Modules/Web/Cloud/RestClient.h"
-#include "Modules/Web/Cloud/Tests/CloudTestSupport.h"
+#include "Modules/Web/Cloud/TestSupport/CloudTestSupport.h"
 #include "Modules/Web/TestSupport/LoopbackHttpServer.h"
 #include "Modules/Web/WebModule.h"
 #include "Runtime/Core/Files/FileUtilities.h"

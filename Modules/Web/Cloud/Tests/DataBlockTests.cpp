@@ -9,7 +9,7 @@
 #include "Modules/Web/Cloud/CloudServiceEvent.h"
 #include "Modules/Web/Cloud/DataBlock.h"
 #include "Modules/Web/Cloud/DataProducer.h"
-#include "Modules/Web/Cloud/Tests/CloudTestSupport.h"
+#include "Modules/Web/Cloud/TestSupport/CloudTestSupport.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 

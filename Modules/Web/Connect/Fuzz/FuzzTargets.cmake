@@ -6,3 +6,11 @@ engine_add_fuzz_target(NAME ConnectValuesRead
   SEEDS ConnectValuesReadSeeds.cc
   LINK Connect
   MAX_LEN 4096)
+
+# The service's configuration document through the handlers of "connect", "analytics" and "prefs",
+# as the connect client dispatches it; seeded with the shapes the service sends and some it should not.
+engine_add_fuzz_target(NAME ServiceConfigRead
+  FUZZER ServiceConfigReadFuzzer.cc
+  SEEDS ServiceConfigReadSeeds.cc
+  LINK Connect
+  MAX_LEN 8192)
