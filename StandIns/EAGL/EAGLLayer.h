@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+class EAGLContext;
+
 class EAGLLayer
 {
 public:
