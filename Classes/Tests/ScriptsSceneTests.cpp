@@ -175,9 +175,10 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
         EXPECT_EQ(ClockLines(s_Output), firstLines) << workers << " workers";
     }
     // No outside reference gives this value: it is this player's hash of the scene at the 120th
-    // frame (the clones, the orbiting disc, the clock's draws), pinned so that any change of the
-    // scene's state shows. Rewrite it only when the scene changes on purpose.
-    EXPECT_EQ(first, "a150fc8ef2bdb0a6");
+    // frame (the clones, the orbiting disc, the clock's draws, the global managers, the connect
+    // managers among them), pinned so that any change of the scene's state shows. Rewrite it only
+    // when the scene changes on purpose.
+    EXPECT_EQ(first, "7e39c7b1290652c3");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
