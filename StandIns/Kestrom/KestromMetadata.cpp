@@ -219,6 +219,42 @@ KestromClass* KestromDefineEnum(KestromImage* image, const char* nameSpace, cons
     return klass;
 }
 
+void KestromAddEnumValue(KestromClass* enumClass, const char* name, int64_t value)
+{
+    enumClass->enumValues.emplace_back(name, value);
+}
+
+std::string KestromEnumValueText(const KestromClass* enumClass, int64_t value)
+{
+    for (const auto& named : enumClass->enumValues)
+        if (named.second == value)
+            return named.first;
+    return std::to_string(value);
+}
+
+int64_t KestromBoxedEnumValue(const KestromObject* boxed)
+{
+    const char* data = reinterpret_cast<const char*>(boxed) + kKestromObjectHeaderSize;
+    switch (boxed->klass->enumBaseType != nullptr ? boxed->klass->enumBaseType->code : kKestromTypeI4)
+    {
+    case kKestromTypeI1:
+        return *reinterpret_cast<const int8_t*>(data);
+    case kKestromTypeU1:
+        return *reinterpret_cast<const uint8_t*>(data);
+    case kKestromTypeI2:
+        return *reinterpret_cast<const int16_t*>(data);
+    case kKestromTypeU2:
+        return *reinterpret_cast<const uint16_t*>(data);
+    case kKestromTypeU4:
+        return *reinterpret_cast<const uint32_t*>(data);
+    case kKestromTypeI8:
+    case kKestromTypeU8:
+        return *reinterpret_cast<const int64_t*>(data);
+    default:
+        return *reinterpret_cast<const int32_t*>(data);
+    }
+}
+
 KestromClass* KestromDefineGenericClass(KestromImage* image, const char* nameSpace, const char* name,
                                         int32_t parameterCount, KestromGenericFieldBuilder fieldBuilder,
                                         KestromClass* parent)

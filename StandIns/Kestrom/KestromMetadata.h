@@ -102,6 +102,8 @@ struct KestromClass
     KestromClass* elementClass = nullptr;
     int32_t rank = 0;
     KestromType* enumBaseType = nullptr;
+    // Enums: the named values, in declaration order.
+    std::vector<std::pair<std::string, int64_t>> enumValues;
     std::map<int32_t, KestromClass*> arrayClasses;
     // Generics.
     KestromClass* genericDefinition = nullptr;
@@ -143,6 +145,13 @@ KestromClass* KestromDefineClass(KestromImage* image, const char* nameSpace, con
 KestromClass* KestromDefineNestedClass(KestromClass* outer, const char* name, KestromClass* parent, uint32_t kind = 0);
 // An enum over the given integer class.
 KestromClass* KestromDefineEnum(KestromImage* image, const char* nameSpace, const char* name, KestromClass* baseInt);
+// Names a value of an enum.
+void KestromAddEnumValue(KestromClass* enumClass, const char* name, int64_t value);
+// A value as the class library renders it: its name (the first declared for that value), else
+// the number in decimal.
+std::string KestromEnumValueText(const KestromClass* enumClass, int64_t value);
+// The value held by a boxed enum (sign-extended from its underlying type).
+int64_t KestromBoxedEnumValue(const KestromObject* boxed);
 // A generic definition with n type parameters; its name gets the back-quote suffix. Its instances
 // derive from the parent (null: System.Object) and get their own fields from the builder.
 KestromClass* KestromDefineGenericClass(KestromImage* image, const char* nameSpace, const char* name,

@@ -10,6 +10,7 @@
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromHeap.h"
+#include "StandIns/Kestrom/KestromStrings.h"
 
 namespace OrvixEngine
 {
@@ -103,6 +104,7 @@ KestromClass* TypeRuleAttribute::ManagedClass()
                                                   KestromCorlib().attributeClass, 0, kInternalSealed)
             .Field<&TypeRuleAttribute::m_Rule>("m_Rule", 0x1)
             .Method<&TypeRuleAttribute::Construct>(".ctor")
+            .Method<&TypeRuleAttribute::ConstructFromValue>(".ctor")
             .Method<&TypeRuleAttribute::ToString>("ToString")
             .Done();
     return s_Class;
@@ -113,6 +115,20 @@ TypeRuleAttribute* TypeRuleAttribute::New(KestromString* rule)
     auto* attribute = static_cast<TypeRuleAttribute*>(KestromAllocateObject(ManagedClass()));
     attribute->Construct(rule);
     return attribute;
+}
+
+TypeRuleAttribute* TypeRuleAttribute::New(BoxedEnum* rule)
+{
+    auto* attribute = static_cast<TypeRuleAttribute*>(KestromAllocateObject(ManagedClass()));
+    attribute->ConstructFromValue(rule);
+    return attribute;
+}
+
+void TypeRuleAttribute::ConstructFromValue(BoxedEnum* rule)
+{
+    m_Rule = rule != nullptr
+                 ? KestromStringFromUTF8(KestromEnumValueText(rule->klass, KestromBoxedEnumValue(rule)).c_str())
+                 : nullptr;
 }
 
 KestromClass* MarkerAttribute::ManagedClass()

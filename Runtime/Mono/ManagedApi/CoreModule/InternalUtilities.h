@@ -25,13 +25,22 @@ struct ObjectStack : KestromStack
     void Construct();
 };
 
+// A boxed value of any enumeration (System.Enum).
+struct BoxedEnum : KestromObject
+{
+    static KestromClass* ManagedClass() { return KestromCorlib().enumClass; }
+};
+
 struct TypeRuleAttribute : KestromObject
 {
     KestromString* m_Rule;
 
     static KestromClass* ManagedClass();
     static TypeRuleAttribute* New(KestromString* rule);
+    // The rule as an enumeration value: its text is the value's name as the class library renders it.
+    static TypeRuleAttribute* New(BoxedEnum* rule);
     void Construct(KestromString* rule) { m_Rule = rule; }
+    void ConstructFromValue(BoxedEnum* rule);
     KestromString* ToString() { return m_Rule; }
 };
 

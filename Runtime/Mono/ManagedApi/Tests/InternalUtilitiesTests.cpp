@@ -11,6 +11,8 @@
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromHeap.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace
@@ -60,7 +62,24 @@ TEST(InternalAttributesTest, TypeRuleKeepsItsTextAndBothAreAttributes)
     TypeRuleAttribute* rule = TypeRuleAttribute::New(KestromStringFromUTF8("Only on arrays"));
     ASSERT_NE(rule->ToString(), nullptr);
     EXPECT_EQ(std::string(ScriptingStringToUTF8(rule->ToString()).c_str()), "Only on arrays");
-    EXPECT_EQ(TypeRuleAttribute::New(nullptr)->ToString(), nullptr);
+    EXPECT_EQ(TypeRuleAttribute::New(static_cast<KestromString*>(nullptr))->ToString(), nullptr);
+
+    // A rule given as an enumeration value keeps the value's name; a value without one, its number.
+    KestromClass* rules =
+        KestromDefineEnum(KestromDefineImage("InternalUtilitiesTests.dll"), "", "Rule", KestromCorlib().int32Class);
+    KestromAddEnumValue(rules, "Anything", 0);
+    KestromAddEnumValue(rules, "ArrayElement", 1);
+    const struct
+    {
+        int32_t value;
+        const char* text;
+    } values[] = {{1, "ArrayElement"}, {0, "Anything"}, {7, "7"}, {-2, "-2"}};
+    for (const auto& v : values)
+    {
+        auto* boxed = static_cast<OrvixEngine::BoxedEnum*>(KestromAllocateObject(rules));
+        *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(boxed) + kKestromObjectHeaderSize) = v.value;
+        EXPECT_EQ(std::string(ScriptingStringToUTF8(TypeRuleAttribute::New(boxed)->ToString()).c_str()), v.text);
+    }
     for (KestromClass* klass : {TypeRuleAttribute::ManagedClass(), MarkerAttribute::ManagedClass()})
         EXPECT_TRUE(ScriptingClassIsSubclassOf(klass, KestromCorlib().attributeClass)) << klass->name;
     EXPECT_EQ(MarkerAttribute::New()->klass, MarkerAttribute::ManagedClass());
