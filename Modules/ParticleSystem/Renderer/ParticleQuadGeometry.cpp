@@ -9,7 +9,10 @@
 #include "Modules/ParticleSystem/Renderer/ParticleVertexStreams.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
-void ParticleSinCos(float angle, float& sine, float& cosine)
+namespace
+{
+// Inlined into the generators' loops; ParticleSinCos is the same for callers outside.
+inline void FixedSinCos(float angle, float& sine, float& cosine)
 {
     // round(x) by adding and subtracting 2^23 with x's sign: the fraction left is the turn's phase.
     auto roundHalf = [](float x) {
@@ -24,6 +27,12 @@ void ParticleSinCos(float angle, float& sine, float& cosine)
     const float u = t - 0.25f;
     cosine = poly(0.25f - std::fabs(t - roundHalf(t)));
     sine = poly(0.25f - std::fabs(u - roundHalf(u)));
+}
+} // namespace
+
+void ParticleSinCos(float angle, float& sine, float& cosine)
+{
+    FixedSinCos(angle, sine, cosine);
 }
 
 void ComputeSheetGridUVs(float frame, float frameCount, uint32_t columns, float inverseColumns, float inverseRows,
@@ -65,9 +74,9 @@ Vector3f Apply(const float m[3][3], const Vector3f& v)
 void Rotation3D(float rx, float ry, float rz, Vector3f e[3])
 {
     float sx, cx, sy, cy, sz, cz;
-    ParticleSinCos(-rx, sx, cx);
-    ParticleSinCos(-ry, sy, cy);
-    ParticleSinCos(-rz, sz, cz);
+    FixedSinCos(-rx, sx, cx);
+    FixedSinCos(-ry, sy, cy);
+    FixedSinCos(-rz, sz, cz);
     const float y[3][3] = {{cy, 0, sy}, {0, 1, 0}, {-sy, 0, cy}};
     const float x[3][3] = {{1, 0, 0}, {0, cx, -sx}, {0, sx, cx}};
     const float z[3][3] = {{cz, -sz, 0}, {sz, cz, 0}, {0, 0, 1}};
@@ -107,7 +116,7 @@ void BuildCorners(const QuadSetup& setup, const ParticleGeometryJobRecord& recor
     const Vector3f& scale = record.emitterScale;
     float sine = 0.0f, cosine = 1.0f;
     if constexpr (O != kQuadStretched)
-        ParticleSinCos(buffer.rotation.z[i], sine, cosine);
+        FixedSinCos(buffer.rotation.z[i], sine, cosine);
     if constexpr (O == kQuadStretched)
     {
         const Vector3f v(buffer.velocity.x[i] + buffer.animatedVelocity.x[i],
@@ -141,7 +150,7 @@ void BuildCorners(const QuadSetup& setup, const ParticleGeometryJobRecord& recor
     else if constexpr (O == kQuadHorizontal || O == kQuadVertical)
     {
         float sp, cp;
-        ParticleSinCos(buffer.rotation.z[i] + 0.7853982f, sp, cp);
+        FixedSinCos(buffer.rotation.z[i] + 0.7853982f, sp, cp);
         const Vector3f c1 = record.axisA * (hw * cp) + record.axisB * (hh * sp);
         const Vector3f c2 = record.axisB * (hh * cp) - record.axisA * (hw * sp);
         Vector3f shift = Vector3f::zero;

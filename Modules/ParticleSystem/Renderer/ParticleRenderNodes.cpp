@@ -5,9 +5,12 @@
 #include <new>
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
+#include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Math/AABBUtility.h"
+#include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxStates.h"
 #include "Runtime/GfxDevice/RenderNodeBatching.h"
@@ -119,7 +122,7 @@ template <int Mask> void DrawQuadsBatch(const RenderNodeQueue& queue, const Rend
                                      int(ranges.size()));
 }
 
-// Mesh particles have no geometry of their own yet: their nodes draw their trails only.
+// Trails first, then each node's mesh batches, one draw a batch from the node's own chunk.
 template <int Mask> void DrawMeshesBatch(const RenderNodeQueue& queue, const RenderNodeRun& run, int channels)
 {
     if (run.count <= 0 || run.items == nullptr)
@@ -128,6 +131,25 @@ template <int Mask> void DrawMeshesBatch(const RenderNodeQueue& queue, const Ren
     BeginParticleDraw(device, Mask);
     std::vector<DynamicVBODrawRange> ranges;
     DrawTrails(device, queue, run, channels, ranges);
+    for (int i = 0; i < run.count; ++i)
+    {
+        if (run.items[i].subMesh == 1)
+            continue;
+        const RenderNode& node = queue.GetNode(run.items[i].node);
+        if (node.m_CustomData == nullptr)
+            continue;
+        const ParticleRenderState& state = PayloadOf(node).state;
+        if (state.particleCount == 0 || state.vertexFormat == nullptr)
+            continue;
+        if (node.m_CustomProperties != nullptr)
+            device.SetShaderPropertiesShared(*node.m_CustomProperties);
+        ranges.clear();
+        AppendMeshDrawRanges(state, ranges);
+        VertexDeclaration* declaration = state.vertexFormat->GetVertexDeclaration(uint32_t(channels));
+        for (const DynamicVBODrawRange& range : ranges)
+            device.GetDynamicVBO().DrawChunk(state.particleChunk, uint32_t(channels),
+                                             state.vertexFormat->GetAvailableChannels(), declaration, &range, 1);
+    }
 }
 
 template <RenderNodeBatchDrawCallback Batch>
@@ -252,6 +274,72 @@ void ParticleSystemRendererAccess::StoreTransform(ParticleSystemRenderer& render
     data.m_LocalBounds = localBounds;
     data.m_TransformType = transformType;
     context.bounds[renderer.m_SceneHandle] = worldBounds;
+}
+
+int32_t ChooseParticleMesh(uint32_t seed, int32_t meshCount)
+{
+    if (meshCount <= 1)
+        return 0;
+    const float u = ParticleRandom01(seed, 0xBC524E5Fu);
+    for (int32_t k = 0; k < meshCount; ++k)
+        if (float(k) / float(meshCount) <= u && u <= float(k + 1) / float(meshCount))
+            return k;
+    return meshCount - 1;
+}
+
+void BuildParticleMeshBatches(ParticleMeshList& list, const uint32_t* seeds, size_t count)
+{
+    list.batchCount = 0;
+    if (list.meshCount == 0)
+        return;
+    int64_t batchVertices = 0, vertexEnd = 0, indexEnd = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ParticleMeshEntry& mesh = list.meshes[ChooseParticleMesh(seeds[i], list.meshCount)];
+        if (batchVertices + mesh.vertexCount >= 65535 && batchVertices != 0)
+        {
+            const int b = list.batchCount++;
+            list.batchParticleEnds[b] = int32_t(i);
+            list.batchVertexEnds[b] = int32_t(vertexEnd);
+            list.batchIndexEnds[b] = int32_t(indexEnd);
+            batchVertices = 0;
+            if (list.batchCount == kParticleMaxMeshBatches)
+            {
+                const size_t wanted = std::max<size_t>(count * size_t(list.meshes[0].vertexCount), 524281);
+                WarningString(FormatString("Mesh particle system has too many vertices - some particles will be "
+                                           "ignored (%zu exceeds limit of %d)",
+                                           wanted, 524280)
+                                  .c_str());
+                return;
+            }
+        }
+        batchVertices += mesh.vertexCount;
+        vertexEnd += mesh.vertexCount;
+        indexEnd += mesh.indexCount;
+    }
+    if (count == 0)
+        return;
+    const int b = list.batchCount++;
+    list.batchParticleEnds[b] = int32_t(count);
+    list.batchVertexEnds[b] = int32_t(vertexEnd);
+    list.batchIndexEnds[b] = int32_t(indexEnd);
+}
+
+void AppendMeshDrawRanges(const ParticleRenderState& state, std::vector<DynamicVBODrawRange>& ranges)
+{
+    const ParticleMeshList& list = state.meshList;
+    for (int b = 0; b < list.batchCount; ++b)
+    {
+        const int32_t vertexStart = b > 0 ? list.batchVertexEnds[b - 1] : 0;
+        const int32_t indexStart = b > 0 ? list.batchIndexEnds[b - 1] : 0;
+        DynamicVBODrawRange range;
+        range.stride = uint32_t(state.stride);
+        range.vertexOffset = uint32_t(state.vertexByteOffset + state.stride * vertexStart);
+        range.vertexCount = uint32_t(list.batchVertexEnds[b] - vertexStart);
+        range.firstIndex = uint32_t(state.indexByteOffset + 2 * indexStart);
+        range.indexCount = uint32_t(list.batchIndexEnds[b] - indexStart);
+        ranges.push_back(range);
+    }
 }
 
 void AppendQuadDrawRanges(const ParticleRenderState& state, std::vector<DynamicVBODrawRange>& ranges)

@@ -30,6 +30,15 @@ void AppendQuadDrawRanges(const ParticleRenderState& state, std::vector<DynamicV
 int32_t AppendTrailDrawRange(const ParticleRenderState& state, int32_t materialIndex, DynamicVBOChunkHandle& chunk,
                              std::vector<DynamicVBODrawRange>& ranges);
 
+// Mesh mode: the batches of the listed meshes over the particles (each particle's mesh picked by its
+// seed), closed before a batch would reach 65535 vertices; past 8 batches the rest is dropped with a
+// warning. The list's meshes (count, vertex and index counts) are filled by the caller.
+void BuildParticleMeshBatches(ParticleMeshList& list, const uint32_t* seeds, size_t count);
+// Which of n meshes a particle of that seed draws.
+int32_t ChooseParticleMesh(uint32_t seed, int32_t meshCount);
+// One range per mesh batch: vertices from the batch before's end, indices likewise.
+void AppendMeshDrawRanges(const ParticleRenderState& state, std::vector<DynamicVBODrawRange>& ranges);
+
 // The draw callbacks for a render mode and mask interaction (0 to 2).
 void SetParticleRenderNodeCallbacks(RenderNode& node, ParticleRenderNodePayload* payload, int32_t renderMode,
                                     int32_t maskInteraction, uint32_t streamHash);

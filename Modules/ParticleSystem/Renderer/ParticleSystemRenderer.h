@@ -15,7 +15,7 @@
 class Mesh;
 class ParticleSystem;
 class ParticleSystemRenderer;
-struct AABB;
+class AABB;
 struct RendererUpdateContext;
 
 // The transform-update callback's way into the renderer's placement data.

@@ -6,7 +6,11 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodes.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/Tests/ParticleRendererTestSupport.h"
+#include "Runtime/GfxDevice/DynamicVBOMemory.h"
+#include "Runtime/GfxDevice/RenderNodeBatching.h"
+#include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
+#include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
 
 TEST_F(ParticleRendererTest, ManyBillboardsAreDrawnInRangesOfTheSharedPattern)
 {
@@ -111,4 +115,138 @@ TEST_F(ParticleRendererTest, ThePreparationPlacesEveryVisibleRendererInOneChunk)
     DestroyObjectImmediate(&a->GetGameObject(), true);
     DestroyObjectImmediate(&b->GetGameObject(), true);
     DestroyObjectImmediate(&empty->GetGameObject(), true);
+}
+
+TEST_F(ParticleRendererTest, MeshBatchesStopShortOfSixteenBitIndices)
+{
+    struct Case
+    {
+        const char* what;
+        size_t particles;
+        int32_t batches;
+        int32_t lastParticleEnd;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"2000 particles: 8 batches, the rest dropped", 2000, 8, 1744, 1},
+        {"1000 particles: 5 batches", 1000, 5, 1000, 0},
+        {"218 particles: one full batch", 218, 1, 218, 0},
+        {"219 particles: the 219th opens a second", 219, 2, 219, 0},
+        {"none", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleLogRecorder log;
+        ParticleMeshList list;
+        list.meshCount = 1;
+        list.meshes[0].vertexCount = 300;
+        list.meshes[0].indexCount = 900;
+        std::vector<uint32_t> seeds(c.particles);
+        for (size_t i = 0; i < seeds.size(); ++i)
+            seeds[i] = uint32_t(i * 2654435761u);
+        BuildParticleMeshBatches(list, seeds.data(), seeds.size());
+        EXPECT_EQ(c.batches, list.batchCount) << c.what;
+        if (c.batches > 0)
+        {
+            EXPECT_EQ(218, list.batchParticleEnds[0]) << c.what;
+            EXPECT_EQ(std::min<int32_t>(218, int32_t(c.particles)) * 300, list.batchVertexEnds[0]) << c.what;
+            EXPECT_EQ(c.lastParticleEnd, list.batchParticleEnds[c.batches - 1]) << c.what;
+            EXPECT_EQ(c.lastParticleEnd * 900, list.batchIndexEnds[c.batches - 1]) << c.what;
+        }
+        EXPECT_EQ(c.warnings, log.Count("Mesh particle system has too many vertices - some particles will be ignored "
+                                        "(600000 exceeds limit of 524280)"))
+            << c.what;
+    }
+}
+
+TEST_F(ParticleRendererTest, AParticlesMeshFollowsItsSeedAlone)
+{
+    std::vector<int32_t> first, again;
+    int32_t counts[2] = {0, 0};
+    for (uint32_t seed = 0; seed < 400; ++seed)
+    {
+        first.push_back(ChooseParticleMesh(seed * 7919u, 2));
+        ++counts[first.back()];
+    }
+    for (uint32_t seed = 0; seed < 400; ++seed)
+        again.push_back(ChooseParticleMesh(seed * 7919u, 2));
+    EXPECT_EQ(first, again);
+    // Both meshes are drawn.
+    EXPECT_GT(counts[0], 100);
+    EXPECT_GT(counts[1], 100);
+    EXPECT_EQ(0, ChooseParticleMesh(12345u, 1));
+}
+
+TEST_F(ParticleRendererTest, MeshBatchesDrawFromTheirOwnRanges)
+{
+    ParticleRenderState state;
+    state.particleCount = 500;
+    state.stride = 52;
+    state.vertexByteOffset = 104;
+    state.indexByteOffset = 600;
+    state.meshList.batchCount = 2;
+    state.meshList.batchVertexEnds[0] = 65400;
+    state.meshList.batchVertexEnds[1] = 90000;
+    state.meshList.batchIndexEnds[0] = 1000;
+    state.meshList.batchIndexEnds[1] = 1500;
+    std::vector<DynamicVBODrawRange> ranges;
+    AppendMeshDrawRanges(state, ranges);
+    ASSERT_EQ(2u, ranges.size());
+    EXPECT_EQ(104u, ranges[0].vertexOffset);
+    EXPECT_EQ(65400u, ranges[0].vertexCount);
+    EXPECT_EQ(600u, ranges[0].firstIndex);
+    EXPECT_EQ(1000u, ranges[0].indexCount);
+    EXPECT_EQ(104u + 52u * 65400u, ranges[1].vertexOffset);
+    EXPECT_EQ(90000u - 65400u, ranges[1].vertexCount);
+    EXPECT_EQ(600u + 2u * 1000u, ranges[1].firstIndex);
+    EXPECT_EQ(500u, ranges[1].indexCount);
+}
+
+TEST_F(ParticleRendererTest, ThreeRenderersOfOneMaterialDrawOneTrailAndOneParticleDraw)
+{
+    InitializeStaticVertexFormats();
+    DynamicVBOMemory& vbo = static_cast<DynamicVBOMemory&>(device.GetDynamicVBO());
+    DynamicVBOChunkHandle particles, trails;
+    ASSERT_TRUE(vbo.GetChunk(36, 48, 72, kPrimitiveTriangles, particles));
+    vbo.ReleaseChunk(particles, 48, 72);
+    ASSERT_TRUE(vbo.GetChunk(24, 30, 0, kPrimitiveTriangleStrip, trails));
+    vbo.ReleaseChunk(trails, 30, 0);
+    ParticleRendererSettings settings;
+    settings.Reset();
+    ParticleVertexLayout layout;
+    UpdateParticleVertexLayout(settings, ParticleLayoutMeshInfo(), layout);
+
+    RenderNodeQueue queue(kMemTempAlloc);
+    ASSERT_TRUE(queue.ReserveNodes(3));
+    ParticleRenderNodePayload payloads[3];
+    std::vector<RenderNodeRunItem> items;
+    for (int n = 0; n < 3; ++n)
+    {
+        ParticleRenderState& state = payloads[n].state;
+        state.particleChunk = particles;
+        state.particleCount = 4;
+        state.stride = 36;
+        state.vertexFormat = layout.format;
+        state.vertexByteOffset = n * 16 * 36;
+        state.trailChunk = trails;
+        state.trailVertexCount = 10;
+        state.trailVertexByteOffset = n * 10 * 24;
+        const int32_t index = queue.AddNode();
+        SetParticleRenderNodeCallbacks(queue.GetNode(index), &payloads[n], kParticleRenderBillboard, 0, 0);
+        items.push_back({index, 0});
+        items.push_back({index, 1});
+    }
+    vbo.ClearDrawnChunks();
+    RenderNodeRun run;
+    run.items = items.data();
+    run.count = int(items.size());
+    queue.GetNode(0).m_BatchDrawCallback(queue, run, int(layout.channelMask));
+    EXPECT_EQ(2u, vbo.GetDrawnChunks().size());
+
+    // Trails without particles draw nothing at all.
+    for (ParticleRenderNodePayload& payload : payloads)
+        payload.state.particleCount = 0;
+    vbo.ClearDrawnChunks();
+    queue.GetNode(0).m_BatchDrawCallback(queue, run, int(layout.channelMask));
+    EXPECT_EQ(0u, vbo.GetDrawnChunks().size());
 }
