@@ -11,6 +11,8 @@
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderNode.h"
 #include "Runtime/Graphics/Mesh/StaticVertexFormats.h"
+#include "Runtime/Graphics/Lighting/Scene/RendererRegistry.h"
+#include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 
 TEST_F(ParticleRendererTest, ManyBillboardsAreDrawnInRangesOfTheSharedPattern)
 {
@@ -249,4 +251,104 @@ TEST_F(ParticleRendererTest, ThreeRenderersOfOneMaterialDrawOneTrailAndOnePartic
     vbo.ClearDrawnChunks();
     queue.GetNode(0).m_BatchDrawCallback(queue, run, int(layout.channelMask));
     EXPECT_EQ(0u, vbo.GetDrawnChunks().size());
+}
+
+namespace
+{
+void UpdateAllRenderers()
+{
+    RendererUpdateManager::Get()->UpdateAll(*GetRendererRegistry());
+}
+} // namespace
+
+TEST_F(ParticleRendererTest, TheRendererKeepsTheSystemsBoundsAndItsMotionHistory)
+{
+    ParticleSystemRenderer* renderer = NewSystemWithRenderer(Vector3f(1.0f, 2.0f, 3.0f));
+    renderer->SetParticleBounds(Vector3f(1.0f, 4.0f, 3.0f), Vector3f(0.5f, 2.0f, 0.5f));
+    UpdateAllRenderers();
+    const BaseRendererData& data = renderer->GetRendererData();
+    EXPECT_EQ(Vector3f(1.0f, 4.0f, 3.0f), data.m_WorldBounds.GetCenter());
+    EXPECT_EQ(Vector3f(0.5f, 2.0f, 0.5f), data.m_WorldBounds.GetExtent());
+    EXPECT_EQ(Vector3f(1.0f, 4.0f, 3.0f), GetRendererRegistry()->GetBounds()[renderer->GetSceneHandle()].GetCenter());
+    // Local bounds in the transform's frame: the centre 2 above its origin.
+    EXPECT_NEAR(2.0f, data.m_LocalBounds.GetCenter().y, 1e-5f);
+    // The first frame seen: no motion.
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), data.m_PreviousWorldMatrix.GetPosition());
+
+    RendererUpdateManager::Get()->AdvanceFrameCounter();
+    static_cast<Transform*>(renderer->GetGameObject().GetTransformComponent())->SetPosition(Vector3f(5.0f, 2.0f, 3.0f));
+    UpdateAllRenderers();
+    EXPECT_EQ(Vector3f(5.0f, 2.0f, 3.0f), data.m_WorldMatrix.GetPosition());
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), data.m_PreviousWorldMatrix.GetPosition());
+    DestroyObjectImmediate(&renderer->GetGameObject(), true);
+}
+
+TEST_F(ParticleRendererTest, ARendererWithoutASystemHasPointBoundsAtItsTransform)
+{
+    GameObject* gameObject = Produce<GameObject>();
+    Transform* transform = Produce<Transform>();
+    gameObject->AddComponentInternal(transform);
+    transform->SetPosition(Vector3f(-2.0f, 7.0f, 1.0f));
+    gameObject->Activate();
+    ParticleSystemRenderer* renderer = static_cast<ParticleSystemRenderer*>(
+        AddComponent(*gameObject, ParticleSystemRenderer::GetClassTypeRecord(), nullptr));
+    renderer->SetParticleBounds(Vector3f(9.0f, 9.0f, 9.0f), Vector3f::one);
+    UpdateAllRenderers();
+    const BaseRendererData& data = renderer->GetRendererData();
+    EXPECT_EQ(Vector3f(-2.0f, 7.0f, 1.0f), data.m_WorldBounds.GetCenter());
+    EXPECT_EQ(Vector3f::zero, data.m_WorldBounds.GetExtent());
+    EXPECT_EQ(Vector3f::zero, data.m_LocalBounds.GetExtent());
+    DestroyObjectImmediate(gameObject, true);
+}
+
+namespace
+{
+// The stencil states the draws set, with their reference values.
+class StencilRecordingDevice : public DrawRecordingDevice
+{
+public:
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override
+    {
+        stencils.push_back({state, stencilRef});
+        DrawRecordingDevice::SetStencilState(state, stencilRef);
+    }
+    std::vector<std::pair<const DeviceStencilState*, int>> stencils;
+};
+} // namespace
+
+TEST_F(ParticleRendererTest, MaskedParticlesTestTheStencilAgainstOne)
+{
+    StencilRecordingDevice recording;
+    SetGfxDevice(&recording);
+    // The states are made once the device exists, as a device's creation does.
+    GetGlobalCallbackRegistry().graphicsDeviceCreated.Invoke();
+    ASSERT_NE(nullptr, GetParticleMaskStencilState(1));
+    ASSERT_NE(nullptr, GetParticleMaskStencilState(2));
+    EXPECT_NE(GetParticleMaskStencilState(1), GetParticleMaskStencilState(2));
+    RenderNodeQueue queue(kMemTempAlloc);
+    ASSERT_TRUE(queue.ReserveNodes(1));
+    ParticleRenderNodePayload payload;
+    const int32_t index = queue.AddNode();
+    RenderNodeRunItem item = {index, 0};
+    RenderNodeRun run;
+    run.items = &item;
+    run.count = 1;
+    for (int mask = 0; mask < 3; ++mask)
+    {
+        recording.stencils.clear();
+        SetParticleRenderNodeCallbacks(queue.GetNode(index), &payload, kParticleRenderBillboard, mask, 0);
+        queue.GetNode(index).m_DrawCallback(queue, uint32_t(index), 0, 0);
+        if (mask == 0)
+            EXPECT_TRUE(recording.stencils.empty());
+        else
+        {
+            ASSERT_EQ(1u, recording.stencils.size()) << mask;
+            EXPECT_EQ(GetParticleMaskStencilState(mask), recording.stencils[0].first);
+            EXPECT_EQ(1, recording.stencils[0].second);
+        }
+    }
+    // The device going away takes the states along.
+    GetGlobalCallbackRegistry().graphicsDeviceEvent.Invoke(1);
+    EXPECT_EQ(nullptr, GetParticleMaskStencilState(1));
+    SetGfxDevice(&device);
 }
