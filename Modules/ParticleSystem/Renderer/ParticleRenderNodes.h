@@ -11,7 +11,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 
-class DeviceStencilState;
+struct DeviceStencilState;
 class ParticleSystemRenderer;
 class RenderNodeQueue;
 struct RenderNode;

@@ -321,3 +321,79 @@ TEST_F(ParticleRendererTest, StableRandomStreamsRepeatEveryFrame)
     EXPECT_EQ(second.data(), slots.slots[0]);
     EXPECT_EQ(nullptr, slots.slots[26]);
 }
+
+TEST_F(ParticleRendererTest, CustomStreamVerticesFollowTheirLayout)
+{
+    ParticleBuffer buffer;
+    AddParticlesTo(buffer, {Vector3f(1.0f, 2.0f, 3.0f)}, {40.0f}, 2.0f);
+    buffer.color[0] = 0x11223344u;
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> ids;
+        uint16_t stride;
+        // Byte offsets in the vertex; -1 where the stream is not listed.
+        int colour, centre, vertexIndex, ageFraction, tangent;
+    };
+    const Case cases[] = {
+        {"position, colour, centre, sheet blend", {0, 3, 10, 8}, 32, 12, 16, -1, -1, -1},
+        {"position, normal, colour, vertex index, age, tangent", {0, 1, 3, 11, 21, 2}, 12 + 12 + 4 + 8 + 16, 24, -1, 28,
+         32, 36},
+        {"the list's order packs the streams", {0, 21, 10, 3}, 32, 12, 20, -1, 16, -1},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleGeometryJobRecord record = DefaultRecord();
+        record.settings.useCustomVertexStreams = 1;
+        std::memset(record.settings.vertexStreams, kParticleVertexStreamEnd, kParticleStreamListBytes);
+        std::memcpy(record.settings.vertexStreams, c.ids.data(), c.ids.size());
+        ParticleVertexLayout layout;
+        UpdateParticleVertexLayout(record.settings, ParticleLayoutMeshInfo(), layout);
+        ASSERT_EQ(c.stride, layout.stride) << c.what;
+        record.settings.vertexStride = layout.stride;
+        record.settings.streamRecordSize = layout.packedBytes;
+        ParticleRenderScratch scratch = ParticleRenderScratch::Allocate(1, false, false);
+        ParticleSystemModuleSet modules;
+        FillVertexColors(modules, buffer, scratch);
+        // One byte past the slot shows a write beyond it.
+        std::vector<uint8_t> slot(size_t(layout.stride) * 16 + 1, 0xEE);
+        GenerateParticleQuads(kQuadAlignedBillboard, kQuadSquareSize, slot.data(), record, modules, buffer, scratch);
+        scratch.Free();
+        EXPECT_EQ(0xEE, slot.back()) << c.what;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const uint8_t* v = slot.data() + size_t(corner) * layout.stride;
+            float f[4];
+            uint32_t colour;
+            if (c.colour >= 0)
+            {
+                std::memcpy(&colour, v + c.colour, 4);
+                EXPECT_EQ(0x11223344u, colour) << c.what;
+            }
+            if (c.centre >= 0)
+            {
+                std::memcpy(f, v + c.centre, 12);
+                EXPECT_EQ(1.0f, f[0]) << c.what;
+                EXPECT_EQ(2.0f, f[1]) << c.what;
+                EXPECT_EQ(3.0f, f[2]) << c.what;
+            }
+            if (c.vertexIndex >= 0)
+            {
+                std::memcpy(f, v + c.vertexIndex, 4);
+                EXPECT_EQ(float(corner), f[0]) << c.what;
+            }
+            if (c.ageFraction >= 0)
+            {
+                std::memcpy(f, v + c.ageFraction, 4);
+                EXPECT_FLOAT_EQ(0.4f, f[0]) << c.what;
+            }
+            if (c.tangent >= 0)
+            {
+                std::memcpy(f, v + c.tangent, 16);
+                // Along the quad's top edge, from corner 0 to corner 1: +x.
+                EXPECT_FLOAT_EQ(1.0f, f[0]) << c.what;
+                EXPECT_EQ(-1.0f, f[3]) << c.what;
+            }
+        }
+    }
+}
