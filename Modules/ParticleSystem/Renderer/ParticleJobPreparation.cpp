@@ -13,6 +13,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/GfxDevice/CameraCulling.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 
 ParticleCameraState MakeParticleCameraState(const CameraCullingParameters& parameters,

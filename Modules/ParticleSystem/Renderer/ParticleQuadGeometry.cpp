@@ -369,8 +369,12 @@ void Generate(void* vertices, const ParticleGeometryJobRecord& record, const Par
         for (int c = 0; c < 4; ++c)
         {
             uint8_t* cursor = out;
-            std::memcpy(cursor, &corners.k[c], 12);
-            cursor += 12;
+            // Only what the list holds: the layout has no room for an unlisted position.
+            if (slots.slots[kParticleVertexStreamPosition] != nullptr)
+            {
+                std::memcpy(cursor, &corners.k[c], 12);
+                cursor += 12;
+            }
             if (slots.slots[kParticleVertexStreamNormal] != nullptr)
             {
                 std::memcpy(cursor, &normals[c], 12);

@@ -138,6 +138,12 @@ bool UpdateParticleVertexLayout(const ParticleRendererSettings& settings, const 
             ErrorString(FormatString("Unexpected Particle System vertex stream (%d)", int(id)).c_str());
             continue;
         }
+        // A stream with a channel of its own counts once, however often the list names it: the
+        // vertex has one such channel.
+        static const int kOwnChannel[4] = {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTangent,
+                                           kShaderChannelColor};
+        if (id <= kParticleVertexStreamColor && (layout.channelMask & (1u << kOwnChannel[id])) != 0)
+            continue;
         switch (id)
         {
         case kParticleVertexStreamPosition:

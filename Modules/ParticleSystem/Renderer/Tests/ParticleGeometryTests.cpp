@@ -397,3 +397,40 @@ TEST_F(ParticleRendererTest, CustomStreamVerticesFollowTheirLayout)
         }
     }
 }
+
+TEST_F(ParticleRendererTest, ListsWithoutPositionOrWithRepeatsStayWithinTheirLayout)
+{
+    ParticleBuffer buffer;
+    AddParticlesTo(buffer, {Vector3f::zero, Vector3f::one, Vector3f(2.0f, 0.0f, 0.0f)});
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> ids;
+        uint16_t stride;
+    };
+    const Case cases[] = {
+        // Found by fuzzing: the quads wrote a position the layout had no room for.
+        {"no position", {1, 3, 26, 30, 34, 38}, 12 + 4 + 64},
+        {"position and colour twice", {0, 0, 3, 3, 10}, 12 + 4 + 12},
+        {"nothing but packed streams", {21}, 4},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleGeometryJobRecord record = DefaultRecord();
+        record.settings.useCustomVertexStreams = 1;
+        std::memset(record.settings.vertexStreams, kParticleVertexStreamEnd, kParticleStreamListBytes);
+        std::memcpy(record.settings.vertexStreams, c.ids.data(), c.ids.size());
+        ParticleVertexLayout layout;
+        UpdateParticleVertexLayout(record.settings, ParticleLayoutMeshInfo(), layout);
+        EXPECT_EQ(c.stride, layout.stride) << c.what;
+        record.settings.vertexStride = layout.stride;
+        record.settings.streamRecordSize = layout.packedBytes;
+        ParticleRenderScratch scratch = ParticleRenderScratch::Allocate(buffer.GetParticleCount(), false, false);
+        ParticleSystemModuleSet modules;
+        FillVertexColors(modules, buffer, scratch);
+        // Exactly the slot: ASan sees a write past it.
+        std::vector<uint8_t> slot(size_t(layout.stride) * 4 * scratch.count);
+        GenerateParticleQuads(kQuadStretched, kQuadSquareSize, slot.data(), record, modules, buffer, scratch);
+        scratch.Free();
+    }
+}
