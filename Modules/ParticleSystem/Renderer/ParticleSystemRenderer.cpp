@@ -98,7 +98,8 @@ void ParticleSystemRenderer::CheckConsistency()
     s.minParticleSize = s.minParticleSize > 0.0f ? s.minParticleSize : 0.0f;
     if (!(s.maxParticleSize > s.minParticleSize))
         s.maxParticleSize = s.minParticleSize;
-    s.normalDirection = s.normalDirection < 0.0f ? 0.0f : std::min(s.normalDirection, 1.0f);
+    // 1 first: a NaN direction becomes 1 rather than staying NaN in every normal.
+    s.normalDirection = s.normalDirection < 0.0f ? 0.0f : std::min(1.0f, s.normalDirection);
 }
 
 void ParticleSystemRenderer::SetMaskInteraction(int32_t mask)

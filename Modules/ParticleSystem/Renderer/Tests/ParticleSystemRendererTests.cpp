@@ -101,6 +101,7 @@ TEST_F(ParticleRendererTest, TheCheckRepairsSizesAndTheNormalDirection)
         {nan, 0.5f, 1.5f, 0.0f, 0.5f, 1.0f},
         {0.1f, nan, -0.5f, 0.1f, 0.1f, 0.0f},
         {0.0f, 0.5f, 0.25f, 0.0f, 0.5f, 0.25f},
+        {0.0f, 0.5f, nan, 0.0f, 0.5f, 1.0f},
     };
     ParticleSystemRenderer* renderer = NewRenderer();
     for (const Case& c : cases)
