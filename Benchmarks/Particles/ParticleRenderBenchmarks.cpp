@@ -23,7 +23,10 @@
 #include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+
+extern MessageDescriptor kDidAddComponentMessage;
 
 namespace
 {
@@ -63,7 +66,15 @@ public:
                 RegisterParticleSystemClass();
                 RegisterParticleSystemRendererClass();
             },
-            [] {}, [](MessageDispatchTable&) {});
+            []
+            {
+                for (MessageDescriptor* message :
+                     {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage,
+                      &kDidAddComponentMessage, &kDidRemoveComponentMessage})
+                    GetMessageDescriptorList().push_back(message);
+                AssignMessageIDs();
+            },
+            [](MessageDispatchTable&) {});
         GetObjectTypeRegistry()->CallPostInitializeCallbacks();
         for (int i = 0; i < count; ++i)
             m_Renderers.push_back(NewRenderedSystem(float(kTotalParticles / count)));
