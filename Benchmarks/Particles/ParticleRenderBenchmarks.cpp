@@ -20,13 +20,10 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
-#include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
+#include "Modules/ParticleSystem/TestSupport/ParticleTestWorld.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
-#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
-
-extern MessageDescriptor kDidAddComponentMessage;
 
 namespace
 {
@@ -57,25 +54,6 @@ public:
     {
         SetGfxDevice(&m_Device);
         SetBackendGfxDevice(&m_Device);
-        m_World.SetUp(
-            []
-            {
-                RegisterGameObjectClass();
-                RegisterTransformClass();
-                RegisterRendererClass();
-                RegisterParticleSystemClass();
-                RegisterParticleSystemRendererClass();
-            },
-            []
-            {
-                for (MessageDescriptor* message :
-                     {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage,
-                      &kDidAddComponentMessage, &kDidRemoveComponentMessage})
-                    GetMessageDescriptorList().push_back(message);
-                AssignMessageIDs();
-            },
-            [](MessageDispatchTable&) {});
-        GetObjectTypeRegistry()->CallPostInitializeCallbacks();
         for (int i = 0; i < count; ++i)
             m_Renderers.push_back(NewRenderedSystem(float(kTotalParticles / count)));
         m_Camera.worldToCamera.SetTranslate(Vector3f(0.0f, 0.0f, -10.0f));
@@ -87,7 +65,6 @@ public:
     {
         for (ParticleSystemRenderer* renderer : m_Renderers)
             DestroyObjectImmediate(renderer->GetGameObjectPtr(), true);
-        m_World.TearDown();
         SetGfxDevice(nullptr);
         SetBackendGfxDevice(nullptr);
     }
@@ -141,7 +118,7 @@ private:
     }
 
     GfxDeviceNull m_Device;
-    RenderingTestWorld m_World;
+    ParticleTestWorld m_World{ParticleTestWorld::kWithRenderers};
     std::vector<ParticleSystemRenderer*> m_Renderers;
     ParticleCameraState m_Camera;
     uint32_t m_FrameIndex = 0;

@@ -352,3 +352,39 @@ TEST_F(ParticleRendererTest, MaskedParticlesTestTheStencilAgainstOne)
     EXPECT_EQ(nullptr, GetParticleMaskStencilState(1));
     SetGfxDevice(&device);
 }
+
+TEST_F(ParticleRendererTest, AMeshNodeDrawsEachBatchFromItsChunk)
+{
+    DynamicVBOMemory& vbo = static_cast<DynamicVBOMemory&>(device.GetDynamicVBO());
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(vbo.GetChunk(40, 600, 1800, kPrimitiveTriangles, chunk));
+    vbo.ReleaseChunk(chunk, 600, 1800);
+    ParticleRendererSettings settings;
+    settings.Reset();
+    ParticleVertexLayout layout;
+    UpdateParticleVertexLayout(settings, ParticleLayoutMeshInfo(), layout);
+
+    RenderNodeQueue queue(kMemTempAlloc);
+    ASSERT_TRUE(queue.ReserveNodes(1));
+    ParticleRenderNodePayload payload;
+    payload.renderMode = kParticleRenderMesh;
+    payload.state.particleChunk = chunk;
+    payload.state.particleCount = 3;
+    payload.state.stride = 40;
+    payload.state.vertexFormat = layout.format;
+    payload.state.meshList.meshCount = 1;
+    payload.state.meshList.batchCount = 2;
+    payload.state.meshList.batchVertexEnds[0] = 400;
+    payload.state.meshList.batchVertexEnds[1] = 600;
+    payload.state.meshList.batchIndexEnds[0] = 1200;
+    payload.state.meshList.batchIndexEnds[1] = 1800;
+    const int32_t index = queue.AddNode();
+    SetParticleRenderNodeCallbacks(queue.GetNode(index), &payload, kParticleRenderMesh, 0, 0);
+    vbo.ClearDrawnChunks();
+    queue.GetNode(index).m_DrawCallback(queue, uint32_t(index), int(layout.channelMask), 0);
+    EXPECT_EQ(2u, vbo.GetDrawnChunks().size());
+    // The trail material's item draws no particles.
+    vbo.ClearDrawnChunks();
+    queue.GetNode(index).m_DrawCallback(queue, uint32_t(index), int(layout.channelMask), 1);
+    EXPECT_EQ(0u, vbo.GetDrawnChunks().size());
+}

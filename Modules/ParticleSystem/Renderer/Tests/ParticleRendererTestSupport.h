@@ -9,14 +9,11 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
-#include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
 #include "Runtime/Graphics/Mesh/MeshDrawCaps.h"
 #include "Runtime/Graphics/Mesh/TestSupport/DrawRecordingDevice.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObjectMessages.h"
-
-extern MessageDescriptor kDidAddComponentMessage;
 
 class ParticleRendererTest : public ::testing::Test
 {
@@ -55,30 +52,13 @@ protected:
         SetGfxDevice(&device);
         SetBackendGfxDevice(&device);
         SetGfxThreadingMode(kGfxThreadingModeDirect);
-        m_World.SetUp(
-            []
-            {
-                RegisterGameObjectClass();
-                RegisterTransformClass();
-                RegisterRendererClass();
-                RegisterParticleSystemClass();
-                RegisterParticleSystemRendererClass();
-            },
-            []
-            {
-                for (MessageDescriptor* message :
-                     {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage,
-                      &kDidAddComponentMessage, &kDidRemoveComponentMessage})
-                    GetMessageDescriptorList().push_back(message);
-                AssignMessageIDs();
-            },
-            [](MessageDispatchTable&) {});
-        GetObjectTypeRegistry()->CallPostInitializeCallbacks();
+        m_World = new ParticleTestWorld(ParticleTestWorld::kWithRenderers);
     }
     void TearDown() override
     {
         device.EndDynamicGeometryChunk();
-        m_World.TearDown();
+        delete m_World;
+        m_World = nullptr;
         SetGfxDevice(nullptr);
         SetBackendGfxDevice(nullptr);
         ResetMeshDrawCaps();
@@ -108,5 +88,5 @@ protected:
     DrawRecordingDevice device;
 
 private:
-    RenderingTestWorld m_World;
+    ParticleTestWorld* m_World = nullptr;
 };
