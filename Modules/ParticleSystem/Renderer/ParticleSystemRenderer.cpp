@@ -2,6 +2,7 @@
 // class set-up (render-node, transform-update and render-preparation callbacks, mask stencils).
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +12,10 @@
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshMessages.h"
+#include "Runtime/Graphics/Mesh/StripTriangles.h"
+#include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -50,7 +55,12 @@ void StreamsFromOldMask(int32_t mask, uint8_t* list)
 } // namespace
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label, ObjectCreationMode mode)
-    : Renderer(kRendererTypeParticleSystem, label, mode), m_MaskInteraction(0)
+    : Renderer(kRendererTypeParticleSystem, label, mode), m_MaskInteraction(0),
+      m_CachedMeshes{nullptr, nullptr, nullptr, nullptr},
+      m_MeshUsers{ObjectUserLink(this), ObjectUserLink(this), ObjectUserLink(this), ObjectUserLink(this)},
+      m_TriangleCaches{dynamic_array<uint16_t>(kMemDynamicArray), dynamic_array<uint16_t>(kMemDynamicArray),
+                       dynamic_array<uint16_t>(kMemDynamicArray), dynamic_array<uint16_t>(kMemDynamicArray)},
+      m_LargestMeshExtent(0.0f)
 {
     // Particles cast and receive no shadows and take no probes unless the user asks.
     SetShadowCastingMode(0);
@@ -70,6 +80,7 @@ void ParticleSystemRenderer::ResetSettings()
     for (PPtr<Mesh>& mesh : m_Mesh)
         mesh = PPtr<Mesh>();
     m_BoundsCentre = m_BoundsExtent = Vector3f::zero;
+    m_LargestMeshExtent = 0.0f;
 }
 
 void ParticleSystemRenderer::SetDefaultValues()
@@ -88,7 +99,76 @@ void ParticleSystemRenderer::AwakeAfterLoad(int32_t mode)
     Renderer::AwakeAfterLoad(mode);
     if (GetMaterials().size() <= 1)
         SetMaterialCount(2);
+    UpdateCachedMeshes();
     UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::CleanupBeforeDestroy()
+{
+    for (ObjectUserLink& user : m_MeshUsers)
+        ObjectUserList::RemoveUser(user);
+    Renderer::CleanupBeforeDestroy();
+}
+
+namespace
+{
+Mesh* ResolveMesh(const PPtr<Mesh>& reference)
+{
+    const int32_t id = reference.GetInstanceID();
+    return id != 0 ? dynamic_object_cast<Mesh>(Object::IDToPointer(id)) : nullptr;
+}
+
+bool IsListedUser(Mesh& mesh, const ObjectUserLink* users)
+{
+    for (int i = 0; i < 4; ++i)
+        if (users[i].GetList() == &mesh.GetUsers())
+            return true;
+    return false;
+}
+} // namespace
+
+void ParticleSystemRenderer::UpdateCachedMeshes()
+{
+    int k = 0;
+    m_LargestMeshExtent = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        m_CachedMeshes[i] = nullptr;
+        Mesh* mesh = ResolveMesh(m_Mesh[i]);
+        if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
+        {
+            ObjectUserList::RemoveUser(m_MeshUsers[i]);
+            m_TriangleCaches[i].clear();
+            continue;
+        }
+        m_CachedMeshes[k] = mesh;
+        const SubMesh& subMesh = mesh->GetSubMesh(0);
+        const uint16_t* indices = mesh->GetSubMeshIndexPointer(0);
+        if (subMesh.topology == kPrimitiveTriangleStrip && indices != nullptr)
+        {
+            m_TriangleCaches[k].resize(3 * CountStripTriangles(indices, subMesh.indexCount));
+            StripToTriangles(indices, subMesh.indexCount, m_TriangleCaches[k].data());
+        }
+        else
+            m_TriangleCaches[k].clear();
+        if (!IsListedUser(*mesh, m_MeshUsers))
+        {
+            ObjectUserList::RemoveUser(m_MeshUsers[i]);
+            mesh->GetUsers().AddUser(m_MeshUsers[k]);
+        }
+        ++k;
+        m_LargestMeshExtent = std::max(m_LargestMeshExtent, Magnitude(mesh->GetLocalAABB().GetExtent()));
+    }
+}
+
+void ParticleSystemRenderer::ForgetMesh(Mesh* mesh)
+{
+    for (int i = 0; i < 4; ++i)
+        if (m_CachedMeshes[i] == mesh)
+        {
+            m_CachedMeshes[i] = nullptr;
+            ObjectUserList::RemoveUser(m_MeshUsers[i]);
+        }
 }
 
 void ParticleSystemRenderer::CheckConsistency()
@@ -136,8 +216,18 @@ ParticleSystem* ParticleSystemRenderer::GetParticleSystem() const
 
 void ParticleSystemRenderer::UpdateVertexLayout()
 {
-    // The mesh mode waits for the mesh-particle geometry: its default layout has no mesh to follow.
-    UpdateParticleVertexLayout(m_Settings, ParticleLayoutMeshInfo(), m_Layout);
+    ParticleLayoutMeshInfo mesh;
+    if (const Mesh* first = m_CachedMeshes[0])
+    {
+        const uint32_t channels = first->GetAvailableChannels();
+        mesh.present = first->GetVertexCount() != 0;
+        mesh.hasNormals = (channels & (1u << kShaderChannelNormal)) != 0;
+        mesh.hasTangents = (channels & (1u << kShaderChannelTangent)) != 0;
+        for (int c = 0; c < 4; ++c)
+            if ((channels & (1u << (kShaderChannelTexCoord0 + c))) != 0)
+                mesh.highestTexCoord = c;
+    }
+    UpdateParticleVertexLayout(m_Settings, mesh, m_Layout);
     m_Settings.vertexStride = m_Layout.stride;
     m_Settings.streamRecordSize = m_Layout.packedBytes;
 }
@@ -241,8 +331,18 @@ template <class TransferFunction> void ParticleSystemRenderer::Transfer(Transfer
 
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystemRenderer)
 
+namespace
+{
+void OnMeshDeletedMessage(Object* receiver, int32_t, MessageData& data)
+{
+    static_cast<ParticleSystemRenderer*>(receiver)->ForgetMesh(static_cast<Mesh*>(data.GetData<Object*>()));
+}
+} // namespace
+
 void ParticleSystemRenderer::InitializeClass()
 {
+    GetMessageDispatchTable().RegisterMessageCallback(ParticleSystemRenderer::GetClassTypeRecord(),
+                                                      kDidDeleteMeshMessage, &OnMeshDeletedMessage, nullptr);
     RegisterParticleRenderNodeCallbacks();
     RegisterParticleRenderPreparation();
 }

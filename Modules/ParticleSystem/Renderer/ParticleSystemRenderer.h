@@ -8,9 +8,11 @@
 
 #include "Modules/ParticleSystem/Renderer/ParticleRenderState.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRendererSettings.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Objects/References/PPtr.h"
+#include "Runtime/Objects/Registry/ObjectUserList.h"
 
 class Mesh;
 class ParticleSystem;
@@ -43,8 +45,10 @@ public:
 
     void SetDefaultValues() override;
     void ResetFromContext() override;
-    // Two material slots at least (particles, trails), then the mask property.
+    // Two material slots at least (particles, trails), the mesh caches, then the mask property.
     void AwakeAfterLoad(int32_t mode) override;
+    // Leaves the cached meshes' user lists first.
+    void CleanupBeforeDestroy() override;
     // Sizes: the minimum not below 0 (NaN becomes 0), the maximum not below the minimum; the normal
     // direction held in 0..1.
     void CheckConsistency() override;
@@ -74,6 +78,16 @@ public:
     int32_t GetMaskInteraction() const { return m_MaskInteraction; }
     void SetMaskInteraction(int32_t mask);
 
+    // The meshes of the mesh mode: the usable ones among m_Mesh .. m_Mesh3 (one sub-mesh each) from
+    // the front, with a triangle list for each whose sub-mesh is a strip, and the largest extent.
+    void UpdateCachedMeshes();
+    // A destroyed mesh leaves the caches at once.
+    void ForgetMesh(Mesh* mesh);
+    void SetMesh(int slot, PPtr<Mesh> mesh) { m_Mesh[slot & 3] = mesh; }
+    Mesh* GetCachedMesh(int index) const { return m_CachedMeshes[index & 3]; }
+    const dynamic_array<uint16_t>& GetTriangleCache(int index) const { return m_TriangleCaches[index & 3]; }
+    float GetLargestMeshExtent() const { return m_LargestMeshExtent; }
+
     // The sibling particle system, null without one.
     ParticleSystem* GetParticleSystem() const;
 
@@ -96,6 +110,10 @@ private:
     Vector3f m_BoundsCentre;
     Vector3f m_BoundsExtent;
     ParticleRenderState m_RenderState;
+    Mesh* m_CachedMeshes[4];
+    ObjectUserLink m_MeshUsers[4];
+    dynamic_array<uint16_t> m_TriangleCaches[4];
+    float m_LargestMeshExtent;
 };
 
 void RegisterParticleSystemRendererClass();

@@ -1,13 +1,16 @@
 // A world for particle systems in tests and benchmarks: the transform dispatchers, a fresh object
 // registry with the game object, transform and particle system classes (whose initialiser makes the
-// manager), with renderers also the renderer classes and their messages, and particle systems made
+// manager), with renderers also the mesh and renderer classes and their messages, and particle systems made
 // alone or on active game objects. One at a time.
 #pragma once
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
@@ -45,6 +48,8 @@ public:
         RegisterParticleSystemClass();
         if (classes == kWithRenderers)
         {
+            RegisterNamedObjectClass();
+            RegisterMeshClass();
             RegisterRendererClass();
             RegisterParticleSystemRendererClass();
         }
@@ -53,7 +58,8 @@ public:
         if (classes == kWithRenderers)
         {
             for (MessageDescriptor* message : {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage,
-                                               &kDidAddComponentMessage, &kDidRemoveComponentMessage})
+                                               &kDidAddComponentMessage, &kDidRemoveComponentMessage,
+                                               &kDidDeleteMeshMessage})
                 GetMessageDescriptorList().push_back(message);
             AssignMessageIDs();
         }

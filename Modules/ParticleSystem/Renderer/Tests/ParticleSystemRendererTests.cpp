@@ -259,3 +259,55 @@ TEST_F(ParticleRendererTest, ARenderModeChangedByATransferRebuildsTheLayout)
     EXPECT_NE(renderer->GetSettings().useCustomVertexStreams, renderer->GetVertexLayout().marker);
     DestroyObjectImmediate(renderer, true);
 }
+
+namespace
+{
+Mesh* NewMesh(int subMeshes, bool strip = false)
+{
+    Mesh* mesh = static_cast<Mesh*>(
+        Object::Produce(Mesh::GetClassTypeRecord(), Mesh::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f positions[4] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
+    mesh->SetVertices(positions, 4);
+    mesh->SetSubMeshCount(size_t(subMeshes));
+    const uint16_t indices[4] = {0, 1, 2, 3};
+    for (int s = 0; s < subMeshes; ++s)
+        mesh->SetIndices(indices, strip ? 4 : 3, uint32_t(s), strip ? kPrimitiveTriangleStrip : kPrimitiveTriangles,
+                        Mesh::kIndicesAre16Bit);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+} // namespace
+
+TEST_F(ParticleRendererTest, UsableMeshesAreCachedFromTheFront)
+{
+    ParticleSystemRenderer* renderer = NewRenderer();
+    Mesh* split = NewMesh(2);
+    Mesh* plain = NewMesh(1);
+    Mesh* strip = NewMesh(1, true);
+    // m_Mesh empty, m_Mesh1 with two sub-meshes (never drawn), m_Mesh2 a strip, m_Mesh3 a list.
+    renderer->SetMesh(1, PPtr<Mesh>(split));
+    renderer->SetMesh(2, PPtr<Mesh>(strip));
+    renderer->SetMesh(3, PPtr<Mesh>(plain));
+    renderer->UpdateCachedMeshes();
+    EXPECT_EQ(strip, renderer->GetCachedMesh(0));
+    EXPECT_EQ(plain, renderer->GetCachedMesh(1));
+    EXPECT_EQ(nullptr, renderer->GetCachedMesh(2));
+    // The strip 0, 1, 2, 3 as the triangles (0, 1, 2) and (2, 1, 3); the list keeps its own indices.
+    ASSERT_EQ(6u, renderer->GetTriangleCache(0).size());
+    EXPECT_TRUE(renderer->GetTriangleCache(1).empty());
+    EXPECT_FLOAT_EQ(std::sqrt(2.0f), renderer->GetLargestMeshExtent());
+
+    // The strip replaced by a list and read again: no triangle list stays behind.
+    renderer->SetMesh(2, PPtr<Mesh>(plain));
+    renderer->UpdateCachedMeshes();
+    EXPECT_EQ(plain, renderer->GetCachedMesh(0));
+    EXPECT_TRUE(renderer->GetTriangleCache(0).empty());
+
+    // A destroyed mesh leaves the cache at once.
+    DestroyObjectImmediate(plain, true);
+    EXPECT_EQ(nullptr, renderer->GetCachedMesh(0));
+    EXPECT_EQ(nullptr, renderer->GetCachedMesh(1));
+    DestroyObjectImmediate(renderer, true);
+    DestroyObjectImmediate(strip, true);
+    DestroyObjectImmediate(split, true);
+}
