@@ -721,10 +721,11 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 // - The spinner: the whole "Sprites" texture as a simple sprite at the top centre (0, 3.5), row 54,
 //   between the light and the score line, which draws over it; its legacy animation turns it and
 //   bobs it (see TheSpinnerTurnsAndBobsAtTheTopCentre).
+// - The sparks: their burst, yellow over the foot of the disc as it lands.
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
-// the scene before it (it has no GUI layer and leaves the quad out): 27 draw calls and batches (the
-// spinner, which moves, is drawn apart from the row of sprites in each camera). The
-// same frame without job workers is the same picture with the same batches.
+// the scene before it (it has no GUI layer and leaves the quad out): 29 draw calls and batches (the
+// spinner, which moves, is drawn apart from the row of sprites in each camera, and so are the
+// sparks). The same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
 {
     if (!CanCreateGLESContext(3))
@@ -800,7 +801,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 29 draw calls, 29 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -809,7 +810,37 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 29 draw calls, 29 batches\n"), std::string::npos) << serial.text;
+}
+
+// The sparks are first drawn with 89 frames: their burst's sixth frame is the 94th. They are billboards
+// of a soft white dot tinted by their colour (yellow to red, fading), over the disc that has just
+// come to rest on the ground (rows 36 to 42 from the top). The picture is compared with the golden at
+// 2/255 per channel, and is the same without job workers. Each camera that sees them draws them in
+// one more draw call and batch: the main camera and the render-texture camera both do.
+TEST_F(PlayerExecutableTest, TheSparksSixthFrameMatchesItsGoldenOnEveryWorkerCount)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> before;
+    RunOutput beforeOutput;
+    ASSERT_TRUE(ScreenshotOf64x64("sparks-before", "88", before, beforeOutput, " -frame-stats")) << beforeOutput.text;
+    EXPECT_NE(beforeOutput.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos)
+        << beforeOutput.text;
+    for (const char* workers : {"3", "0"})
+    {
+        std::vector<uint8_t> rgba;
+        RunOutput output;
+        ASSERT_TRUE(ScreenshotOf64x64("sparks", "94", rgba, output,
+                                      std::string(" -frame-stats -job-worker-count ") + workers))
+            << output.text;
+        EXPECT_NE(output.text.find("frame stats: 29 draw calls, 29 batches\n"), std::string::npos)
+            << workers << " workers: " << output.text;
+        // The disc (0, 204, 0) turns yellow under the sparks: red rises where they cover it.
+        const uint8_t* covered = &rgba[4 * ((63 - 38) * 64 + 30)];
+        EXPECT_GT(covered[0], 60) << workers << " workers: the sparks' red over the disc";
+        EXPECT_EQ(golden::Compare("sparks", rgba, 64, 64), "") << workers << " workers: " << output.text;
+    }
 }
 
 // At frame 150 the pieces are at rest. The pentagon hangs from the fixed point at (-2.5, 4) on the

@@ -11,6 +11,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/ParticleSystemSimulation.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Runtime/Core/Jobs/BatchedJobScheduler.h"
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/IPhysics.h"
@@ -230,6 +231,8 @@ void ParticleSystem::BeginUpdateAll()
     ParticleSystemManager* manager = GetParticleSystemManager();
     if (manager == nullptr)
         return;
+    // Last frame's render jobs still read the buffers.
+    CompleteParticleGeometryJobs();
     SyncChangedTransforms();
     if (const TimeManager* time = GetTimeManager())
     {
@@ -270,7 +273,8 @@ void ParticleSystem::BeginUpdateAll()
 
 void ParticleSystem::SyncJob(bool withGeometry)
 {
-    (void)withGeometry;
+    if (withGeometry)
+        CompleteParticleGeometryJobs();
     if (jobPending == 0)
         return;
     jobPending = 0;
@@ -279,7 +283,6 @@ void ParticleSystem::SyncJob(bool withGeometry)
     if (FrameDelta(*this) == 0.0f)
         return;
     MainThreadPostUpdate();
-    // With geometry, the frame's render jobs are finished here once particles render.
 }
 
 void ParticleSystem::MainThreadPostUpdate()
@@ -308,6 +311,7 @@ void ParticleSystem::EndUpdateAll()
     {
         ParticleSystem* system = manager->systems[index];
         system->SyncJob(false);
+        PushParticleBoundsToRenderer(*system);
         if (system->particles->GetParticleCount() > 0 || !system->state->stopEmitting)
         {
             ++index;

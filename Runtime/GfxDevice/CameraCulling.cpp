@@ -81,6 +81,12 @@ bool FillCameraCullingParameters(const CameraCullingSource& camera, CameraCullin
         p.cullingWorldToClip.Invert(p.clipToWorld);
     }
     p.implicitWorldToClip = camera.CalculateImplicitProjection(p.projectionNear, p.projectionFar);
+    // The projection the camera draws with (the implicit one ignores an orthographic camera).
+    const Matrix4x4f projection = p.worldToClip * p.cameraToWorld;
+    p.orthographic = projection.Get(3, 3) == 1.0f && projection.Get(3, 2) == 0.0f;
+    p.projectionFactor = projection.Get(1, 1);
+    p.viewScale = p.orthographic && p.projectionFactor != 0.0f ? 2.0f / p.projectionFactor : 2.0f;
+    p.velocity = camera.GetCullingVelocity();
     p.stereoWorldToClip[0] = camera.GetStereoWorldToClipMatrix(0);
     p.stereoWorldToClip[1] = camera.GetStereoWorldToClipMatrix(1);
 

@@ -54,6 +54,13 @@ struct CameraCullingParameters
     float layerCullDistances[kCameraLayerCount] = {};
     int32_t layerCullSpherical = 0;
     int32_t coreValues[3] = {}; // culling mask, instance ID, 0
+    // For renderers that size geometry on screen: whether the projection is orthographic, its y
+    // scale, the world size of the view's height (at depth 1 in perspective) and the camera's
+    // world-space velocity.
+    bool orthographic = false;
+    float projectionFactor = 1.0f;
+    float viewScale = 2.0f;
+    Vector3f velocity = Vector3f::zero;
 };
 
 class CameraCullingSource
@@ -81,6 +88,8 @@ public:
     virtual Quaternionf GetRotation() const = 0;
     virtual Vector3f GetCullingVector() const = 0;
     virtual float GetFarPlaneWorldWidth() const = 0;
+    // World units per second; still cameras need not say.
+    virtual Vector3f GetCullingVelocity() const { return Vector3f::zero; }
     virtual void CalculateCullingPlanes(const Matrix4x4f& worldToClip, float distance, Plane* planes,
                                         float& extra) const = 0;
     virtual void GetLayerCullDistances(float distances[kCameraLayerCount]) const = 0;

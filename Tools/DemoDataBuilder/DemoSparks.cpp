@@ -1,11 +1,16 @@
 // The first scene's sparks.
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 
@@ -13,7 +18,8 @@ namespace DemoAuthoring
 {
 namespace
 {
-const int64_t kGameObjectLocalID = 880, kTransformLocalID = 881, kSystemLocalID = 882;
+const int64_t kGameObjectLocalID = 880, kTransformLocalID = 881, kSystemLocalID = 882, kRendererLocalID = 883,
+              kMaterialLocalID = 884, kTextureLocalID = 885;
 // Where the disc touches the ground.
 const Vector3f kRestPoint(0.0f, -1.7f, 0.0f);
 // The disc comes to rest in the player's frame 91 (read from its frames, -frames-every 1); the scene
@@ -21,6 +27,35 @@ const Vector3f kRestPoint(0.0f, -1.7f, 0.0f);
 // next step, the first of frame 91.
 const float kStartDelay = 0.91f;
 uint32_t s_SparksSeed = 160;
+
+// A white 16 x 16 dot whose alpha falls from 1 at the centre to 0 at the rim, filtered.
+Texture2D* MakeSoftDotTexture()
+{
+    const int size = 16;
+    Texture2D* texture = Produce<Texture2D>();
+    texture->SetName("Soft Dot");
+    if (!texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, 1, 0))
+    {
+        DestroyAndFreeObject(texture);
+        return nullptr;
+    }
+    texture->SetWrapMode(kTexWrapClamp);
+    texture->UnshareTextureData();
+    SharedTextureData* data = texture->GetTextureData();
+    uint8_t* pixels = data != nullptr ? data->GetImage(0) : nullptr;
+    if (pixels == nullptr)
+        return texture;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = (float(x) + 0.5f - 8.0f) / 8.0f, dy = (float(y) + 0.5f - 8.0f) / 8.0f;
+            const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            uint8_t* texel = pixels + 4 * (y * size + x);
+            texel[0] = texel[1] = texel[2] = 255;
+            texel[3] = uint8_t(std::lround(255.0f * fall * fall));
+        }
+    return texture;
+}
 
 void RandomBetween(MinMaxCurve& curve, float low, float high)
 {
@@ -84,12 +119,38 @@ void AddFirstSceneSparks(DemoFile& file)
     modules.noise.frequency = 2.0f;
     Transform* transform = nullptr;
     GameObject* gameObject = MakeSceneObject("Sparks", kRestPoint, Vector3f::one, *system, transform);
-    const std::pair<Object*, int64_t> objects[] = {
-        {system, kSystemLocalID}, {transform, kTransformLocalID}, {gameObject, kGameObjectLocalID}};
+
+    // Billboards of the soft dot, the youngest sparks drawn last, over the disc they fly from.
+    ParticleSystemRenderer* renderer = Produce<ParticleSystemRenderer>();
+    renderer->SetDefaultValues();
+    renderer->EditSettings().sortMode = kParticleSortYoungestInFront;
+    renderer->SetSortingOrder(1);
+    Shader* shader = MakeExtraResourcesShader(file, "Sprites/Default", "the first scene's sparks");
+    Material* material = shader != nullptr ? Material::CreateMaterial(shader, 0) : nullptr;
+    Texture2D* dot = MakeSoftDotTexture();
+    if (material != nullptr)
+    {
+        material->SetName("Sparks");
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        if (dot != nullptr)
+            material->SetTexture(mainTex, dot);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialID(0, material->GetInstanceID());
+    }
+    gameObject->AddComponentInternal(renderer);
+
+    const std::pair<Object*, int64_t> objects[] = {{system, kSystemLocalID},       {renderer, kRendererLocalID},
+                                                   {transform, kTransformLocalID}, {gameObject, kGameObjectLocalID},
+                                                   {material, kMaterialLocalID},   {dot, kTextureLocalID}};
     for (const auto& object : objects)
-        s_FileReferences->AddMade(*object.first, object.second);
+        if (object.first != nullptr)
+            s_FileReferences->AddMade(*object.first, object.second);
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
-        file.Add(object.first, object.second);
+        if (object.first != nullptr)
+            file.Add(object.first, object.second);
+    if (shader != nullptr)
+        file.KeepUntilWritten(shader);
 }
 } // namespace DemoAuthoring

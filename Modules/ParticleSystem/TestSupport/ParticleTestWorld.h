@@ -1,12 +1,18 @@
 // A world for particle systems in tests and benchmarks: the transform dispatchers, a fresh object
 // registry with the game object, transform and particle system classes (whose initialiser makes the
-// manager), and particle systems made alone or on active game objects. One at a time.
+// manager), with renderers also the mesh and renderer classes and their messages, and particle systems made
+// alone or on active game objects. One at a time.
 #pragma once
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
+#include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -16,10 +22,19 @@
 #include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
+extern MessageDescriptor kDidAddComponentMessage;
+
 class ParticleTestWorld
 {
 public:
-    ParticleTestWorld()
+    enum Classes
+    {
+        kSystemsOnly,
+        // Also the renderer base and the particle renderer, with the messages renderers listen to.
+        kWithRenderers,
+    };
+
+    explicit ParticleTestWorld(Classes classes = kSystemsOnly)
     {
         CreateTransformChangeDispatch();
         CreateTransformHierarchyChangeDispatch();
@@ -31,13 +46,30 @@ public:
         RegisterGameObjectClass();
         RegisterTransformClass();
         RegisterParticleSystemClass();
+        if (classes == kWithRenderers)
+        {
+            RegisterNamedObjectClass();
+            RegisterMeshClass();
+            RegisterRendererClass();
+            RegisterParticleSystemRendererClass();
+        }
         ObjectTypeRegistry* registry = GetObjectTypeRegistry();
         registry->AssignRuntimeTypeIndices();
+        if (classes == kWithRenderers)
+        {
+            for (MessageDescriptor* message : {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage,
+                                               &kDidAddComponentMessage, &kDidRemoveComponentMessage,
+                                               &kDidDeleteMeshMessage})
+                GetMessageDescriptorList().push_back(message);
+            AssignMessageIDs();
+        }
         MessageDispatchTable& table = GetMessageDispatchTable();
         table.Initialize(registry, Object::GetClassTypeRecord());
         // The class initialisers make the manager and register the transform interests.
         registry->CallInitializeCallbacks();
         table.BuildSupportBits();
+        if (classes == kWithRenderers)
+            registry->CallPostInitializeCallbacks();
     }
     ~ParticleTestWorld()
     {

@@ -357,6 +357,7 @@ public:
     Quaternionf GetRotation() const override;
     Vector3f GetCullingVector() const override;
     float GetFarPlaneWorldWidth() const override { return GetFarPlaneWidth(); }
+    Vector3f GetCullingVelocity() const override { return m_Velocity; }
     void CalculateCullingPlanes(const Matrix4x4f& worldToClip, float distance, Plane* planes,
                                 float& extra) const override;
     bool GetSceneObjectMask(uint64_t& mask) const override;
