@@ -451,6 +451,13 @@ KestromClass* RectTransform::ManagedClass()
                                        .Method<&RectTransform::set_sizeDelta>("set_sizeDelta")
                                        .Method<&RectTransform::get_pivot>("get_pivot")
                                        .Method<&RectTransform::set_pivot>("set_pivot")
+                                       .Method<&RectTransform::set_offsetMin>("set_offsetMin")
+                                       .Method<&RectTransform::set_offsetMax>("set_offsetMax")
+                                       .Method<&RectTransform::PlaceAtParentEdge>("PlaceAtParentEdge")
+                                       .Method<&RectTransform::SetAxisSizeKeepingAnchors>("SetAxisSizeKeepingAnchors")
+                                       .Method<&RectTransform::GetParentSize>("GetParentSize")
+                                       .Method<&RectTransform::GetLocalCorners>("GetLocalCorners")
+                                       .Method<&RectTransform::GetWorldCorners>("GetWorldCorners")
                                        .Done();
     return s_Class;
 }

@@ -111,5 +111,18 @@ struct RectTransform : Transform
     void set_sizeDelta(Vector2 value);
     Vector2 get_pivot();
     void set_pivot(Vector2 value);
+
+    // Layout maths over the properties above (RectTransformLayout.cpp). Each setter writes
+    // sizeDelta before anchoredPosition.
+    void set_offsetMin(Vector2 value);
+    void set_offsetMax(Vector2 value);
+    // Edges: 0 left, 1 right, 2 top, 3 bottom; inset from that edge, size along its axis.
+    void PlaceAtParentEdge(int32_t edge, float inset, float size);
+    void SetAxisSizeKeepingAnchors(int32_t axis, float size);
+    // The parent's rect size; (0, 0) unless the parent is a live rect transform.
+    Vector2 GetParentSize();
+    // A null array or one of fewer than four elements logs an error and is left alone.
+    void GetLocalCorners(ManagedArray<Vector3>* corners);
+    void GetWorldCorners(ManagedArray<Vector3>* corners);
 };
 } // namespace OrvixEngine
