@@ -37,6 +37,7 @@ const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
         GetSceneInternalCalls(),
         GetSceneManagerInternalCalls(),
         GetAsyncOperationInternalCalls(),
+        GetTextAssetInternalCalls(),
     };
     return s_Tables;
 }

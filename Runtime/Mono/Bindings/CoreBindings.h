@@ -58,6 +58,7 @@ CoreInternalCallTable GetApplicationInternalCalls();
 CoreInternalCallTable GetSceneInternalCalls();
 CoreInternalCallTable GetSceneManagerInternalCalls();
 CoreInternalCallTable GetAsyncOperationInternalCalls();
+CoreInternalCallTable GetTextAssetInternalCalls();
 
 // Whether the engine hands its log records to scripts' handlers.
 bool IsLogCallbackDefined();
