@@ -39,9 +39,10 @@ engine_library(CoreBindings             FOLDERS Runtime/Mono/Bindings           
                                         TESTS ManagedApi ScriptingTestSupport)
 # The managed material API's internal calls.
 engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindings       DEPENDS Graphics Scripting)
-# The managed mesh API's array calls. Its tests call them on the material tests' wrapper stand-in.
+# The managed mesh API's calls. Its tests call them on the material tests' wrapper stand-in, and through
+# the managed Mesh with the core calls (names, logging) registered.
 engine_library(MeshBindings             FOLDERS Runtime/Graphics/Mesh/Bindings            DEPENDS Graphics Scripting
-                                        TESTS MaterialBindings ScriptingTestSupport)
+                                        TESTS MaterialBindings ScriptingTestSupport CoreBindings)
 # Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
 # The render settings and the skybox write the global shader state and draw with materials.
 engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice Graphics

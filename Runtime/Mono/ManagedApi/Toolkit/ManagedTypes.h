@@ -85,6 +85,10 @@ template <> struct ManagedTypeOf<KestromObject*> : ManagedCorlibType<KestromObje
 template <> struct ManagedTypeOf<KestromString*> : ManagedCorlibType<KestromString*, &KestromCorlibClasses::stringClass>
 {
 };
+// System.Array: an array of any element type.
+template <> struct ManagedTypeOf<KestromArray*> : ManagedCorlibType<KestromArray*, &KestromCorlibClasses::arrayClass>
+{
+};
 
 template <class E> struct ManagedTypeOf<ManagedArray<E>*>
 {
