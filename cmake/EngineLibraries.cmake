@@ -43,6 +43,10 @@ engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindi
 # the managed Mesh with the core calls (names, logging) registered.
 engine_library(MeshBindings             FOLDERS Runtime/Graphics/Mesh/Bindings            DEPENDS Graphics Scripting
                                         TESTS MaterialBindings ScriptingTestSupport CoreBindings)
+# The managed shader, sorting-layer, texture and render-texture API's internal calls. Its tests run them
+# through the managed classes with the core calls registered.
+engine_library(GraphicsBindings         FOLDERS Runtime/Graphics/Texture/Bindings         DEPENDS Graphics Scripting
+                                        TESTS ScriptingTestSupport CoreBindings)
 # Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
 # The render settings and the skybox write the global shader state and draw with materials.
 engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice Graphics
@@ -180,7 +184,7 @@ engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture           
 engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
 # The demo game's scripts, written over the managed API.
 engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi CoreBindings DemoScripts Graphics MaterialBindings SpriteBindings MeshBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi CoreBindings DemoScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
