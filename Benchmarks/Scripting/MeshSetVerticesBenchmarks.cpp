@@ -43,7 +43,7 @@ void BM_ManagedMeshSetVerticesFromList(benchmark::State& state)
 {
     MeshWorld world;
     OrvixEngine::Mesh* mesh = OrvixEngine::Mesh::New();
-    List<OrvixEngine::Vector3>* positions = List<OrvixEngine::Vector3>::New(kPositionCount);
+    ManagedValueList<OrvixEngine::Vector3>* positions = ManagedValueList<OrvixEngine::Vector3>::New(kPositionCount);
     for (int32_t i = 0; i < kPositionCount; ++i)
     {
         const Vector3f p = PositionAt(i);

@@ -8,7 +8,7 @@
 void RegisterGraphicsInternalCalls()
 {
     for (const auto& list : {GetShaderInternalCalls(), GetTextureInternalCalls()})
-        for (const GraphicsInternalCall& call : list)
+        for (const InternalCallEntry& call : list)
             RegisterInternalCall(call.name, call.function);
 }
 

@@ -4,22 +4,13 @@
 // internal calls.
 #include <vector>
 
+#include "Runtime/Mono/ScriptingClassApi.h"
+
 class ModuleRegistrar;
 
-struct GraphicsInternalCall
-{
-    const char* name;
-    const void* function;
-};
-
-template <class R, class... Args> GraphicsInternalCall GraphicsCall(const char* name, R (*function)(Args...))
-{
-    return {name, reinterpret_cast<const void*>(function)};
-}
-
 // One list per binding file, full names.
-std::vector<GraphicsInternalCall> GetShaderInternalCalls();
-std::vector<GraphicsInternalCall> GetTextureInternalCalls();
+std::vector<InternalCallEntry> GetShaderInternalCalls();
+std::vector<InternalCallEntry> GetTextureInternalCalls();
 
 void RegisterGraphicsInternalCalls();
 // Adds RegisterGraphicsInternalCalls to the engine's internal-call registrations (once).

@@ -38,12 +38,12 @@ int32_t SortingLayer_CUSTOM_NameToID(ScriptingStringPtr name)
 }
 } // namespace
 
-std::vector<GraphicsInternalCall> GetShaderInternalCalls()
+std::vector<InternalCallEntry> GetShaderInternalCalls()
 {
     return {
-        GraphicsCall("OrvixEngine.Shader::get_isSupported", &Shader_Get_Custom_PropIsSupported),
-        GraphicsCall("OrvixEngine.Shader::PropertyToID", &Shader_CUSTOM_PropertyToID),
-        GraphicsCall("OrvixEngine.SortingLayer::GetLayerValueFromID", &SortingLayer_CUSTOM_GetLayerValueFromID),
-        GraphicsCall("OrvixEngine.SortingLayer::NameToID", &SortingLayer_CUSTOM_NameToID),
+        InternalCallOf("OrvixEngine.Shader::get_isSupported", &Shader_Get_Custom_PropIsSupported),
+        InternalCallOf("OrvixEngine.Shader::PropertyToID", &Shader_CUSTOM_PropertyToID),
+        InternalCallOf("OrvixEngine.SortingLayer::GetLayerValueFromID", &SortingLayer_CUSTOM_GetLayerValueFromID),
+        InternalCallOf("OrvixEngine.SortingLayer::NameToID", &SortingLayer_CUSTOM_NameToID),
     };
 }

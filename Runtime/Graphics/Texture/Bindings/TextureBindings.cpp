@@ -72,7 +72,7 @@ void Texture2D_CUSTOM_Internal_Create(ScriptingObjectPtr managed, int32_t width,
     if (texture == nullptr)
         RaiseOrvixException("Failed to create texture because of invalid parameters.");
     texture->SetDefaultValues();
-    const uint32_t flags = mipmaps ? kTextureCreateMipChain : 0;
+    const uint32_t flags = mipmaps ? uint32_t(kTextureCreateMipChain) : 0u;
     if (!texture->InitTexture(width, height, format, flags, 1, -1, reinterpret_cast<intptr_t>(nativeTexture)))
     {
         DestroyObjectImmediate(texture, true);
@@ -138,25 +138,25 @@ void RenderTexture_Set_Custom_PropActive(ScriptingObjectPtr texture)
 }
 } // namespace
 
-std::vector<GraphicsInternalCall> GetTextureInternalCalls()
+std::vector<InternalCallEntry> GetTextureInternalCalls()
 {
     return {
-        GraphicsCall("OrvixEngine.Texture::Internal_GetWidth", &Texture_CUSTOM_Internal_GetWidth),
-        GraphicsCall("OrvixEngine.Texture::Internal_GetHeight", &Texture_CUSTOM_Internal_GetHeight),
-        GraphicsCall("OrvixEngine.Texture::set_anisoLevel", &Texture_Set_Custom_PropAnisoLevel),
-        GraphicsCall("OrvixEngine.Texture::get_wrapMode", &Texture_Get_Custom_PropWrapMode),
-        GraphicsCall("OrvixEngine.Texture::INTERNAL_get_texelSize", &Texture_CUSTOM_INTERNAL_get_texelSize),
-        GraphicsCall("OrvixEngine.Texture2D::Internal_Create", &Texture2D_CUSTOM_Internal_Create),
-        GraphicsCall("OrvixEngine.Texture2D::get_whiteTexture", &Texture2D_Get_Custom_PropWhiteTexture),
-        GraphicsCall("OrvixEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear",
+        InternalCallOf("OrvixEngine.Texture::Internal_GetWidth", &Texture_CUSTOM_Internal_GetWidth),
+        InternalCallOf("OrvixEngine.Texture::Internal_GetHeight", &Texture_CUSTOM_Internal_GetHeight),
+        InternalCallOf("OrvixEngine.Texture::set_anisoLevel", &Texture_Set_Custom_PropAnisoLevel),
+        InternalCallOf("OrvixEngine.Texture::get_wrapMode", &Texture_Get_Custom_PropWrapMode),
+        InternalCallOf("OrvixEngine.Texture::INTERNAL_get_texelSize", &Texture_CUSTOM_INTERNAL_get_texelSize),
+        InternalCallOf("OrvixEngine.Texture2D::Internal_Create", &Texture2D_CUSTOM_Internal_Create),
+        InternalCallOf("OrvixEngine.Texture2D::get_whiteTexture", &Texture2D_Get_Custom_PropWhiteTexture),
+        InternalCallOf("OrvixEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear",
                      &Texture2D_CUSTOM_INTERNAL_CALL_GetPixelBilinear),
-        GraphicsCall("OrvixEngine.Texture2D::SetPixels", &Texture2D_CUSTOM_SetPixels),
-        GraphicsCall("OrvixEngine.Texture2D::Apply", &Texture2D_CUSTOM_Apply),
-        GraphicsCall("OrvixEngine.RenderTexture::INTERNAL_CALL_GetTemporary_Internal",
+        InternalCallOf("OrvixEngine.Texture2D::SetPixels", &Texture2D_CUSTOM_SetPixels),
+        InternalCallOf("OrvixEngine.Texture2D::Apply", &Texture2D_CUSTOM_Apply),
+        InternalCallOf("OrvixEngine.RenderTexture::INTERNAL_CALL_GetTemporary_Internal",
                      &RenderTexture_CUSTOM_INTERNAL_CALL_GetTemporary_Internal),
-        GraphicsCall("OrvixEngine.RenderTexture::ReleaseTemporary", &RenderTexture_CUSTOM_ReleaseTemporary),
-        GraphicsCall("OrvixEngine.RenderTexture::Internal_GetWidth", &RenderTexture_CUSTOM_Internal_GetWidth),
-        GraphicsCall("OrvixEngine.RenderTexture::Internal_GetHeight", &RenderTexture_CUSTOM_Internal_GetHeight),
-        GraphicsCall("OrvixEngine.RenderTexture::set_active", &RenderTexture_Set_Custom_PropActive),
+        InternalCallOf("OrvixEngine.RenderTexture::ReleaseTemporary", &RenderTexture_CUSTOM_ReleaseTemporary),
+        InternalCallOf("OrvixEngine.RenderTexture::Internal_GetWidth", &RenderTexture_CUSTOM_Internal_GetWidth),
+        InternalCallOf("OrvixEngine.RenderTexture::Internal_GetHeight", &RenderTexture_CUSTOM_Internal_GetHeight),
+        InternalCallOf("OrvixEngine.RenderTexture::set_active", &RenderTexture_Set_Custom_PropActive),
     };
 }

@@ -132,18 +132,19 @@ template <class E> void Mesh::SetChannelArray(int32_t channel, ManagedArray<E>* 
     SetChannelData(channel, kFloatFormat, DefaultDimensionOfChannel(channel), values, LengthOrZero(values));
 }
 
-template <class E> void Mesh::SetChannelList(int32_t channel, List<E>* values)
+template <class E> void Mesh::SetChannelList(int32_t channel, ManagedValueList<E>* values)
 {
     SetChannelListTyped(channel, kFloatFormat, DefaultDimensionOfChannel(channel), values);
 }
 
-template <class E> void Mesh::SetChannelListTyped(int32_t channel, int32_t format, int32_t dimension, List<E>* values)
+template <class E>
+void Mesh::SetChannelListTyped(int32_t channel, int32_t format, int32_t dimension, ManagedValueList<E>* values)
 {
     SetChannelData(channel, format, dimension, s_ExtractArrayFromList(values),
                    values != nullptr ? values->get_Count() : 0);
 }
 
-template <class E> void Mesh::SetUvSetList(int32_t set, int32_t dimension, List<E>* values)
+template <class E> void Mesh::SetUvSetList(int32_t set, int32_t dimension, ManagedValueList<E>* values)
 {
     if (set < 0 || set > 3)
     {
@@ -220,27 +221,27 @@ ManagedArray<Color32>* Mesh::get_colors32()
     return GetChannelArrayTyped<Color32>(kColorChannel, kByteColorFormat, 1);
 }
 
-void Mesh::SetVertices(List<Vector3>* inVertices)
+void Mesh::SetVertices(ManagedValueList<Vector3>* inVertices)
 {
     SetChannelList(kVertexChannel, inVertices);
 }
 
-void Mesh::SetNormals(List<Vector3>* inNormals)
+void Mesh::SetNormals(ManagedValueList<Vector3>* inNormals)
 {
     SetChannelList(kNormalChannel, inNormals);
 }
 
-void Mesh::SetTangents(List<Vector4>* inTangents)
+void Mesh::SetTangents(ManagedValueList<Vector4>* inTangents)
 {
     SetChannelList(kTangentChannel, inTangents);
 }
 
-void Mesh::SetColors(List<Color32>* inColors)
+void Mesh::SetColors(ManagedValueList<Color32>* inColors)
 {
     SetChannelListTyped(kColorChannel, kByteColorFormat, 1, inColors);
 }
 
-void Mesh::SetUVs(int32_t channel, List<Vector2>* uvs)
+void Mesh::SetUVs(int32_t channel, ManagedValueList<Vector2>* uvs)
 {
     SetUvSetList(channel, 2, uvs);
 }
@@ -288,12 +289,12 @@ void Mesh::SetTrianglesWithBounds(int32_t submesh, ManagedArray<int32_t>* triang
     s_SetTrianglesImpl(this, submesh, triangles, count, true);
 }
 
-void Mesh::SetTrianglesFromList(List<int32_t>* triangles, int32_t submesh)
+void Mesh::SetTrianglesFromList(ManagedValueList<int32_t>* triangles, int32_t submesh)
 {
     SetTrianglesFromList(triangles, submesh, true);
 }
 
-void Mesh::SetTrianglesFromList(List<int32_t>* triangles, int32_t submesh, bool calculateBounds)
+void Mesh::SetTrianglesFromList(ManagedValueList<int32_t>* triangles, int32_t submesh, bool calculateBounds)
 {
     if (CheckSubmeshForTriangles(submesh))
         s_SetTrianglesImpl(this, submesh, s_ExtractArrayFromList(triangles),
@@ -330,8 +331,8 @@ void Mesh::RecalculateNormals()
 
 KestromClass* Mesh::ManagedClass()
 {
-    typedef void (Mesh::*FromList)(List<int32_t>*, int32_t);
-    typedef void (Mesh::*FromListWithBounds)(List<int32_t>*, int32_t, bool);
+    typedef void (Mesh::*FromList)(ManagedValueList<int32_t>*, int32_t);
+    typedef void (Mesh::*FromListWithBounds)(ManagedValueList<int32_t>*, int32_t, bool);
     static KestromClass* s_Class =
         ManagedClassDefinition<Mesh>(CoreModuleImage(), "OrvixEngine", "Mesh", ManagedClassOf<Object>())
             .Method<&Mesh::get_canAccess>("get_canAccess")

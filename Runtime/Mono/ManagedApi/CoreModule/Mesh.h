@@ -9,7 +9,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
-#include "Runtime/Mono/ManagedApi/Toolkit/ManagedList.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedValueList.h"
 
 namespace OrvixEngine
 {
@@ -42,19 +42,19 @@ struct Mesh : Object
     ManagedArray<Vector2>* get_uv4();
     ManagedArray<Color32>* get_colors32();
 
-    void SetVertices(List<Vector3>* inVertices);
-    void SetNormals(List<Vector3>* inNormals);
-    void SetTangents(List<Vector4>* inTangents);
-    void SetColors(List<Color32>* inColors);
+    void SetVertices(ManagedValueList<Vector3>* inVertices);
+    void SetNormals(ManagedValueList<Vector3>* inNormals);
+    void SetTangents(ManagedValueList<Vector4>* inTangents);
+    void SetColors(ManagedValueList<Color32>* inColors);
     // A set outside 0..3 is logged and nothing is written.
-    void SetUVs(int32_t channel, List<Vector2>* uvs);
+    void SetUVs(int32_t channel, ManagedValueList<Vector2>* uvs);
 
     // Submesh -1 is the whole mesh (one submesh from then on).
     ManagedArray<int32_t>* get_triangles();
     void set_triangles(ManagedArray<int32_t>* value);
     void SetTrianglesWithBounds(int32_t submesh, ManagedArray<int32_t>* triangles, int32_t count);
-    void SetTrianglesFromList(List<int32_t>* triangles, int32_t submesh);
-    void SetTrianglesFromList(List<int32_t>* triangles, int32_t submesh, bool calculateBounds);
+    void SetTrianglesFromList(ManagedValueList<int32_t>* triangles, int32_t submesh);
+    void SetTrianglesFromList(ManagedValueList<int32_t>* triangles, int32_t submesh, bool calculateBounds);
     ManagedArray<int32_t>* GetIndices(int32_t submesh);
     bool CheckSubmeshForTriangles(int32_t submesh) { return CheckSubmesh(submesh, true); }
     bool CheckSubmeshForIndices(int32_t submesh) { return CheckSubmesh(submesh, false); }
@@ -65,9 +65,10 @@ struct Mesh : Object
 
 private:
     template <class E> void SetChannelArray(int32_t channel, ManagedArray<E>* values);
-    template <class E> void SetChannelList(int32_t channel, List<E>* values);
-    template <class E> void SetChannelListTyped(int32_t channel, int32_t format, int32_t dimension, List<E>* values);
-    template <class E> void SetUvSetList(int32_t set, int32_t dimension, List<E>* values);
+    template <class E> void SetChannelList(int32_t channel, ManagedValueList<E>* values);
+    template <class E>
+    void SetChannelListTyped(int32_t channel, int32_t format, int32_t dimension, ManagedValueList<E>* values);
+    template <class E> void SetUvSetList(int32_t set, int32_t dimension, ManagedValueList<E>* values);
     template <class E> ManagedArray<E>* GetChannelArray(int32_t channel);
     template <class E> ManagedArray<E>* GetChannelArrayTyped(int32_t channel, int32_t format, int32_t dimension);
     bool CheckSubmesh(int32_t submesh, bool aboutTriangles);

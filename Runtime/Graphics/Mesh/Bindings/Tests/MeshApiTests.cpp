@@ -58,9 +58,9 @@ protected:
         return managed;
     }
     static ::Mesh& Native(ManagedMesh* managed) { return *static_cast<::Mesh*>(managed->m_CachedPointer); }
-    template <class E> static List<E>* ListOf(int32_t capacity, std::initializer_list<E> items)
+    template <class E> static ManagedValueList<E>* ListOf(int32_t capacity, std::initializer_list<E> items)
     {
-        List<E>* list = List<E>::New(capacity);
+        ManagedValueList<E>* list = ManagedValueList<E>::New(capacity);
         for (const E& item : items)
             list->Add(item);
         return list;
@@ -79,7 +79,7 @@ TEST_F(MeshApiTest, ANewMeshIsEmptyReadableAndBoundToItsWrapper)
 TEST_F(MeshApiTest, ListWritesReadTheCountNotTheCapacity)
 {
     ManagedMesh* mesh = ManagedMesh::New();
-    List<Vector3>* positions = ListOf<Vector3>(4, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}});
+    ManagedValueList<Vector3>* positions = ListOf<Vector3>(4, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}});
     ASSERT_EQ(positions->_items->Length(), 4u);
     positions->_items->Elements()[3] = {9, 9, 9};
     mesh->SetVertices(positions);

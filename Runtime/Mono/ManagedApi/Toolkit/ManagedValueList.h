@@ -1,7 +1,7 @@
 #pragma once
-// System.Collections.Generic.List<E> as a C++ struct: the class library's fields in their order
-// (the backing array, the count, the version), so code that hands a list's items to the engine
-// reads them in place, without a copy.
+// System.Collections.Generic.List<E> of values (vectors, colours, integers) as a C++ struct: the
+// class library's fields in their order (the backing array, the count, the version), so code that
+// hands a list's items to the engine reads them in place, without a copy.
 #include <cstdint>
 
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedTypes.h"
@@ -9,7 +9,7 @@
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
 
-template <class E> struct List : KestromObject
+template <class E> struct ManagedValueList : KestromObject
 {
     ManagedArray<E>* _items;
     int32_t _size;
@@ -21,9 +21,9 @@ template <class E> struct List : KestromObject
         return s_Class;
     }
     // new List<E>(capacity)
-    static List* New(int32_t capacity)
+    static ManagedValueList* New(int32_t capacity)
     {
-        auto* list = static_cast<List*>(KestromAllocateObject(ManagedClass()));
+        auto* list = static_cast<ManagedValueList*>(KestromAllocateObject(ManagedClass()));
         list->_items = NewItems(capacity);
         return list;
     }
@@ -55,4 +55,4 @@ private:
             KestromAllocateArray(KestromArrayClass(ManagedTypeOf<E>::Class(), 1), uint64_t(capacity)));
     }
 };
-static_assert(sizeof(List<int32_t>) == 32, "the items array, the count and the version follow the header");
+static_assert(sizeof(ManagedValueList<int32_t>) == 32, "the items array, the count and the version follow the header");
