@@ -176,6 +176,8 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
             build.scenes.push_back(core::string(kDemoShadowsScenePath));
         build.scenes.push_back(core::string(kDemoScriptsScenePath));
         build.m_Version = kEngineVersionString;
+        // The scripts scene's tappable disc hears the pointer through the mouse messages.
+        build.usesOnMouseEvents = true;
         // A device build's order: OpenGL ES 3 where it can be made, else OpenGL ES 2, else Metal.
         // A list holding only OpenGL ES 2 keeps the player on it.
         build.m_GraphicsAPIs.clear();
@@ -220,6 +222,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     manager.m_Scripts.clear();
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kSpawnerScriptLocalID));
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kClockScriptLocalID));
+    ListInteractionScripts(manager, assetsFile);
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
@@ -313,6 +316,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     clock->SetName("Clock");
     clock->Init(core::string(), core::string("Clock"), core::string(), core::string(kDemoImage), false);
     file.Add(clock, kClockScriptLocalID);
+    AddInteractionScriptAssets(file);
     return file.Write(path);
 }
 
