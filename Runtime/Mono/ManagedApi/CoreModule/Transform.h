@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mathf.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
+#include "StandIns/Kestrom/KestromDelegates.h"
 
 namespace OrvixEngine
 {
@@ -97,7 +98,19 @@ struct Transform : Component
 
 struct RectTransform : Transform
 {
+    // OrvixEngine.RectTransform/ReapplyDrivenProperties: (driven rect transform) -> void.
+    struct ReapplyDrivenProperties : KestromDelegate
+    {
+        static KestromClass* ManagedClass();
+    };
+
     static KestromClass* ManagedClass();
+
+    // The driven-properties event (RectTransformDriven.cpp); the engine calls
+    // SendReapplyDrivenProperties by name, which runs the handlers first-added first.
+    static void add_reapplyDrivenProperties(ReapplyDrivenProperties* value);
+    static void remove_reapplyDrivenProperties(ReapplyDrivenProperties* value);
+    static void SendReapplyDrivenProperties(RectTransform* driven);
 
     Rect get_rect();
     Vector2 get_anchorMin();
