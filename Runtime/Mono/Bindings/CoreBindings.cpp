@@ -38,6 +38,8 @@ const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
         GetSceneManagerInternalCalls(),
         GetAsyncOperationInternalCalls(),
         GetTextAssetInternalCalls(),
+        GetAnimationCurveInternalCalls(),
+        GetGradientInternalCalls(),
     };
     return s_Tables;
 }
@@ -74,6 +76,7 @@ void RegisterCoreBindings()
 {
     InstallScriptComponentRules();
     AsyncOperation::SetManagedCompletionHook(&InvokeManagedCompletionEvent);
+    InstallManagedRectTransformHooks();
     CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
     if (!registrations.IsRegistered(&RegisterCoreInternalCalls))
         registrations.Register(&RegisterCoreInternalCalls);
