@@ -260,12 +260,13 @@ TEST_F(ScriptsSceneTest, ClockCountsRunsInAPreferenceAndLogsTheSameLinesFromTheS
 }
 
 // The start-up reports each engine class and method that no image defines yet, once per build of
-// the core class list (twice). 98 lines: 49 names, the core module's classes of later work and the
+// the core class list (twice). 94 lines: 47 names, the core module's classes of later work and the
 // connect module's two session classes (the camera's three Fire methods, the rect transform's
-// SendReapplyDrivenProperties, AnimationCurve, Gradient and Keyframe are defined now).
+// SendReapplyDrivenProperties, AnimationCurve, Gradient, Keyframe, Playable and PlayableOutput are
+// defined now).
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 98) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 94) << s_Output;
 }
 } // namespace
