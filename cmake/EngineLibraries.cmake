@@ -39,9 +39,14 @@ engine_library(CoreBindings             FOLDERS Runtime/Mono/Bindings           
                                         TESTS ManagedApi ScriptingTestSupport)
 # The managed material API's internal calls.
 engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindings       DEPENDS Graphics Scripting)
-# The managed mesh API's array calls. Its tests call them on the material tests' wrapper stand-in.
+# The managed mesh API's calls. Its tests call them on the material tests' wrapper stand-in, and through
+# the managed Mesh with the core calls (names, logging) registered.
 engine_library(MeshBindings             FOLDERS Runtime/Graphics/Mesh/Bindings            DEPENDS Graphics Scripting
-                                        TESTS MaterialBindings ScriptingTestSupport)
+                                        TESTS MaterialBindings ScriptingTestSupport CoreBindings)
+# The managed shader, sorting-layer, texture and render-texture API's internal calls. Its tests run them
+# through the managed classes with the core calls registered.
+engine_library(GraphicsBindings         FOLDERS Runtime/Graphics/Texture/Bindings         DEPENDS Graphics Scripting
+                                        TESTS ScriptingTestSupport CoreBindings)
 # Its tests turn stored forms into a big-endian writer's bytes with the serialized file writer's swap.
 # The render settings and the skybox write the global shader state and draw with materials.
 engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting                 DEPENDS Core Objects GfxDevice Graphics
@@ -50,6 +55,11 @@ engine_library(Lighting                 FOLDERS Runtime/Graphics/Lighting       
 engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/Graphics/Renderer Runtime/Graphics/GUI
                                                 Runtime/Graphics/Lighting/Forward
                                         DEPENDS Graphics Lighting)
+# The managed camera, renderer, line, mesh-filter, GL, blit and gizmo API's internal calls. Its tests run
+# them through the managed classes with the core calls registered.
+engine_library(RenderingBindings        FOLDERS Runtime/Graphics/Camera/Bindings          DEPENDS Rendering Player Scripting
+                                                                                                  MaterialBindings
+                                        TESTS ScriptingTestSupport CoreBindings MeshBindings)
 # The managed sprite and sprite renderer API's internal calls. Its tests call them on the material
 # tests' wrapper stand-in.
 engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Rendering Scripting
@@ -101,7 +111,7 @@ engine_library(Motivra                  FOLDERS Modules/Animation/Motivra       
 engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Physics2DSolver Graphics Player Scripting
                                         TESTS ScriptingTestSupport)
 # The managed 2D physics API's internal calls. Its tests call them on the material tests' wrapper stand-in.
-engine_library(Physics2DBindings        FOLDERS Modules/Physics2D/Bindings                DEPENDS Physics2D Scripting
+engine_library(Physics2DBindings        FOLDERS Modules/Physics2D/Bindings                DEPENDS Physics2D Rendering Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
 engine_library(UIKit                    FOLDERS StandIns/UIKit                            DEPENDS Core)
 # The sound kit stand-in: a software mixer over SDL2 audio, sounds decoded by libsndfile.
@@ -180,7 +190,7 @@ engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture           
 engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
 # The demo game's scripts, written over the managed API.
 engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi CoreBindings DemoScripts Graphics MaterialBindings SpriteBindings MeshBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi CoreBindings DemoScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI

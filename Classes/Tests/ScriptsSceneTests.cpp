@@ -5,6 +5,7 @@
 // state come out the same whatever the job worker count.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,37 @@ std::string HashOf(const std::string& text)
     return at == std::string::npos ? std::string() : text.substr(at + 12, 16);
 }
 
+// The interaction objects at 6.4 pixels a unit (from the bottom left): the cut piece at (-3, 3), its
+// square of half side 0.8 tinted (0.85, 0.3, 0.35) with the corner above and right of its centre cut
+// off; the tap disc at (3, 3.2) in (0.3, 0.65, 0.95); the rope between the disc at (0, 1) and the
+// tap disc, its middle at (1.5, 2.1). Without the tap disc, background shows there and along the rope.
+void ExpectInteractionObjects(const std::vector<uint8_t>& rgba, int width, bool tapDisc)
+{
+    auto pixel = [&](int x, int y) { return &rgba[size_t((y * width + x) * 4)]; };
+    const struct
+    {
+        const char* what;
+        int x, y;
+        int rgb[3];
+    } probes[] = {
+        {"the cut piece", 10, 48, {217, 77, 89}},
+        {"the cut-off corner", 17, 55, {38, 51, 64}},
+        {"the tap disc", 51, 52, {77, 166, 242}},
+    };
+    const int backgroundRGB[3] = {38, 51, 64};
+    for (const auto& probe : probes)
+    {
+        const bool gone = !tapDisc && std::string(probe.what) == "the tap disc";
+        const int* expected = gone ? backgroundRGB : probe.rgb;
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(pixel(probe.x, probe.y)[channel], expected[channel], 2)
+                << probe.what << ", channel " << channel;
+    }
+    const uint8_t* rope = pixel(42, 45);
+    const bool background = std::abs(rope[0] - 38) <= 2 && std::abs(rope[1] - 51) <= 2 && std::abs(rope[2] - 64) <= 2;
+    EXPECT_EQ(background, !tapDisc) << "the rope's middle";
+}
+
 struct DiscProbe
 {
     const char* what;
@@ -142,6 +174,8 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
                 EXPECT_NEAR(pixel[channel], expected[channel], 2)
                     << probe.what << " at frame " << shot.frames << ", channel " << channel;
         }
+        if (std::string(shot.frames) == "90")
+            ExpectInteractionObjects(rgba, width, true);
         // The picture was drawn by this player and looked at: no outside reference exists for it.
         if (std::string(shot.frames) == "90")
         {
@@ -150,9 +184,30 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
     }
 }
 
+// A tap on the tap disc (at (3, 3.2): pixel (51, 11) from the top left) removes it, and the rope
+// tied to it goes with it; the cut piece stays.
+TEST_F(ScriptsSceneTest, ATapRemovesTheTapDiscAndItsRopeOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const std::string script = s_Bundle + "/tap.script";
+    // Input time runs two refreshes a frame: 3.0 seconds is the scene's 30th frame, after the splash.
+    std::ofstream(script) << "3.0 touch-down 1 51 11\n3.1 touch-up 1 51 11\n";
+    const std::string picture = s_Bundle + "/scripts-tapped.png";
+    ASSERT_EQ(Run(Player("-headless -screen 64x64 -frames 110 -input-script " + script + " -screenshot " + picture,
+                         "prefs-tap")),
+              0)
+        << s_Output;
+    EXPECT_EQ(ReportsOtherThanLookups(s_Output), "");
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << s_Output;
+    ExpectInteractionObjects(rgba, width, false);
+}
+
 // The spawner's clones, their switching off and the delayed destruction, the orbit's swing of the
-// disc and the clock's draws from the generator seeded with 7 leave the same live objects, clocks
-// and lines at the 120th frame on 0, 1 and 4 job workers.
+// disc, the cut piece, the rope and the clock's draws from the generator seeded with 7 leave the
+// same live objects, clocks and lines at the 120th frame on 0, 1 and 4 job workers.
 TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
 {
     std::string first;
@@ -223,7 +278,7 @@ TEST_F(ScriptsSceneTest, ClockCountsRunsInAPreferenceAndLogsTheSameLinesFromTheS
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 82) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 64) << s_Output;
     for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification"})
         EXPECT_EQ(s_Output.find(std::string("]") + defined + "\n"), std::string::npos) << defined;
 }

@@ -2,8 +2,8 @@
 // controller, the touch store, the mouse simulated from touches, the frame's mouse-message step and
 // the managed mouse-message class) to a script's OnMouse... messages. The demo bundle carries no
 // scripts, so when its first scene is loaded the test adds a scripting manager over a test image, a
-// game object with a receiving script, and stand-in camera and 2D ray-cast internal calls (cameras
-// and colliders do not exist yet) whose ray hits that game object on a band of the screen.
+// game object with a receiving script, and stand-in camera and 2D ray-cast internal calls (in place of
+// the player's own) whose ray hits that game object on a band of the screen.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 #include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/ManagedApi/SendMouseEvents.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingGCHandleBackend.h"
@@ -111,9 +112,12 @@ void AddScripts()
     camera.hitArea = MouseRect{50.0f, 0.0f, 100.0f, 480.0f};
     s_Cameras.assign(1, camera);
 
-    // The runtime's start would run these registrations; here scripts come without it.
+    // The runtime's start would run these registrations; here scripts come without it. The player's
+    // own camera calls were found already (the mouse messages ask every frame): the stand-ins take
+    // their place from the next frame on.
     ScriptingRuntime::RegisterInternalCalls();
     RegisterStandInCameraCalls();
+    InternalCallSlot::ForgetAllResolved();
 }
 
 int RunCommand(const std::string& command)

@@ -18,6 +18,11 @@ template <size_t N> void RegisterInternalCallTable(const InternalCallEntry (&cal
     for (const InternalCallEntry& call : calls)
         RegisterInternalCall(call.name, call.function);
 }
+// An entry from a typed function, so a list needs no casts.
+template <class R, class... Args> InternalCallEntry InternalCallOf(const char* name, R (*function)(Args...))
+{
+    return {name, reinterpret_cast<const void*>(function)};
+}
 ScriptingDomainPtr GetScriptingDomain();
 ScriptingClassPtr GetScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace, const char* name);
 ScriptingImagePtr GetCorlibImage();

@@ -176,6 +176,8 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
             build.scenes.push_back(core::string(kDemoShadowsScenePath));
         build.scenes.push_back(core::string(kDemoScriptsScenePath));
         build.m_Version = kEngineVersionString;
+        // The scripts scene's tappable disc hears the pointer through the mouse messages.
+        build.usesOnMouseEvents = true;
         // A device build's order: OpenGL ES 3 where it can be made, else OpenGL ES 2, else Metal.
         // A list holding only OpenGL ES 2 keeps the player on it.
         build.m_GraphicsAPIs.clear();
@@ -222,6 +224,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kClockScriptLocalID));
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kOrbitScriptLocalID));
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kTouchLoggerScriptLocalID));
+    ListInteractionScripts(manager, assetsFile);
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
@@ -320,6 +323,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddDemoScriptAsset(file, "Clock", kClockScriptLocalID);
     AddDemoScriptAsset(file, "Orbit", kOrbitScriptLocalID);
     AddDemoScriptAsset(file, "TouchLogger", kTouchLoggerScriptLocalID);
+    AddInteractionScriptAssets(file);
     return file.Write(path);
 }
 

@@ -1,9 +1,17 @@
 // Authoring of the scripts' scene: everything placed by the constants below.
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
 
+#include "Game/Demo/DemoImage.h"
+#include "Modules/Physics2D/CircleCollider2D.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/Lighting/Lines/LineBuilder.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Renderer/LineRenderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
+#include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 
 const char kDemoScriptsScenePath[] = "Assets/Scenes/Scripts.orvix";
@@ -31,18 +39,110 @@ void AddCamera(DemoFile& file)
     AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
 }
 
-// A game object running one of the demo's scripts, which live in the global managers' assets: the
-// behaviour keeps the script's reference although the tool, running no scripts, cannot load it.
-void AddScriptObject(DemoFile& file, const char* name, int64_t scriptLocalID, int64_t firstLocalID)
+// A behaviour running one of the demo's scripts, which live in the global managers' assets: it keeps
+// the script's reference although the tool, running no scripts, cannot load it.
+MonoBehaviour* MakeScriptBehaviour(DemoFile& file, int64_t scriptLocalID)
 {
     MonoBehaviour* behaviour = Produce<MonoBehaviour>();
     behaviour->SetDefaultValues();
     behaviour->SetScript(s_FileReferences->Add(file.AddExternal(kGlobalManagerAssets), scriptLocalID), nullptr);
+    return behaviour;
+}
+
+// A game object running one of the demo's scripts.
+void AddScriptObject(DemoFile& file, const char* name, int64_t scriptLocalID, int64_t firstLocalID)
+{
+    MonoBehaviour* behaviour = MakeScriptBehaviour(file, scriptLocalID);
     Transform* transform = nullptr;
     GameObject* gameObject = MakeSceneObject(name, Vector3f::zero, Vector3f::one, *behaviour, transform);
     AddMadeObjects(file, {{behaviour, firstLocalID + 2}, {transform, firstLocalID + 1}, {gameObject, firstLocalID}});
 }
+// The interaction scripts, at local IDs of the global managers' assets past the other scripts'.
+const struct
+{
+    const char* name;
+    int64_t localID;
+} kInteractionScripts[] = {{"Cutter", 10}, {"Rope", 11}, {"Tappable", 12}};
+const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12;
+
+// Up the left, the piece the cutter fills; up the right, the disc a tap removes, tied to the
+// scene's disc by the rope.
+const Vector3f kPiecePosition(-3.0f, 3.0f, 0.0f), kTapDiscPosition(3.0f, 3.2f, 0.0f);
+const float kTapDiscRadius = 0.6f;
+
+void AddInteractionObjects(DemoFile& file, Shader& unlit, Mesh& disc)
+{
+    // The piece starts without a mesh: the cutter makes it one.
+    MeshObjectParts piece;
+    GameObject* pieceObject =
+        MakeMeshObject("Piece", nullptr, unlit, ColorRGBA(1, 1, 1, 1), kPiecePosition, Vector3f::one, piece);
+    AddMadeObjects(file, {{piece.renderer, 103},
+                          {piece.filter, 102},
+                          {piece.transform, 101},
+                          {pieceObject, 100},
+                          {piece.material, 104}});
+    AddScriptObject(file, "Cutter", kCutterScript, 105);
+
+    MeshObjectParts tap;
+    GameObject* tapObject = MakeMeshObject("Tap Disc", &disc, unlit, ColorRGBA(0.3f, 0.65f, 0.95f, 1.0f),
+                                           kTapDiscPosition, Vector3f::one, tap);
+    CircleCollider2D* collider = Produce<CircleCollider2D>();
+    collider->SetDefaultValues();
+    collider->SetRadius(kTapDiscRadius);
+    // Known before its components are written: they name it.
+    s_FileReferences->AddMade(*tapObject, 110);
+    AttachDetached(file, *tapObject, {{collider, 115}, {MakeScriptBehaviour(file, kTappableScript), 116}});
+    AddMadeObjects(
+        file, {{tap.renderer, 113}, {tap.filter, 112}, {tap.transform, 111}, {tapObject, 110}, {tap.material, 114}});
+
+    // Lines take their colours from their vertices: drawn as the first scene's rope line is, with
+    // "Sprites/Default" over a plain white texture.
+    Shader* sprites = MakeExtraResourcesShader(file, "Sprites/Default", "the scripts scene's rope");
+    if (sprites == nullptr)
+        return;
+    file.KeepUntilWritten(sprites);
+    Material* ropeMaterial = Material::CreateMaterial(sprites, 0);
+    ropeMaterial->SetName("Rope");
+    Texture2D* white = MakeWhiteTexture();
+    if (white != nullptr)
+    {
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        ropeMaterial->SetTexture(mainTex, white);
+        s_FileReferences->AddMade(*white, 124);
+        file.Add(white, 124);
+    }
+    LineRenderer* line = Produce<LineRenderer>();
+    line->SetDefaultValues();
+    // Where the rope's ends start; the rope script moves them with the discs.
+    const Vector3f ends[2] = {kDiscPosition, kTapDiscPosition};
+    line->SetPositions(ends, 2);
+    line->SetMaterialCount(1);
+    line->SetMaterialID(0, ropeMaterial->GetInstanceID());
+    Transform* ropeTransform = nullptr;
+    GameObject* ropeObject = MakeSceneObject("Rope", Vector3f::zero, Vector3f::one, *line, ropeTransform);
+    s_FileReferences->AddMade(*ropeObject, 120);
+    AttachDetached(file, *ropeObject, {{MakeScriptBehaviour(file, kRopeScript), 125}});
+    AddMadeObjects(file, {{line, 122}, {ropeTransform, 121}, {ropeObject, 120}, {ropeMaterial, 123}});
+}
 } // namespace
+
+void AddInteractionScriptAssets(DemoFile& file)
+{
+    for (const auto& script : kInteractionScripts)
+    {
+        MonoScript* asset = Produce<MonoScript>();
+        asset->SetName(script.name);
+        asset->Init(core::string(), core::string(script.name), core::string(), core::string(kDemoImage), false);
+        file.Add(asset, script.localID);
+    }
+}
+
+void ListInteractionScripts(MonoManager& manager, int32_t assetsFile)
+{
+    for (const auto& script : kInteractionScripts)
+        manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, script.localID));
+}
 
 bool WriteScriptsScene(const std::string& path, int buildIndex)
 {
@@ -66,5 +166,6 @@ bool WriteScriptsScene(const std::string& path, int buildIndex)
     AddScriptObject(file, "Clock", kClockScriptLocalID, 70);
     AddScriptObject(file, "Orbit", kOrbitScriptLocalID, 80);
     AddScriptObject(file, "TouchLogger", kTouchLoggerScriptLocalID, 90);
+    AddInteractionObjects(file, *unlit, *disc);
     return file.Write(path);
 }

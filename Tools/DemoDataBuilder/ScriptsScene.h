@@ -1,8 +1,10 @@
 #pragma once
 // The scene of the demo's scripts, "scripts": an orthographic camera, the first scene's ground strip
 // and disc, drawn with the built-in "Unlit/Color", and game objects running the "Spawner",
-// "Clock", "Orbit" and "TouchLogger" scripts. It is the last scene of the build list. The script assets live in the
-// global managers' assets file, listed by the scripting manager; their classes are in "Assembly-Demo.dll".
+// "Clock", "Orbit" and "TouchLogger" scripts; a piece the "Cutter" gives a mesh made at run time, a
+// tinted material and a texture; a "Tap Disc" that goes when tapped ("Tappable"), tied to the disc by
+// a "Rope" line. It is the last scene of the build list. The script assets live in the global
+// managers' assets file, listed by the scripting manager; their classes are in "Assembly-Demo.dll".
 #include <string>
 
 // The scene's path in the build settings; "-scene scripts" finds it by its name.
@@ -10,3 +12,14 @@ extern const char kDemoScriptsScenePath[];
 
 // The level file at the path, named by its build index; false (said why) when it could not be written.
 bool WriteScriptsScene(const std::string& path, int buildIndex);
+
+class MonoManager;
+namespace DemoAuthoring
+{
+class DemoFile;
+}
+
+// The scene's interaction scripts ("Cutter", "Rope", "Tappable"): their assets for the global
+// managers' assets file, and their references in the scripting manager's list.
+void AddInteractionScriptAssets(DemoAuthoring::DemoFile& file);
+void ListInteractionScripts(MonoManager& manager, int32_t assetsFile);

@@ -1,5 +1,6 @@
 // The 2D physics internal calls as a player module: registered with the engine's internal calls,
 // before the managed runtime starts, by class in alphabetical order.
+#include "Modules/Physics2D/Bindings/CameraRaycast2DBindings.h"
 #include "Modules/Physics2D/Bindings/Collider2DBindings.h"
 #include "Modules/Physics2D/Bindings/Joint2DBindings.h"
 #include "Modules/Physics2D/Bindings/Rigidbody2DBindings.h"
@@ -10,6 +11,7 @@ namespace
 {
 void RegisterPhysics2DBodyAndJointCalls()
 {
+    RegisterCameraRaycast2DInternalCalls();
     RegisterJoint2DInternalCalls();
     RegisterCollider2DInternalCalls();
     RegisterRigidbody2DInternalCalls();

@@ -37,6 +37,9 @@ const std::vector<CoreInternalCallTable>& GetCoreInternalCallTables()
         GetSceneInternalCalls(),
         GetSceneManagerInternalCalls(),
         GetAsyncOperationInternalCalls(),
+        GetTextAssetInternalCalls(),
+        GetAnimationCurveInternalCalls(),
+        GetGradientInternalCalls(),
     };
     return s_Tables;
 }
@@ -73,6 +76,7 @@ void RegisterCoreBindings()
 {
     InstallScriptComponentRules();
     AsyncOperation::SetManagedCompletionHook(&InvokeManagedCompletionEvent);
+    InstallManagedRectTransformHooks();
     CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
     if (!registrations.IsRegistered(&RegisterCoreInternalCalls))
         registrations.Register(&RegisterCoreInternalCalls);

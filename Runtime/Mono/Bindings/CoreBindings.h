@@ -58,6 +58,9 @@ CoreInternalCallTable GetApplicationInternalCalls();
 CoreInternalCallTable GetSceneInternalCalls();
 CoreInternalCallTable GetSceneManagerInternalCalls();
 CoreInternalCallTable GetAsyncOperationInternalCalls();
+CoreInternalCallTable GetTextAssetInternalCalls();
+CoreInternalCallTable GetAnimationCurveInternalCalls();
+CoreInternalCallTable GetGradientInternalCalls();
 
 // Whether the engine hands its log records to scripts' handlers.
 bool IsLogCallbackDefined();
@@ -65,5 +68,8 @@ bool IsLogCallbackDefined();
 // The scene manager's events as calls of the managed SceneManager's Internal_ methods; the module's
 // registration installs them in the scene manager once the managed assemblies are loaded.
 SceneManagerScriptingHooks GetManagedSceneEventHooks();
+// Sets the rect transforms' driven-properties hook to the managed SendReapplyDrivenProperties;
+// installed by the module's registration.
+void InstallManagedRectTransformHooks();
 // The managed InvokeCompletionEvent of an operation's wrapper; installed by the module's registration.
 void InvokeManagedCompletionEvent(KestromObject* wrapper);

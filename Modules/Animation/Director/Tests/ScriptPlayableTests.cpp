@@ -3,6 +3,8 @@
 // assembly and a game assembly declare them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Modules/Animation/Director/PlayableHandleBindings.h"
 #include "Modules/Animation/Director/Tests/DirectorTestSupport.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
@@ -377,9 +379,48 @@ TEST_F(ScriptPlayableTest, HandleQueriesAnswerValidityAndTheManagedType)
     // A playable without a behaviour is of the core Playable class.
     EXPECT_EQ(GetScriptingSystemTypeOfClass(GetCoreScriptingClasses().playable),
               PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf(&nativeHandle));
-    EXPECT_EQ(nullptr, PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf(&none));
     graph->DestroyPlayable(nativeHandle);
     graph->DestroyPendingPlayables();
     EXPECT_FALSE(PlayableHandle_CUSTOM_INTERNAL_CALL_IsValidInternal(&nativeHandle));
+
+    // The three invalid handles raise their own errors (the documented texts).
+    PlayableHandle versionZero;
+    versionZero.m_Version = 0;
+    const struct
+    {
+        PlayableHandle* handle;
+        const char* exceptionClass;
+        const char* message;
+    } invalid[] = {
+        {&versionZero, "ArgumentException",
+         "The playable passed as an argument is invalid. To create a valid playable, please use the appropriate "
+         "Create method"},
+        {&nativeHandle, "InvalidOperationException",
+         "The playable passed as an argument is invalid. It may have been deleted."},
+        {&none, "ArgumentNullException",
+         "The playable passed as an argument is null. Call IsValid() on playables to verify that they are valid "
+         "before you use them."},
+    };
+    for (const auto& c : invalid)
+    {
+        std::string raised, text;
+        try
+        {
+            PlayableHandle_CUSTOM_INTERNAL_CALL_GetPlayableTypeOf(c.handle);
+        }
+        catch (const KestromException& thrown)
+        {
+            // The null case names its text as the argument, as the runtime's constructor takes it.
+            const bool argumentNull = thrown.GetObject()->klass == KestromCorlib().argumentNullExceptionClass;
+            const size_t offset =
+                argumentNull ? kKestromArgumentExceptionParamNameOffset : kKestromExceptionMessageOffset;
+            raised = thrown.GetObject()->klass->name;
+            text = ScriptingStringToUTF8(
+                       *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(thrown.GetObject()) + offset))
+                       .c_str();
+        }
+        EXPECT_EQ(raised, c.exceptionClass);
+        EXPECT_EQ(text, c.message);
+    }
 }
 } // namespace

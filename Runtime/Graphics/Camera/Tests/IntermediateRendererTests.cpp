@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Graphics/Camera/IntermediateRendererPools.h"
 #include "Runtime/Graphics/Camera/RenderNodeScratch.h"
-#include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
+#include "Runtime/Graphics/Camera/TestSupport/RenderingTestWorld.h"
 #include "Runtime/Graphics/Lighting/Culling/RendererCullingJobs.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Lighting/Scene/RenderManager.h"

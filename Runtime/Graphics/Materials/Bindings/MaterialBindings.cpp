@@ -2,6 +2,9 @@
 // null-reference exception) and forwards to it.
 #include "Runtime/Graphics/Materials/Bindings/MaterialBindings.h"
 
+#include <cstdio>
+
+#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/GlobalShaderState.h"
@@ -71,14 +74,40 @@ int32_t Material_Get_Custom_PropPassCount(ScriptingObjectPtr self)
     return Self(self).GetPassCount();
 }
 
+namespace
+{
+// What the last script pass left for immediate drawing: its shader and channel assignment.
+int32_t s_ScriptPassShaderID = 0;
+int32_t s_ScriptPassChannels = -1;
+} // namespace
+
+int32_t GetScriptPassChannels()
+{
+    if (s_ScriptPassShaderID == 0 || Object::IDToPointer(s_ScriptPassShaderID) == nullptr)
+        return -1;
+    return s_ScriptPassChannels;
+}
+
 bool Material_CUSTOM_SetPass(ScriptingObjectPtr self, int32_t pass)
 {
     Material& material = Self(self);
-    PassContext* context = GetGlobalPassContext();
-    if (pass < 0 || pass >= material.GetPassCount() || context == nullptr)
+    const int32_t passCount = material.GetPassCount();
+    if (pass < 0 || pass >= passCount)
+    {
+        char message[512];
+        std::snprintf(message, sizeof(message),
+                      "Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
+                      material.GetName(), passCount);
+        ErrorStringObject(message, material.GetInstanceID());
         return false;
-    material.SetPass(pass, *context, 0);
-    return true;
+    }
+    PassContext* context = GetGlobalPassContext();
+    if (context == nullptr)
+        return false;
+    Shader* shader = material.GetShader();
+    s_ScriptPassShaderID = shader != nullptr ? shader->GetInstanceID() : 0;
+    s_ScriptPassChannels = material.SetPass(pass, *context, 0);
+    return s_ScriptPassChannels != -1;
 }
 
 void Material_CUSTOM_SetFloatImpl(ScriptingObjectPtr self, int32_t nameID, float value)

@@ -28,6 +28,10 @@ bool Material_CUSTOM_HasProperty(ScriptingObjectPtr self, int32_t nameID);
 void Material_CUSTOM_EnableKeyword(ScriptingObjectPtr self, ScriptingStringArg keyword);
 void Material_CUSTOM_DisableKeyword(ScriptingObjectPtr self, ScriptingStringArg keyword);
 
+// The channel assignment of the last pass a script made current (Material.SetPass), for immediate
+// drawing; -1 before any, after a failed one, or once that pass's shader is gone.
+int32_t GetScriptPassChannels();
+
 void RegisterMaterialInternalCalls();
 // Adds RegisterMaterialInternalCalls to the engine's internal-call registrations (once).
 void RegisterMaterialBindings();

@@ -10,7 +10,9 @@
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/ScriptingSelf.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/BaseClasses/NewObjectOfClass.h"
 
 namespace
 {
@@ -95,6 +97,62 @@ void Mesh_CUSTOM_PrintErrorCantAccessChannel(ScriptingObjectPtr self, int32_t ch
     PrintErrorCantAccessMeshChannel(Self(self), channel);
 }
 
+namespace
+{
+// Woken as an object made at run time, not loaded.
+const int32_t kScriptCreatedAwakeMode = 0;
+
+// The newer calls: a null or dead receiver raises ArgumentNullException "_orvix_self".
+Mesh& NewerSelf(ScriptingObjectPtr self)
+{
+    return GetNativeSelfOrRaiseArgumentNull<Mesh>(self);
+}
+
+void Mesh_CUSTOM_Internal_Create(ScriptingObjectPtr self)
+{
+    Mesh* mesh = NewObjectOfClass<Mesh>(kScriptCreatedAwakeMode);
+    if (mesh != nullptr)
+        BindScriptingWrapperToObject(self, mesh);
+}
+
+bool Mesh_Get_Custom_PropCanAccess(ScriptingObjectPtr self)
+{
+    return NewerSelf(self).IsReadable();
+}
+
+int32_t Mesh_Get_Custom_PropSubMeshCount(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(NewerSelf(self).GetSubMeshCount());
+}
+
+bool Mesh_CUSTOM_HasChannel(ScriptingObjectPtr self, int32_t channel)
+{
+    Mesh& mesh = NewerSelf(self);
+    return channel >= 0 && channel <= kShaderChannelTangent && mesh.GetVertexData().HasChannel(channel);
+}
+
+// The list's own items array, uncopied; its count is the caller's to pass.
+ScriptingArrayPtr Mesh_CUSTOM_ExtractArrayFromList(ScriptingObjectPtr list)
+{
+    if (list == nullptr)
+        return nullptr;
+    ScriptingFieldPtr items = GetScriptingFieldByName(GetScriptingObjectClass(list), "_items");
+    if (items == nullptr)
+        RaiseArgumentException("The object passed is not a list");
+    return *reinterpret_cast<ScriptingArrayPtr*>(reinterpret_cast<char*>(list) + GetScriptingFieldOffset(items));
+}
+
+void Mesh_CUSTOM_ClearImpl(ScriptingObjectPtr self, bool keepVertexLayout)
+{
+    NewerSelf(self).Clear(keepVertexLayout);
+}
+
+void Mesh_CUSTOM_RecalculateBoundsImpl(ScriptingObjectPtr self)
+{
+    NewerSelf(self).RecalculateBoundsAndNotify();
+}
+} // namespace
+
 void RegisterMeshInternalCalls()
 {
     const InternalCallEntry calls[] = {
@@ -107,6 +165,13 @@ void RegisterMeshInternalCalls()
         {"OrvixEngine.Mesh::SetTrianglesImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_SetTrianglesImpl)},
         {"OrvixEngine.Mesh::PrintErrorCantAccessChannel",
          reinterpret_cast<const void*>(&Mesh_CUSTOM_PrintErrorCantAccessChannel)},
+        {"OrvixEngine.Mesh::Internal_Create", reinterpret_cast<const void*>(&Mesh_CUSTOM_Internal_Create)},
+        {"OrvixEngine.Mesh::get_canAccess", reinterpret_cast<const void*>(&Mesh_Get_Custom_PropCanAccess)},
+        {"OrvixEngine.Mesh::get_subMeshCount", reinterpret_cast<const void*>(&Mesh_Get_Custom_PropSubMeshCount)},
+        {"OrvixEngine.Mesh::HasChannel", reinterpret_cast<const void*>(&Mesh_CUSTOM_HasChannel)},
+        {"OrvixEngine.Mesh::ExtractArrayFromList", reinterpret_cast<const void*>(&Mesh_CUSTOM_ExtractArrayFromList)},
+        {"OrvixEngine.Mesh::ClearImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_ClearImpl)},
+        {"OrvixEngine.Mesh::RecalculateBoundsImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_RecalculateBoundsImpl)},
     };
     RegisterInternalCallTable(calls);
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
-#include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
+#include "Runtime/Graphics/Camera/TestSupport/RenderingTestWorld.h"
 #include "Runtime/Graphics/Mesh/MeshDrawCaps.h"
 #include "Runtime/Graphics/Mesh/TestSupport/DrawRecordingDevice.h"
 #include "Runtime/Graphics/Renderer/LineRenderer.h"

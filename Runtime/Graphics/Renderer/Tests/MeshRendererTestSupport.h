@@ -6,7 +6,7 @@
 
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
-#include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
+#include "Runtime/Graphics/Camera/TestSupport/RenderingTestWorld.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawCaps.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"

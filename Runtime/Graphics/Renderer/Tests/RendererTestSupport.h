@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
+#include "Runtime/Graphics/Camera/TestSupport/RenderingTestWorld.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageDescriptor.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
 #include "Runtime/GfxDevice/CameraCulling.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
-#include "Runtime/Graphics/Camera/Tests/RenderingTestWorld.h"
+#include "Runtime/Graphics/Camera/TestSupport/RenderingTestWorld.h"
 #include "Runtime/Graphics/Lighting/Lines/LineBuilder.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"

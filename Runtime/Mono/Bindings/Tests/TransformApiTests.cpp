@@ -18,6 +18,7 @@
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Objects/Transforms/Transform.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace
@@ -244,5 +245,144 @@ TEST_F(TransformApiTest, RectSettersIgnoreChangesOfAFewUlps)
     rect->set_pivot({0, 1});
     EXPECT_EQ(rect->get_pivot().y, 1.0f);
     EXPECT_EQ(rect->get_rect().m_Width, 101.0f);
+}
+// The layout maths of the rect transform, on engine rect transforms. Expected values are the
+// documented examples (a 300-wide parent, the right edge with inset 10 and size 50) and what the
+// formulas give by hand for the other edges.
+class RectLayoutTest : public TransformApiTest
+{
+protected:
+    OrvixEngine::RectTransform* NewRect(const char* name, Vector2 size, OrvixEngine::Transform* parent = nullptr)
+    {
+        auto* rect = static_cast<OrvixEngine::RectTransform*>(Wrap(NewRectGameObject(name)));
+        if (parent != nullptr)
+            rect->SetParent(parent, false);
+        rect->set_sizeDelta(size);
+        return rect;
+    }
+    static ManagedArray<Vector3>* NewCorners(uint64_t length)
+    {
+        auto* corners = static_cast<ManagedArray<Vector3>*>(
+            KestromAllocateArray(KestromArrayClass(Vector3::ManagedClass(), 1), length));
+        for (uint64_t i = 0; i < length; ++i)
+            corners->Elements()[i] = {-7, -7, -7};
+        return corners;
+    }
+};
+
+TEST_F(RectLayoutTest, AxisSizeKeepingAnchorsSubtractsTheAnchoredShareOfTheParent)
+{
+    struct Case
+    {
+        Vector2 anchorMin, anchorMax;
+        bool rectParent;
+        float expected;
+    };
+    const Case cases[] = {
+        {{0, 0}, {1, 1}, true, -200},      // stretched across the 300-wide parent
+        {{0.5f, 0}, {0.5f, 1}, true, 100}, // both x anchors together: the size itself
+        {{0, 0}, {1, 1}, false, 100},      // a plain transform parent has no size
+    };
+    for (const Case& c : cases)
+    {
+        OrvixEngine::Transform* parent = c.rectParent ? NewRect("Parent", {300, 80}) : NewTransform("Plain");
+        OrvixEngine::RectTransform* child = NewRect("Child", {10, 20}, parent);
+        child->set_anchorMin(c.anchorMin);
+        child->set_anchorMax(c.anchorMax);
+        child->SetAxisSizeKeepingAnchors(0, 100);
+        EXPECT_EQ(child->get_sizeDelta().x, c.expected) << c.anchorMin.x << " " << c.rectParent;
+        EXPECT_EQ(child->get_sizeDelta().y, 20.0f) << "the other axis keeps its value";
+    }
+    EXPECT_EQ(NewRect("Orphan", {1, 1})->GetParentSize().x, 0.0f);
+}
+
+TEST_F(RectLayoutTest, PlaceAtParentEdgeAnchorsSizesAndInsetsOnTheEdgesAxis)
+{
+    struct Case
+    {
+        int32_t edge;
+        int axis;
+        float anchor, position;
+    };
+    // Inset 10, size 50, pivot 0.5: inset + size * pivot from the near edges, -inset - (1 - pivot) * size
+    // from the far ones.
+    const Case cases[] = {{0, 0, 0, 35}, {1, 0, 1, -35}, {2, 1, 1, -35}, {3, 1, 0, 35}};
+    for (const Case& c : cases)
+    {
+        OrvixEngine::RectTransform* rect = NewRect("Edge", {20, 30});
+        rect->set_anchorMin({0.25f, 0.25f});
+        rect->set_anchorMax({0.75f, 0.75f});
+        rect->set_anchoredPosition({3, 4});
+        rect->set_pivot({0.5f, 0.5f});
+        rect->PlaceAtParentEdge(c.edge, 10, 50);
+        const Vector2 anchorMin = rect->get_anchorMin(), anchorMax = rect->get_anchorMax();
+        const Vector2 size = rect->get_sizeDelta(), position = rect->get_anchoredPosition();
+        EXPECT_EQ(anchorMin.get_Item(c.axis), c.anchor) << c.edge;
+        EXPECT_EQ(anchorMax.get_Item(c.axis), c.anchor) << c.edge;
+        EXPECT_EQ(size.get_Item(c.axis), 50.0f) << c.edge;
+        EXPECT_EQ(position.get_Item(c.axis), c.position) << c.edge;
+        const int other = 1 - c.axis;
+        EXPECT_EQ(anchorMin.get_Item(other), 0.25f) << c.edge;
+        EXPECT_EQ(anchorMax.get_Item(other), 0.75f) << c.edge;
+        EXPECT_EQ(size.get_Item(other), c.axis == 0 ? 30.0f : 20.0f) << c.edge;
+        EXPECT_EQ(position.get_Item(other), c.axis == 0 ? 4.0f : 3.0f) << c.edge;
+    }
+}
+
+TEST_F(RectLayoutTest, SettingOneOffsetMovesThatCornerAndKeepsTheOther)
+{
+    // offsetMin = anchoredPosition - sizeDelta * pivot, offsetMax = anchoredPosition + sizeDelta * (1 - pivot).
+    auto offsets = [](OrvixEngine::RectTransform* rect)
+    {
+        const Vector2 p = rect->get_anchoredPosition(), s = rect->get_sizeDelta(), v = rect->get_pivot();
+        return std::pair<Vector2, Vector2>{{p.x - s.x * v.x, p.y - s.y * v.y},
+                                           {p.x + s.x * (1 - v.x), p.y + s.y * (1 - v.y)}};
+    };
+    OrvixEngine::RectTransform* rect = NewRect("Offsets", {40, 20});
+    rect->set_pivot({0.25f, 0.5f});
+    rect->set_anchoredPosition({8, 2});
+    const Vector2 max = offsets(rect).second;
+    rect->set_offsetMin({-12, -6});
+    EXPECT_EQ(offsets(rect).first.x, -12.0f);
+    EXPECT_EQ(offsets(rect).first.y, -6.0f);
+    EXPECT_EQ(offsets(rect).second.x, max.x);
+    EXPECT_EQ(offsets(rect).second.y, max.y);
+    const Vector2 min = offsets(rect).first;
+    rect->set_offsetMax({30, 16});
+    EXPECT_EQ(offsets(rect).second.x, 30.0f);
+    EXPECT_EQ(offsets(rect).second.y, 16.0f);
+    EXPECT_EQ(offsets(rect).first.x, min.x);
+    EXPECT_EQ(offsets(rect).first.y, min.y);
+}
+
+TEST_F(RectLayoutTest, CornersGoCounterClockwiseFromTheMinimumAndShortArraysAreLeftAlone)
+{
+    OrvixEngine::RectTransform* parent = NewRect("Parent", {300, 80});
+    OrvixEngine::RectTransform* rect = NewRect("Corners", {40, 20}, parent);
+    rect->set_pivot({0, 0});
+    parent->set_position({100, 50, 0});
+
+    ManagedArray<Vector3>* corners = NewCorners(5);
+    rect->GetLocalCorners(corners);
+    const Vector3 local[4] = {{0, 0, 0}, {0, 20, 0}, {40, 20, 0}, {40, 0, 0}};
+    for (int i = 0; i < 4; ++i)
+        ExpectNear(corners->Elements()[i], local[i]);
+    ExpectNear(corners->Elements()[4], {-7, -7, -7});
+
+    rect->GetWorldCorners(corners);
+    const Vector3 offset = rect->get_position();
+    for (int i = 0; i < 4; ++i)
+        ExpectNear(corners->Elements()[i], {local[i].x + offset.x, local[i].y + offset.y, local[i].z + offset.z});
+
+    for (ManagedArray<Vector3>* bad : {NewCorners(3), static_cast<ManagedArray<Vector3>*>(nullptr)})
+    {
+        const size_t loggedBefore = Logged().size();
+        rect->GetLocalCorners(bad);
+        rect->GetWorldCorners(bad);
+        EXPECT_EQ(Logged().size(), loggedBefore + 2);
+        if (bad != nullptr)
+            for (int i = 0; i < 3; ++i)
+                ExpectNear(bad->Elements()[i], {-7, -7, -7});
+    }
 }
 } // namespace

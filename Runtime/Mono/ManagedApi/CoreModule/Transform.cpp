@@ -438,20 +438,29 @@ KestromClass* Transform::ChildEnumerator::ManagedClass()
 
 KestromClass* RectTransform::ManagedClass()
 {
-    static KestromClass* s_Class = ManagedClassDefinition<RectTransform>(CoreModuleImage(), "OrvixEngine",
-                                                                         "RectTransform", ManagedClassOf<Transform>())
-                                       .Method<&RectTransform::get_rect>("get_rect")
-                                       .Method<&RectTransform::get_anchorMin>("get_anchorMin")
-                                       .Method<&RectTransform::set_anchorMin>("set_anchorMin")
-                                       .Method<&RectTransform::get_anchorMax>("get_anchorMax")
-                                       .Method<&RectTransform::set_anchorMax>("set_anchorMax")
-                                       .Method<&RectTransform::get_anchoredPosition>("get_anchoredPosition")
-                                       .Method<&RectTransform::set_anchoredPosition>("set_anchoredPosition")
-                                       .Method<&RectTransform::get_sizeDelta>("get_sizeDelta")
-                                       .Method<&RectTransform::set_sizeDelta>("set_sizeDelta")
-                                       .Method<&RectTransform::get_pivot>("get_pivot")
-                                       .Method<&RectTransform::set_pivot>("set_pivot")
-                                       .Done();
+    static KestromClass* s_Class =
+        ManagedClassDefinition<RectTransform>(CoreModuleImage(), "OrvixEngine", "RectTransform",
+                                              ManagedClassOf<Transform>())
+            .Method<&RectTransform::get_rect>("get_rect")
+            .Method<&RectTransform::get_anchorMin>("get_anchorMin")
+            .Method<&RectTransform::set_anchorMin>("set_anchorMin")
+            .Method<&RectTransform::get_anchorMax>("get_anchorMax")
+            .Method<&RectTransform::set_anchorMax>("set_anchorMax")
+            .Method<&RectTransform::get_anchoredPosition>("get_anchoredPosition")
+            .Method<&RectTransform::set_anchoredPosition>("set_anchoredPosition")
+            .Method<&RectTransform::get_sizeDelta>("get_sizeDelta")
+            .Method<&RectTransform::set_sizeDelta>("set_sizeDelta")
+            .Method<&RectTransform::get_pivot>("get_pivot")
+            .Method<&RectTransform::set_pivot>("set_pivot")
+            .Method<&RectTransform::set_offsetMin>("set_offsetMin")
+            .Method<&RectTransform::set_offsetMax>("set_offsetMax")
+            .Method<&RectTransform::PlaceAtParentEdge>("PlaceAtParentEdge")
+            .Method<&RectTransform::SetAxisSizeKeepingAnchors>("SetAxisSizeKeepingAnchors")
+            .Method<&RectTransform::GetParentSize>("GetParentSize")
+            .Method<&RectTransform::GetLocalCorners>("GetLocalCorners")
+            .Method<&RectTransform::GetWorldCorners>("GetWorldCorners")
+            .Method<&RectTransform::SendReapplyDrivenProperties>("SendReapplyDrivenProperties")
+            .Done();
     return s_Class;
 }
 

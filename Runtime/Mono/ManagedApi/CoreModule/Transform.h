@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mathf.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
+#include "StandIns/Kestrom/KestromDelegates.h"
 
 namespace OrvixEngine
 {
@@ -97,7 +98,19 @@ struct Transform : Component
 
 struct RectTransform : Transform
 {
+    // OrvixEngine.RectTransform/ReapplyDrivenProperties: (driven rect transform) -> void.
+    struct ReapplyDrivenProperties : KestromDelegate
+    {
+        static KestromClass* ManagedClass();
+    };
+
     static KestromClass* ManagedClass();
+
+    // The driven-properties event (RectTransformDriven.cpp); the engine calls
+    // SendReapplyDrivenProperties by name, which runs the handlers first-added first.
+    static void add_reapplyDrivenProperties(ReapplyDrivenProperties* value);
+    static void remove_reapplyDrivenProperties(ReapplyDrivenProperties* value);
+    static void SendReapplyDrivenProperties(RectTransform* driven);
 
     Rect get_rect();
     Vector2 get_anchorMin();
@@ -111,5 +124,18 @@ struct RectTransform : Transform
     void set_sizeDelta(Vector2 value);
     Vector2 get_pivot();
     void set_pivot(Vector2 value);
+
+    // Layout maths over the properties above (RectTransformLayout.cpp). Each setter writes
+    // sizeDelta before anchoredPosition.
+    void set_offsetMin(Vector2 value);
+    void set_offsetMax(Vector2 value);
+    // Edges: 0 left, 1 right, 2 top, 3 bottom; inset from that edge, size along its axis.
+    void PlaceAtParentEdge(int32_t edge, float inset, float size);
+    void SetAxisSizeKeepingAnchors(int32_t axis, float size);
+    // The parent's rect size; (0, 0) unless the parent is a live rect transform.
+    Vector2 GetParentSize();
+    // A null array or one of fewer than four elements logs an error and is left alone.
+    void GetLocalCorners(ManagedArray<Vector3>* corners);
+    void GetWorldCorners(ManagedArray<Vector3>* corners);
 };
 } // namespace OrvixEngine

@@ -29,6 +29,15 @@ const std::vector<const InternalCallSlot*>& InternalCallSlot::All()
     return Slots();
 }
 
+void InternalCallSlot::ForgetAllResolved()
+{
+    for (const InternalCallSlot* slot : Slots())
+    {
+        slot->m_Function.store(nullptr, std::memory_order_release);
+        slot->m_MissedAtRevision.store(kNeverLookedUp, std::memory_order_release);
+    }
+}
+
 const void* InternalCallSlot::Lookup() const
 {
     // Read before the search: a registration during it changes the revision, so the next call

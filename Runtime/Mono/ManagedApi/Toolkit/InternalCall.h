@@ -30,6 +30,9 @@ public:
 
     // Every slot of the process, in construction order.
     static const std::vector<const InternalCallSlot*>& All();
+    // Tests that put stand-ins in place of calls the engine registered (and slots already found):
+    // every slot looks its call up again at its next use.
+    static void ForgetAllResolved();
 
 protected:
     virtual std::string ParameterList() const = 0;

@@ -89,6 +89,10 @@ template <> struct ManagedTypeOf<KestromObject*> : ManagedCorlibType<KestromObje
 template <> struct ManagedTypeOf<KestromString*> : ManagedCorlibType<KestromString*, &KestromCorlibClasses::stringClass>
 {
 };
+// System.Array: an array of any element type.
+template <> struct ManagedTypeOf<KestromArray*> : ManagedCorlibType<KestromArray*, &KestromCorlibClasses::arrayClass>
+{
+};
 
 template <>
 struct ManagedTypeOf<KestromMethodInfo*> : ManagedCorlibType<KestromMethodInfo*, &KestromCorlibClasses::methodInfoClass>

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Materials/Bindings/TestSupport/WrapperStandIn.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
+#include "Runtime/Graphics/Mesh/Bindings/Tests/MeshTestWorld.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -52,31 +53,10 @@ KestromImage* CoreModule()
     return image;
 }
 
-class MeshBindingsTest : public NullDeviceTest
+class MeshBindingsTest : public MeshTestWorld
 {
 protected:
-    void SetUp() override
-    {
-        NullDeviceTest::SetUp();
-        CleanupMeshVertexFormatManager();
-        InitializeMeshVertexFormatManager();
-        m_Scope = new ObjectRegistryTestScope();
-        RegisterEditorExtensionClass();
-        RegisterNamedObjectClass();
-        RegisterMeshClass();
-        GetObjectTypeRegistry()->AssignRuntimeTypeIndices();
-        CommonScriptingClasses& common = GetCommonScriptingClasses();
-        m_Previous = common;
-        common.engineCoreModuleImage = CoreModule();
-        common.int32 = KestromCorlib().int32Class;
-    }
-    void TearDown() override
-    {
-        GetCommonScriptingClasses() = m_Previous;
-        delete m_Scope;
-        CleanupMeshVertexFormatManager();
-        NullDeviceTest::TearDown();
-    }
+    void SetUp() override { SetUpWithCoreModule(CoreModule()); }
     // A quad of four vertices in the z = 0 plane, two triangles.
     static Mesh* NewQuadMesh()
     {
@@ -90,10 +70,6 @@ protected:
         return mesh;
     }
     static void Destroy(Mesh* mesh) { DestroyObjectImmediate(mesh, true); }
-
-    CommonScriptingClasses m_Previous{};
-    ObjectRegistryTestScope* m_Scope = nullptr;
-    GfxLogCapture log;
 };
 
 TEST_F(MeshBindingsTest, CallsAreRegisteredUnderTheirManagedNames)
