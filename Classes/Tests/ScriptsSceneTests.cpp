@@ -89,8 +89,9 @@ std::string HashOf(const std::string& text)
 
 // The interaction objects at 6.4 pixels a unit (from the bottom left): the cut piece at (-3, 3), its
 // square of half side 0.8 tinted (0.85, 0.3, 0.35) with the corner above and right of its centre cut
-// off; the tap disc at (3, 3.2) in (0.3, 0.65, 0.95); the rope between the disc at (0, 1) and the
-// tap disc, its middle at (1.5, 2.1). Without the tap disc, background shows there and along the rope.
+// off; the tap disc at (3, 3.2) in (0.3, 0.65, 0.95); the rope between the disc, which the orbit
+// has swung near (0.07, 2.0) by the 90th frame, and the tap disc: at x = 1.56 it passes y = 2.6,
+// pixel (42, 49). Without the tap disc, background shows there and along the rope.
 void ExpectInteractionObjects(const std::vector<uint8_t>& rgba, int width, bool tapDisc)
 {
     auto pixel = [&](int x, int y) { return &rgba[size_t((y * width + x) * 4)]; };
@@ -113,7 +114,7 @@ void ExpectInteractionObjects(const std::vector<uint8_t>& rgba, int width, bool 
             EXPECT_NEAR(pixel(probe.x, probe.y)[channel], expected[channel], 2)
                 << probe.what << ", channel " << channel;
     }
-    const uint8_t* rope = pixel(42, 45);
+    const uint8_t* rope = pixel(42, 49);
     const bool background = std::abs(rope[0] - 38) <= 2 && std::abs(rope[1] - 51) <= 2 && std::abs(rope[2] - 64) <= 2;
     EXPECT_EQ(background, !tapDisc) << "the rope's middle";
 }
@@ -230,10 +231,10 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
         EXPECT_EQ(ClockLines(s_Output), firstLines) << workers << " workers";
     }
     // No outside reference gives this value: it is this player's hash of the scene at the 120th
-    // frame (the clones, the orbiting disc, the clock's draws, the global managers, the connect
-    // managers among them), pinned so that any change of the scene's state shows. Rewrite it only
-    // when the scene changes on purpose.
-    EXPECT_EQ(first, "7e39c7b1290652c3");
+    // frame (the clones, the orbiting disc, the cut piece, the rope, the clock's draws, the global
+    // managers with the connect ones), pinned so that any change of the scene's state shows. Rewrite
+    // it only when the scene changes on purpose.
+    EXPECT_EQ(first, "97ec0896b13f0aad");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
