@@ -22,7 +22,9 @@ protected:
     static void TearDownTestSuite()
     {
         if (!s_Bundle.empty())
+        {
             EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle));
+        }
     }
     // Checked by each test rather than by the suite's set-up: a failure there skips the tests, and a
     // skipped test counts as passed.
