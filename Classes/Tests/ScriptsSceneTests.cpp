@@ -231,10 +231,10 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
         EXPECT_EQ(ClockLines(s_Output), firstLines) << workers << " workers";
     }
     // No outside reference gives this value: it is this player's hash of the scene at the 120th
-    // frame (the clones, the orbiting disc, the cut piece, the rope, the clock's draws, the global
-    // managers with the connect ones), pinned so that any change of the scene's state shows. Rewrite
-    // it only when the scene changes on purpose.
-    EXPECT_EQ(first, "97ec0896b13f0aad");
+    // frame (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the clock's
+    // draws, the global managers with the connect ones), pinned so that any change of the scene's
+    // state shows. Rewrite it only when the scene changes on purpose.
+    EXPECT_EQ(first, "e72703efc43f818d");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
@@ -271,6 +271,21 @@ TEST_F(ScriptsSceneTest, ClockCountsRunsInAPreferenceAndLogsTheSameLinesFromTheS
         const int draw = std::stoi(rest);
         EXPECT_TRUE(draw >= 1 && draw < 1000) << line;
     }
+}
+
+// The hanger hangs a copy of the disc on a spring at its tenth update; it swings down onto the
+// ground strip, whose box collider it touches: its contact logger names the ground once.
+TEST_F(ScriptsSceneTest, TheHungPieceSwingsOntoTheGroundAndLogsItsContacts)
+{
+    ASSERT_EQ(Run(Player("-force-gfx-null -frames 240", "prefs-hanger")), 0) << s_Output;
+    EXPECT_EQ(ReportsOtherThanLookups(s_Output), "");
+    std::vector<std::string> logged;
+    for (const std::string& line : LinesOf(s_Output))
+        if (line.rfind("ContactLogger: ", 0) == 0)
+            logged.push_back(line);
+    ASSERT_EQ(logged.size(), 1u) << s_Output;
+    EXPECT_NE(logged[0].find(" contacts with Ground"), std::string::npos) << logged[0];
+    EXPECT_EQ(logged[0].find("ContactLogger: 0 "), std::string::npos) << "a touch has a contact point";
 }
 
 // The start-up reports each engine class and method that no image defines yet, once per build of

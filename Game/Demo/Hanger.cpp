@@ -20,9 +20,10 @@ namespace
 {
 const uint32_t kPrivateField = 0x1;
 const int32_t kHangAtUpdate = 10;
-// The copy starts level with the fixed point, one rest length to its right.
-const Vector3 kStart{3.5f, 0.5f, 0.0f};
-const Vector2 kFixedPoint{2.0f, 0.5f};
+// The copy starts level with the fixed point, one rest length to its right; hanging below it, it
+// reaches the ground strip (top at -1.55) and comes to rest there.
+const Vector3 kStart{3.5f, 0.0f, 0.0f};
+const Vector2 kFixedPoint{2.0f, 0.0f};
 const float kRestLength = 1.5f, kDampingRatio = 0.3f, kFrequency = 2.0f;
 // The disc's outline: a regular twelve-sided polygon of its radius.
 const int kOutlineCorners = 12;

@@ -57,7 +57,10 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Mono/ManagedApi/AnimationModule/AnimationEvent.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
+#include "Runtime/Mono/ManagedApi/Physics2DModule/Physics2DModuleImage.h"
+#include "Runtime/Mono/ManagedApi/PhysicsModule/Physics.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -206,14 +209,15 @@ void SetBuiltinShaders(GraphicsSettings& settings, DemoFile& file)
                 setting->m_Shader = PPtr<Shader>(s_FileReferences->Add(extraFile, asset.localID));
 }
 
-// The scripting manager's assemblies: the engine's, whose lookups fall through to the module that
-// follows, the core module, and the demo's own scripts; its one script lives in the global
-// managers' assets file.
+// The scripting manager's assemblies: the engine's, whose lookups fall through to the modules that
+// follow (core, animation, 2D and 3D physics), and the demo's own scripts; the scripts live in the
+// global managers' assets file.
 void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
 {
     manager.m_AssemblyNames.clear();
     manager.m_AssemblyTypes.clear();
-    for (const char* name : {kEngineImage, kCoreModuleImage, kDemoImage})
+    for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
+                             kPhysicsModuleImage, kDemoImage})
     {
         manager.m_AssemblyNames.push_back(core::string(name));
         // 2: an engine assembly, 1: the game's.

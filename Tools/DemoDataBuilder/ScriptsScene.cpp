@@ -2,7 +2,9 @@
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
 
 #include "Game/Demo/DemoImage.h"
+#include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
+#include "Modules/Physics2D/Rigidbody2D.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/Lighting/Lines/LineBuilder.h"
@@ -62,8 +64,31 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kInteractionScripts[] = {{"Cutter", 10}, {"Rope", 11}, {"Tappable", 12}};
-const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12;
+} kInteractionScripts[] = {{"Cutter", 10}, {"Rope", 11}, {"Tappable", 12}, {"Hanger", 13}, {"ContactLogger", 14}};
+const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13;
+
+// The ground strip of 20 x 0.3 units, with a box collider of its size: what the hung piece lands on.
+// It has a static body of its own: a collider without one shares the world's static body, which is
+// what a spring to a fixed point joins, and a joint keeps its two bodies from colliding.
+void AddGround(DemoFile& file, Mesh& mesh, Shader& unlit)
+{
+    MeshObjectParts ground;
+    GameObject* groundObject = MakeMeshObject("Ground", &mesh, unlit, ColorRGBA(0.35f, 0.6f, 0.3f, 1.0f),
+                                              kGroundPosition, Vector3f::one, ground);
+    Rigidbody2D* body = Produce<Rigidbody2D>();
+    body->SetDefaultValues();
+    body->SetBodyType(kRigidbodyTypeStatic);
+    BoxCollider2D* collider = Produce<BoxCollider2D>();
+    collider->SetDefaultValues();
+    collider->SetSize(Vector2f(20.0f, 0.3f));
+    s_FileReferences->AddMade(*groundObject, 40);
+    AttachDetached(file, *groundObject, {{body, 46}, {collider, 45}});
+    AddMadeObjects(file, {{ground.renderer, 43},
+                          {ground.filter, 42},
+                          {ground.transform, 41},
+                          {groundObject, 40},
+                          {ground.material, 44}});
+}
 
 // Up the left, the piece the cutter fills; up the right, the disc a tap removes, tied to the
 // scene's disc by the rope.
@@ -159,13 +184,13 @@ bool WriteScriptsScene(const std::string& path, int buildIndex)
     Mesh* disc = MakeDiscMesh();
     s_FileReferences->AddMade(*disc, 31);
     file.Add(disc, 31);
-    AddMeshObject(file, "Ground", *ground, *unlit, ColorRGBA(0.35f, 0.6f, 0.3f, 1.0f), kGroundPosition, Vector3f::one,
-                  40);
+    AddGround(file, *ground, *unlit);
     AddMeshObject(file, "Disc", *disc, *unlit, ColorRGBA(0.95f, 0.75f, 0.2f, 1.0f), kDiscPosition, Vector3f::one, 50);
     AddScriptObject(file, "Spawner", kSpawnerScriptLocalID, 60);
     AddScriptObject(file, "Clock", kClockScriptLocalID, 70);
     AddScriptObject(file, "Orbit", kOrbitScriptLocalID, 80);
     AddScriptObject(file, "TouchLogger", kTouchLoggerScriptLocalID, 90);
     AddInteractionObjects(file, *unlit, *disc);
+    AddScriptObject(file, "Hanger", kHangerScript, 130);
     return file.Write(path);
 }
