@@ -263,7 +263,7 @@ void CleanUp(KestromClass* klass, void* native)
             char* text = nullptr;
             std::memcpy(&text, slot, sizeof(text));
             std::free(text);
-            std::memset(slot, 0, sizeof(text));
+            std::memset(slot, 0, sizeof(void*));
         }
         else if (f.form == Form::Handle)
         {

@@ -59,10 +59,6 @@ Vector3f Animated(const ParticleBuffer& b, size_t i)
 {
     return Vector3f(b.animatedVelocity.x[i], b.animatedVelocity.y[i], b.animatedVelocity.z[i]);
 }
-Vector3f Position(const ParticleBuffer& b, size_t i)
-{
-    return Vector3f(b.position.x[i], b.position.y[i], b.position.z[i]);
-}
 
 void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance, const char* what)
 {
@@ -569,8 +565,8 @@ TEST_F(ParticleSystemTest, TheMotionPropertyTables)
         size_t count;
         // The boolean entries besides index 0.
         std::vector<int32_t> booleans;
-    } cases[] = {{&velocity, 7, {}}, {&clamp, 12, {}},    {&force, 8, {7}},
-                 {&external, 2, {}}, {&inherit, 3, {}},   {&noise, 25, {8}}};
+    } cases[] = {{&velocity, 7, {}}, {&clamp, 12, {}},  {&force, 8, {7}},
+                 {&external, 2, {}}, {&inherit, 3, {}}, {&noise, 25, {8}}};
     for (const auto& c : cases)
     {
         dynamic_array<ParticlePropertyEntry> entries(kMemTempAlloc);

@@ -95,8 +95,8 @@ TEST(ParticleNoiseTest, TheScalarTwinGivesTheSameBitsAsSse2)
     const float inf = INFINITY;
     // Ordinary points, negative ones, lattice points, points far past the integer range and
     // not-a-number: the twin follows SSE2's truncation everywhere.
-    const std::vector<float> values = {0.0f,   0.3f,    -0.3f, 1.0f,   -1.0f,   17.77f, -255.5f, 256.0f,
-                                       1e6f,   -3e9f,   5e9f,  inf,    -inf,    NAN,    0.999f,  -0.001f};
+    const std::vector<float> values = {0.0f, 0.3f,  -0.3f, 1.0f, -1.0f, 17.77f, -255.5f, 256.0f,
+                                       1e6f, -3e9f, 5e9f,  inf,  -inf,  NAN,    0.999f,  -0.001f};
     for (int dimension = 1; dimension <= 3; ++dimension)
         for (int octaves : {1, 3})
             for (size_t i = 0; i + 4 <= values.size(); ++i)
@@ -334,7 +334,9 @@ TEST(ParticleNoiseTest, TheSizeFactorIsNeverNegative)
         module.UpdateSize(buffer, false, 0, 1);
         EXPECT_EQ(buffer.currentSize.x[0], c.expectedX) << c.amount;
         if (c.size3D)
+        {
             EXPECT_EQ(buffer.currentSize.y[0], c.expectedY) << c.amount;
+        }
     }
 }
 

@@ -33,7 +33,8 @@ struct Fixture
 
 const Fixture& Classes()
 {
-    static const Fixture s_Fixture = [] {
+    static const Fixture s_Fixture = []
+    {
         const KestromCorlibClasses& corlib = KestromCorlib();
         KestromImage* image = KestromDefineImage("KestromReflectionTests.dll");
         Fixture f;
@@ -136,8 +137,8 @@ TEST(KestromLibrary, GuidTextsAndWeakReferences)
         bool parses;
     };
     const Case cases[] = {
-        {"0f8fad5b-d9cb-469f-a165-70867728950e", true}, {"{0F8FAD5B-D9CB-469F-A165-70867728950E}", true},
-        {"0f8fad5bd9cb469fa16570867728950e", false},    {"0f8fad5b-d9cb-469f-a165-70867728950", false},
+        {"0f8fad5b-d9cb-469f-a165-70867728950e", true},  {"{0F8FAD5B-D9CB-469F-A165-70867728950E}", true},
+        {"0f8fad5bd9cb469fa16570867728950e", false},     {"0f8fad5b-d9cb-469f-a165-70867728950", false},
         {"0f8fad5b-d9cb-469f-a165-70867728950g", false}, {"{0f8fad5b-d9cb-469f-a165-70867728950e", false},
     };
     for (const Case& c : cases)
@@ -145,7 +146,9 @@ TEST(KestromLibrary, GuidTextsAndWeakReferences)
         KestromGuid guid{};
         EXPECT_EQ(c.parses, KestromGuidParse(c.text, guid)) << c.text;
         if (c.parses)
+        {
             EXPECT_EQ("0f8fad5b-d9cb-469f-a165-70867728950e", KestromGuidText(guid));
+        }
     }
     KestromObject* target = KestromAllocateObject(Classes().base);
     KestromWeakReference* weak = KestromWeakReferenceNew(target);

@@ -283,7 +283,9 @@ TEST_F(ConnectClientRunTest, TheConnectValueReplacesTheDispatchSettings)
     ASSERT_TRUE(WaitForStartEvents());
     for (const LoopbackRequest& request : server.Requests())
         if (request.target == "/v1/events")
+        {
             EXPECT_LE(std::count(request.body.begin(), request.body.end(), '\n'), 3) << request.body;
+        }
 }
 
 class ConnectClientWithoutAddressTest : public ConnectWorldTest

@@ -98,7 +98,9 @@ TEST(IndexedCollectionTest, ManyElementsStayFindableThroughGrowthAndRemovals)
         const bool kept = i % 3 != 0;
         EXPECT_EQ(kept, collection->Contains(items[size_t(i)])) << i;
         if (kept)
+        {
             EXPECT_EQ(items[size_t(i)], collection->Get(collection->IndexOf(items[size_t(i)]))) << i;
+        }
     }
 }
 
