@@ -44,9 +44,9 @@ AuthoredCurve Constant(const char* path, const char* attribute, const ObjectType
 
 // A clip animating the rotation of "bone" (one quaternion binding over four curves) and the float
 // "m_Value" of "thing".
-struct ClipSpec
+struct ClipRecipe
 {
-    ClipSpec(const float (&q)[4], float v, float clipLength = 1.0f) : value(v), length(clipLength)
+    ClipRecipe(const float (&q)[4], float v, float clipLength = 1.0f) : value(v), length(clipLength)
     {
         std::memcpy(rotation, q, sizeof(rotation));
     }
@@ -70,17 +70,17 @@ protected:
         DestroyPlayableGraphManager();
     }
 
-    AnimationClip* MakeClip(const ClipSpec& spec)
+    AnimationClip* MakeClip(const ClipRecipe& recipe)
     {
         AuthoredClip authored;
         const char* axes[4] = {"q.x", "q.y", "q.z", "q.w"};
         for (int i = 0; i < 4; ++i)
-            authored.curves.push_back(Constant("bone", axes[i], Transform::GetClassTypeRecord(), spec.rotation[i],
-                                               spec.length));
+            authored.curves.push_back(
+                Constant("bone", axes[i], Transform::GetClassTypeRecord(), recipe.rotation[i], recipe.length));
         authored.curves.push_back(
-            Constant("thing", "m_Value", GameObject::GetClassTypeRecord(), spec.value, spec.length));
-        authored.events = spec.events;
-        authored.curves.insert(authored.curves.end(), spec.extra.begin(), spec.extra.end());
+            Constant("thing", "m_Value", GameObject::GetClassTypeRecord(), recipe.value, recipe.length));
+        authored.events = recipe.events;
+        authored.curves.insert(authored.curves.end(), recipe.extra.begin(), recipe.extra.end());
         AnimationClip* clip = NewObject<AnimationClip>();
         std::string error;
         EXPECT_TRUE(AuthorAnimationClip(authored, *clip, &error)) << error;
@@ -154,7 +154,8 @@ protected:
         AnimationEvaluationInput input;
         root.EvaluateRootMotion(m_Constant, input, *output);
         root.EvaluateAnimation(m_Constant, input, *output);
-        return {output, [](AnimationEvaluationOutput* o) {
+        return {output, [](AnimationEvaluationOutput* o)
+                {
                     static memory::MotivraAllocator allocator(kMemTempAlloc);
                     DestroyAnimationEvaluationOutput(o, allocator);
                 }};
@@ -252,9 +253,9 @@ TEST_F(AnimationPlayablesTest, ControllerClipReferencesThatResolveToNothingBecom
 
 TEST_F(AnimationPlayablesTest, ClipOfLengthZeroHasNormalizedTimeZero)
 {
-    ClipSpec spec{{0, 0, 0, 1}, 1.0f};
-    spec.length = 0.0f;
-    AnimationClip* clip = MakeClip(spec);
+    ClipRecipe recipe{{0, 0, 0, 1}, 1.0f};
+    recipe.length = 0.0f;
+    AnimationClip* clip = MakeClip(recipe);
     Bind();
     PlayableGraph* graph = NewGraph();
     AnimationClipPlayable* playable = ClipPlayable(*graph, clip);
@@ -267,19 +268,20 @@ TEST_F(AnimationPlayablesTest, ClipOfLengthZeroHasNormalizedTimeZero)
 
 TEST_F(AnimationPlayablesTest, FirstAdvanceFiresEventsAtTheStart)
 {
-    ClipSpec spec{{0, 0, 0, 1}, 1.0f};
+    ClipRecipe recipe{{0, 0, 0, 1}, 1.0f};
     AnimationEvent atStart;
     atStart.time = 0.0f;
     atStart.functionName = "Begin";
-    spec.events = {atStart};
-    AnimationClip* clip = MakeClip(spec);
+    recipe.events = {atStart};
+    AnimationClip* clip = MakeClip(recipe);
     Bind();
     PlayableGraph* graph = NewGraph();
     AnimationClipPlayable* playable = ClipPlayable(*graph, clip);
     playable->Bind(m_Constant);
 
     int32_t fired = 0;
-    const auto fire = [&](AnimationEventList& events) {
+    const auto fire = [&](AnimationEventList& events)
+    {
         for (const AnimationEventRecord& record : events)
         {
             AnimationClipPlayRecord play;
@@ -287,7 +289,9 @@ TEST_F(AnimationPlayablesTest, FirstAdvanceFiresEventsAtTheStart)
             play.currentTime = record.m_Time;
             play.speed = record.m_Speed;
             record.m_Clip->FireAnimationEvents(
-                play, [](const AnimationEvent&, const AnimationClipPlayRecord&, void* count) { ++*static_cast<int32_t*>(count); },
+                play,
+                [](const AnimationEvent&, const AnimationClipPlayRecord&, void* count)
+                { ++*static_cast<int32_t*>(count); },
                 &fired);
         }
     };
@@ -314,13 +318,13 @@ TEST_F(AnimationPlayablesTest, FirstAdvanceFiresEventsAtTheStart)
 TEST_F(AnimationPlayablesTest, ClipRootMotionThroughThePlayable)
 {
     // The root walks 2 along x over the one-second clip.
-    ClipSpec spec({0, 0, 0, 1}, 1.0f);
+    ClipRecipe recipe({0, 0, 0, 1}, 1.0f);
     AuthoredCurve root;
     root.attribute = "RootT.x";
     root.type = GetAnimatorStandInType();
     root.keys = {{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}};
-    spec.extra = {root};
-    AnimationClip* clip = MakeClip(spec);
+    recipe.extra = {root};
+    AnimationClip* clip = MakeClip(recipe);
     Bind();
     m_Constant.m_HasRootMotion = true;
     const struct
@@ -389,12 +393,12 @@ TEST_F(AnimationPlayablesTest, LayerMasksFromBodyMasks)
 
 TEST_F(AnimationPlayablesTest, EventsOfAStateEndAtItsTransition)
 {
-    ClipSpec spec({0, 0, 0, 1}, 1.0f);
+    ClipRecipe recipe({0, 0, 0, 1}, 1.0f);
     AnimationEvent event;
     event.time = 0.8f;
     event.functionName = "Late";
-    spec.events = {event};
-    AnimationClip* clip = MakeClip(spec);
+    recipe.events = {event};
+    AnimationClip* clip = MakeClip(recipe);
     clip->GetMuscleClip()->m_LoopTime = true;
     Bind();
     const struct
@@ -449,10 +453,10 @@ TEST_F(AnimationPlayablesTest, MixerWeights)
         float weightA, weightB;
         float value;
     } cases[] = {
-        {1.0f, 0.0f, 1.0f},  // one input at weight 1 writes straight through
-        {0.5f, 0.5f, 2.0f},  // full weight: the plain weighted sum
+        {1.0f, 0.0f, 1.0f},   // one input at weight 1 writes straight through
+        {0.5f, 0.5f, 2.0f},   // full weight: the plain weighted sum
         {0.25f, 0.25f, 6.0f}, // half weight: the sum plus half the default 10
-        {0.0f, 0.0f, 99.0f}, // nothing weighted: nothing written
+        {0.0f, 0.0f, 99.0f},  // nothing weighted: nothing written
     };
     for (const auto& c : cases)
     {
@@ -717,7 +721,8 @@ TEST_F(AnimationPlayablesTest, GraphEvaluatedInAJobGivesTheSameBytesAsOnTheMainT
         else
             EvaluateJob(&job);
         std::vector<uint8_t> bytes;
-        const auto append = [&bytes](const void* data, size_t size) {
+        const auto append = [&bytes](const void* data, size_t size)
+        {
             const uint8_t* p = static_cast<const uint8_t*>(data);
             bytes.insert(bytes.end(), p, p + size);
         };
