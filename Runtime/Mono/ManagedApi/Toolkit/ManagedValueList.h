@@ -49,10 +49,6 @@ template <class E> struct ManagedValueList : KestromObject
     }
 
 private:
-    static ManagedArray<E>* NewItems(int32_t capacity)
-    {
-        return static_cast<ManagedArray<E>*>(
-            KestromAllocateArray(KestromArrayClass(ManagedTypeOf<E>::Class(), 1), uint64_t(capacity)));
-    }
+    static ManagedArray<E>* NewItems(int32_t capacity) { return ManagedArray<E>::New(uint64_t(capacity)); }
 };
 static_assert(sizeof(ManagedValueList<int32_t>) == 32, "the items array, the count and the version follow the header");
