@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+inline bool RemoveDemoBundleFolder(const std::string& folder)
+{
+    return system(("rm -rf '" + folder + "'").c_str()) == 0;
+}
+
 // The new folder, or empty when it could not be made or written. `builderArguments` go to the builder
 // before the folder (such as "-shadows").
 inline std::string WriteDemoBundleFolder(const char* name, const char* builderArguments = "")
@@ -21,10 +26,8 @@ inline std::string WriteDemoBundleFolder(const char* name, const char* builderAr
     command += " ";
     command += pattern;
     command += " >/dev/null 2>&1";
-    return system(command.c_str()) == 0 ? pattern : std::string();
-}
-
-inline bool RemoveDemoBundleFolder(const std::string& folder)
-{
-    return system(("rm -rf '" + folder + "'").c_str()) == 0;
+    if (system(command.c_str()) == 0)
+        return pattern;
+    RemoveDemoBundleFolder(pattern);
+    return std::string();
 }

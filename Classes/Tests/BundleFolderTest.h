@@ -1,6 +1,7 @@
 #pragma once
 // A test suite with a demo bundle of its own in a fresh folder (DemoBundleFolder.h), written once with
 // the suite's builder arguments; commands run with their output kept, and the folder goes at the end.
+// `Base` is the GoogleTest base (a parameterised suite passes `::testing::TestWithParam<T>`).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -11,7 +12,7 @@
 
 #include "Classes/TestSupport/DemoBundleFolder.h"
 
-class BundleFolderTest : public ::testing::Test
+template <class Base = ::testing::Test> class BundleFolderSuite : public Base
 {
 protected:
     // Writes the bundle with the builder's `builderArguments` (e.g. "-shadows") into a new folder.
@@ -46,3 +47,5 @@ protected:
     static inline std::string s_Bundle;
     static inline std::string s_Output;
 };
+
+using BundleFolderTest = BundleFolderSuite<>;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/TestSupport/DemoBundleFolder.h"
 #include "Classes/TestSupport/PlayerProcess.h"
+#include "Classes/Tests/BundleFolderTest.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 #include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
@@ -80,17 +80,10 @@ std::string WriteDamagedCopy(const std::string& bundle, const DamagedScene& dama
     return level ? copy : std::string();
 }
 
-class DamagedSceneBundle : public ::testing::Test
+class DamagedSceneBundle : public BundleFolderTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Bundle = WriteDemoBundleFolder("orvix-damaged-scene");
-        ASSERT_FALSE(s_Bundle.empty());
-    }
-    static void TearDownTestSuite() { EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle)); }
-
-    static inline std::string s_Bundle;
+    static void SetUpTestSuite() { MakeBundle("orvix-damaged-scene", ""); }
 };
 
 class DamagedSceneTest : public DamagedSceneBundle, public ::testing::WithParamInterface<DamagedScene>

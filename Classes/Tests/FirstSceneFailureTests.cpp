@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/TestSupport/DemoBundleFolder.h"
 #include "Classes/TestSupport/PlayerProcess.h"
+#include "Classes/Tests/BundleFolderTest.h"
 #include "Runtime/Player/FileSystem/Archive/Writer/ArchiveWriter.h"
 
 namespace
@@ -46,17 +46,10 @@ bool WriteArchiveWithoutFirstScene(const std::string& data)
     return bool(out);
 }
 
-class FirstSceneFailureTest : public ::testing::TestWithParam<UnloadableScene>
+class FirstSceneFailureTest : public BundleFolderSuite<::testing::TestWithParam<UnloadableScene>>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Bundle = WriteDemoBundleFolder("orvix-first-scene");
-        ASSERT_FALSE(s_Bundle.empty());
-    }
-    static void TearDownTestSuite() { EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle)); }
-
-    static inline std::string s_Bundle;
+    static void SetUpTestSuite() { MakeBundle("orvix-first-scene", ""); }
 };
 
 TEST_P(FirstSceneFailureTest, EndsWithStatusOneAndNamesTheFile)

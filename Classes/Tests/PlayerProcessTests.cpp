@@ -9,22 +9,14 @@
 #include <string>
 
 #include "Classes/TestSupport/PlayerProcess.h"
+#include "Classes/Tests/BundleFolderTest.h"
 
 namespace
 {
-class PlayerProcessTest : public ::testing::Test
+class PlayerProcessTest : public BundleFolderTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        char pattern[] = "/tmp/orvix-process-bundle-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        s_Bundle = pattern;
-        ASSERT_EQ(system((std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " " + s_Bundle + " > /dev/null").c_str()), 0);
-    }
-    static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
-
-    static inline std::string s_Bundle;
+    static void SetUpTestSuite() { MakeBundle("orvix-process-bundle", ""); }
 };
 
 TEST_F(PlayerProcessTest, TermAndIntEndTheRunThroughTheNormalShutdownWithStatusZero)

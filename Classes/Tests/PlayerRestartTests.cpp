@@ -8,7 +8,7 @@
 
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
-#include "Classes/TestSupport/DemoBundleFolder.h"
+#include "Classes/Tests/BundleFolderTest.h"
 #include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
@@ -28,17 +28,10 @@ std::ostream& operator<<(std::ostream& out, const RestartCase& c)
     return out << c.name;
 }
 
-class PlayerRestartTest : public ::testing::TestWithParam<RestartCase>
+class PlayerRestartTest : public BundleFolderSuite<::testing::TestWithParam<RestartCase>>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Bundle = WriteDemoBundleFolder("orvix-restart-bundle");
-        ASSERT_FALSE(s_Bundle.empty());
-    }
-    static void TearDownTestSuite() { EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle)); }
-
-    static inline std::string s_Bundle;
+    static void SetUpTestSuite() { MakeBundle("orvix-restart-bundle", ""); }
 };
 
 struct RunRecord

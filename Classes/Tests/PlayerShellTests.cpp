@@ -20,6 +20,7 @@
 
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
+#include "Classes/Tests/BundleFolderTest.h"
 #include "Modules/Web/TestSupport/LoopbackHttpServer.h"
 #include "Platforms/iPhone/Device/DeviceIdentification.h"
 #include "Platforms/iPhone/PlayerPrefs/PlayerPrefs.h"
@@ -125,18 +126,10 @@ void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
 const char* const kFramesBeforeSparks = "60";
 const char* const kFramesAfterSparks = "100";
 
-class PlayerExecutableTest : public ::testing::Test
+class PlayerExecutableTest : public BundleFolderTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        char pattern[] = "/tmp/orvix-demo-bundle-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        s_Bundle = pattern;
-        const RunOutput written = RunCommand(std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " " + s_Bundle);
-        ASSERT_EQ(written.status, 0) << written.text;
-    }
-    static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
+    static void SetUpTestSuite() { MakeBundle("orvix-demo-bundle", ""); }
 
     static RunOutput Player(const std::string& arguments)
     {
@@ -159,8 +152,6 @@ protected:
             return ::testing::AssertionFailure() << width << " x " << height;
         return ::testing::AssertionSuccess();
     }
-
-    static inline std::string s_Bundle;
 };
 
 // The hash covers every live object's written form after 120 frames: the scene's loaded objects and
@@ -832,8 +823,8 @@ TEST_F(PlayerExecutableTest, TheSparksSixthFrameMatchesItsGoldenOnEveryWorkerCou
     {
         std::vector<uint8_t> rgba;
         RunOutput output;
-        ASSERT_TRUE(ScreenshotOf64x64("sparks", "94", rgba, output,
-                                      std::string(" -frame-stats -job-worker-count ") + workers))
+        ASSERT_TRUE(
+            ScreenshotOf64x64("sparks", "94", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
         EXPECT_NE(output.text.find("frame stats: 29 draw calls, 29 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;

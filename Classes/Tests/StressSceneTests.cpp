@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Tests/BundleFolderTest.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 
@@ -68,27 +69,16 @@ std::string ErrorLines(const std::string& text)
     return reports;
 }
 
-class StressSceneTest : public ::testing::Test
+class StressSceneTest : public BundleFolderTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        char pattern[] = "/tmp/orvix-stress-bundle-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        s_Bundle = pattern;
-        const std::vector<RunOutput> written =
-            RunSideBySide({std::string(ENGINE_DEMO_DATA_BUILDER_PATH) + " -stress " + s_Bundle});
-        ASSERT_EQ(written[0].status, 0) << written[0].text;
-    }
-    static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
+    static void SetUpTestSuite() { MakeBundle("orvix-stress-bundle", "-stress"); }
 
     // The player on the stress scene with the switches.
     static std::string Player(const std::string& arguments)
     {
         return std::string(ENGINE_PLAYER_PATH) + " " + s_Bundle + " -scene stress " + arguments;
     }
-
-    static inline std::string s_Bundle;
 };
 
 // The frames' simulation (500 bodies, 400 rope links and their joints stepped by the fixed steps),

@@ -10,7 +10,7 @@
 
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
-#include "Classes/TestSupport/DemoBundleFolder.h"
+#include "Classes/Tests/BundleFolderTest.h"
 #include "Classes/Tests/SampleModule/SampleModule.h"
 #include "Platforms/iPhone/Fonts/SystemFontLookup.h"
 #include "Runtime/Core/Config/InitBootConfigAndCommandLine.h"
@@ -28,18 +28,16 @@ namespace
 {
 // The demo bundle, written by its builder in a process of its own; the player runs in this one on
 // the null device (each test is a process of its own: the core starts once per process).
-class SampleModuleTest : public ::testing::Test
+class SampleModuleTest : public BundleFolderTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Bundle = WriteDemoBundleFolder("orvix-sample-module");
-        ASSERT_FALSE(s_Bundle.empty());
-    }
-    static void TearDownTestSuite() { EXPECT_TRUE(RemoveDemoBundleFolder(s_Bundle)); }
+    static void SetUpTestSuite() { MakeBundle("orvix-sample-module", ""); }
 
     void SetUp() override
     {
+        BundleFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The command line keeps the arguments, so they outlive the test.
         static const char* const arguments[] = {"SampleModuleTests", "-force-gfx-null"};
         InitBootConfigAndCommandLine(2, arguments);
@@ -64,7 +62,6 @@ protected:
         return RunPlayer(options, std::vector<ScriptEvent>(), modules);
     }
 
-    static inline std::string s_Bundle;
     LogRecorder m_Log;
 };
 
