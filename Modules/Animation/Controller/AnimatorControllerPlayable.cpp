@@ -32,6 +32,8 @@ const uint32_t kBehaviourHideFlags = 61;
 bool IsSharedBetweenAnimators(const MonoBehaviour& behaviour)
 {
     ScriptingClassPtr attribute = GetAnimationScriptingClasses().sharedBetweenAnimatorsAttribute;
+    if (behaviour.GetClass() == nullptr)
+        return false;
     if (attribute != nullptr)
         return ScriptingClassHasAttribute(behaviour.GetClass(), attribute);
     const MonoScriptCache* cache = behaviour.GetScriptCache();
@@ -448,17 +450,6 @@ bool AnimatorControllerPlayable::SetupBehaviours()
     core::string className;
     for (size_t i = 0; i < behaviours.size(); ++i)
     {
-        // A behaviour's Awake may reset the animator, which empties the controller's list.
-        if (i >= m_Controller->GetBehaviours().size())
-        {
-            m_BehaviourInstances.clear();
-            m_Memory.Release(m_Allocator);
-            ErrorString(FormatString("An animator Reset was caused during %s::Awake. This will lead to undefined "
-                                     "behaviour",
-                                     className.c_str())
-                            .c_str());
-            return false;
-        }
         const int32_t id = behaviours[i].GetInstanceID();
         MonoBehaviour* behaviour = dynamic_object_cast<MonoBehaviour>(PPtrResolveInstanceID(id));
         if (behaviour == nullptr || behaviour->GetClass() == nullptr)
@@ -476,6 +467,17 @@ bool AnimatorControllerPlayable::SetupBehaviours()
         if (clone != nullptr)
             clone->SetHideFlags(kBehaviourHideFlags);
         m_BehaviourInstances.push_back(clone != nullptr ? clone->GetInstanceID() : 0);
+        // The clone's Awake may have reset the animator, which empties the controller's list.
+        if (m_Controller->GetBehaviours().empty())
+        {
+            DestroyBehaviours();
+            m_Memory.Release(m_Allocator);
+            ErrorString(FormatString("An animator Reset was caused during %s::Awake. This will lead to undefined "
+                                     "behaviour",
+                                     className.c_str())
+                            .c_str());
+            return false;
+        }
     }
     return !m_BehaviourInstances.empty();
 }

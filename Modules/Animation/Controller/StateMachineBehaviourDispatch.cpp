@@ -22,8 +22,8 @@ int32_t StateMachineBehaviourMessageSlot(int32_t message)
 
 namespace
 {
-// The arguments of one form: what comes before the optional playable, and the parameter count at
-// which the method also takes the playable.
+// The arguments of one form, and the parameter count at which the method also takes the playable:
+// a state's info and layer (4), or a state machine's path hash alone (3).
 struct MessageForm
 {
     StateKey key;
@@ -74,10 +74,10 @@ bool Dispatch(StateMachineBehaviourPlayer& player, const MessageForm& form, int3
         {
             info = *form.info;
             invocation.arguments.AddStruct(&info);
+            invocation.arguments.AddInt(form.layerIndex);
         }
         else
             invocation.arguments.AddInt(int32_t(form.pathHash));
-        invocation.arguments.AddInt(form.layerIndex);
         PlayableHandle handle;
         if (GetScriptingMethodParameterCount(method) == form.playableParameterCount && player.GetPlayable() != nullptr)
         {
