@@ -7,6 +7,7 @@
 #include "Modules/Animation/Controller/RuntimeAnimatorController.h"
 #include "Modules/Animation/Motivra/Controller/AnimationSetBindings.h"
 #include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
+#include "Modules/Animation/Playables/AnimationMixerPlayables.h"
 #include "Modules/Animation/Playables/AnimationStateMachineMixerPlayable.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 
@@ -91,6 +92,17 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConst
             const int32_t parameter = FindValueIndex(parameters, binding.attribute);
             if (parameter >= 0)
                 m_ParameterCurves[parameter] = int32_t(b);
+        }
+    // Each layer's masks travel to its input of the layer mixer; an empty skeleton mask is none.
+    const ControllerConstant& controller = *m_Memory.m_Constant;
+    if (m_LayerMixer != nullptr)
+        for (uint32_t l = 0; l < controller.m_LayerCount && int32_t(l) < m_LayerMixer->GetInputCount(); ++l)
+        {
+            const LayerConstant& layer = *controller.m_LayerArray[l];
+            const SkeletonMask* skeleton = layer.m_SkeletonMask.IsNull() || layer.m_SkeletonMask->m_Count == 0
+                                               ? nullptr
+                                               : layer.m_SkeletonMask.Get();
+            m_LayerMixer->SetLayerMask(int32_t(l), &layer.m_BodyMask, skeleton);
         }
     const ValueArrayConstant* layout = constant.Layout();
     if (layout != nullptr)

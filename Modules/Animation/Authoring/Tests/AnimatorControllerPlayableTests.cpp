@@ -226,6 +226,9 @@ TEST_F(AnimatorControllerPlayableTest, CurveDrivenParameterRefusesEverySetterBut
     playable->AllocateBindings(constant);
     ASSERT_NE(playable->GetParameterCurveMap(), nullptr);
     EXPECT_FALSE(playable->NeedsBinding());
+    EXPECT_EQ(playable->GetLayerMixer()->GetLayer(0)->m_MaskSource,
+              &controller->GetControllerConstant()->m_LayerArray[0]->m_BodyMask)
+        << "the layer's masks go to its input of the layer mixer";
     const std::function<int32_t()> setters[] = {
         [&] { return playable->SetFloat(Hash("Rate"), 3.0f); }, [&] { return playable->SetInteger(Hash("Rate"), 3); },
         [&] { return playable->SetBool(Hash("Rate"), true); },  [&] { return playable->SetTrigger(Hash("Rate")); },
