@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Controller/RuntimeAnimatorController.h"
 #include "Modules/Animation/Director/PlayableGraph.h"
 #include "Modules/Animation/Motivra/Controller/AnimationSetBindings.h"
@@ -174,9 +175,11 @@ AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::GetStateMachineM
 
 void AnimatorControllerPlayable::ClearGraph()
 {
-    if (m_LayerMixer != nullptr && GetGraph() != nullptr)
-        GetGraph()->DestroySubtree(m_LayerMixer->GetHandle());
+    // Through the handle: when the graph goes away its playables may be freed before this one.
+    if (m_LayerMixer != nullptr && GetGraph() != nullptr && m_LayerMixerHandle.Resolve() == m_LayerMixer)
+        GetGraph()->DestroySubtree(m_LayerMixerHandle);
     m_LayerMixer = nullptr;
+    m_LayerMixerHandle = PlayableHandle::Null();
     for (uint32_t i = 0; i < m_StateMachineCount; ++i)
     {
         m_Allocator.Deallocate(m_MachineMixers[i].m_Mixers);
@@ -224,6 +227,7 @@ void AnimatorControllerPlayable::GenerateGraph()
         return;
     const ControllerConstant& constant = *m_Memory.m_Constant;
     m_LayerMixer = graph->CreatePlayable<AnimationLayerMixerPlayable>();
+    m_LayerMixerHandle = m_LayerMixer->GetHandle();
     if (GetInputCount() == 0)
         SetInputCount(1);
     AnimationPlayable::Connect(m_LayerMixer, this, 0, 0);

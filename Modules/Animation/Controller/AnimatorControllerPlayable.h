@@ -163,6 +163,7 @@ private:
     uint32_t m_ParameterCurveCount = 0;
     motivra::ValueArray* m_BindingsValues = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    PlayableHandle m_LayerMixerHandle;
     MachineMixers* m_MachineMixers = nullptr;
     uint32_t m_StateMachineCount = 0;
     uint8_t m_Multithreaded = 1;
