@@ -1,6 +1,7 @@
 // Authoring of the demo bundle.
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoBlink.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
@@ -1194,6 +1195,7 @@ void AddFirstSceneSprites(DemoFile& file)
     for (size_t i = 0; i < sizeof(sprites) / sizeof(sprites[0]); ++i)
         AddSceneSprite(file, sprites[i], *material, kFirstRendererLocalID + 10 * int64_t(i));
     AddFirstSceneSpinner(file, *whole, *material);
+    AddFirstSceneBlinkController(file);
     for (const auto& asset : assets)
         file.Add(asset.first, asset.second);
     file.KeepUntilWritten(shader);

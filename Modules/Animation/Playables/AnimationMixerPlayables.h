@@ -72,7 +72,7 @@ private:
 
     dynamic_array<AnimationEvaluationOutput*> m_LayerOutputs{kMemAnimation};
     dynamic_array<motivra::ValueArrayMask*> m_LayerMasks{kMemAnimation};
-    dynamic_array<uint8_t> m_LayerAffectsRoot{kMemAnimation};
+    dynamic_array<uint8_t> m_LayerAffectsRoot = dynamic_array<uint8_t>(kMemAnimation);
     dynamic_array<AnimationLayer> m_Layers{kMemDynamicArray};
     uint32_t m_RootNodeID = 0;
 };

@@ -30,3 +30,16 @@ engine_add_fuzz_target(NAME AnimationRead
         ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
   LINK AnimationAuthoring
   MAX_LEN 4096)
+
+# A stored animator controller by the binary or the converting reader (first byte): its constant,
+# name table, clips, behaviour ranges and flag, refused constants dropped; its clips pointed at
+# authored ones, then played by a controller playable for 30 updates under parameters, go-to
+# requests and behaviour messages drawn from the input, its memory compacted and restored. Seeded by
+# controllers the authoring library compiles.
+engine_add_fuzz_target(NAME AnimatorControllerRead
+  FUZZER AnimatorControllerReadFuzzer.cc AnimatorControllerFuzzSupport.cc
+         ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS AnimatorControllerReadSeeds.cc AnimatorControllerFuzzSupport.cc
+        ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  LINK AnimationAuthoring
+  MAX_LEN 16384)
