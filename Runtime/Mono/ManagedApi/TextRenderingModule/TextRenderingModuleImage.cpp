@@ -1,0 +1,36 @@
+// The text module's image and the registration of its classes.
+#include "Runtime/Mono/ManagedApi/TextRenderingModule/TextRenderingModuleImage.h"
+
+#include "Runtime/Mono/ManagedApi/TextRenderingModule/Font.h"
+#include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
+
+KestromImage* TextRenderingModuleImage()
+{
+    return KestromDefineImage(kTextRenderingModuleImage);
+}
+
+namespace OrvixEngine
+{
+KestromClass* TextAnchorClass()
+{
+    static KestromClass* s_Class =
+        KestromDefineEnum(TextRenderingModuleImage(), "OrvixEngine", "TextAnchor", KestromCorlib().int32Class);
+    return s_Class;
+}
+
+namespace
+{
+void DefineTextRenderingModule()
+{
+    TextRenderingModuleImage();
+    TextAnchorClass();
+    Font::ManagedClass();
+    Font::FontTextureRebuildCallbackClass();
+    Font::TextureRebuiltHandlerClass();
+    GUIText::ManagedClass();
+    TextMesh::ManagedClass();
+}
+const KestromImageRegistrar s_Registrar(&DefineTextRenderingModule);
+} // namespace
+} // namespace OrvixEngine
