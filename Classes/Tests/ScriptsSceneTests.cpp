@@ -233,8 +233,9 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // No outside reference gives this value: it is this player's hash of the scene at the 120th
     // frame (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the clock's
     // draws, the global managers with the connect ones), pinned so that any change of the scene's
-    // state shows. Rewrite it only when the scene changes on purpose.
-    EXPECT_EQ(first, "e72703efc43f818d");
+    // state shows. Rewrite it only when the scene changes on purpose (the scripting manager's
+    // assembly list gained the text and immediate-mode GUI images).
+    EXPECT_EQ(first, "de19c26695e3c663");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

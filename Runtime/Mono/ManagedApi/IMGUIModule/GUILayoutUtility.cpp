@@ -54,9 +54,25 @@ KestromField* s_CurrentField;
 KestromField* s_SpaceStyleField;
 KestromField* s_DummyRectField;
 
+// The statics' first values, made on first use: making them runs engine calls, which the class's
+// definition (at image registration) must not.
+void MakeStatics()
+{
+    static bool s_Made = false;
+    if (s_Made)
+        return;
+    s_Made = true;
+    ManagedStatic<ManagedValueList<int32_t>*>(s_StoredLayouts.ids) = ManagedValueList<int32_t>::New(4);
+    ManagedStatic<ManagedList<LayoutCache>*>(s_StoredLayouts.caches) = ManagedList<LayoutCache>::New();
+    ManagedStatic<ManagedValueList<int32_t>*>(s_StoredWindows.ids) = ManagedValueList<int32_t>::New(4);
+    ManagedStatic<ManagedList<LayoutCache>*>(s_StoredWindows.caches) = ManagedList<LayoutCache>::New();
+    ManagedStatic<LayoutCache*>(s_CurrentField) = LayoutCache::New();
+}
+
 LayoutCache* Current()
 {
     GUILayoutUtility::ManagedClass();
+    MakeStatics();
     return ManagedStatic<LayoutCache*>(s_CurrentField);
 }
 
@@ -142,7 +158,7 @@ void GUILayoutUtility::Internal_MoveWindow(int32_t windowID, Rect rect)
 
 LayoutCache* GUILayoutUtility::SelectIDList(int32_t id, bool isWindow)
 {
-    ManagedClass();
+    Current();
     const CacheMap& map = isWindow ? s_StoredWindows : s_StoredLayouts;
     LayoutCache* cache = map.Find(id);
     if (cache == nullptr)
@@ -277,16 +293,6 @@ KestromClass* GUILayoutUtility::ManagedClass()
         ManagedStatic<Rect>(s_DummyRectField) = Rect{0, 0, 1, 1};
         return klass;
     }();
-    static const bool s_Filled = [&]
-    {
-        ManagedStatic<ManagedValueList<int32_t>*>(s_StoredLayouts.ids) = ManagedValueList<int32_t>::New(4);
-        ManagedStatic<ManagedList<LayoutCache>*>(s_StoredLayouts.caches) = ManagedList<LayoutCache>::New();
-        ManagedStatic<ManagedValueList<int32_t>*>(s_StoredWindows.ids) = ManagedValueList<int32_t>::New(4);
-        ManagedStatic<ManagedList<LayoutCache>*>(s_StoredWindows.caches) = ManagedList<LayoutCache>::New();
-        ManagedStatic<LayoutCache*>(s_CurrentField) = LayoutCache::New();
-        return true;
-    }();
-    (void)s_Filled;
     return s_Class;
 }
 } // namespace OrvixEngine

@@ -344,7 +344,10 @@ void GUI::DoSetSkin(GUISkin* newSkin)
     if (!Object::op_Implicit(newSkin))
         newSkin = GUIUtility::GetDefaultSkin();
     CurrentSkin() = newSkin;
-    newSkin->MakeCurrent();
+    // Without a built-in skin there is none to make current: the pass goes on with the styles the
+    // scripts made (each of which names its own look) instead of failing every OnGUI.
+    if (newSkin != nullptr)
+        newSkin->MakeCurrent();
 }
 
 void GUI::set_changed(bool value)

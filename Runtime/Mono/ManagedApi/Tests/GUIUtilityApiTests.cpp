@@ -96,6 +96,17 @@ TEST_F(GUIUtilityApiTest, BeginResetsTheSkinAndTheChangedFlag)
     EXPECT_EQ(GUISkin::get_current(), IMGUIFakes::State().defaultSkin);
 }
 
+TEST_F(GUIUtilityApiTest, APassWithoutAnyDefaultSkinStillRuns)
+{
+    IMGUIFakes::State().defaultSkin = nullptr;
+    SetEventType(8);
+    GUIUtility::BeginGUI(0, 43, 1);
+    EXPECT_EQ(GUI::get_skin(), nullptr);
+    GUI::Label(Rect{0, 0, 10, 10}, KestromStringFromUTF8("frame 1"), GUIStyle::New());
+    GUIUtility::EndGUI(1);
+    EXPECT_EQ(IMGUIFakes::State().labels, 1);
+}
+
 TEST_F(GUIUtilityApiTest, OnlyTheExitExceptionEndsAPassSilently)
 {
     KestromObject* exit = KestromAllocateObject(GUIExitException::ManagedClass());
