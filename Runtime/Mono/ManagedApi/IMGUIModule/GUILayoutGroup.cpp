@@ -2,6 +2,7 @@
 // compared exactly), and the scroll group's room for its bars.
 #include "Runtime/Mono/ManagedApi/IMGUIModule/GUILayoutGroup.h"
 
+#include <cmath>
 #include <string>
 
 #include "Runtime/Mono/ManagedApi/CoreModule/Mathf.h"
@@ -18,6 +19,13 @@ namespace
 {
 // Scroll groups smaller than this keep their content's size.
 const float kMinScrollSize = 32.0f;
+
+// Halves to the even integer, as Mathf.Round; the default rounding mode does this without the
+// general routine's remainder arithmetic, which was a fifth of a layout pass.
+float RoundHalfEven(float value)
+{
+    return float(std::nearbyint(double(value)));
+}
 
 float Max(float a, float b)
 {
@@ -382,7 +390,7 @@ void GUILayoutGroup::GroupSetHorizontal(float x, float width)
             lastMargin = margin->get_right();
         }
         w += extra * float(entry->stretchWidth);
-        entry->SetHorizontal(Mathf::RoundFloat(x), Mathf::RoundFloat(w));
+        entry->SetHorizontal(RoundHalfEven(x), RoundHalfEven(w));
         x += w + spacing;
     }
 }
@@ -459,7 +467,7 @@ void GUILayoutGroup::GroupSetVertical(float y, float height)
             lastMargin = margin->get_bottom();
         }
         h += extra * float(entry->stretchHeight);
-        entry->SetVertical(Mathf::RoundFloat(y), Mathf::RoundFloat(h));
+        entry->SetVertical(RoundHalfEven(y), RoundHalfEven(h));
         y += h + spacing;
     }
 }
