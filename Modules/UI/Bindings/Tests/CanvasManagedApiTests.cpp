@@ -11,13 +11,20 @@
 #include "Modules/UI/Bindings/UIBindingsModule.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/TestSupport/CanvasObjectWorld.h"
+#include "Modules/UI/UIModule.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ManagedApi/UIModule/Canvas.h"
 #include "Runtime/Mono/ManagedApi/UIModule/CanvasRenderer.h"
 #include "Runtime/Mono/ManagedApi/UIModule/RectTransformUtility.h"
+#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingGCHandleBackend.h"
+#include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
 
 namespace CanvasManagedApiTests
 {
@@ -27,6 +34,23 @@ Vector2f Screen1136x640()
 {
     return Vector2f(1136.0f, 640.0f);
 }
+
+// The screen the canvases fill, for the fixture's life (made before its set-up, gone after its
+// tear-down).
+class ScreenHooks
+{
+public:
+    ScreenHooks()
+    {
+        CameraHooks hooks;
+        hooks.screenSize = &Screen1136x640;
+        m_Previous = SetCameraHooks(hooks);
+    }
+    ~ScreenHooks() { SetCameraHooks(m_Previous); }
+
+private:
+    CameraHooks m_Previous;
+};
 
 // The managed wrapper of a native object, bound to it as the engine binds its wrappers.
 template <class T> T* WrapperOf(Object* native)
@@ -40,9 +64,6 @@ protected:
     static void SetUpTestSuite() { RegisterUIInternalCalls(); }
     void SetUp() override
     {
-        CameraHooks hooks;
-        hooks.screenSize = &Screen1136x640;
-        m_PreviousHooks = SetCameraHooks(hooks);
         // Wrappers are held by their native objects' handles.
         InstallScriptingGCHandleBackend();
         UI::CreateCanvasManager();
@@ -56,10 +77,9 @@ protected:
         delete m_World;
         UI::DestroyCanvasManager();
         RemoveScriptingGCHandleBackend();
-        SetCameraHooks(m_PreviousHooks);
     }
 
-    CameraHooks m_PreviousHooks;
+    ScreenHooks m_Screen;
     GameObjectWorld* m_World = nullptr;
     UI::Canvas* m_Root = nullptr;
     UI::Canvas* m_Nested = nullptr;
@@ -232,5 +252,96 @@ TEST_F(CanvasManagedApiTest, PixelAdjustPointSnapsToDevicePixels)
     m_Root->m_PixelPerfect = false;
     EXPECT_EQ(Managed::RectTransformUtility::PixelAdjustPoint(Managed::Vector2{10.3f, 0}, element, canvas).x, 10.3f)
         << "not pixel perfect: unchanged";
+}
+
+// Subscribers of the will-render event that record their turn, one of them failing.
+std::vector<const char*> s_Turns;
+struct Rebuilder : KestromObject
+{
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<Rebuilder>(KestromDefineImage("Assembly-CanvasManagedApiTests.dll"), "", "Rebuilder",
+                                              nullptr)
+                .Method<&Rebuilder::First>("First")
+                .Method<&Rebuilder::Failing>("Failing")
+                .Method<&Rebuilder::Last>("Last")
+                .Done();
+        return s_Class;
+    }
+    void First() { s_Turns.push_back("first"); }
+    void Failing()
+    {
+        s_Turns.push_back("failing");
+        KestromThrowCorlib("InvalidOperationException", "the rebuild failed");
+    }
+    void Last() { s_Turns.push_back("last"); }
+};
+
+ScriptingClassPtr FindRealClass(const char* assembly, const char* nameSpace, const char* name)
+{
+    KestromImage* image = KestromFindImage(assembly);
+    return image != nullptr ? RuntimeClassFromName(image, nameSpace, name) : nullptr;
+}
+
+// The module as the player starts it, its native list finding the managed Canvas class.
+class CanvasWillRenderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Managed::Canvas::ManagedClass();
+        ScriptingManagerSeam seam;
+        seam.findClass = &FindRealClass;
+        SetScriptingManagerSeam(&seam);
+        BuildUIScriptingClasses();
+        UI::CreateUIModule();
+        m_World = NewCanvasObjectWorld(nullptr);
+        s_Turns.clear();
+    }
+    void TearDown() override
+    {
+        while (Managed::Canvas::willRenderCanvases() != nullptr)
+            Managed::Canvas::remove_willRenderCanvases(Managed::Canvas::willRenderCanvases());
+        delete m_World;
+        UI::DestroyUIModule();
+        FreeUIScriptingClasses();
+        SetScriptingManagerSeam(nullptr);
+    }
+
+    ScreenHooks m_Screen;
+    GameObjectWorld* m_World = nullptr;
+};
+
+// A throwing subscriber stops the ones after it; the engine logs the exception and still brings its
+// canvases' batches up to date.
+TEST_F(CanvasWillRenderTest, TheEngineLogsAThrowingSubscriberAndStillUpdatesItsCanvases)
+{
+    UI::Canvas* canvas = AddCanvasComponent<UI::Canvas>(*NewRectGameObject("Canvas"));
+    canvas->SetRenderMode(UI::kCanvasScreenSpaceOverlay);
+    UI::CanvasRenderer* image = NewCanvasImage(&canvas->GetGameObject(), 0.0f);
+    auto* rebuilder = static_cast<Rebuilder*>(KestromAllocateObject(Rebuilder::ManagedClass()));
+    typedef Managed::Canvas::WillRenderCanvases Handler;
+    Managed::Canvas::add_willRenderCanvases(ManagedDelegateTo<Handler, &Rebuilder::First>(rebuilder));
+    Managed::Canvas::add_willRenderCanvases(ManagedDelegateTo<Handler, &Rebuilder::Failing>(rebuilder));
+    Managed::Canvas::add_willRenderCanvases(ManagedDelegateTo<Handler, &Rebuilder::Last>(rebuilder));
+
+    LogRecorder log;
+    UI::GetCanvasManager()->WillRenderCanvases();
+    EXPECT_EQ(s_Turns, (std::vector<const char*>{"first", "failing"}));
+    // The first call also builds the engine's other class lists, whose missing entries log too; the
+    // exception is the one record of the exception mode.
+    int failures = 0;
+    for (const LogRecorder::Entry& entry : log.Entries())
+        failures += entry.mode == kScriptingExceptionLogMode ? 1 : 0;
+    EXPECT_EQ(failures, 1);
+    canvas->WaitForGeometry();
+    EXPECT_EQ(image->GetAbsoluteDepth(), 0) << "the canvas was updated after the failed send";
+
+    // Unsubscribed from the chain, a bound delegate of the same target and method goes.
+    Managed::Canvas::remove_willRenderCanvases(ManagedDelegateTo<Handler, &Rebuilder::Failing>(rebuilder));
+    s_Turns.clear();
+    UI::GetCanvasManager()->WillRenderCanvases();
+    EXPECT_EQ(s_Turns, (std::vector<const char*>{"first", "last"}));
 }
 } // namespace CanvasManagedApiTests
