@@ -6,14 +6,21 @@
 
 #include <cstring>
 #include <limits>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "Modules/UI/Bindings/CanvasBindings.h"
+#include "Modules/UI/Bindings/CanvasRendererBindings.h"
+#include "Modules/UI/Bindings/RectTransformUtilityBindings.h"
 #include "Modules/UI/Bindings/UIBindingsModule.h"
+#include "Modules/UI/Bindings/UIVertexStreamBindings.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/TestSupport/CanvasObjectWorld.h"
 #include "Modules/UI/UIModule.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Graphics/Camera/CameraHooks.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ManagedApi/UIModule/Canvas.h"
 #include "Runtime/Mono/ManagedApi/UIModule/CanvasRenderer.h"
@@ -56,6 +63,101 @@ private:
 template <class T> T* WrapperOf(Object* native)
 {
     return static_cast<T*>(CreateScriptingWrapperForObject(ManagedClassOf<T>(), native));
+}
+
+template <class R, class... Parameters> constexpr int32_t Arity(R (*)(Parameters...))
+{
+    return int32_t(sizeof...(Parameters));
+}
+
+// Every managed slot of the canvas classes names a call the module registers, taking as many native
+// parameters as the native function has; and every call the module registers has its slot.
+TEST(CanvasManagedApiSlotsTest, EverySlotMatchesARegisteredCallOfItsArity)
+{
+    Managed::Canvas::ManagedClass();
+    Managed::CanvasRenderer::ManagedClass();
+    Managed::RectTransformUtility::ManagedClass();
+    std::map<std::string, int32_t> natives = {
+        {"OrvixEngine.Canvas::get_renderMode", Arity(&Canvas_Get_Custom_PropRenderMode)},
+        {"OrvixEngine.Canvas::set_renderMode", Arity(&Canvas_Set_Custom_PropRenderMode)},
+        {"OrvixEngine.Canvas::get_isRootCanvas", Arity(&Canvas_Get_Custom_PropIsRootCanvas)},
+        {"OrvixEngine.Canvas::get_worldCamera", Arity(&Canvas_Get_Custom_PropWorldCamera)},
+        {"OrvixEngine.Canvas::set_worldCamera", Arity(&Canvas_Set_Custom_PropWorldCamera)},
+        {"OrvixEngine.Canvas::get_scaleFactor", Arity(&Canvas_Get_Custom_PropScaleFactor)},
+        {"OrvixEngine.Canvas::set_scaleFactor", Arity(&Canvas_Set_Custom_PropScaleFactor)},
+        {"OrvixEngine.Canvas::get_referencePixelsPerUnit", Arity(&Canvas_Get_Custom_PropReferencePixelsPerUnit)},
+        {"OrvixEngine.Canvas::set_referencePixelsPerUnit", Arity(&Canvas_Set_Custom_PropReferencePixelsPerUnit)},
+        {"OrvixEngine.Canvas::get_pixelPerfect", Arity(&Canvas_Get_Custom_PropPixelPerfect)},
+        {"OrvixEngine.Canvas::get_renderOrder", Arity(&Canvas_Get_Custom_PropRenderOrder)},
+        {"OrvixEngine.Canvas::get_overrideSorting", Arity(&Canvas_Get_Custom_PropOverrideSorting)},
+        {"OrvixEngine.Canvas::set_overrideSorting", Arity(&Canvas_Set_Custom_PropOverrideSorting)},
+        {"OrvixEngine.Canvas::get_sortingOrder", Arity(&Canvas_Get_Custom_PropSortingOrder)},
+        {"OrvixEngine.Canvas::set_sortingOrder", Arity(&Canvas_Set_Custom_PropSortingOrder)},
+        {"OrvixEngine.Canvas::get_targetDisplay", Arity(&Canvas_Get_Custom_PropTargetDisplay)},
+        {"OrvixEngine.Canvas::get_sortingLayerID", Arity(&Canvas_Get_Custom_PropSortingLayerID)},
+        {"OrvixEngine.Canvas::set_sortingLayerID", Arity(&Canvas_Set_Custom_PropSortingLayerID)},
+        {"OrvixEngine.Canvas::get_rootCanvas", Arity(&Canvas_Get_Custom_PropRootCanvas)},
+        {"OrvixEngine.Canvas::GetDefaultCanvasMaterial", Arity(&Canvas_CUSTOM_GetDefaultCanvasMaterial)},
+        {"OrvixEngine.Canvas::GetETC1SupportedCanvasMaterial", Arity(&Canvas_CUSTOM_GetETC1SupportedCanvasMaterial)},
+        {"OrvixEngine.CanvasGroup::get_alpha", Arity(&CanvasGroup_Get_Custom_PropAlpha)},
+        {"OrvixEngine.CanvasGroup::set_alpha", Arity(&CanvasGroup_Set_Custom_PropAlpha)},
+        {"OrvixEngine.CanvasGroup::get_interactable", Arity(&CanvasGroup_Get_Custom_PropInteractable)},
+        {"OrvixEngine.CanvasGroup::get_blocksRaycasts", Arity(&CanvasGroup_Get_Custom_PropBlocksRaycasts)},
+        {"OrvixEngine.CanvasGroup::get_ignoreParentGroups", Arity(&CanvasGroup_Get_Custom_PropIgnoreParentGroups)},
+        {"OrvixEngine.CanvasRenderer::INTERNAL_CALL_SetColor", Arity(&CanvasRenderer_CUSTOM_INTERNAL_CALL_SetColor)},
+        {"OrvixEngine.CanvasRenderer::INTERNAL_CALL_GetColor", Arity(&CanvasRenderer_CUSTOM_INTERNAL_CALL_GetColor)},
+        {"OrvixEngine.CanvasRenderer::INTERNAL_CALL_EnableRectClipping",
+         Arity(&CanvasRenderer_CUSTOM_INTERNAL_CALL_EnableRectClipping)},
+        {"OrvixEngine.CanvasRenderer::DisableRectClipping", Arity(&CanvasRenderer_CUSTOM_DisableRectClipping)},
+        {"OrvixEngine.CanvasRenderer::set_hasPopInstruction", Arity(&CanvasRenderer_Set_Custom_PropHasPopInstruction)},
+        {"OrvixEngine.CanvasRenderer::get_materialCount", Arity(&CanvasRenderer_Get_Custom_PropMaterialCount)},
+        {"OrvixEngine.CanvasRenderer::set_materialCount", Arity(&CanvasRenderer_Set_Custom_PropMaterialCount)},
+        {"OrvixEngine.CanvasRenderer::SetMaterial", Arity(&CanvasRenderer_CUSTOM_SetMaterial)},
+        {"OrvixEngine.CanvasRenderer::set_popMaterialCount", Arity(&CanvasRenderer_Set_Custom_PropPopMaterialCount)},
+        {"OrvixEngine.CanvasRenderer::SetPopMaterial", Arity(&CanvasRenderer_CUSTOM_SetPopMaterial)},
+        {"OrvixEngine.CanvasRenderer::SetTexture", Arity(&CanvasRenderer_CUSTOM_SetTexture)},
+        {"OrvixEngine.CanvasRenderer::SetAlphaTexture", Arity(&CanvasRenderer_CUSTOM_SetAlphaTexture)},
+        {"OrvixEngine.CanvasRenderer::SetMesh", Arity(&CanvasRenderer_CUSTOM_SetMesh)},
+        {"OrvixEngine.CanvasRenderer::Clear", Arity(&CanvasRenderer_CUSTOM_Clear)},
+        {"OrvixEngine.CanvasRenderer::get_cull", Arity(&CanvasRenderer_Get_Custom_PropCull)},
+        {"OrvixEngine.CanvasRenderer::set_cull", Arity(&CanvasRenderer_Set_Custom_PropCull)},
+        {"OrvixEngine.CanvasRenderer::get_absoluteDepth", Arity(&CanvasRenderer_Get_Custom_PropAbsoluteDepth)},
+        {"OrvixEngine.CanvasRenderer::get_hasMoved", Arity(&CanvasRenderer_Get_Custom_PropHasMoved)},
+        {"OrvixEngine.CanvasRenderer::SplitUIVertexStreamsInternal",
+         Arity(&CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal)},
+        {"OrvixEngine.CanvasRenderer::SplitIndicesStreamsInternal",
+         Arity(&CanvasRenderer_CUSTOM_SplitIndicesStreamsInternal)},
+        {"OrvixEngine.CanvasRenderer::CreateUIVertexStreamInternal",
+         Arity(&CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal)},
+        {"OrvixEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint",
+         Arity(&RectTransformUtility_CUSTOM_INTERNAL_CALL_RectangleContainsScreenPoint)},
+        {"OrvixEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint",
+         Arity(&RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustPoint)},
+        {"OrvixEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect",
+         Arity(&RectTransformUtility_CUSTOM_INTERNAL_CALL_PixelAdjustRect)},
+        {"OrvixEngine.UISystemProfilerApi::BeginSample", Arity(&UISystemProfilerApi_CUSTOM_BeginSample)},
+        {"OrvixEngine.UISystemProfilerApi::EndSample", Arity(&UISystemProfilerApi_CUSTOM_EndSample)},
+        {"OrvixEngine.UISystemProfilerApi::AddMarker", Arity(&UISystemProfilerApi_CUSTOM_AddMarker)},
+    };
+    const char* const prefixes[] = {"OrvixEngine.Canvas::", "OrvixEngine.CanvasGroup::", "OrvixEngine.CanvasRenderer::",
+                                    "OrvixEngine.RectTransformUtility::", "OrvixEngine.UISystemProfilerApi::"};
+    RegisterUIInternalCalls();
+    for (const InternalCallSlot* slot : InternalCallSlot::All())
+    {
+        const std::string name = slot->Name();
+        bool ours = false;
+        for (const char* prefix : prefixes)
+            ours = ours || name.rfind(prefix, 0) == 0;
+        if (!ours)
+            continue;
+        auto found = natives.find(name);
+        ASSERT_NE(found, natives.end()) << slot->Signature() << " has no native function";
+        EXPECT_EQ(slot->NativeParameterCount(), found->second) << slot->Signature();
+        EXPECT_TRUE(slot->Resolves()) << slot->Signature();
+        natives.erase(found);
+    }
+    for (const auto& unasked : natives)
+        ADD_FAILURE() << unasked.first << " is registered but no managed slot asks for it";
 }
 
 class CanvasManagedApiTest : public ::testing::Test
