@@ -258,7 +258,7 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // canvas and its quad, the clock's draws, the global managers with the connect ones), pinned so
     // that any change of the scene's state shows. Rewrite it only when the scene changes on purpose
     // (last: the scripting manager's assembly list gained the text and immediate-mode GUI images).
-    EXPECT_EQ(first, "eeb494a5298609f1");
+    EXPECT_EQ(first, "0792777f153c43e4");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

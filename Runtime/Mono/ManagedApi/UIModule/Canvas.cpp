@@ -251,8 +251,10 @@ KestromClass* RenderModeClass()
 
 KestromClass* Canvas::WillRenderCanvases::ManagedClass()
 {
+    // The canvas first, outside this accessor's own initialisation: defining it asks for this class.
+    KestromClass* canvas = ManagedClassOf<Canvas>();
     static KestromClass* s_Class =
-        KestromDefineNestedDelegateClass(ManagedClassOf<Canvas>(), "WillRenderCanvases", ManagedTypeRecord<void>(), {});
+        KestromDefineNestedDelegateClass(canvas, "WillRenderCanvases", ManagedTypeRecord<void>(), {});
     return s_Class;
 }
 
