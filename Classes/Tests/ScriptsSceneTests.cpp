@@ -119,6 +119,28 @@ void ExpectInteractionObjects(const std::vector<uint8_t>& rgba, int width, bool 
     EXPECT_EQ(background, !tapDisc) << "the rope's middle";
 }
 
+// The overlay canvas's panel: the quad "Panel" hands its canvas renderer at the first will-render,
+// 16 x 10 pixels 2 in from the bottom left corner, in its vertices' lilac (178, 140, 230) over the
+// white texture; the background shows just past its top right corner.
+void ExpectPanel(const std::vector<uint8_t>& rgba, int width)
+{
+    const struct
+    {
+        const char* what;
+        int x, y;
+        int rgb[3];
+    } probes[] = {
+        {"the panel's middle", 10, 7, {178, 140, 230}},
+        {"the panel's bottom left pixel", 2, 2, {178, 140, 230}},
+        {"the panel's top right pixel", 17, 11, {178, 140, 230}},
+        {"past the panel's corner", 18, 12, {38, 51, 64}},
+    };
+    for (const auto& probe : probes)
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(rgba[size_t((probe.y * width + probe.x) * 4 + channel)], probe.rgb[channel], 2)
+                << probe.what << ", channel " << channel;
+}
+
 struct DiscProbe
 {
     const char* what;
@@ -177,6 +199,7 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
         }
         if (std::string(shot.frames) == "90")
             ExpectInteractionObjects(rgba, width, true);
+        ExpectPanel(rgba, width);
         // The picture was drawn by this player and looked at: no outside reference exists for it.
         if (std::string(shot.frames) == "90")
         {
@@ -231,10 +254,11 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
         EXPECT_EQ(ClockLines(s_Output), firstLines) << workers << " workers";
     }
     // No outside reference gives this value: it is this player's hash of the scene at the 120th
-    // frame (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the clock's
-    // draws, the global managers with the connect ones), pinned so that any change of the scene's
-    // state shows. Rewrite it only when the scene changes on purpose.
-    EXPECT_EQ(first, "e72703efc43f818d");
+    // frame (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the panel's
+    // canvas and its quad, the clock's draws, the global managers with the connect ones), pinned so
+    // that any change of the scene's state shows. Rewrite it only when the scene changes on purpose
+    // (last: the scripting manager's assembly list gained the text and immediate-mode GUI images).
+    EXPECT_EQ(first, "0792777f153c43e4");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

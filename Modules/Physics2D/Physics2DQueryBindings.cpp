@@ -17,15 +17,18 @@
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingSelf.h"
 #include "Runtime/Mono/ScriptingManagerSeam.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
+#include "Runtime/Mono/ScriptingSelf.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
 namespace
 {
 // Managed objects start with the class pointer and the monitor.
 const size_t kManagedHeaderSize = 16;
+// Room the "all" queries' scratch lists take at once, so a typical answer is gathered without the
+// list growing step by step.
+const size_t kScratchHits = 32;
 // The managed fields end with the enabled flag (the native record's padding is not copied).
 const size_t kCollision2DFieldsSize = offsetof(Collision2DData, enabled) + sizeof(int32_t);
 
@@ -33,7 +36,6 @@ template <class T> T* NativeOf(ScriptingObjectPtr object)
 {
     return dynamic_cast<T*>(GetCachedPtrFromScriptingObject(object));
 }
-
 
 ScriptingObjectPtr WrapperOf(Object* object)
 {
@@ -95,6 +97,7 @@ ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_Internal_RaycastAll(const Vecto
                                                                      float distance, const ContactFilter2D* filter)
 {
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    hits.reserve(kScratchHits);
     PhysicsQuery2D::RaycastAll(*origin, *direction, distance, *filter, nullptr, false, hits);
     return HitArray(hits);
 }
@@ -119,6 +122,7 @@ ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionAll(const Ray
                                                                        int32_t layerMask)
 {
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    hits.reserve(kScratchHits);
     PhysicsQuery2D::GetRayIntersectionAll(*ray, distance, layerMask, nullptr, hits);
     return HitArray(hits);
 }

@@ -9,6 +9,7 @@
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/NativeTextGenerator.h"
+#include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
@@ -203,6 +204,14 @@ ScriptingObjectPtr GUIText_get_material(ScriptingObjectPtr self)
     return instance != nullptr ? GetScriptingWrapperForInstanceID(instance->GetInstanceID()) : nullptr;
 }
 
+void TextMesh_set_text(ScriptingObjectPtr self, ScriptingStringArg text)
+{
+    Object* native = GetCachedPtrFromScriptingObject(self);
+    if (native == nullptr)
+        RaiseNullReferenceExceptionForObject(self);
+    static_cast<TextMesh*>(native)->SetText(text.ToUTF8());
+}
+
 void RegisterCalls()
 {
     const InternalCallEntry calls[] = {
@@ -225,6 +234,7 @@ void RegisterCalls()
         {"OrvixEngine.Font::get_fontSize", reinterpret_cast<const void*>(&Font_get_fontSize)},
         {"OrvixEngine.Font::get_material", reinterpret_cast<const void*>(&Font_get_material)},
         {"OrvixEngine.GUIText::get_material", reinterpret_cast<const void*>(&GUIText_get_material)},
+        {"OrvixEngine.TextMesh::set_text", reinterpret_cast<const void*>(&TextMesh_set_text)},
     };
     RegisterInternalCallTable(calls);
 }

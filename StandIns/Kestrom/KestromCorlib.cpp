@@ -200,6 +200,9 @@ KestromCorlibClasses* Build()
         KestromDefineClass(image, "System", "InvalidOperationException", c->systemExceptionClass);
     KestromClass* arithmetic = KestromDefineClass(image, "System", "ArithmeticException", c->systemExceptionClass);
     c->overflowExceptionClass = KestromDefineClass(image, "System", "OverflowException", arithmetic);
+    KestromClass* application = KestromDefineClass(image, "System", "ApplicationException", c->exceptionClass);
+    c->targetInvocationExceptionClass =
+        KestromDefineClass(image, "System.Reflection", "TargetInvocationException", application);
     KestromDefineClass(image, "System", "IndexOutOfRangeException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "OutOfMemoryException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "MissingMethodException", c->systemExceptionClass);

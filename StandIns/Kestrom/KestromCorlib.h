@@ -47,6 +47,8 @@ struct KestromCorlibClasses
     KestromClass* nullReferenceExceptionClass;
     KestromClass* invalidOperationExceptionClass;
     KestromClass* overflowExceptionClass;
+    // System.Reflection.TargetInvocationException: what a reflected call wraps its callee's exception in.
+    KestromClass* targetInvocationExceptionClass;
     KestromClass* ienumerator;
     KestromClass* idisposable;
     KestromClass* genericList;

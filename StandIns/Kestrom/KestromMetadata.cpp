@@ -403,7 +403,12 @@ int32_t KestromClassValueSize(const KestromClass* klass)
     if (klass == nullptr)
         return 0;
     if (klass->kind & kKestromClassValueType)
-        return klass->instanceSize - static_cast<int32_t>(kKestromObjectHeaderSize);
+    {
+        // Padded to the value's alignment, as a C++ struct of the same fields is: a field after a
+        // value-type field, and an array's next element, start where the struct's size says.
+        const int32_t size = klass->instanceSize - static_cast<int32_t>(kKestromObjectHeaderSize);
+        return AlignUp(size, AlignmentOfField(&klass->type, size));
+    }
     return static_cast<int32_t>(sizeof(void*));
 }
 

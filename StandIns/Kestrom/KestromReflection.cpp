@@ -131,6 +131,18 @@ const KestromMethod* KestromFindDeclaredMethod(const KestromClass* klass, const 
     return nullptr;
 }
 
+const KestromMethod* KestromFindMethodByName(const KestromClass* klass, const char* name, uint32_t bindingFlags)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (const KestromClass* k = klass; k != nullptr;
+         k = (bindingFlags & kKestromBindingDeclaredOnly) != 0 ? nullptr : k->parent)
+        for (const KestromMethod* method : k->methods)
+            if (method->klass == k && method->name == name && BindingAdmits(method, bindingFlags))
+                return method;
+    return nullptr;
+}
+
 const KestromMethod* KestromFindConstructor(const KestromClass* klass,
                                             const std::vector<const KestromClass*>& parameterTypes)
 {

@@ -39,6 +39,10 @@ bool KestromTypeIsPrimitive(const KestromType* type);
 const KestromMethod* KestromFindDeclaredMethod(const KestromClass* klass, const char* name,
                                                const std::vector<const KestromClass*>& parameterTypes,
                                                uint32_t bindingFlags);
+// The first method of the name that the binding flags admit (instance and/or static), looked for
+// in the class, then in its bases unless kKestromBindingDeclaredOnly is given, as the class
+// library's lookup by name alone. Null when none.
+const KestromMethod* KestromFindMethodByName(const KestromClass* klass, const char* name, uint32_t bindingFlags);
 // The instance constructor (".ctor") of the class whose parameters are exactly the types; null
 // when it has none.
 const KestromMethod* KestromFindConstructor(const KestromClass* klass,

@@ -44,6 +44,8 @@ template <typename T> KestromClass* KestromBoxClass()
         return c.sbyteClass;
     else if constexpr (std::is_same_v<T, uint8_t>)
         return c.byteClass;
+    else if constexpr (std::is_same_v<T, char16_t>)
+        return c.charClass;
     else
         static_assert(sizeof(T) == 0, "no boxing class for this result type");
 }

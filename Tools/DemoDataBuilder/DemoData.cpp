@@ -60,8 +60,11 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Mono/ManagedApi/AnimationModule/AnimationEvent.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
+#include "Runtime/Mono/ManagedApi/IMGUIModule/IMGUIModuleImage.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Physics2DModuleImage.h"
 #include "Runtime/Mono/ManagedApi/PhysicsModule/Physics.h"
+#include "Runtime/Mono/ManagedApi/TextRenderingModule/TextRenderingModuleImage.h"
+#include "Runtime/Mono/ManagedApi/UIModule/UIModuleImage.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -211,14 +214,15 @@ void SetBuiltinShaders(GraphicsSettings& settings, DemoFile& file)
 }
 
 // The scripting manager's assemblies: the engine's, whose lookups fall through to the modules that
-// follow (core, animation, 2D and 3D physics), and the demo's own scripts; the scripts live in the
-// global managers' assets file.
+// follow (core, animation, 2D and 3D physics, canvases, text, immediate-mode GUI), and the demo's own
+// scripts; the scripts live in the global managers' assets file.
 void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
 {
     manager.m_AssemblyNames.clear();
     manager.m_AssemblyTypes.clear();
-    for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
-                             kPhysicsModuleImage, kDemoImage})
+    for (const char* name :
+         {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage, kPhysicsModuleImage,
+          kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage, kDemoImage})
     {
         manager.m_AssemblyNames.push_back(core::string(name));
         // 2: an engine assembly, 1: the game's.

@@ -64,8 +64,9 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kInteractionScripts[] = {{"Cutter", 10}, {"Rope", 11}, {"Tappable", 12}, {"Hanger", 13}, {"ContactLogger", 14}};
-const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13;
+} kInteractionScripts[] = {{"Cutter", 10}, {"Rope", 11},          {"Tappable", 12},
+                           {"Hanger", 13}, {"ContactLogger", 14}, {"Panel", 15}};
+const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13, kPanelScript = 15;
 
 // The ground strip of 20 x 0.3 units, with a box collider of its size: what the hung piece lands on.
 // It has a static body of its own: a collider without one shares the world's static body, which is
@@ -150,6 +151,23 @@ void AddInteractionObjects(DemoFile& file, Shader& unlit, Mesh& disc)
     AttachDetached(file, *ropeObject, {{MakeScriptBehaviour(file, kRopeScript), 125}});
     AddMadeObjects(file, {{line, 122}, {ropeTransform, 121}, {ropeObject, 120}, {ropeMaterial, 123}});
 }
+
+// An overlay canvas with one child, "Panel": a canvas renderer without geometry, and the "Panel"
+// script, which hands it a quad when the canvases are about to render.
+void AddPanelCanvas(DemoFile& file)
+{
+    UI::RectTransform* canvasRect = nullptr;
+    UI::Canvas* canvas = nullptr;
+    GameObject* canvasObject = MakeOverlayCanvas(canvasRect, canvas);
+    UI::RectTransform* panelRect = nullptr;
+    UI::CanvasRenderer* renderer = nullptr;
+    GameObject* panelObject = MakeCanvasChild("Panel", *canvasRect, panelRect, renderer);
+    s_FileReferences->AddMade(*panelObject, 143);
+    AttachDetached(file, *panelObject, {{MakeScriptBehaviour(file, kPanelScript), 146}});
+    AddMadeObjects(
+        file,
+        {{renderer, 145}, {panelRect, 144}, {panelObject, 143}, {canvas, 142}, {canvasRect, 141}, {canvasObject, 140}});
+}
 } // namespace
 
 void AddInteractionScriptAssets(DemoFile& file)
@@ -192,5 +210,6 @@ bool WriteScriptsScene(const std::string& path, int buildIndex)
     AddScriptObject(file, "TouchLogger", kTouchLoggerScriptLocalID, 90);
     AddInteractionObjects(file, *unlit, *disc);
     AddScriptObject(file, "Hanger", kHangerScript, 130);
+    AddPanelCanvas(file);
     return file.Write(path);
 }

@@ -3,7 +3,8 @@
 // and disc, drawn with the built-in "Unlit/Color", and game objects running the "Spawner",
 // "Clock", "Orbit" and "TouchLogger" scripts; a piece the "Cutter" gives a mesh made at run time, a
 // tinted material and a texture; a "Tap Disc" that goes when tapped ("Tappable"), tied to the disc by
-// a "Rope" line. It is the last scene of the build list. The script assets live in the global
+// a "Rope" line; an overlay canvas whose "Panel" script gives its renderer a quad. It is the last
+// scene of the build list. The script assets live in the global
 // managers' assets file, listed by the scripting manager; their classes are in "Assembly-Demo.dll".
 #include <string>
 

@@ -54,6 +54,12 @@ float Time_Get_Custom_PropRealtimeSinceStartup()
     return time != nullptr ? static_cast<float>(time->GetRealtimeSinceStartup()) : 0.0f;
 }
 
+int32_t Time_Get_Custom_PropFrameCount()
+{
+    const TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetFrameCount() : 0;
+}
+
 // The draw's low 23 bits over 8388607, with both ends reachable.
 float UnitValue(uint32_t word)
 {
@@ -98,6 +104,7 @@ CoreInternalCallTable GetTimeInternalCalls()
                 CoreCall("get_timeScale", &Time_Get_Custom_PropTimeScale),
                 CoreCall("set_timeScale", &Time_Set_Custom_PropTimeScale),
                 CoreCall("get_realtimeSinceStartup", &Time_Get_Custom_PropRealtimeSinceStartup),
+                CoreCall("get_frameCount", &Time_Get_Custom_PropFrameCount),
             }};
 }
 

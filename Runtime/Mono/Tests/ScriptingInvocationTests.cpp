@@ -200,7 +200,7 @@ TEST_F(ScriptingInvocationTest, ModuleCallsLogOrHandOverTheirExceptions)
     {
         ScopedLogCapture quiet;
         GetAudioScriptingClasses();
-        GetIMGUIScriptingClasses(); // no such module: every slot stays empty
+        GetOrvixConnectScriptingClasses(); // no such module: every slot stays empty
     }
     ScopedLogCapture log;
     AudioSettingsInvokeOnAudioManagerUpdate();
@@ -214,8 +214,8 @@ TEST_F(ScriptingInvocationTest, ModuleCallsLogOrHandOverTheirExceptions)
     EXPECT_EQ(log.CountContaining("source"), 1u);
 
     // A list slot that stayed empty calls nothing.
-    GUIUtilityBeginGUI(0, 0, 0);
+    AnalyticsSessionStateChanged(0, 0, 0, false);
     EXPECT_EQ(log.entries.size(), 1u);
     FreeAudioScriptingClasses();
-    FreeIMGUIScriptingClasses();
+    FreeOrvixConnectScriptingClasses();
 }

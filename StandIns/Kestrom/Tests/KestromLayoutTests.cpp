@@ -1,6 +1,9 @@
 // Object, string and array layout and the element sizes by type code.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromMetadata.h"
@@ -88,4 +91,32 @@ TEST(KestromLayout, StructFieldsAlignAsTheirMostAlignedMember)
     EXPECT_EQ(second->offset - first->offset, 12);
     EXPECT_EQ(after->offset % 8, 0);
     EXPECT_EQ(after->offset - first->offset, 24);
+}
+
+// A struct's size is padded to its alignment, as C++ (and the class library) lay it out: what
+// follows a {double, int} value starts 16 bytes after it, not 12, and its array elements are 16
+// apart. Before, the next field sat in the struct's padding and read the wrong bytes.
+TEST(KestromLayout, FieldsAfterAStructStartPastItsPadding)
+{
+    struct Wide
+    {
+        double stamp;
+        int32_t count;
+    };
+    struct Holder
+    {
+        Wide wide;
+        bool flag;
+    };
+    KestromImage* image = KestromDefineImage("KestromLayoutPaddingTests.dll");
+    const KestromCorlibClasses& corlib = KestromCorlib();
+    KestromClass* wide = KestromDefineClass(image, "", "Wide", nullptr, kKestromClassValueType);
+    KestromAddField(wide, "stamp", &corlib.doubleClass->type);
+    KestromAddField(wide, "count", &corlib.int32Class->type);
+    KestromClass* holder = KestromDefineClass(image, "", "Holder", nullptr, kKestromClassValueType);
+    const KestromField* first = KestromAddField(holder, "wide", &wide->type);
+    const KestromField* flag = KestromAddField(holder, "flag", &corlib.booleanClass->type);
+    EXPECT_EQ(KestromClassValueSize(wide), int32_t(sizeof(Wide)));
+    EXPECT_EQ(flag->offset - first->offset, int32_t(offsetof(Holder, flag)));
+    EXPECT_EQ(KestromClassValueSize(holder), int32_t(sizeof(Holder)));
 }

@@ -17,6 +17,7 @@ const InternalCall<float()> s_GetUnscaledDeltaTime("OrvixEngine.Time::get_unscal
 const InternalCall<float()> s_GetTimeScale("OrvixEngine.Time::get_timeScale");
 const InternalCall<void(float)> s_SetTimeScale("OrvixEngine.Time::set_timeScale");
 const InternalCall<float()> s_GetRealtimeSinceStartup("OrvixEngine.Time::get_realtimeSinceStartup");
+const InternalCall<int32_t()> s_GetFrameCount("OrvixEngine.Time::get_frameCount");
 const InternalCall<float()> s_GetValue("OrvixEngine.Random::get_value");
 const InternalCall<float(float, float)> s_Range("OrvixEngine.Random::Range");
 const InternalCall<int32_t(int32_t, int32_t)> s_RandomRangeInt("OrvixEngine.Random::RandomRangeInt");
@@ -33,6 +34,7 @@ KestromClass* Time::ManagedClass()
             .Method<&Time::get_timeScale>("get_timeScale")
             .Method<&Time::set_timeScale>("set_timeScale")
             .Method<&Time::get_realtimeSinceStartup>("get_realtimeSinceStartup")
+            .Method<&Time::get_frameCount>("get_frameCount")
             .Done();
     return s_Class;
 }
@@ -70,6 +72,11 @@ void Time::set_timeScale(float scale)
 float Time::get_realtimeSinceStartup()
 {
     return s_GetRealtimeSinceStartup();
+}
+
+int32_t Time::get_frameCount()
+{
+    return s_GetFrameCount();
 }
 
 KestromClass* Random::ManagedClass()

@@ -19,6 +19,8 @@ struct Time
     // A scale outside 0..100 is refused with a logged error.
     static void set_timeScale(float scale);
     static float get_realtimeSinceStartup();
+    // The frames the player has run (the splash's among them).
+    static int32_t get_frameCount();
 };
 
 struct Random

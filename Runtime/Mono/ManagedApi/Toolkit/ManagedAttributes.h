@@ -12,3 +12,9 @@ void AddManagedClassAttribute(KestromClass* klass, KestromObject* attribute);
 // inherited, those of its bases after them, nearest base first.
 std::vector<KestromObject*> GetManagedClassAttributes(const KestromClass* klass, const KestromClass* attributeClass,
                                                       bool inherited);
+
+// Attribute objects on methods ([GUITarget(...)] on OnGUI). With inherited, those of the base
+// methods it overrides follow, nearest base first.
+void AddManagedMethodAttribute(KestromMethod* method, KestromObject* attribute);
+std::vector<KestromObject*> GetManagedMethodAttributes(const KestromMethod* method, const KestromClass* attributeClass,
+                                                       bool inherited);

@@ -213,6 +213,13 @@ public:
         return *this;
     }
 
+    // An attribute of the last method ([GUITarget(2)] on OnGUI).
+    ManagedClassDefinition& MethodAttribute(KestromObject* attribute)
+    {
+        AddManagedMethodAttribute(m_LastMethod, attribute);
+        return *this;
+    }
+
     KestromClass* Done() const { return m_Class; }
     KestromClass* Class() const { return m_Class; }
 
