@@ -249,47 +249,48 @@ KestromClass* RenderModeClass()
     return s_Class;
 }
 
+// Made with the canvas's record, which refers to it (the event's add and remove take one).
 KestromClass* Canvas::WillRenderCanvases::ManagedClass()
 {
-    // The canvas first, outside this accessor's own initialisation: defining it asks for this class.
-    KestromClass* canvas = ManagedClassOf<Canvas>();
-    static KestromClass* s_Class =
-        KestromDefineNestedDelegateClass(canvas, "WillRenderCanvases", ManagedTypeRecord<void>(), {});
-    return s_Class;
+    Canvas::ManagedClass();
+    return g_ManagedClassDefined<WillRenderCanvases>;
 }
 
 KestromClass* Canvas::ManagedClass()
 {
     static KestromClass* s_Class = []
     {
-        KestromClass* klass =
-            ManagedClassDefinition<Canvas>(UIModuleImage(), "OrvixEngine", "Canvas", ManagedClassOf<Behaviour>())
-                .Method<&Canvas::get_renderMode>("get_renderMode")
-                .Method<&Canvas::set_renderMode>("set_renderMode")
-                .Method<&Canvas::get_isRootCanvas>("get_isRootCanvas")
-                .Method<&Canvas::get_worldCamera>("get_worldCamera")
-                .Method<&Canvas::set_worldCamera>("set_worldCamera")
-                .Method<&Canvas::get_scaleFactor>("get_scaleFactor")
-                .Method<&Canvas::set_scaleFactor>("set_scaleFactor")
-                .Method<&Canvas::get_referencePixelsPerUnit>("get_referencePixelsPerUnit")
-                .Method<&Canvas::set_referencePixelsPerUnit>("set_referencePixelsPerUnit")
-                .Method<&Canvas::get_pixelPerfect>("get_pixelPerfect")
-                .Method<&Canvas::get_renderOrder>("get_renderOrder")
-                .Method<&Canvas::get_overrideSorting>("get_overrideSorting")
-                .Method<&Canvas::set_overrideSorting>("set_overrideSorting")
-                .Method<&Canvas::get_sortingOrder>("get_sortingOrder")
-                .Method<&Canvas::set_sortingOrder>("set_sortingOrder")
-                .Method<&Canvas::get_targetDisplay>("get_targetDisplay")
-                .Method<&Canvas::get_sortingLayerID>("get_sortingLayerID")
-                .Method<&Canvas::set_sortingLayerID>("set_sortingLayerID")
-                .Method<&Canvas::get_rootCanvas>("get_rootCanvas")
-                .Method<&Canvas::GetDefaultCanvasMaterial>("GetDefaultCanvasMaterial")
-                .Method<&Canvas::GetETC1SupportedCanvasMaterial>("GetETC1SupportedCanvasMaterial")
-                .Method<&Canvas::add_willRenderCanvases>("add_willRenderCanvases")
-                .Method<&Canvas::remove_willRenderCanvases>("remove_willRenderCanvases")
-                .Method<&Canvas::SendWillRenderCanvases>("SendWillRenderCanvases")
-                .Method<&Canvas::ForceUpdateCanvases>("ForceUpdateCanvases")
-                .Done();
+        ManagedClassDefinition<Canvas> definition(UIModuleImage(), "OrvixEngine", "Canvas",
+                                                  ManagedClassOf<Behaviour>());
+        // The nested delegate first: the event's methods below name it.
+        g_ManagedClassDefined<WillRenderCanvases> = KestromDefineNestedDelegateClass(
+            ManagedClassOf<Canvas>(), "WillRenderCanvases", ManagedTypeRecord<void>(), {});
+        KestromClass* klass = definition.Method<&Canvas::get_renderMode>("get_renderMode")
+                                  .Method<&Canvas::set_renderMode>("set_renderMode")
+                                  .Method<&Canvas::get_isRootCanvas>("get_isRootCanvas")
+                                  .Method<&Canvas::get_worldCamera>("get_worldCamera")
+                                  .Method<&Canvas::set_worldCamera>("set_worldCamera")
+                                  .Method<&Canvas::get_scaleFactor>("get_scaleFactor")
+                                  .Method<&Canvas::set_scaleFactor>("set_scaleFactor")
+                                  .Method<&Canvas::get_referencePixelsPerUnit>("get_referencePixelsPerUnit")
+                                  .Method<&Canvas::set_referencePixelsPerUnit>("set_referencePixelsPerUnit")
+                                  .Method<&Canvas::get_pixelPerfect>("get_pixelPerfect")
+                                  .Method<&Canvas::get_renderOrder>("get_renderOrder")
+                                  .Method<&Canvas::get_overrideSorting>("get_overrideSorting")
+                                  .Method<&Canvas::set_overrideSorting>("set_overrideSorting")
+                                  .Method<&Canvas::get_sortingOrder>("get_sortingOrder")
+                                  .Method<&Canvas::set_sortingOrder>("set_sortingOrder")
+                                  .Method<&Canvas::get_targetDisplay>("get_targetDisplay")
+                                  .Method<&Canvas::get_sortingLayerID>("get_sortingLayerID")
+                                  .Method<&Canvas::set_sortingLayerID>("set_sortingLayerID")
+                                  .Method<&Canvas::get_rootCanvas>("get_rootCanvas")
+                                  .Method<&Canvas::GetDefaultCanvasMaterial>("GetDefaultCanvasMaterial")
+                                  .Method<&Canvas::GetETC1SupportedCanvasMaterial>("GetETC1SupportedCanvasMaterial")
+                                  .Method<&Canvas::add_willRenderCanvases>("add_willRenderCanvases")
+                                  .Method<&Canvas::remove_willRenderCanvases>("remove_willRenderCanvases")
+                                  .Method<&Canvas::SendWillRenderCanvases>("SendWillRenderCanvases")
+                                  .Method<&Canvas::ForceUpdateCanvases>("ForceUpdateCanvases")
+                                  .Done();
         s_WillRenderCanvasesField = AddManagedStaticField<KestromObject*>(klass, "willRenderCanvases");
         return klass;
     }();
