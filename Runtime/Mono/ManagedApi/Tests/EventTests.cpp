@@ -62,6 +62,8 @@ struct Probe : ProbeBase
     {
         g_Calls.push_back("two " + std::string(ScriptingStringToUTF8(text).c_str()) + (other != nullptr ? " +" : " -"));
     }
+    void TakeThree(KestromObject*, KestromObject*, KestromObject*) { g_Calls.push_back("three"); }
+    void TakeFour(KestromObject*, KestromObject*, KestromObject*, KestromObject*) { g_Calls.push_back("four"); }
 
     static KestromClass* ManagedClass()
     {
@@ -79,6 +81,8 @@ struct Probe : ProbeBase
                 .Method<&Probe::TakeProbe>("TakeProbe")
                 .Method<&Probe::Shared>("Shared")
                 .Method<&Probe::TakeTwo>("TakeTwo")
+                .Method<&Probe::TakeThree>("TakeThree")
+                .Method<&Probe::TakeFour>("TakeFour")
                 .Done();
         return s_Class;
     }
@@ -420,6 +424,53 @@ TEST_F(EventTest, TwoArgumentEventsResolveStoredListenersOfTheirSignature)
     arguments->Elements()[0] = probe;
     EXPECT_EQ("ArgumentException", CatchRaised([&] { (*calls)[0]->Invoke(arguments); }).className);
     EXPECT_EQ(1u, g_Calls.size());
+}
+
+// A call of the two- to four-argument events matches its own target and method only, and removing
+// the calls for them takes it (and nothing for another target) from the runtime calls.
+template <class Event>
+void ExpectCallsMatchAndRemoveByTargetAndMethod(const std::vector<KestromClass*>& arguments, const char* method,
+                                                const char* otherMethod)
+{
+    const size_t arity = arguments.size();
+    Event* event = Event::New(Event::ClassFor(arguments));
+    Probe* probe = NewProbe();
+    Probe* other = NewProbe();
+    ListenerCall* call = event->CreateOwnSignatureCall(probe, Probe::Info(method));
+    const struct
+    {
+        const char* what;
+        KestromObject* target;
+        const char* method;
+        bool matches;
+    } cases[] = {
+        {"its own target and method", probe, method, true},
+        {"another target", other, method, false},
+        {"another method", probe, otherMethod, false},
+        {"no target", nullptr, method, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.matches, call->Matches(c.target, Probe::Info(c.method))) << arity << " arguments, " << c.what;
+
+    event->AddRuntimeCall(call);
+    event->AddRuntimeCall(event->CreateOwnSignatureCall(other, Probe::Info(method)));
+    event->RemoveCallsFor(probe, Probe::Info(otherMethod));
+    EXPECT_EQ(2, event->GetCallsToRun()->Count()) << arity << " arguments";
+    event->RemoveCallsFor(probe, Probe::Info(method));
+    ManagedList<ListenerCall>* left = event->GetCallsToRun();
+    ASSERT_EQ(1, left->Count()) << arity << " arguments";
+    EXPECT_TRUE((*left)[0]->Matches(other, Probe::Info(method))) << arity << " arguments";
+}
+
+TEST_F(EventTest, MultiArgumentCallsMatchTheirTargetAndMethodAndAreRemovedByThem)
+{
+    KestromClass* object = KestromCorlib().objectClass;
+    ExpectCallsMatchAndRemoveByTargetAndMethod<OrvixEvent<Ref0*, Ref1*>>({KestromCorlib().stringClass, object},
+                                                                         "TakeTwo", "TakeThree");
+    ExpectCallsMatchAndRemoveByTargetAndMethod<OrvixEvent<Ref0*, Ref1*, Ref2*>>({object, object, object}, "TakeThree",
+                                                                                "TakeFour");
+    ExpectCallsMatchAndRemoveByTargetAndMethod<OrvixEvent<Ref0*, Ref1*, Ref2*, Ref3*>>({object, object, object, object},
+                                                                                       "TakeFour", "TakeTwo");
 }
 
 TEST(DelegateHelperTest, CreatesCheckedDelegatesAndReportsTheirMethods)
