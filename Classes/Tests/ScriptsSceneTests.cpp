@@ -327,12 +327,14 @@ TEST_F(ScriptsSceneTest, TheHungPieceSwingsOntoTheGroundAndLogsItsContacts)
 
 // The start-up reports each engine class and method that no image defines yet, once per build of
 // the core class list (twice) or once for the audio and connect modules. The count is this build's
-// own (no reference gives it): it falls as the managed API gains classes.
+// own (no reference gives it): it falls as the managed API gains classes (64 to 52 with the render
+// pipeline manager's two methods, PlayableAsset with its two and PlayableBehaviour).
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 64) << s_Output;
-    for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification"})
+    EXPECT_EQ(CountLookupReports(s_Output), 52) << s_Output;
+    for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification",
+                                "OrvixEngine.Playables.PlayableAsset", "OrvixEngine.Playables.PlayableBehaviour"})
         EXPECT_EQ(s_Output.find(std::string("]") + defined + "\n"), std::string::npos) << defined;
 }
 
