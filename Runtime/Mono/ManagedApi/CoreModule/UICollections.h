@@ -254,4 +254,23 @@ template <class E> struct SharedListPool
 
 // The event system's handler-function delegate: (handler, event data), no result.
 KestromClass* EventFunctionClass(KestromClass* handler);
+
+struct EventFunction : KestromDelegate
+{
+    static EventFunction* New(KestromClass* handler, KestromObject* target, const KestromMethod* method)
+    {
+        return static_cast<EventFunction*>(KestromDelegateNew(EventFunctionClass(handler), target, method));
+    }
+    void Invoke(KestromObject* handler, KestromObject* eventData)
+    {
+        void* slots[] = {handler, eventData, nullptr};
+        KestromDelegateInvoke(this, slots);
+    }
+    KestromAsyncResult* BeginInvoke(KestromObject* handler, KestromObject* eventData, KestromObject* callback,
+                                    KestromObject* state)
+    {
+        return ManagedBeginInvoke<KestromObject*, KestromObject*>(this, callback, state, handler, eventData);
+    }
+    void EndInvoke(KestromObject* result) { KestromDelegateEndInvoke(this, result); }
+};
 } // namespace OrvixEngine::UI

@@ -8,8 +8,9 @@
 
 #include "Runtime/Mono/ManagedApi/CoreModule/DelegateHelper.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Events/OrvixEvent.h"
-#include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/UICollections.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
@@ -471,6 +472,28 @@ TEST_F(EventTest, MultiArgumentCallsMatchTheirTargetAndMethodAndAreRemovedByThem
                                                                                 "TakeFour");
     ExpectCallsMatchAndRemoveByTargetAndMethod<OrvixEvent<Ref0*, Ref1*, Ref2*, Ref3*>>({object, object, object, object},
                                                                                        "TakeFour", "TakeTwo");
+}
+
+// The asynchronous begin boxes a value argument for the runtime's call; the end waits for it (the
+// call's record is complete once it returns) and raises what the listener raised.
+TEST_F(EventTest, ActionsAndEventFunctionsCallAsynchronouslyAndEndWaitsForTheCall)
+{
+    Probe* probe = NewProbe();
+    OrvixAction<int32_t>* take = OrvixAction<int32_t>::New(probe, Probe::Method("TakeInt"));
+    KestromAsyncResult* result = take->BeginInvoke(5, nullptr, probe);
+    EXPECT_EQ(result->asyncState, probe);
+    take->EndInvoke(result);
+    EXPECT_EQ((std::vector<std::string>{"int 5"}), g_Calls);
+
+    OrvixAction<>* fail = OrvixAction<>::New(probe, Probe::Method("Fail"));
+    KestromAsyncResult* failed = fail->BeginInvoke(nullptr, nullptr);
+    EXPECT_EQ("InvalidOperationException", CatchRaised([&] { fail->EndInvoke(failed); }).className);
+
+    g_Calls.clear();
+    auto* two = OrvixEngine::UI::EventFunction::New(KestromCorlib().stringClass, probe, Probe::Method("TakeTwo"));
+    KestromObject* text = reinterpret_cast<KestromObject*>(KestromStringFromUTF8("hi"));
+    two->EndInvoke(two->BeginInvoke(text, probe, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"two hi +"}), g_Calls);
 }
 
 TEST(DelegateHelperTest, CreatesCheckedDelegatesAndReportsTheirMethods)
