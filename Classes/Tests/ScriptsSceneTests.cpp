@@ -1,8 +1,9 @@
 // The demo's scripted scene ("-scene scripts") run by the player executable: its "Spawner" clones
 // the disc twice when it starts and later switches the left clone off and destroys it; its "Clock"
 // counts the runs in a preference and logs its lines; its "Orbit" swings the disc round where it
-// started; its "TouchLogger" logs the touches of an input script; the frames, the lines and the
-// state come out the same whatever the job worker count.
+// started; its "TouchLogger" logs the touches of an input script; its "Trigger" fires a stored
+// listener and its "Grower" tweens a disc's scale; the frames, the lines and the state come out the
+// same whatever the job worker count.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -175,7 +176,11 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
          {{"the orbiting disc", 31, 32, true},
           {"where the disc was at the 90th frame", 32, 45, false},
           {"where the left clone was", 22, 32, false},
-          {"the right clone", 42, 32, true}}},
+          {"the right clone", 42, 32, true},
+          {"the trigger's first spawned disc", 22, 12, true},
+          {"the trigger's second spawned disc", 32, 12, true},
+          {"the trigger's third spawned disc", 42, 12, true},
+          {"between the spawned discs", 27, 12, false}}},
     };
     for (const auto& shot : shots)
     {
@@ -200,6 +205,14 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
         if (std::string(shot.frames) == "90")
             ExpectInteractionObjects(rgba, width, true);
         ExpectPanel(rgba, width);
+        // The grower's disc at (0, 3.7), radius 0.6, scaled from 1 to 2 over its first second (29
+        // updates by the 90th frame: 0.953 s, radius 1.17): 0.9 units right of its centre, pixel
+        // (38, 56), lies outside the unscaled disc and inside the grown one, drawn in (0.85, 0.35, 0.6).
+        const uint8_t* grown = &rgba[size_t((56 * width + 38) * 4)];
+        const int grownRGB[3] = {217, 89, 153};
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(grown[channel], grownRGB[channel], 2)
+                << "the grown disc at frame " << shot.frames << ", channel " << channel;
         // The picture was drawn by this player and looked at: no outside reference exists for it.
         if (std::string(shot.frames) == "90")
         {
@@ -229,6 +242,29 @@ TEST_F(ScriptsSceneTest, ATapRemovesTheTapDiscAndItsRopeOnOpenGLES)
     ExpectInteractionObjects(rgba, width, false);
 }
 
+// The trigger's event, stored with the scene, holds one listener: the spawner's SpawnMore with the
+// stored integer 3. At the trigger's 30th update (the clock's count, which logs its own 30th update
+// first) it makes three more discs, once.
+TEST_F(ScriptsSceneTest, TheTriggersStoredListenerHasTheSpawnerMakeThreeMoreDiscsOnce)
+{
+    ASSERT_EQ(Run(Player("-force-gfx-null -frames 150", "prefs-trigger")), 0) << s_Output;
+    EXPECT_EQ(ReportsOtherThanLookups(s_Output), "");
+    const std::vector<std::string> lines = LinesOf(s_Output);
+    int spawned = 0;
+    bool clockAt30 = false, spawnedAfterClock = false;
+    for (const std::string& line : lines)
+    {
+        clockAt30 = clockAt30 || line.rfind("Clock: update 30,", 0) == 0;
+        if (line == "Spawner: 3 more discs")
+        {
+            ++spawned;
+            spawnedAfterClock = clockAt30;
+        }
+    }
+    EXPECT_EQ(spawned, 1) << s_Output;
+    EXPECT_TRUE(spawnedAfterClock) << s_Output;
+}
+
 // The spawner's clones, their switching off and the delayed destruction, the orbit's swing of the
 // disc, the cut piece, the rope and the clock's draws from the generator seeded with 7 leave the
 // same live objects, clocks and lines at the 120th frame on 0, 1 and 4 job workers.
@@ -254,11 +290,11 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
         EXPECT_EQ(ClockLines(s_Output), firstLines) << workers << " workers";
     }
     // No outside reference gives this value: it is this player's hash of the scene at the 120th
-    // frame (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the panel's
-    // canvas and its quad, the clock's draws, the global managers with the connect ones), pinned so
-    // that any change of the scene's state shows. Rewrite it only when the scene changes on purpose
-    // (last: the scripting manager's assembly list gained the text and immediate-mode GUI images).
-    EXPECT_EQ(first, "0792777f153c43e4");
+    // frame (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the trigger's
+    // three discs, the grown disc, the panel's canvas and its quad, the clock's draws, the global
+    // managers with the connect ones), pinned so that any change of the scene's state shows. Rewrite it
+    // only when the scene changes on purpose (last: the trigger, the grower and the panel together).
+    EXPECT_EQ(first, "0000000000000000");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
@@ -314,12 +350,14 @@ TEST_F(ScriptsSceneTest, TheHungPieceSwingsOntoTheGroundAndLogsItsContacts)
 
 // The start-up reports each engine class and method that no image defines yet, once per build of
 // the core class list (twice) or once for the audio and connect modules. The count is this build's
-// own (no reference gives it): it falls as the managed API gains classes.
+// own (no reference gives it): it falls as the managed API gains classes (64 to 52 with the render
+// pipeline manager's two methods, PlayableAsset with its two and PlayableBehaviour).
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 64) << s_Output;
-    for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification"})
+    EXPECT_EQ(CountLookupReports(s_Output), 52) << s_Output;
+    for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification",
+                                "OrvixEngine.Playables.PlayableAsset", "OrvixEngine.Playables.PlayableBehaviour"})
         EXPECT_EQ(s_Output.find(std::string("]") + defined + "\n"), std::string::npos) << defined;
 }
 

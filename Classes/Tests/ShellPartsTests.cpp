@@ -33,6 +33,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/EngineServices.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Notifications.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TouchScreenKeyboard.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualCall.h"
@@ -214,6 +215,22 @@ TEST_F(ShellPartsTest, DisplaySizeCallsReadTheMainScreenAndLeaveANullHandleAlone
         call(mainScreen, &width, &height);
         EXPECT_EQ(width, size.width) << size.name;
         EXPECT_EQ(height, size.height) << size.name;
+    }
+    // The managed Display over them: the main screen's sizes; the placeholder display the class
+    // starts with (handle zero) reads 0 by 0, the values its getters start from.
+    const struct
+    {
+        const char* what;
+        void* handle;
+        int32_t size[4];
+    } displays[] = {{"the main screen", mainScreen, {640, 480, 640, 480}}, {"the placeholder", nullptr, {0, 0, 0, 0}}};
+    for (const auto& display : displays)
+    {
+        OrvixEngine::Display* managed = OrvixEngine::Display::New(display.handle);
+        const int32_t read[4] = {managed->GetSystemWidth(), managed->GetSystemHeight(), managed->GetRenderingWidth(),
+                                 managed->GetRenderingHeight()};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(read[i], display.size[i]) << display.what << ", value " << i;
     }
     const auto mouseAt =
         reinterpret_cast<MouseAtCall>(RuntimeLookupInternalCall("OrvixEngine.Display::RelativeMouseAtImpl"));

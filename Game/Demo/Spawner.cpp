@@ -1,6 +1,9 @@
 #include "Game/Demo/Spawner.h"
 
+#include <string>
+
 #include "Game/Demo/DemoImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
@@ -16,6 +19,9 @@ const uint32_t kPrivateField = 0x1;
 const int32_t kDropAtUpdate = 60;
 const float kDropDelay = 0.5f;
 const float kCloneOffset = 1.5f;
+// The row SpawnMore fills: centred under the disc, below the ground strip.
+const float kRowHeight = -3.2f;
+const float kRowSpacing = 1.5f;
 } // namespace
 
 KestromImage* DemoImage()
@@ -32,6 +38,7 @@ KestromClass* Spawner::ManagedClass()
             .Field<&Spawner::m_Updates>("m_Updates", kPrivateField)
             .Method<&Spawner::Start>("Start")
             .Method<&Spawner::Update>("Update")
+            .Method<&Spawner::SpawnMore>("SpawnMore")
             .Done();
     return s_Class;
 }
@@ -51,6 +58,18 @@ void Spawner::Update()
         return;
     m_Dropped->SetActive(false);
     Object::Destroy(m_Dropped, kDropDelay);
+}
+
+void Spawner::SpawnMore(int32_t count)
+{
+    GameObject* disc = GameObject::Find(KestromStringFromUTF8("Disc"));
+    if (!Object::op_Implicit(disc))
+        return;
+    const float first = -0.5f * kRowSpacing * float(count - 1);
+    for (int32_t i = 0; i < count; ++i)
+        Object::CloneObjectAt(disc, Vector3{first + kRowSpacing * float(i), kRowHeight, 0.0f}, Quaternion::Identity());
+    const std::string line = "Spawner: " + std::to_string(count) + " more discs";
+    Debug::LogMessage(&KestromStringFromUTF8(line.c_str())->object);
 }
 
 namespace

@@ -91,6 +91,19 @@ void BuildDictionaryFields(KestromClass* instance)
     KestromAddField(instance, "_count", &corlib.int32Class->type, 0x1);
 }
 
+// System.Predicate<T>: bool Invoke (T); System.Comparison<T>: int Invoke (T, T).
+void BuildPredicateInvoke(KestromClass* instance)
+{
+    KestromType* item = &instance->genericArguments[0]->type;
+    KestromAddDelegateInvoke(instance, &KestromCorlib().booleanClass->type, {item});
+}
+
+void BuildComparisonInvoke(KestromClass* instance)
+{
+    KestromType* item = &instance->genericArguments[0]->type;
+    KestromAddDelegateInvoke(instance, &KestromCorlib().int32Class->type, {item, item});
+}
+
 KestromCorlibClasses* Build()
 {
     KestromCorlibClasses* c = new KestromCorlibClasses();
@@ -296,6 +309,14 @@ KestromCorlibClasses* Build()
     c->genericDictionary->genericParameterCount = 2;
     c->genericDictionary->genericFieldBuilder = &BuildDictionaryFields;
     KestromImplementInterface(c->genericDictionary, idictionary);
+    c->genericPredicate = KestromDefineClass(image, "System", "Predicate`1", c->multicastDelegateClass,
+                                             kKestromClassGenericDefinition, kPublicSealed);
+    c->genericPredicate->genericParameterCount = 1;
+    c->genericPredicate->genericFieldBuilder = &BuildPredicateInvoke;
+    c->genericComparison = KestromDefineClass(image, "System", "Comparison`1", c->multicastDelegateClass,
+                                              kKestromClassGenericDefinition, kPublicSealed);
+    c->genericComparison->genericParameterCount = 1;
+    c->genericComparison->genericFieldBuilder = &BuildComparisonInvoke;
     return c;
 }
 } // namespace

@@ -53,6 +53,9 @@ struct KestromCorlibClasses
     KestromClass* idisposable;
     KestromClass* genericList;
     KestromClass* genericDictionary;
+    // System.Predicate`1 (bool Invoke (T)) and System.Comparison`1 (int Invoke (T, T)).
+    KestromClass* genericPredicate;
+    KestromClass* genericComparison;
     // System.IO.TextWriter and its two virtual writes (a character, a string).
     KestromClass* textWriterClass;
     KestromMethod* textWriterWriteChar;

@@ -145,6 +145,19 @@ KestromObject* KestromAllocateObject(KestromClass* klass)
     return object;
 }
 
+KestromObject* KestromMemberwiseClone(const KestromObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    KestromObject* copy = KestromAllocateObject(object->klass);
+    const int32_t size = object->klass->instanceSize;
+    if (copy != nullptr && size > static_cast<int32_t>(kKestromObjectHeaderSize))
+        memcpy(reinterpret_cast<char*>(copy) + kKestromObjectHeaderSize,
+               reinterpret_cast<const char*>(object) + kKestromObjectHeaderSize,
+               static_cast<size_t>(size) - kKestromObjectHeaderSize);
+    return copy;
+}
+
 KestromString* KestromAllocateString(int32_t length)
 {
     if (length < 0)

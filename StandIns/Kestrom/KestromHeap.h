@@ -16,6 +16,10 @@ bool KestromIsCollectorRunning();
 // Zero-filled instance of a class (no constructor). Never null: an exhausted
 // heap is fatal for the collector.
 KestromObject* KestromAllocateObject(KestromClass* klass);
+// System.Object.MemberwiseClone: a new instance of the object's class holding a copy of its fields
+// (references copied, not their objects); the monitor is not copied. Class instances only (an array
+// or a string keeps its length in its own header). Null for null.
+KestromObject* KestromMemberwiseClone(const KestromObject* object);
 // A string of length UTF-16 units, zero-filled; null for a negative length.
 KestromString* KestromAllocateString(int32_t length);
 // A one-dimensional array of the array class; null when the byte size overflows.

@@ -73,6 +73,10 @@ enum KestromClassKind : uint32_t
     kKestromClassInflated = 1u << 5,
 };
 
+// ECMA-335 type attribute "Serializable": a class whose instances the engine stores as fields of
+// a script (the engine's serializer walks only such nested classes).
+const uint32_t kKestromTypeSerializable = 0x2000;
+
 // Fills an inflated generic instance's fields from its type arguments.
 typedef void (*KestromGenericFieldBuilder)(KestromClass* instance);
 

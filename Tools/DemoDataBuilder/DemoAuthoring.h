@@ -32,6 +32,7 @@ class Material;
 class MeshFilter;
 class MeshRenderer;
 class RenderSettings;
+class MonoManager;
 
 namespace DemoAuthoring
 {
@@ -192,6 +193,8 @@ void AddSceneSettings(DemoFile& file, const std::string& levelName, void (*adjus
 // Objects the tool made, answered as this file's own and written at their local IDs; a game object's
 // components come before it (its destruction leaves them to their own).
 void AddMadeObjects(DemoFile& file, std::initializer_list<std::pair<Object*, int64_t>> objects);
+// The demo's assembly names in the scripting manager's lists.
+void SetDemoAssemblyNames(MonoManager& manager);
 // MakeMeshObject's game object written at local IDs from the first: the game object, its transform,
 // filter, renderer and material.
 GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& shader, const ColorRGBA& color,

@@ -215,8 +215,8 @@ void SetBuiltinShaders(GraphicsSettings& settings, DemoFile& file)
 
 // The scripting manager's assemblies: the engine's, whose lookups fall through to the modules that
 // follow (core, animation, 2D and 3D physics, canvases, text, immediate-mode GUI), and the demo's own
-// scripts; the scripts live in the global managers' assets file.
-void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
+// scripts.
+void SetDemoAssemblyNames(MonoManager& manager)
 {
     manager.m_AssemblyNames.clear();
     manager.m_AssemblyTypes.clear();
@@ -228,6 +228,12 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
         // 2: an engine assembly, 1: the game's.
         manager.m_AssemblyTypes.push_back(name == kDemoImage ? 1 : 2);
     }
+}
+
+// The assemblies and the scripts, which live in the global managers' assets file.
+void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
+{
+    SetDemoAssemblyNames(manager);
     manager.m_Scripts.clear();
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kSpawnerScriptLocalID));
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kClockScriptLocalID));
@@ -1475,8 +1481,10 @@ bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, 
                                  WritePreloadOnlyFile(data + "/sharedassets1.assets", "sharedassets1.assets"))) &&
            (!withShadowsScene || (WriteShadowsScene(data + "/" + shadowsLevel, shadowsIndex) &&
                                   WritePreloadOnlyFile(data + "/" + shadowsAssets, shadowsAssets.c_str()))) &&
-           WriteScriptsScene(data + "/level" + std::to_string(scriptsIndex), scriptsIndex) &&
-           WritePreloadOnlyFile(data + "/" + scriptsAssets, scriptsAssets.c_str()) && WriteManagedFolder(data);
+           // The scripts scene's stored fields are written by a runtime over the managed folder.
+           WriteManagedFolder(data) &&
+           WriteScriptsScene(data + "/level" + std::to_string(scriptsIndex), scriptsIndex, data + "/Managed") &&
+           WritePreloadOnlyFile(data + "/" + scriptsAssets, scriptsAssets.c_str());
 }
 } // namespace DemoAuthoring
 

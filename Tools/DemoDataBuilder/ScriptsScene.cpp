@@ -2,6 +2,9 @@
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
 
 #include "Game/Demo/DemoImage.h"
+#include "Game/Demo/Grower.h"
+#include "Game/Demo/Spawner.h"
+#include "Game/Demo/Trigger.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -14,7 +17,9 @@
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
+#include "StandIns/Kestrom/KestromStrings.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/StoredScriptFields.h"
 
 const char kDemoScriptsScenePath[] = "Assets/Scenes/Scripts.orvix";
 
@@ -51,22 +56,29 @@ MonoBehaviour* MakeScriptBehaviour(DemoFile& file, int64_t scriptLocalID)
     return behaviour;
 }
 
+// A game object running the behaviour; objects are written when added, so a behaviour's stored
+// instance is made and filled before.
+void AddBehaviourObject(DemoFile& file, const char* name, MonoBehaviour& behaviour, int64_t firstLocalID)
+{
+    Transform* transform = nullptr;
+    GameObject* gameObject = MakeSceneObject(name, Vector3f::zero, Vector3f::one, behaviour, transform);
+    AddMadeObjects(file, {{&behaviour, firstLocalID + 2}, {transform, firstLocalID + 1}, {gameObject, firstLocalID}});
+}
+
 // A game object running one of the demo's scripts.
 void AddScriptObject(DemoFile& file, const char* name, int64_t scriptLocalID, int64_t firstLocalID)
 {
-    MonoBehaviour* behaviour = MakeScriptBehaviour(file, scriptLocalID);
-    Transform* transform = nullptr;
-    GameObject* gameObject = MakeSceneObject(name, Vector3f::zero, Vector3f::one, *behaviour, transform);
-    AddMadeObjects(file, {{behaviour, firstLocalID + 2}, {transform, firstLocalID + 1}, {gameObject, firstLocalID}});
+    AddBehaviourObject(file, name, *MakeScriptBehaviour(file, scriptLocalID), firstLocalID);
 }
 // The interaction scripts, at local IDs of the global managers' assets past the other scripts'.
 const struct
 {
     const char* name;
     int64_t localID;
-} kInteractionScripts[] = {{"Cutter", 10}, {"Rope", 11},          {"Tappable", 12},
-                           {"Hanger", 13}, {"ContactLogger", 14}, {"Panel", 15}};
-const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13, kPanelScript = 15;
+} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},    {"Tappable", 12}, {"Hanger", 13},
+                           {"ContactLogger", 14}, {"Panel", 15},   {"Trigger", 16},  {"Grower", 17}};
+const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13, kPanelScript = 15,
+              kTriggerScript = 16, kGrowerScript = 17;
 
 // The ground strip of 20 x 0.3 units, with a box collider of its size: what the hung piece lands on.
 // It has a static body of its own: a collider without one shares the world's static body, which is
@@ -168,6 +180,46 @@ void AddPanelCanvas(DemoFile& file)
         file,
         {{renderer, 145}, {panelRect, 144}, {panelObject, 143}, {canvas, 142}, {canvasRect, 141}, {canvasObject, 140}});
 }
+
+// The trigger's event, stored with the scene: one listener calling the spawner's SpawnMore with the
+// stored integer 3 (mode 3), whatever the event passes.
+const int32_t kMoreDiscs = 3;
+
+void DescribeTrigger(Trigger& trigger, Spawner& spawner)
+{
+    using namespace OrvixEngine::Events;
+    trigger.m_OnFire = OrvixEvent<>::New();
+    SerializedListener* listener = SerializedListener::New();
+    listener->m_Target = &spawner;
+    listener->m_MethodName = KestromStringFromUTF8("SpawnMore");
+    listener->m_Mode = ListenerArgumentMode::IntArgument;
+    listener->m_Arguments->m_IntArgument = kMoreDiscs;
+    listener->m_ListenerState = ListenerCallState::RuntimeOnly;
+    trigger.m_OnFire->m_SerializedListeners->m_Entries->Add(listener);
+}
+
+// Top middle, a small disc the grower scales from 1 to 2 over a second.
+const Vector3f kGrowingDiscPosition(0.0f, 3.7f, 0.0f);
+const float kGrowFrom = 1.0f, kGrowTo = 2.0f, kGrowSeconds = 1.0f;
+
+void AddGrowingDisc(DemoFile& file, Shader& unlit, Mesh& disc)
+{
+    MeshObjectParts parts;
+    GameObject* growing = MakeMeshObject("Growing Disc", &disc, unlit, ColorRGBA(0.85f, 0.35f, 0.6f, 1.0f),
+                                         kGrowingDiscPosition, Vector3f::one, parts);
+    MonoBehaviour* behaviour = MakeScriptBehaviour(file, kGrowerScript);
+    if (Grower* grower = MakeStoredInstance<Grower>(*behaviour))
+    {
+        grower->m_From = kGrowFrom;
+        grower->m_To = kGrowTo;
+        grower->m_Duration = kGrowSeconds;
+    }
+    s_FileReferences->AddMade(*growing, 160);
+    AttachDetached(file, *growing, {{behaviour, 165}});
+    AddMadeObjects(
+        file,
+        {{parts.renderer, 163}, {parts.filter, 162}, {parts.transform, 161}, {growing, 160}, {parts.material, 164}});
+}
 } // namespace
 
 void AddInteractionScriptAssets(DemoFile& file)
@@ -187,8 +239,14 @@ void ListInteractionScripts(MonoManager& manager, int32_t assetsFile)
         manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, script.localID));
 }
 
-bool WriteScriptsScene(const std::string& path, int buildIndex)
+bool WriteScriptsScene(const std::string& path, int buildIndex, const std::string& managedFolder)
 {
+    StoredFieldSession session(managedFolder);
+    if (!session.Started())
+    {
+        PrintConsole("DemoDataBuilder: no managed runtime for the scripts scene's stored fields\n");
+        return false;
+    }
     DemoFile file;
     AddSceneSettings(file, "level" + std::to_string(buildIndex));
     AddCamera(file);
@@ -204,12 +262,25 @@ bool WriteScriptsScene(const std::string& path, int buildIndex)
     file.Add(disc, 31);
     AddGround(file, *ground, *unlit);
     AddMeshObject(file, "Disc", *disc, *unlit, ColorRGBA(0.95f, 0.75f, 0.2f, 1.0f), kDiscPosition, Vector3f::one, 50);
-    AddScriptObject(file, "Spawner", kSpawnerScriptLocalID, 60);
+    // The spawner's instance is what the trigger's listener targets.
+    MonoBehaviour* spawner = MakeScriptBehaviour(file, kSpawnerScriptLocalID);
+    Spawner* spawnerInstance = MakeStoredInstance<Spawner>(*spawner);
+    AddBehaviourObject(file, "Spawner", *spawner, 60);
     AddScriptObject(file, "Clock", kClockScriptLocalID, 70);
     AddScriptObject(file, "Orbit", kOrbitScriptLocalID, 80);
     AddScriptObject(file, "TouchLogger", kTouchLoggerScriptLocalID, 90);
     AddInteractionObjects(file, *unlit, *disc);
     AddScriptObject(file, "Hanger", kHangerScript, 130);
     AddPanelCanvas(file);
+    MonoBehaviour* trigger = MakeScriptBehaviour(file, kTriggerScript);
+    Trigger* triggerInstance = MakeStoredInstance<Trigger>(*trigger);
+    if (spawnerInstance == nullptr || triggerInstance == nullptr)
+    {
+        PrintConsole("DemoDataBuilder: the trigger's or the spawner's instance could not be made\n");
+        return false;
+    }
+    DescribeTrigger(*triggerInstance, *spawnerInstance);
+    AddBehaviourObject(file, "Trigger", *trigger, 150);
+    AddGrowingDisc(file, *unlit, *disc);
     return file.Write(path);
 }

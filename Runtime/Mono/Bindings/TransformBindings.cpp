@@ -44,7 +44,7 @@ void Transform_CUSTOM_INTERNAL_get_localPosition(ScriptingObjectPtr self, Vector
 
 void Transform_CUSTOM_INTERNAL_set_localPosition(ScriptingObjectPtr self, Vector3f* value)
 {
-    Self(self).SetLocalPosition(*value);
+    Self(self).SetLocalPositionAndNotify(*value);
 }
 
 void Transform_CUSTOM_INTERNAL_get_rotation(ScriptingObjectPtr self, Quaternionf* out)
@@ -64,7 +64,7 @@ void Transform_CUSTOM_INTERNAL_get_localRotation(ScriptingObjectPtr self, Quater
 
 void Transform_CUSTOM_INTERNAL_set_localRotation(ScriptingObjectPtr self, Quaternionf* value)
 {
-    Self(self).SetLocalRotation(*value);
+    Self(self).SetLocalRotationAndNotify(*value);
 }
 
 void Transform_CUSTOM_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* out)
@@ -74,7 +74,7 @@ void Transform_CUSTOM_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f*
 
 void Transform_CUSTOM_INTERNAL_set_localScale(ScriptingObjectPtr self, Vector3f* value)
 {
-    Self(self).SetLocalScale(*value);
+    Self(self).SetLocalScaleAndNotify(*value);
 }
 
 ScriptingObjectPtr Transform_Get_Custom_PropParentInternal(ScriptingObjectPtr self)

@@ -18,6 +18,7 @@
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
@@ -144,6 +145,52 @@ TEST_F(TransformApiTest, MovesAndTurnsInTheirSpace)
     world->RotateByEuler({90, 0, 0}, Space::World);
     ExpectNear(local->GetForward(), {0, -1, 0});
     ExpectNear(world->GetForward(), {1, 0, 0});
+}
+
+// A script's change reaches the systems watching the transform (renderers redraw it): the local
+// setters used to mark the change without queueing the hierarchy, so a scale change alone never
+// showed.
+TEST_F(TransformApiTest, LocalSettersReachTheSystemsWatchingTheTransform)
+{
+    const bool ownDispatch = GetTransformChangeDispatch() == nullptr;
+    if (ownDispatch)
+        CreateTransformChangeDispatch();
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    TransformChangeDispatch::System system =
+        dispatch.RegisterSystem(kTransformChangePositionBit | kTransformChangeRotationBit | kTransformChangeScaleBit);
+    const struct
+    {
+        const char* what;
+        void (*set)(ManagedTransform*);
+    } cases[] = {
+        {"localPosition",
+         [](ManagedTransform* t) {
+             t->set_localPosition({1, 2, 3});
+         }},
+        {"localRotation",
+         [](ManagedTransform* t) {
+             t->set_localRotation({0, 0.6f, 0, 0.8f});
+         }},
+        {"localScale",
+         [](ManagedTransform* t) {
+             t->set_localScale({2, 2, 2});
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        ManagedTransform* managed = NewTransform(c.what);
+        ::Transform* transform = static_cast<::Transform*>(managed->m_CachedPointer);
+        dispatch.SetSystemInterested(*transform->GetHierarchy(), transform->GetElementIndex(), system, true);
+        dynamic_array<TransformElement> changed(kMemTempAlloc);
+        dispatch.GetChangedTransforms(system, changed);
+        c.set(managed);
+        dispatch.GetChangedTransforms(system, changed);
+        ASSERT_EQ(changed.size(), 1u) << c.what;
+        EXPECT_EQ(changed[0].hierarchy->m_Transforms[changed[0].index], transform) << c.what;
+    }
+    dispatch.UnregisterSystem(&system);
+    if (ownDispatch)
+        DestroyTransformChangeDispatch();
 }
 
 TEST_F(TransformApiTest, RotationsAreStoredNormalised)

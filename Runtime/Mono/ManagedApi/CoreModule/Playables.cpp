@@ -140,11 +140,23 @@ KestromClass* PlayableOutput::ManagedClass()
     return s_Class;
 }
 
+KestromClass* PlayableGraph::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<PlayableGraph>(CoreModuleImage(), "OrvixEngine.Playables", "PlayableGraph", nullptr,
+                                              kKestromClassValueType, 0x102109)
+            .Field<&PlayableGraph::m_Handle>("m_Handle", 0x1)
+            .Field<&PlayableGraph::m_Version>("m_Version", 0x1)
+            .Done();
+    return s_Class;
+}
+
 namespace
 {
 const KestromImageRegistrar s_Registrar(
     []
     {
+        PlayableGraph::ManagedClass();
         PlayableHandle::ManagedClass();
         PlayableOutputHandle::ManagedClass();
         Playable::ManagedClass();

@@ -66,5 +66,15 @@ struct PlayableOutput
     PlayableOutputHandle GetHandle() const { return m_Handle; }
     bool Equals(PlayableOutput other) const { return PlayableOutputHandle::op_Equality(m_Handle, other.m_Handle); }
 };
+
+// A graph of playables as scripts hold it: the graph's pointer and version.
+struct PlayableGraph
+{
+    void* m_Handle;
+    int32_t m_Version;
+
+    static KestromClass* ManagedClass();
+};
+static_assert(sizeof(PlayableGraph) == 16, "the graph pointer, then the version");
 } // namespace Playables
 } // namespace OrvixEngine

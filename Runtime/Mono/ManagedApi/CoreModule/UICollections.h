@@ -6,10 +6,10 @@
 // the pool are references: one shared form (ManagedGenericRef), each record inflated with the real
 // class.
 #include <cstdint>
-#include <functional>
 
 #include "Runtime/Mono/ManagedApi/CoreModule/Events/ListenerCalls.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedList.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedPredicate.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedReferenceMap.h"
 #include "StandIns/Kestrom/KestromThreading.h"
 
@@ -105,20 +105,26 @@ template <class T> struct IndexedCollection : KestromObject
         m_List->RemoveAll();
         m_Map->Clear();
     }
-    void RemoveAll(const std::function<bool(T)>& predicate)
+    // The element moved into a removed one's place is tested next.
+    void RemoveAll(ManagedPredicate<T>* match)
     {
+        if (match == nullptr)
+            KestromThrowCorlib("NullReferenceException", nullptr);
         for (int32_t i = 0; i < m_List->_size;)
         {
             T item = Get(i);
-            if (predicate(item))
+            if (match->Invoke(item))
                 Remove(item);
             else
                 ++i;
         }
     }
-    void Sort(const std::function<int32_t(T, T)>& comparison)
+    void Sort(ManagedComparison<T>* comparison)
     {
-        m_List->SortBy([&](KestromObject* a, KestromObject* b) { return comparison(static_cast<T>(a), static_cast<T>(b)); });
+        if (comparison == nullptr)
+            KestromThrow(RuntimeGetArgumentNullException("comparison"));
+        m_List->SortBy([&](KestromObject* a, KestromObject* b)
+                       { return comparison->Invoke(static_cast<T>(a), static_cast<T>(b)); });
         for (int32_t i = 0; i < m_List->_size; ++i)
             m_Map->Set(Get(i), i);
     }
@@ -142,6 +148,8 @@ template <class T> struct IndexedCollection : KestromObject
             .template Method<&IndexedCollection::get_IsReadOnly>("get_IsReadOnly")
             .template Method<&IndexedCollection::CopyTo>("CopyTo")
             .template Method<&IndexedCollection::Clear>("Clear")
+            .template Method<&IndexedCollection::RemoveAll>("RemoveAll")
+            .template Method<&IndexedCollection::Sort>("Sort")
             .template Method<&IndexedCollection::Insert>("Insert")
             .template Method<&IndexedCollection::GetEnumerator>("GetEnumerator");
     }
@@ -246,4 +254,23 @@ template <class E> struct SharedListPool
 
 // The event system's handler-function delegate: (handler, event data), no result.
 KestromClass* EventFunctionClass(KestromClass* handler);
+
+struct EventFunction : KestromDelegate
+{
+    static EventFunction* New(KestromClass* handler, KestromObject* target, const KestromMethod* method)
+    {
+        return static_cast<EventFunction*>(KestromDelegateNew(EventFunctionClass(handler), target, method));
+    }
+    void Invoke(KestromObject* handler, KestromObject* eventData)
+    {
+        void* slots[] = {handler, eventData, nullptr};
+        KestromDelegateInvoke(this, slots);
+    }
+    KestromAsyncResult* BeginInvoke(KestromObject* handler, KestromObject* eventData, KestromObject* callback,
+                                    KestromObject* state)
+    {
+        return ManagedBeginInvoke<KestromObject*, KestromObject*>(this, callback, state, handler, eventData);
+    }
+    void EndInvoke(KestromObject* result) { KestromDelegateEndInvoke(this, result); }
+};
 } // namespace OrvixEngine::UI

@@ -11,7 +11,8 @@ namespace
 {
 const InstanceInternalCall<Rigidbody2D*(Collider2D*)>
     s_GetAttachedRigidbody("OrvixEngine.Collider2D::get_attachedRigidbody");
-const InstanceInternalCall<void(Collider2D*, Bounds*)> s_GetBounds("OrvixEngine.Collider2D::INTERNAL_get_bounds");
+const InstanceInternalCall<void(Collider2D*, Bounds*)>
+    s_ColliderGetBounds("OrvixEngine.Collider2D::INTERNAL_get_bounds");
 const InstanceInternalCall<bool(Collider2D*, Collider2D*)> s_IsTouching("OrvixEngine.Collider2D::IsTouching");
 const InstanceInternalCall<ManagedArray<Vector2>*(PolygonCollider2D*)>
     s_GetPoints("OrvixEngine.PolygonCollider2D::get_points");
@@ -29,7 +30,7 @@ Rigidbody2D* Collider2D::get_attachedRigidbody()
 Bounds Collider2D::get_bounds()
 {
     Bounds bounds{};
-    s_GetBounds(this, &bounds);
+    s_ColliderGetBounds(this, &bounds);
     return bounds;
 }
 

@@ -8,8 +8,9 @@
 
 #include "Runtime/Mono/ManagedApi/CoreModule/DelegateHelper.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Events/OrvixEvent.h"
-#include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/UICollections.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
@@ -62,6 +63,8 @@ struct Probe : ProbeBase
     {
         g_Calls.push_back("two " + std::string(ScriptingStringToUTF8(text).c_str()) + (other != nullptr ? " +" : " -"));
     }
+    void TakeThree(KestromObject*, KestromObject*, KestromObject*) { g_Calls.push_back("three"); }
+    void TakeFour(KestromObject*, KestromObject*, KestromObject*, KestromObject*) { g_Calls.push_back("four"); }
 
     static KestromClass* ManagedClass()
     {
@@ -79,6 +82,8 @@ struct Probe : ProbeBase
                 .Method<&Probe::TakeProbe>("TakeProbe")
                 .Method<&Probe::Shared>("Shared")
                 .Method<&Probe::TakeTwo>("TakeTwo")
+                .Method<&Probe::TakeThree>("TakeThree")
+                .Method<&Probe::TakeFour>("TakeFour")
                 .Done();
         return s_Class;
     }
@@ -420,6 +425,75 @@ TEST_F(EventTest, TwoArgumentEventsResolveStoredListenersOfTheirSignature)
     arguments->Elements()[0] = probe;
     EXPECT_EQ("ArgumentException", CatchRaised([&] { (*calls)[0]->Invoke(arguments); }).className);
     EXPECT_EQ(1u, g_Calls.size());
+}
+
+// A call of the two- to four-argument events matches its own target and method only, and removing
+// the calls for them takes it (and nothing for another target) from the runtime calls.
+template <class Event>
+void ExpectCallsMatchAndRemoveByTargetAndMethod(const std::vector<KestromClass*>& arguments, const char* method,
+                                                const char* otherMethod)
+{
+    const size_t arity = arguments.size();
+    Event* event = Event::New(Event::ClassFor(arguments));
+    Probe* probe = NewProbe();
+    Probe* other = NewProbe();
+    ListenerCall* call = event->CreateOwnSignatureCall(probe, Probe::Info(method));
+    const struct
+    {
+        const char* what;
+        KestromObject* target;
+        const char* method;
+        bool matches;
+    } cases[] = {
+        {"its own target and method", probe, method, true},
+        {"another target", other, method, false},
+        {"another method", probe, otherMethod, false},
+        {"no target", nullptr, method, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.matches, call->Matches(c.target, Probe::Info(c.method))) << arity << " arguments, " << c.what;
+
+    event->AddRuntimeCall(call);
+    event->AddRuntimeCall(event->CreateOwnSignatureCall(other, Probe::Info(method)));
+    event->RemoveCallsFor(probe, Probe::Info(otherMethod));
+    EXPECT_EQ(2, event->GetCallsToRun()->Count()) << arity << " arguments";
+    event->RemoveCallsFor(probe, Probe::Info(method));
+    ManagedList<ListenerCall>* left = event->GetCallsToRun();
+    ASSERT_EQ(1, left->Count()) << arity << " arguments";
+    EXPECT_TRUE((*left)[0]->Matches(other, Probe::Info(method))) << arity << " arguments";
+}
+
+TEST_F(EventTest, MultiArgumentCallsMatchTheirTargetAndMethodAndAreRemovedByThem)
+{
+    KestromClass* object = KestromCorlib().objectClass;
+    ExpectCallsMatchAndRemoveByTargetAndMethod<OrvixEvent<Ref0*, Ref1*>>({KestromCorlib().stringClass, object},
+                                                                         "TakeTwo", "TakeThree");
+    ExpectCallsMatchAndRemoveByTargetAndMethod<OrvixEvent<Ref0*, Ref1*, Ref2*>>({object, object, object}, "TakeThree",
+                                                                                "TakeFour");
+    ExpectCallsMatchAndRemoveByTargetAndMethod<OrvixEvent<Ref0*, Ref1*, Ref2*, Ref3*>>({object, object, object, object},
+                                                                                       "TakeFour", "TakeTwo");
+}
+
+// The asynchronous begin boxes a value argument for the runtime's call; the end waits for it (the
+// call's record is complete once it returns) and raises what the listener raised.
+TEST_F(EventTest, ActionsAndEventFunctionsCallAsynchronouslyAndEndWaitsForTheCall)
+{
+    Probe* probe = NewProbe();
+    OrvixAction<int32_t>* take = OrvixAction<int32_t>::New(probe, Probe::Method("TakeInt"));
+    KestromAsyncResult* result = take->BeginInvoke(5, nullptr, probe);
+    EXPECT_EQ(result->asyncState, probe);
+    take->EndInvoke(result);
+    EXPECT_EQ((std::vector<std::string>{"int 5"}), g_Calls);
+
+    OrvixAction<>* fail = OrvixAction<>::New(probe, Probe::Method("Fail"));
+    KestromAsyncResult* failed = fail->BeginInvoke(nullptr, nullptr);
+    EXPECT_EQ("InvalidOperationException", CatchRaised([&] { fail->EndInvoke(failed); }).className);
+
+    g_Calls.clear();
+    auto* two = OrvixEngine::UI::EventFunction::New(KestromCorlib().stringClass, probe, Probe::Method("TakeTwo"));
+    KestromObject* text = reinterpret_cast<KestromObject*>(KestromStringFromUTF8("hi"));
+    two->EndInvoke(two->BeginInvoke(text, probe, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"two hi +"}), g_Calls);
 }
 
 TEST(DelegateHelperTest, CreatesCheckedDelegatesAndReportsTheirMethods)

@@ -22,16 +22,50 @@ struct Item : KestromObject
 {
     int32_t m_Tag;
     void Construct() { m_Tag = 42; }
+    // What the collection's delegates call: a predicate and a comparison of tags.
+    static bool TaggedAbove15(Item* item) { return item->m_Tag > 15; }
+    static bool Any(Item*) { return true; }
+    static int32_t ByTag(Item* x, Item* y) { return x->m_Tag < y->m_Tag ? -1 : x->m_Tag > y->m_Tag ? 1 : 0; }
     static KestromClass* ManagedClass()
     {
         static KestromClass* s_Class =
             ManagedClassDefinition<Item>(KestromDefineImage("Assembly-UICollectionTests.dll"), "", "Item", nullptr)
                 .Field<&Item::m_Tag>("m_Tag")
                 .Method<&Item::Construct>(".ctor")
+                .Method<&Item::TaggedAbove15>("TaggedAbove15")
+                .Method<&Item::Any>("Any")
+                .Method<&Item::ByTag>("ByTag")
                 .Done();
         return s_Class;
     }
+    static const KestromMethod* MethodNamed(const char* name)
+    {
+        for (const KestromMethod* method : ManagedClass()->methods)
+            if (method->name == name)
+                return method;
+        return nullptr;
+    }
 };
+
+// The delegates over the shared reference form, as the collection's record takes them.
+ManagedPredicate<Ref0*>* PredicateOf(const char* name)
+{
+    return static_cast<ManagedPredicate<Ref0*>*>(
+        KestromDelegateNew(KestromInflateClass(KestromCorlib().genericPredicate, {Item::ManagedClass()}), nullptr,
+                           Item::MethodNamed(name)));
+}
+
+ManagedComparison<Ref0*>* ComparisonOf(const char* name)
+{
+    return static_cast<ManagedComparison<Ref0*>*>(
+        KestromDelegateNew(KestromInflateClass(KestromCorlib().genericComparison, {Item::ManagedClass()}), nullptr,
+                           Item::MethodNamed(name)));
+}
+
+Item* AsItem(Ref0* element)
+{
+    return static_cast<Item*>(static_cast<KestromObject*>(element));
+}
 
 Ref0* NewItem()
 {
@@ -72,14 +106,48 @@ TEST(IndexedCollectionTest, RemovalMovesTheLastElementIntoTheHole)
     EXPECT_EQ(0, collection->IndexOf(e));
     EXPECT_FALSE(collection->Contains(a));
 
-    // Sorting remaps every position.
-    collection->Sort([&](Ref0* x, Ref0* y) { return x == c ? -1 : y == c ? 1 : 0; });
-    EXPECT_EQ(0, collection->IndexOf(c));
-    EXPECT_EQ(c, collection->Get(0));
+    // Sorting remaps every position: e, d, c tagged 30, 10, 20 sort to d, c, e.
+    AsItem(e)->m_Tag = 30;
+    AsItem(d)->m_Tag = 10;
+    AsItem(c)->m_Tag = 20;
+    collection->Sort(ComparisonOf("ByTag"));
+    EXPECT_EQ((std::vector<Ref0*>{d, c, e}), Elements(collection));
+    EXPECT_EQ(0, collection->IndexOf(d));
+    EXPECT_EQ(1, collection->IndexOf(c));
+    EXPECT_EQ(2, collection->IndexOf(e));
 
-    collection->RemoveAll([](Ref0*) { return true; });
+    // Removing c moves e into its place, which is tested next: both go.
+    collection->RemoveAll(PredicateOf("TaggedAbove15"));
+    EXPECT_EQ((std::vector<Ref0*>{d}), Elements(collection));
+    EXPECT_EQ(-1, collection->IndexOf(e));
+
+    collection->Add(c);
+    collection->RemoveAll(PredicateOf("Any"));
     EXPECT_EQ(0, collection->get_Count());
     EXPECT_FALSE(collection->Contains(c));
+    EXPECT_EQ("ArgumentNullException", CatchRaised([&] { collection->Sort(nullptr); }).className);
+}
+
+// The record offers both as members taking the class library's delegates of its element type.
+TEST(IndexedCollectionTest, TheRecordTakesPredicateAndComparisonDelegatesOfItsElementType)
+{
+    KestromClass* record = IndexedCollection<Ref0*>::ClassFor(Item::ManagedClass());
+    const KestromClass* predicate = KestromInflateClass(KestromCorlib().genericPredicate, {Item::ManagedClass()});
+    const KestromClass* comparison = KestromInflateClass(KestromCorlib().genericComparison, {Item::ManagedClass()});
+    const struct
+    {
+        const char* name;
+        const KestromClass* parameter;
+    } members[] = {{"RemoveAll", predicate}, {"Sort", comparison}};
+    for (const auto& member : members)
+    {
+        const KestromMethod* found = nullptr;
+        for (const KestromMethod* method : record->methods)
+            if (method->name == member.name && method->parameters.size() == 1)
+                found = method;
+        ASSERT_NE(found, nullptr) << member.name;
+        EXPECT_EQ(found->parameters[0]->klass, member.parameter) << member.name;
+    }
 }
 
 TEST(IndexedCollectionTest, ManyElementsStayFindableThroughGrowthAndRemovals)

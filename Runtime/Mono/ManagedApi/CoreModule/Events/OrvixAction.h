@@ -2,6 +2,7 @@
 // The action delegates of OrvixEngine.Events: OrvixAction (no parameters) and OrvixAction<T...>
 // with one to four parameters, no result. Value-type arguments have their own instances; every
 // reference argument shares one form (ManagedGenericRef), its record inflated with the real class.
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedAsyncCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedTypes.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualCall.h"
 #include "StandIns/Kestrom/KestromDelegates.h"
@@ -31,5 +32,11 @@ template <class... T> struct OrvixAction : KestromDelegate
         void* slots[sizeof...(T) + 1] = {ManagedArgumentSlot(arguments)...};
         KestromDelegateInvoke(this, slots);
     }
+    // The asynchronous call: the callback (a System.AsyncCallback, or null) hears its end.
+    KestromAsyncResult* BeginInvoke(T... arguments, KestromObject* callback, KestromObject* state)
+    {
+        return ManagedBeginInvoke<T...>(this, callback, state, arguments...);
+    }
+    void EndInvoke(KestromObject* result) { KestromDelegateEndInvoke(this, result); }
 };
 } // namespace OrvixEngine::Events

@@ -141,7 +141,7 @@ KestromClass* OrvixEventBase::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<OrvixEventBase>(CoreModuleImage(), kNamespace, "OrvixEventBase", nullptr,
-                                               kKestromClassAbstract, 0x100081)
+                                               kKestromClassAbstract, 0x100081 | kKestromTypeSerializable)
             .Field<&OrvixEventBase::m_Calls>("m_Calls", 0x81)
             .Field<&OrvixEventBase::m_SerializedListeners>("m_SerializedListeners")
             .Field<&OrvixEventBase::m_TypeName>("m_TypeName")
@@ -292,7 +292,8 @@ ListenerCall* OrvixEventBase::CreateOwnSignatureCall(KestromObject* target, Kest
 KestromClass* OrvixEvent<>::ManagedClass()
 {
     static KestromClass* s_Class =
-        ManagedClassDefinition<OrvixEvent>(CoreModuleImage(), kNamespace, "OrvixEvent", ManagedClassOf<OrvixEventBase>())
+        ManagedClassDefinition<OrvixEvent>(CoreModuleImage(), kNamespace, "OrvixEvent",
+                                           ManagedClassOf<OrvixEventBase>(), 0, kStoredClassFlags)
             .Field<&OrvixEvent::m_InvokeArray>("m_InvokeArray", 0x81)
             .Method<&OrvixEvent::Construct>(".ctor")
             .Method<&OrvixEvent::AddListener>("AddListener")
@@ -363,8 +364,12 @@ KestromClass* OrvixEventDefinition(int32_t arity)
         return nullptr;
     KestromClass*& definition = s_Definitions[arity - 1];
     if (definition == nullptr)
+    {
         definition = KestromDefineGenericClass(CoreModuleImage(), kNamespace, "OrvixEvent", arity, &BuildEvent,
                                                ManagedClassOf<OrvixEventBase>());
+        // Instances take the definition's flags: every event form is stored with its script.
+        definition->typeFlags |= kKestromTypeSerializable;
+    }
     return definition;
 }
 

@@ -66,7 +66,8 @@ KestromClass* ListenerCallStateClass()
 KestromClass* ListenerArguments::ManagedClass()
 {
     static KestromClass* s_Class =
-        ManagedClassDefinition<ListenerArguments>(CoreModuleImage(), kNamespace, "ListenerArguments", nullptr)
+        ManagedClassDefinition<ListenerArguments>(CoreModuleImage(), kNamespace, "ListenerArguments", nullptr, 0,
+                                                  kStoredClassFlags)
             .Field<&ListenerArguments::m_ObjectArgument>("m_ObjectArgument")
             .Field<&ListenerArguments::m_ObjectArgumentAssemblyTypeName>("m_ObjectArgumentAssemblyTypeName")
             .Field<&ListenerArguments::m_IntArgument>("m_IntArgument")
@@ -125,7 +126,8 @@ KestromClass* ListenerArguments::ResolveObjectArgumentClass() const
 KestromClass* SerializedListener::ManagedClass()
 {
     static KestromClass* s_Class =
-        ManagedClassDefinition<SerializedListener>(CoreModuleImage(), kNamespace, "SerializedListener", nullptr)
+        ManagedClassDefinition<SerializedListener>(CoreModuleImage(), kNamespace, "SerializedListener", nullptr, 0,
+                                                   kStoredClassFlags)
             .Field<&SerializedListener::m_Target>("m_Target")
             .Field<&SerializedListener::m_MethodName>("m_MethodName")
             .Field<&SerializedListener::m_Mode>("m_Mode")
@@ -212,7 +214,8 @@ ListenerCall* SerializedListener::CreateObjectArgumentCall(Object* target, Kestr
 KestromClass* SerializedListenerList::ManagedClass()
 {
     static KestromClass* s_Class =
-        ManagedClassDefinition<SerializedListenerList>(CoreModuleImage(), kNamespace, "SerializedListenerList", nullptr)
+        ManagedClassDefinition<SerializedListenerList>(CoreModuleImage(), kNamespace, "SerializedListenerList", nullptr,
+                                                       0, kStoredClassFlags)
             .Field<&SerializedListenerList::m_Entries>("m_Entries")
             .Method<&SerializedListenerList::Construct>(".ctor")
             .Method<&SerializedListenerList::ResolveInto>("ResolveInto")

@@ -17,6 +17,9 @@ namespace OrvixEngine::Events
 struct ListenerCallList;
 struct OrvixEventBase;
 
+// Public, before-field-init and serializable: the records scene data holds as script fields.
+constexpr uint32_t kStoredClassFlags = 0x100001 | kKestromTypeSerializable;
+
 // Which method a stored listener calls and what it passes.
 enum class ListenerArgumentMode : int32_t
 {

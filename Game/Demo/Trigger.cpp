@@ -1,0 +1,35 @@
+#include "Game/Demo/Trigger.h"
+
+#include "Game/Demo/DemoImage.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
+
+using namespace OrvixEngine;
+
+namespace
+{
+const uint32_t kPrivateField = 0x1;
+const int32_t kFireAtUpdate = 30;
+} // namespace
+
+KestromClass* Trigger::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<Trigger>(DemoImage(), "", "Trigger", ManagedClassOf<MonoBehaviour>())
+            .Field<&Trigger::m_OnFire>("m_OnFire")
+            .Field<&Trigger::m_Updates>("m_Updates", kPrivateField)
+            .Method<&Trigger::Update>("Update")
+            .Done();
+    return s_Class;
+}
+
+void Trigger::Update()
+{
+    if (++m_Updates == kFireAtUpdate && m_OnFire != nullptr)
+        m_OnFire->Invoke();
+}
+
+namespace
+{
+const KestromImageRegistrar s_Registrar([] { Trigger::ManagedClass(); });
+} // namespace
