@@ -15,14 +15,24 @@ pugi::xml_node NodeOf(pugi::xml_node_struct* node)
     return pugi::xml_node(node);
 }
 
-// Compiles the expression first, so that a malformed one is reported the same way whether pugixml
-// was built with exceptions or not.
+// A malformed expression is reported the same way whether pugixml was built to throw (its own
+// exception, which must not cross into managed code) or to leave a failed result.
 pugi::xpath_query Query(const char* path)
 {
-    pugi::xpath_query query(path);
-    if (!query.result())
-        KestromThrowCorlib("XPathException", (std::string("Invalid path expression: ") + path).c_str());
-    return query;
+    std::string failure;
+    try
+    {
+        pugi::xpath_query query(path);
+        if (query.result())
+            return query;
+        failure = query.result().description();
+    }
+    catch (const pugi::xpath_exception& error)
+    {
+        failure = error.what();
+    }
+    KestromThrowCorlibIn("System.Xml.XPath", "XPathException",
+                         (std::string("Invalid path expression ") + path + ": " + failure).c_str());
 }
 } // namespace
 
@@ -108,9 +118,10 @@ void KestromXmlDocument::LoadXml(const KestromString* text)
     if (!result)
     {
         m_Document->reset();
-        KestromThrowCorlib("XmlException", (std::string("Malformed XML: ") + result.description() + " at offset " +
-                                            std::to_string(result.offset))
-                                               .c_str());
+        KestromThrowCorlibIn(
+            "System.Xml", "XmlException",
+            (std::string("Malformed XML: ") + result.description() + " at offset " + std::to_string(result.offset))
+                .c_str());
     }
 }
 

@@ -19,7 +19,7 @@ struct Fraction : KestromObject
     int32_t get_Numerator() const { return numerator; }
     int32_t get_Denominator() const { return denominator; }
     double get_Value() const { return value; }
-    bool EqualsValue(const Fraction* other) const { return value == other->value; }
+    bool EqualsValue(Fraction* other) const { return value == other->value; }
     Fraction* Copy() const { return New(numerator, denominator); }
 
     // The numerator for x over the denominator, halves away from zero; FractionException when it

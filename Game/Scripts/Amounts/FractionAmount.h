@@ -30,7 +30,7 @@ struct FractionAmount : KestromObject
     int32_t get_Denominator() const { return fraction->denominator; }
     double get_Value() const { return fraction->value; }
     bool get_Option() const { return option; }
-    bool EqualsValue(const FractionAmount* other) const { return get_Value() == other->get_Value(); }
+    bool EqualsValue(FractionAmount* other) const { return get_Value() == other->get_Value(); }
 
     FractionAmount* Subtract(FractionAmount* other, bool snap);
     FractionAmount* Add(FractionAmount* other, bool snap);

@@ -149,7 +149,8 @@ void FractionTable::Load()
 {
     auto* asset = OrvixEngine::Resources::Load<OrvixEngine::TextAsset>(KestromStringFromUTF8(kResourcePath));
     if (asset == nullptr)
-        KestromThrowCorlib("FileNotFoundException", "The allowed-fraction table is missing: fractions.xml");
+        KestromThrowCorlibIn("System.IO", "FileNotFoundException",
+                             "The allowed-fraction table is missing: fractions.xml");
     LoadFromText(asset->get_text());
 }
 

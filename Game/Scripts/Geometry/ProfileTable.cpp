@@ -55,7 +55,7 @@ void ProfileTable::Load()
 {
     auto* asset = OrvixEngine::Resources::Load<OrvixEngine::TextAsset>(KestromStringFromUTF8(kResourcePath));
     if (asset == nullptr)
-        KestromThrowCorlib("FileNotFoundException", "The edge-profile table is missing: profiles.xml");
+        KestromThrowCorlibIn("System.IO", "FileNotFoundException", "The edge-profile table is missing: profiles.xml");
     LoadFromText(asset->get_text());
 }
 
