@@ -23,18 +23,21 @@ Outline ScaleCoordinate(OutlineView points, double f, float pivot, float Vector2
 
 int AngleComparer::Compare(Vector2 p, Vector2 q) const
 {
-    if (Vector2::OperatorEqual(p, q))
-        return 0;
     const Vector2 dp = Subtract(p, center);
     const Vector2 dq = Subtract(q, center);
     // x first: the angle runs from +y towards +x, so ascending angles go clockwise.
-    const float ap = std::atan2(dp.x, dp.y);
-    const float aq = std::atan2(dq.x, dq.y);
+    return Compare(p, q, std::atan2(dp.x, dp.y), std::atan2(dq.x, dq.y), Dot(dp, dp), Dot(dq, dq));
+}
+
+int AngleComparer::Compare(Vector2 p, Vector2 q, float ap, float aq, float sqrP, float sqrQ)
+{
+    if (Vector2::OperatorEqual(p, q))
+        return 0;
     if (ap < aq)
         return -1;
     if (ap > aq)
         return 1;
-    return Dot(dp, dp) < Dot(dq, dq) ? -1 : 1;
+    return sqrP < sqrQ ? -1 : 1;
 }
 
 int PointComparer::Compare(const EdgeCrossing& a, const EdgeCrossing& b)
@@ -48,8 +51,27 @@ int PointComparer::Compare(const EdgeCrossing& a, const EdgeCrossing& b)
 
 void PolygonOps::SortByAngle(Outline& points)
 {
-    const AngleComparer comparer{PolygonMath::Centroid(points)};
-    std::sort(points.begin(), points.end(), [&](Vector2 p, Vector2 q) { return comparer.Compare(p, q) < 0; });
+    // The comparer's keys (angle, squared distance) once per point instead of once per comparison:
+    // the same order, without the arctangents dominating the split.
+    struct Keyed
+    {
+        Vector2 point;
+        float angle;
+        float sqrDistance;
+    };
+    const Vector2 center = PolygonMath::Centroid(points);
+    std::vector<Keyed> keyed;
+    keyed.reserve(points.size());
+    for (const Vector2& p : points)
+    {
+        const Vector2 d = Subtract(p, center);
+        keyed.push_back({p, std::atan2(d.x, d.y), Dot(d, d)});
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& p, const Keyed& q)
+              { return AngleComparer::Compare(p.point, q.point, p.angle, q.angle, p.sqrDistance, q.sqrDistance) < 0; });
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i] = keyed[i].point;
 }
 
 bool PolygonOps::ScaleAbout(OutlineView points, std::optional<Vector2> pivot, double f, Outline& scaled)

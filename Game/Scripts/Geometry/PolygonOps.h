@@ -18,6 +18,8 @@ struct AngleComparer
 {
     Vector2 center;
     int Compare(Vector2 p, Vector2 q) const;
+    // With the points' angles and squared distances about the centre already known.
+    static int Compare(Vector2 p, Vector2 q, float ap, float aq, float sqrP, float sqrQ);
 };
 
 // Crossings by point x, then y.
