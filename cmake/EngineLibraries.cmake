@@ -201,3 +201,5 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   Wind Video Audio Animation Terrain Tilemap UI UIBindings Web CloudServices Connect Networking ParticleSystem
                                         TESTS ScriptingTestSupport ArchiveWriter WebTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring AnimationAuthoring)
+# The game's bundle: its first scene, scripts and tables over the demo data's engine files.
+engine_library(GameContent              FOLDERS Tools/GameContent                         DEPENDS DemoData)

@@ -26,6 +26,7 @@ public:
     void LoadFromText(const KestromString* text);
     // An unknown name raises; so does an index past a one-point profile.
     Vector2 GetPoint(const std::string& profileName, int32_t index) const;
+    int32_t get_Count() const { return int32_t(m_Profiles.size()); }
 
 private:
     std::map<std::string, std::vector<Vector2>> m_Profiles;
