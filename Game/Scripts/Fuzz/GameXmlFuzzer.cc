@@ -8,6 +8,7 @@
 
 #include "Game/Scripts/Amounts/FractionTable.h"
 #include "Game/Scripts/Common/XmlUtil.h"
+#include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromStrings.h"
@@ -32,6 +33,11 @@ void ReadProfiles(KestromString* text)
     table.LoadFromText(text);
     for (int32_t index : {0, 1, 2, 7, 1000})
         table.GetPoint("a", index);
+    // Laid along a unit square's edges: a profile that does not advance raises; one that advances
+    // by a twentieth or more decorates in bounded time.
+    const Vector2 square[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    if (!(table.GetPeriod("a") > 0.0f) || table.GetPeriod("a") >= 0.05f)
+        EdgeProfileBuilder(table).Decorate(square, "a", 0);
 }
 
 void ReadAttributes(KestromString* text)

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Game/Scripts/Common/GameException.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
 
 EdgeProfileBuilder::EdgeProfileBuilder() : m_Table(&ProfileTable::get_Instance()) {}
@@ -10,6 +11,10 @@ EdgeProfileBuilder::EdgeProfileBuilder() : m_Table(&ProfileTable::get_Instance()
 int32_t EdgeProfileBuilder::Sample(const std::string& profileName, int32_t index, std::vector<Vector3>& segment,
                                    float length) const
 {
+    // A profile that does not move on along x would be sampled for ever: the document's data is
+    // refused instead.
+    if (length > 0.0f && !(m_Table->GetPeriod(profileName) > 0.0f))
+        GameException::Throw(("The edge profile " + profileName + " does not advance along x").c_str());
     const Vector2 first = m_Table->GetPoint(profileName, index++);
     segment.push_back({first.x, first.y, 0.0f});
     float covered = 0.0f;

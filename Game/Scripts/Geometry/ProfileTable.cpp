@@ -78,6 +78,14 @@ void ProfileTable::LoadFromText(const KestromString* text)
     }
 }
 
+float ProfileTable::GetPeriod(const std::string& profileName) const
+{
+    const auto found = m_Profiles.find(profileName);
+    if (found == m_Profiles.end() || found->second.empty())
+        KestromThrowCorlib("Exception", ("The edge profile " + profileName + " is not in the table").c_str());
+    return found->second.back().x;
+}
+
 Vector2 ProfileTable::GetPoint(const std::string& profileName, int32_t index) const
 {
     const auto found = m_Profiles.find(profileName);

@@ -27,6 +27,9 @@ public:
     // An unknown name raises; so does an index past a one-point profile.
     Vector2 GetPoint(const std::string& profileName, int32_t index) const;
     int32_t get_Count() const { return int32_t(m_Profiles.size()); }
+    // How far one repetition of the profile advances along x: its last point's x (an unknown name
+    // raises).
+    float GetPeriod(const std::string& profileName) const;
 
 private:
     std::map<std::string, std::vector<Vector2>> m_Profiles;

@@ -80,6 +80,17 @@ TEST(EdgeProfileBuilderTest, TheLastPointMovesBackOntoTheEdge)
         ExpectPoint({segment[i].x, segment[i].y}, expected[i][0], expected[i][1]);
 }
 
+// A profile whose last point is at x 0 never covers an edge: laying it raises instead of sampling
+// for ever.
+TEST(EdgeProfileBuilderTest, AProfileThatDoesNotAdvanceIsRefused)
+{
+    const ProfileTable table = Loaded("<profiles><profile id=\"back\"><point x=\"0\" y=\"0\"/><point x=\"1\" y=\"1\"/>"
+                                      "<point x=\"0\" y=\"0\"/></profile></profiles>");
+    const EdgeProfileBuilder builder(table);
+    std::vector<Vector3> segment;
+    EXPECT_EQ(CatchRaised([&] { builder.LayEdge("back", 0, segment, {0, 0}, {3, 0}); }).className, "GameException");
+}
+
 TEST(EdgeProfileBuilderTest, EdgesTurnThePattern)
 {
     const ProfileTable table = Loaded(kProfiles);
