@@ -1,9 +1,11 @@
 // Easing, percent rounding, preset cuts and typed XML attribute reads.
 #include <gtest/gtest.h>
 
+#include "Game/Scripts/Common/BoxHelpers.h"
 #include "Game/Scripts/Common/Easing.h"
 #include "Game/Scripts/Common/PercentRounding.h"
 #include "Game/Scripts/Common/PresetCut.h"
+#include "Game/Scripts/Common/TextUtil.h"
 #include "Game/Scripts/Common/XmlUtil.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromStrings.h"
@@ -67,4 +69,38 @@ TEST(XmlUtilTest, DefaultsForAbsentAttributesOnly)
     EXPECT_EQ(KestromStringToUTF8(XmlUtil::GetString(a, "s", nullptr)), "text");
     EXPECT_EQ(XmlUtil::GetString(a, "none", nullptr), nullptr);
     EXPECT_EQ(CatchRaised([&] { XmlUtil::GetInt(a, "bad", 0); }).className, "FormatException");
+}
+
+TEST(BoxHelpersTest, CornersRunClockwiseFromBottomLeft)
+{
+    const OrvixEngine::Bounds box = OrvixEngine::Bounds::Make({3, 2, 7}, {4, 2, 6});
+    struct Case
+    {
+        bool centred;
+        float corners[4][2];
+    } cases[] = {
+        {true, {{1, 1}, {1, 3}, {5, 3}, {5, 1}}},
+        {false, {{-2, -1}, {-2, 1}, {2, 1}, {2, -1}}},
+    };
+    for (const Case& c : cases)
+    {
+        const auto flat = BoxHelpers::Corners2(box, c.centred);
+        const auto solid = BoxHelpers::Corners3(box, c.centred);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(flat[i].x, c.corners[i][0]) << c.centred << " corner " << i;
+            EXPECT_EQ(flat[i].y, c.corners[i][1]) << c.centred << " corner " << i;
+            EXPECT_EQ(solid[i].x, c.corners[i][0]);
+            EXPECT_EQ(solid[i].y, c.corners[i][1]);
+            EXPECT_EQ(solid[i].z, 0.0f);
+        }
+    }
+}
+
+TEST(TextUtilTest, OnlyTheEmptyTextIsReplaced)
+{
+    EXPECT_EQ(KestromStringToUTF8(TextUtil::EmptyToDefault(KestromStringFromUTF8(""))), TextUtil::kDefaultText);
+    KestromString* word = KestromStringFromUTF8("word");
+    EXPECT_EQ(TextUtil::EmptyToDefault(word), word);
+    EXPECT_EQ(TextUtil::EmptyToDefault(nullptr), nullptr);
 }
