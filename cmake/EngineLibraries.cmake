@@ -189,8 +189,11 @@ engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture           
 # modules and the engine module behind the particle interface.
 engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
 # The demo game's scripts, written over the managed API.
+# The game's own scripts over the managed API: amounts, outline geometry, edge profiles, helpers.
+engine_library(GameScripts              FOLDERS Game/Scripts                              DEPENDS ManagedApi Scripting
+                                        TESTS ScriptingTestSupport)
 engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi CoreBindings DemoScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
@@ -198,3 +201,5 @@ engine_library(Shell                    FOLDERS Classes                         
                                                                                                   Wind Video Audio Animation Terrain Tilemap UI UIBindings Web CloudServices Connect Networking ParticleSystem
                                         TESTS ScriptingTestSupport ArchiveWriter WebTestSupport)
 engine_library(DemoData                 FOLDERS Tools/DemoDataBuilder                     DEPENDS Shell ShaderAuthoring AnimationAuthoring)
+# The game's bundle: its first scene, scripts and tables over the demo data's engine files.
+engine_library(GameContent              FOLDERS Tools/GameContent                         DEPENDS DemoData)

@@ -223,6 +223,11 @@ KestromCorlibClasses* Build()
     KestromDefineClass(image, "System", "NotSupportedException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "NotImplementedException", c->systemExceptionClass);
     c->formatExceptionClass = KestromDefineClass(image, "System", "FormatException", c->systemExceptionClass);
+    // What the file functions and the XML document reader raise.
+    KestromClass* io = KestromDefineClass(image, "System.IO", "IOException", c->systemExceptionClass);
+    KestromDefineClass(image, "System.IO", "FileNotFoundException", io);
+    KestromDefineClass(image, "System.Xml", "XmlException", c->systemExceptionClass);
+    KestromDefineClass(image, "System.Xml.XPath", "XPathException", c->systemExceptionClass);
 
     KestromType* boolean = &c->booleanClass->type;
     KestromType* objectType = &object->type;

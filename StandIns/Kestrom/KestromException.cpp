@@ -59,8 +59,13 @@ void KestromThrow(KestromObject* exception)
 
 void KestromThrowCorlib(const char* name, const char* message)
 {
+    KestromThrowCorlibIn("System", name, message);
+}
+
+void KestromThrowCorlibIn(const char* nameSpace, const char* name, const char* message)
+{
     const KestromCorlibClasses& corlib = KestromCorlib();
-    auto it = corlib.image->byName.find(std::make_pair(std::string("System"), std::string(name)));
+    auto it = corlib.image->byName.find(std::make_pair(std::string(nameSpace), std::string(name)));
     KestromClass* klass = it != corlib.image->byName.end() ? it->second : corlib.exceptionClass;
     KestromThrow(KestromNewException(klass, message));
 }

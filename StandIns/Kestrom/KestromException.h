@@ -28,6 +28,9 @@ KestromObject* KestromNewException(KestromClass* exceptionClass, const char* mes
 [[noreturn]] void KestromThrow(KestromObject* exception);
 // Throws a corlib exception of namespace System.
 [[noreturn]] void KestromThrowCorlib(const char* name, const char* message);
+// Throws a corlib exception of another namespace ("System.IO", "System.Xml"); System.Exception when
+// the class library has no such class.
+[[noreturn]] void KestromThrowCorlibIn(const char* nameSpace, const char* name, const char* message);
 
 // The per-thread shadow stack of managed methods being run, for traces. Pushed
 // and popped around every invocation, so both are inline.

@@ -77,6 +77,7 @@
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Loading/PreloadData.h"
+#include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Time/TimeManager.h"
@@ -244,7 +245,12 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
 
 // Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
 // names the built-in shaders in their resource files.
-bool WriteGlobalManagers(const std::string& path, bool withStressScene, bool withShadowsScene)
+void ApplyGameSettings(int32_t slot, Object& manager, const GameBundleDescription& game, DemoFile& file,
+                       int32_t assetsFile);
+
+// With a game description, its settings take the demo's place.
+bool WriteGlobalManagers(const std::string& path, bool withStressScene, bool withShadowsScene,
+                         const GameBundleDescription* game = nullptr)
 {
     DemoFile file;
     const int32_t assetsFile = file.AddExternal(kGlobalManagerAssets);
@@ -258,12 +264,15 @@ bool WriteGlobalManagers(const std::string& path, bool withStressScene, bool wit
         if (manager == nullptr)
             continue;
         manager->SetDefaultValues();
-        ApplyDemoSettings(slot, *manager, splashBackgroundID, withStressScene, withShadowsScene);
+        if (game != nullptr)
+            ApplyGameSettings(slot, *manager, *game, file, assetsFile);
+        else
+            ApplyDemoSettings(slot, *manager, splashBackgroundID, withStressScene, withShadowsScene);
         if (slot == kScriptMapperSlot)
             AddBuiltinShaderNames(static_cast<ScriptMapper&>(*manager), file);
         if (slot == kGraphicsSettingsSlot)
             SetBuiltinShaders(static_cast<GraphicsSettings&>(*manager), file);
-        if (slot == kMonoManagerSlot)
+        if (slot == kMonoManagerSlot && game == nullptr)
             SetDemoAssemblies(static_cast<MonoManager&>(*manager), assetsFile);
         file.Add(manager, slot + 1);
     }
@@ -1503,6 +1512,116 @@ bool WriteDemoBundle(const std::string& bundleFolder, bool withStressScene, bool
     s_FileReferences = nullptr;
     // The GUI texture authored above made the built-in material, which no file holds.
     DestroyGUITextureMaterials();
+    BuiltinShaders().clear();
+    return written;
+}
+
+namespace DemoAuthoring
+{
+// The demo's player, quality and graphics choices, with the game's name, build list, assemblies and
+// resources, and no splash screen.
+void ApplyGameSettings(int32_t slot, Object& manager, const GameBundleDescription& game, DemoFile& file,
+                       int32_t assetsFile)
+{
+    if (slot == kPlayerSettingsSlot)
+    {
+        PlayerSettings& settings = static_cast<PlayerSettings&>(manager);
+        settings.companyName = "Orvix";
+        settings.productName = core::string(game.displayName.c_str());
+        settings.disableDepthAndStencilBuffers = true;
+        settings.m_ShowOrvixSplashScreen = false;
+    }
+    else if (slot == kQualitySettingsSlot)
+        static_cast<QualitySettings&>(manager).m_CurrentQuality = 2;
+    else if (slot == kBuildSettingsSlot)
+    {
+        BuildSettings& build = static_cast<BuildSettings&>(manager);
+        build.scenes.clear();
+        for (const std::string& scene : game.scenes)
+            build.scenes.push_back(core::string(scene.c_str()));
+        build.m_Version = kEngineVersionString;
+        build.m_GraphicsAPIs.clear();
+        for (int32_t renderer : {kGfxRendererOpenGLES3x, kGfxRendererOpenGLES20, kGfxRendererMetal})
+            build.m_GraphicsAPIs.push_back(renderer);
+    }
+    else if (slot == kMonoManagerSlot)
+    {
+        MonoManager& scripting = static_cast<MonoManager&>(manager);
+        scripting.m_AssemblyNames.clear();
+        scripting.m_AssemblyTypes.clear();
+        for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
+                                 kPhysicsModuleImage, game.gameImage})
+        {
+            scripting.m_AssemblyNames.push_back(core::string(name));
+            scripting.m_AssemblyTypes.push_back(name == game.gameImage ? 1 : 2);
+        }
+        scripting.m_Scripts.clear();
+        for (size_t i = 0; i < game.scriptClasses.size(); ++i)
+            scripting.m_Scripts.push_back(s_FileReferences->Add(assetsFile, GameScriptLocalID(i)));
+    }
+    else if (slot == kResourceManagerSlot)
+    {
+        ResourceManager& resources = static_cast<ResourceManager&>(manager);
+        const int32_t resourcesFile = file.AddExternal("resources.assets");
+        for (const auto& [path, localID] : game.resources)
+            resources.m_Container.insert(
+                {core::string(path.c_str()), PPtr<Object>(s_FileReferences->Add(resourcesFile, localID))});
+    }
+}
+
+// The global managers' assets of a game: the preload list and the game's script assets.
+bool WriteGameGlobalManagerAssets(const std::string& path, const GameBundleDescription& game)
+{
+    DemoFile file;
+    PreloadData* preload = Produce<PreloadData>();
+    preload->SetName(kGlobalManagerAssets);
+    file.Add(preload, 1);
+    for (size_t i = 0; i < game.scriptClasses.size(); ++i)
+    {
+        MonoScript* script = Produce<MonoScript>();
+        script->SetName(game.scriptClasses[i].c_str());
+        script->Init(core::string(), core::string(game.scriptClasses[i].c_str()), core::string(),
+                     core::string(game.gameImage), false);
+        file.Add(script, GameScriptLocalID(i));
+    }
+    return file.Write(path);
+}
+
+std::string GameInfoPlist(const GameBundleDescription& game)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                       "<plist version=\"1.0\">\n<dict>\n"
+                       "\t<key>CFBundleIdentifier</key>\n\t<string>") +
+           game.identifier + "</string>\n\t<key>CFBundleDisplayName</key>\n\t<string>" + game.displayName +
+           "</string>\n\t<key>CFBundleShortVersionString</key>\n\t<string>1.0</string>\n"
+           "\t<key>CFBundleVersion</key>\n\t<string>1</string>\n</dict>\n</plist>\n";
+}
+
+bool WriteGameBundleFiles(const std::string& bundleFolder, const std::string& data, const GameBundleDescription& game)
+{
+    return MakeFolder(bundleFolder) && MakeFolder(data) &&
+           WriteText(bundleFolder + "/Info.plist", GameInfoPlist(game).c_str()) &&
+           WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
+           WriteGlobalManagers(data + "/globalgamemanagers", false, false, &game) &&
+           WriteGameGlobalManagerAssets(data + "/" + kGlobalManagerAssets, game) &&
+           WriteBuiltinResources(data + "/orvix default resources") && MakeFolder(data + "/Resources") &&
+           WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") &&
+           (!game.writeGameFiles || game.writeGameFiles(data)) && WriteManagedFolder(data);
+}
+} // namespace DemoAuthoring
+
+bool WriteGameBundle(const std::string& bundleFolder, const GameBundleDescription& description)
+{
+    if (!MakeBuiltinShaderAssets(ENGINE_BUILTIN_SHADERS_DIR, BuiltinShaders()))
+        return false;
+    FileObjectReferences references;
+    s_FileReferences = &references;
+    ObjectPersistence* previous = SetObjectPersistence(&references);
+    const bool written = WriteGameBundleFiles(bundleFolder, bundleFolder + "/Data", description);
+    SetObjectPersistence(previous);
+    s_FileReferences = nullptr;
     BuiltinShaders().clear();
     return written;
 }

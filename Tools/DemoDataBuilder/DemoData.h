@@ -2,7 +2,11 @@
 // The demo bundle: "<bundle>/Info.plist" and "<bundle>/Data/" with the boot configuration, the global managers and
 // their assets, the first level with its shared assets, the resources file and the built-in resources, written with the
 // engine's own serialized-file writer. The same bytes every run.
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Needs the classes registered and numbered and the manager type table filled. False (with the
 // reason printed) when a file could not be written. withStressScene adds the busy scene "stress" as
@@ -12,3 +16,30 @@ bool WriteDemoBundle(const std::string& bundleFolder, bool withStressScene = fal
 
 // The first scene's path in the demo build settings.
 extern const char kDemoFirstScenePath[];
+
+// Another game's bundle over the same engine files (Info.plist, boot configuration, global managers,
+// built-in resources, the managed folder) with the caller's build list, scripts and resources.
+struct GameBundleDescription
+{
+    std::string identifier;
+    std::string displayName;
+    // The build list; the caller writes "levelN" for scene N.
+    std::vector<std::string> scenes;
+    // The game's assembly, listed after the engine's, and the script classes of it the scripting
+    // manager lists; their MonoScript assets go to the global managers' assets from local ID 2.
+    const char* gameImage = nullptr;
+    std::vector<std::string> scriptClasses;
+    // The resources scripts load by path: lower-case path and the asset's local ID in "resources.assets".
+    std::vector<std::pair<std::string, int64_t>> resources;
+    // Writes the game's own files (its levels, their shared assets and "resources.assets") into the
+    // data folder while the files' references are answered.
+    std::function<bool(const std::string& dataFolder)> writeGameFiles;
+};
+
+// Needs what WriteDemoBundle needs. False (with the reason printed) when a file could not be written.
+bool WriteGameBundle(const std::string& bundleFolder, const GameBundleDescription& description);
+// A game's script asset as the global managers' assets hold it: the local ID of script i.
+inline int64_t GameScriptLocalID(size_t index)
+{
+    return int64_t(index) + 2;
+}

@@ -15,7 +15,8 @@ set(SidewaysInclude_LINES
 set(AllowedEdges_FAILS FALSE)
 set(AllowedEdges_LINES "include check: 10 files in 5 libraries follow the library graph")
 # A test-only library in library code, test code in library code, another library's Tests/ folder,
-# the solver reaching its front end; the allowed test and fuzz includes stay silent.
+# the solver reaching its front end, the game's scripts reaching Core beside their module header; the
+# allowed test and fuzz includes stay silent.
 set(ExtraRules_FAILS TRUE)
 set(ExtraRules_LINES
     "Runtime/Player/FileSystem/FileSystem.cpp: includes Runtime/Player/FileSystem/Archive/Writer/ArchiveWriter.h: no path FileSystem -> ArchiveWriter in cmake/EngineLibraries.cmake"
@@ -23,7 +24,8 @@ set(ExtraRules_LINES
     "Modules/Physics2D/Tests/Physics2DTests.cpp: includes Runtime/Player/FileSystem/Tests/FileSystemTestHelpers.h: the tests of Physics2D reach no path Physics2D -> FileSystem in cmake/EngineLibraries.cmake"
     "Modules/Physics2D/Tests/Physics2DTests.cpp: includes Runtime/Player/FileSystem/Tests/FileSystemTestHelpers.h: the Tests/ folders of FileSystem are its own"
     "Modules/Physics2D/Solver/b2Body.cpp: includes Modules/Physics2D/Physics2DWorld.h: the 2D solver includes only Core and itself"
-    "include check: 5 include(s) break the library graph (11 files checked)")
+    "Game/Scripts/GameModule.cpp: includes Runtime/Core/Log.h: the game's scripts include only the managed API, the UI package, the plugins and the runtime"
+    "include check: 6 include(s) break the library graph (13 files checked)")
 # A dependency listed below the library that uses it.
 set(BadTable_FAILS TRUE)
 set(BadTable_LINES "library table: Physics2D depends on a library not listed above it: GfxDevice")

@@ -1,0 +1,12 @@
+#pragma once
+// A cut given with a level: its two ends, compared end by end (a reversed cut is another cut).
+#include "Game/Scripts/Geometry/GeometryTypes.h"
+
+struct PresetCut
+{
+    Vector2 start;
+    Vector2 end;
+
+    static bool Equals(const PresetCut& a, const PresetCut& b);
+    Vector2 ClosestPoint(Vector2 point) const;
+};

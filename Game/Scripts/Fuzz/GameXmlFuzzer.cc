@@ -1,0 +1,81 @@
+// libFuzzer target: the game's XML documents. The first byte picks the reader (0 the allowed-fraction
+// table, 1 the edge-profile table, 2 typed attribute reads); the rest is the document. Raising the
+// class library's or the game's exceptions is an answer; nothing may crash, and a loaded table must
+// answer its lookups.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Game/Scripts/Amounts/FractionTable.h"
+#include "Game/Scripts/Common/XmlUtil.h"
+#include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
+#include "Game/Scripts/Geometry/ProfileTable.h"
+#include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromStrings.h"
+
+namespace
+{
+void ReadFractions(KestromString* text)
+{
+    FractionTable* table = FractionTable::New();
+    table->LoadFromText(text);
+    ManagedList<Fraction>* set = table->GetSet(nullptr, false);
+    for (int32_t i = 1; i < set->Count(); ++i)
+        if (FractionTable::CompareByValue((*set)[i - 1], (*set)[i]) > 0)
+            __builtin_trap();
+    if (set->Count() >= 2)
+        Fraction::NearestAllowed(set, 0.5);
+}
+
+void ReadProfiles(KestromString* text)
+{
+    ProfileTable table;
+    table.LoadFromText(text);
+    for (int32_t index : {0, 1, 2, 7, 1000})
+        table.GetPoint("a", index);
+    // Laid along a unit square's edges: a profile that does not advance raises; one that advances
+    // by a twentieth or more decorates in bounded time.
+    const Vector2 square[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    if (!(table.GetPeriod("a") > 0.0f) || table.GetPeriod("a") >= 0.05f)
+        EdgeProfileBuilder(table).Decorate(square, "a", 0);
+}
+
+void ReadAttributes(KestromString* text)
+{
+    KestromXmlDocument document;
+    document.LoadXml(text);
+    for (const KestromXmlNode& node : document.Root().GetElementsByTagName("e"))
+    {
+        XmlUtil::GetInt(node, "i", 0);
+        XmlUtil::GetFloat(node, "f", 0.0f);
+        XmlUtil::GetBool(node, "b", false);
+        XmlUtil::GetString(node, "s", nullptr);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    KestromString* text = KestromStringFromUTF8Length(reinterpret_cast<const char*>(data + 1), size - 1);
+    try
+    {
+        switch (data[0] & 3)
+        {
+        case 0:
+            ReadFractions(text);
+            break;
+        case 1:
+            ReadProfiles(text);
+            break;
+        default:
+            ReadAttributes(text);
+            break;
+        }
+    }
+    catch (const KestromException&)
+    {
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+// Writes the game document fuzzer's seeds: a fraction table, a profile table, attribute reads.
+// Usage: GameXmlSeeds <folder>.
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Fuzz/FuzzSeedFiles.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::string fractions = R"(<fractions><default name="a"/><set name="a"><entries>
+<fraction numerator="1" denominator="2"/><fraction numerator="1" denominator="3"/></entries></set>
+<set name="base"><entries><fraction numerator="1" denominator="4"/></entries></set></fractions>)";
+    const std::string profiles = R"(<profiles><profile id="a"><point x="0" y="0"/><point x="1" y="0.5"/>
+<point x="2" y="0"/></profile></profiles>)";
+    const std::string attributes = R"(<r><e i="3" f="1.5" b="true" s="x"/><e i="q"/></r>)";
+    const bool written = WriteSelectedFuzzSeed(argv[1], "fractions", 0, 0,
+                                               reinterpret_cast<const uint8_t*>(fractions.data()), fractions.size()) &&
+                         WriteSelectedFuzzSeed(argv[1], "profiles", 1, 0,
+                                               reinterpret_cast<const uint8_t*>(profiles.data()), profiles.size()) &&
+                         WriteSelectedFuzzSeed(argv[1], "attributes", 2, 0,
+                                               reinterpret_cast<const uint8_t*>(attributes.data()), attributes.size());
+    return written ? 0 : 1;
+}

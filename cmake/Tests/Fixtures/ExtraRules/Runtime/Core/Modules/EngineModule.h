@@ -1,0 +1,2 @@
+#pragma once
+// The fixture's module registration header.
