@@ -20,6 +20,9 @@ engine_library(Scripting                FOLDERS Runtime/Mono                    
 # The managed API's classes over the runtime; it reaches the engine through internal calls by name.
 engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi                   DEPENDS Scripting
                                         TESTS ScriptingTestSupport CoreBindings)
+# The game's plugin scripts (the tweening engine) over the managed API.
+engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi
+                                        TESTS ScriptingTestSupport CoreBindings)
 engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting ManagedApi)
 # The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
 # recorded behaviours.
@@ -190,7 +193,7 @@ engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture           
 engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
 # The demo game's scripts, written over the managed API.
 engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi CoreBindings DemoScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi GamePlugins CoreBindings DemoScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI
