@@ -3,29 +3,16 @@
 #include <cmath>
 
 #include "Game/Plugins/Tween/TweenEngine.h"
+#include "Game/Plugins/Tween/TweenVectors.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromException.h"
 
 using namespace OrvixEngine;
+using namespace TweenVectors;
 
 namespace
 {
-Vector3 Plus(Vector3 a, Vector3 b)
-{
-    return Vector3::OperatorAdd(a, b);
-}
-
-Vector3 Minus(Vector3 a, Vector3 b)
-{
-    return Vector3::OperatorSubtract(a, b);
-}
-
-Vector3 Times(Vector3 a, float f)
-{
-    return Vector3::OperatorMultiply(a, f);
-}
-
 void RequireList(const KestromArray* list)
 {
     if (list == nullptr)
@@ -43,15 +30,22 @@ ManagedArray<Vector3>* TweenEngine::MakeControlPoints(ManagedArray<Vector3>* rou
     Vector3* c = control->Elements();
     for (uint64_t i = 0; i < n; ++i)
         c[i + 1] = route->Elements()[i];
+    CompleteControlEnds(control);
+    return control;
+}
+
+void TweenEngine::CompleteControlEnds(ManagedArray<Vector3>* control)
+{
+    Vector3* c = control->Elements();
+    const uint64_t last = control->Length() - 1;
     c[0] = Plus(c[1], Minus(c[1], c[2]));
-    c[n + 1] = Plus(c[n], Minus(c[n], c[n - 1]));
-    if (Vector3::OperatorEqual(c[1], c[n]))
+    c[last] = Plus(c[last - 1], Minus(c[last - 1], c[last - 2]));
+    if (Vector3::OperatorEqual(c[1], c[last - 1]))
     {
         // A closed loop: the ends borrow their neighbours across the closing point.
-        c[0] = c[n - 1];
-        c[n + 1] = c[2];
+        c[0] = c[last - 2];
+        c[last] = c[2];
     }
-    return control;
 }
 
 Vector3 TweenEngine::InterpolateRoute(ManagedArray<Vector3>* controlPoints, float fraction)
