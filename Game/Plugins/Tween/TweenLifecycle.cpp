@@ -53,7 +53,7 @@ std::string Utf8(KestromString* text)
 // An enumeration key: the value itself, or the text of a value name (any letter case); a name that
 // parses to nothing warns and gives the fallback.
 int32_t ReadEnum(ManagedHashtable* table, const char* key, KestromClass* enumClass, int32_t absent, int32_t fallback,
-                 const std::string& warning)
+                 const std::string& warning, KestromClass* names = nullptr)
 {
     if (!Has(table, key))
         return absent;
@@ -64,7 +64,7 @@ int32_t ReadEnum(ManagedHashtable* table, const char* key, KestromClass* enumCla
     if (text == nullptr)
         ManagedRaiseUnboxFailure(value, enumClass);
     int64_t parsed = 0;
-    if (ManagedEnumParseIgnoreCase(enumClass, text, &parsed))
+    if (ManagedEnumParseIgnoreCase(names != nullptr ? names : enumClass, text, &parsed))
         return int32_t(parsed);
     LogWarning(warning.c_str());
     return fallback;
@@ -73,6 +73,20 @@ int32_t ReadEnum(ManagedHashtable* table, const char* key, KestromClass* enumCla
 bool IsGameObject(KestromObject* value)
 {
     return value == nullptr || ManagedCastOrRaise(value, ManagedClassOf<GameObject>()) != nullptr;
+}
+
+// The engine's Space carries no value names; tables name the spaces by these.
+KestromClass* SpaceNames()
+{
+    static KestromClass* s_Names = []
+    {
+        KestromClass* names =
+            KestromDefineEnum(TweenEngine::ManagedClass()->image, "", "TweenSpace", KestromCorlib().int32Class);
+        KestromAddEnumValue(names, "World", int64_t(Space::World));
+        KestromAddEnumValue(names, "Self", int64_t(Space::Self));
+        return names;
+    }();
+    return s_Names;
 }
 
 void RaiseMissingArguments(const std::string& message)
@@ -232,7 +246,8 @@ void TweenEngine::RetrieveArguments()
     KestromString* curveText = Has(arguments, kCurve) ? ManagedAsString(arguments->get_Item(kCurve)) : nullptr;
     curve = ReadEnum(arguments, kCurve, TweenCurveClass(), TweenDefaults::curve, TweenDefaults::curve,
                      kBadCurveMessage1 + Utf8(curveText) + kBadCurveMessage2);
-    space = ReadEnum(arguments, kCoordSpace, ManagedTypeOf<Space>::Class(), TweenDefaults::space, 1, kBadSpaceMessage);
+    space = ReadEnum(arguments, kCoordSpace, ManagedTypeOf<Space>::Class(), TweenDefaults::space, 1, kBadSpaceMessage,
+                     SpaceNames());
     useLocal = ReadOr<bool>(arguments, kUseLocal, TweenDefaults::useLocal);
     useRealTime = ReadOr<bool>(arguments, kUnscaled, TweenDefaults::useRealTime);
     SelectCurve();
