@@ -22,7 +22,7 @@ engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi         
                                         TESTS ScriptingTestSupport CoreBindings)
 # The game's plugin scripts (the tweening engine) over the managed API.
 engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi
-                                        TESTS ScriptingTestSupport CoreBindings)
+                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
 engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting ManagedApi)
 # The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
 # recorded behaviours.
@@ -39,7 +39,9 @@ engine_library(Graphics                 FOLDERS Runtime/Graphics                
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
 # The core module's internal calls: objects, game objects, components, behaviours and coroutines.
 engine_library(CoreBindings             FOLDERS Runtime/Mono/Bindings                     DEPENDS Player Scripting
-                                        TESTS ManagedApi ScriptingTestSupport)
+                                        TESTS ManagedApi ScriptingTestSupport CoreBindingsTestSupport)
+# The test world over the engine's managed classes: the core bindings' tests and the managed code's.
+engine_library(CoreBindingsTestSupport  FOLDERS Runtime/Mono/Bindings/TestSupport         DEPENDS CoreBindings ManagedApi ScriptingTestSupport)
 # The managed material API's internal calls.
 engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindings       DEPENDS Graphics Scripting)
 # The managed mesh API's calls. Its tests call them on the material tests' wrapper stand-in, and through

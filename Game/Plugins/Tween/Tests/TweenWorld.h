@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Game/Plugins/Tween/TweenEngine.h"
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 
 class TimeManager;
 
