@@ -71,6 +71,8 @@ Vector3 TweenEngine::InterpolateRoute(ManagedArray<Vector3>* controlPoints, floa
 
 KestromClass* TweenEngine::RouteCurve::ManagedClass()
 {
+    // The engine's record names this class in a field: made first, it makes this one too.
+    ManagedClassOf<TweenEngine>();
     static KestromClass* s_Class =
         ManagedClassDefinition<RouteCurve>(ManagedClassOf<TweenEngine>(), "RouteCurve", nullptr)
             .Field<&RouteCurve::points>("points", 0x1)

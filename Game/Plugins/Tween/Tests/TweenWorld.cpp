@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace
@@ -94,8 +95,12 @@ void TweenWorld::SetUp()
 
 void TweenWorld::TearDown()
 {
-    // Destructions a test left pending are carried out by a frame, not by the registry's sweep.
+    // The tweens go, and the destructions a test left pending are carried out by a frame, not by the
+    // registry's sweep; a collection then finalises the coroutine wrappers the tweens started by
+    // name, which give their native records back.
+    TweenEngine::StopAll();
     RunFrame();
+    KestromCollect();
     TweenEngine::RunningList()->Clear();
     Heard().clear();
     SetManagerInTable(kTimeManagerSlot, nullptr);
