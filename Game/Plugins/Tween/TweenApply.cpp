@@ -61,22 +61,33 @@ Rigidbody* BodyOf(TweenEngine& tween)
 }
 
 // With a body the transform goes back where it was and the body is asked to move there instead.
-void HandOverPosition(TweenEngine& tween)
+// Without one nothing is handed over, so the positions before and after are not read.
+void NotePosition(TweenEngine& tween, Transform* transform)
 {
-    Transform* transform = tween.get_transform();
-    tween.afterStep = transform->get_position();
+    if (tween.physics)
+        tween.beforeStep = transform->get_position();
+}
+
+void NoteAngles(TweenEngine& tween, Transform* transform)
+{
+    if (tween.physics)
+        tween.beforeStep = transform->GetEulerAngles();
+}
+
+void HandOverPosition(TweenEngine& tween, Transform* transform)
+{
     if (!tween.physics)
         return;
+    tween.afterStep = transform->get_position();
     transform->set_position(tween.beforeStep);
     BodyOf(tween)->MovePosition(tween.afterStep);
 }
 
-void HandOverAngles(TweenEngine& tween)
+void HandOverAngles(TweenEngine& tween, Transform* transform)
 {
-    Transform* transform = tween.get_transform();
-    tween.afterStep = transform->GetEulerAngles();
     if (!tween.physics)
         return;
+    tween.afterStep = transform->GetEulerAngles();
     transform->SetEulerAngles(tween.beforeStep);
     BodyOf(tween)->MoveRotation(Quaternion::FromEulerDegrees(tween.afterStep));
 }
@@ -101,20 +112,20 @@ void PublishValue(TweenEngine& tween, KestromObject* value)
     tween.arguments->set_Item(kUpdateMessageArgument, value);
 }
 
-void SetPosition(TweenEngine& tween, Vector3 position)
+void SetPosition(TweenEngine& tween, Transform* transform, Vector3 position)
 {
     if (tween.useLocal)
-        tween.get_transform()->set_localPosition(position);
+        transform->set_localPosition(position);
     else
-        tween.get_transform()->set_position(position);
+        transform->set_position(position);
 }
 
-void SetAngles(TweenEngine& tween, Vector3 angles)
+void SetAngles(TweenEngine& tween, Transform* transform, Vector3 angles)
 {
     if (tween.useLocal)
-        tween.get_transform()->SetLocalEulerAngles(angles);
+        transform->SetLocalEulerAngles(angles);
     else
-        tween.get_transform()->SetEulerAngles(angles);
+        transform->SetEulerAngles(angles);
 }
 
 float Kick(float magnitude, float t)
@@ -217,43 +228,46 @@ void TweenEngine::ApplyTravelEnd()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    beforeStep = get_transform()->get_position();
+    Transform* transform = get_transform();
+    NotePosition(*this, transform);
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-    SetPosition(*this, v[2]);
+    SetPosition(*this, transform, v[2]);
     if (percentage == 1.0f)
-        SetPosition(*this, v[1]);
-    HandOverPosition(*this);
+        SetPosition(*this, transform, v[1]);
+    HandOverPosition(*this, transform);
 }
 
 void TweenEngine::ApplyTravelRoute()
 {
     if (routeCurve == nullptr)
         KestromThrowCorlib("NullReferenceException", "The tween has no route.");
-    beforeStep = get_transform()->get_position();
+    Transform* transform = get_transform();
+    NotePosition(*this, transform);
     CurveFunction curve = EasingOf(*this);
-    SetPosition(*this, routeCurve->Interpolate(Mathf::ClampToUnit(curve(0.0f, 1.0f, percentage))));
+    SetPosition(*this, transform, routeCurve->Interpolate(Mathf::ClampToUnit(curve(0.0f, 1.0f, percentage))));
     if (Has(arguments, kFaceAlong) && Read<bool>(arguments, kFaceAlong))
     {
         const float ahead = ReadOr<float>(arguments, kAimAhead, TweenDefaults::aimAhead);
         const float g = Mathf::ClampToUnit(curve(0.0f, 1.0f, Mathf::MinFloat(1.0f, percentage + ahead)));
         Write(arguments, kAimPoint, routeCurve->Interpolate(g));
     }
-    HandOverPosition(*this);
+    HandOverPosition(*this, transform);
 }
 
 void TweenEngine::ApplyTravelOffset()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    beforeStep = get_transform()->get_position();
+    Transform* transform = get_transform();
+    NotePosition(*this, transform);
     WithStartOrientation(*this, v[4],
                          [&]
                          {
                              v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-                             get_transform()->MoveBy(Minus(v[2], v[3]), SpaceOf(*this));
+                             transform->MoveBy(Minus(v[2], v[3]), SpaceOf(*this));
                              v[3] = v[2];
                          });
-    HandOverPosition(*this);
+    HandOverPosition(*this, transform);
 }
 
 // Size, turn and face
@@ -262,10 +276,11 @@ void TweenEngine::ApplySize()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
+    Transform* transform = get_transform();
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-    get_transform()->set_localScale(v[2]);
+    transform->set_localScale(v[2]);
     if (percentage == 1.0f)
-        get_transform()->set_localScale(v[1]);
+        transform->set_localScale(v[1]);
 }
 
 void TweenEngine::ApplyFace()
@@ -273,30 +288,32 @@ void TweenEngine::ApplyFace()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-    SetAngles(*this, v[2]);
+    SetAngles(*this, get_transform(), v[2]);
 }
 
 void TweenEngine::ApplyTurnEnd()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    beforeStep = get_transform()->GetEulerAngles();
+    Transform* transform = get_transform();
+    NoteAngles(*this, transform);
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-    SetAngles(*this, v[2]);
+    SetAngles(*this, transform, v[2]);
     if (percentage == 1.0f)
-        SetAngles(*this, v[1]);
-    HandOverAngles(*this);
+        SetAngles(*this, transform, v[1]);
+    HandOverAngles(*this, transform);
 }
 
 void TweenEngine::ApplyTurnOffset()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    beforeStep = get_transform()->GetEulerAngles();
+    Transform* transform = get_transform();
+    NoteAngles(*this, transform);
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-    get_transform()->RotateByEuler(Minus(v[2], v[3]), SpaceOf(*this));
+    transform->RotateByEuler(Minus(v[2], v[3]), SpaceOf(*this));
     v[3] = v[2];
-    HandOverAngles(*this);
+    HandOverAngles(*this, transform);
 }
 
 // Jitter: back to the start each step, then a fresh offset. Location shakes along the world axes
@@ -307,11 +324,11 @@ void TweenEngine::ApplyJitterLocation()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     Transform* transform = get_transform();
-    beforeStep = transform->get_position();
+    NotePosition(*this, transform);
     transform->set_position(v[0]);
     v[2] = JitterOffset(v[1], percentage);
     transform->set_position(Plus(transform->get_position(), v[2]));
-    HandOverPosition(*this);
+    HandOverPosition(*this, transform);
 }
 
 void TweenEngine::ApplyJitterSize()
@@ -329,11 +346,11 @@ void TweenEngine::ApplyJitterOrientation()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     Transform* transform = get_transform();
-    beforeStep = transform->GetEulerAngles();
+    NoteAngles(*this, transform);
     transform->SetEulerAngles(v[0]);
     v[2] = JitterOffset(v[1], percentage);
     transform->RotateByEuler(v[2], SpaceOf(*this));
-    HandOverAngles(*this);
+    HandOverAngles(*this, transform);
 }
 
 // Kick: a damped wave over the run, applied as the change since the previous step.
@@ -342,26 +359,28 @@ void TweenEngine::ApplyKickLocation()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    beforeStep = get_transform()->get_position();
+    Transform* transform = get_transform();
+    NotePosition(*this, transform);
     WithStartOrientation(*this, v[4],
                          [&]
                          {
                              KickInto(v[2], v[1], percentage);
-                             get_transform()->MoveBy(Minus(v[2], v[3]), SpaceOf(*this));
+                             transform->MoveBy(Minus(v[2], v[3]), SpaceOf(*this));
                              v[3] = v[2];
                          });
-    HandOverPosition(*this);
+    HandOverPosition(*this, transform);
 }
 
 void TweenEngine::ApplyKickOrientation()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    beforeStep = get_transform()->GetEulerAngles();
+    Transform* transform = get_transform();
+    NoteAngles(*this, transform);
     KickInto(v[2], v[1], percentage);
-    get_transform()->RotateByEuler(Minus(v[2], v[3]), SpaceOf(*this));
+    transform->RotateByEuler(Minus(v[2], v[3]), SpaceOf(*this));
     v[3] = v[2];
-    HandOverAngles(*this);
+    HandOverAngles(*this, transform);
 }
 
 void TweenEngine::ApplyKickSize()

@@ -368,10 +368,16 @@ void TweenEngine::StepRun()
 
 void TweenEngine::AdvancePercentage()
 {
-    const float now = Time::get_realtimeSinceStartup();
-    elapsed += useRealTime ? now - lastRealTime : Time::get_deltaTime();
+    // Only an unscaled tween reads the real-time clock; resuming restarts it (OnEnable).
+    if (useRealTime)
+    {
+        const float now = Time::get_realtimeSinceStartup();
+        elapsed += now - lastRealTime;
+        lastRealTime = now;
+    }
+    else
+        elapsed += Time::get_deltaTime();
     percentage = reversed ? 1.0f - elapsed / duration : elapsed / duration;
-    lastRealTime = now;
 }
 
 void TweenEngine::FinishRun()

@@ -194,9 +194,19 @@ int32_t ManagedHashtable::IndexOf(KestromObject* key) const
 
 int32_t ManagedHashtable::IndexOf(const char* key) const
 {
+    // Looked up every frame by running code: the key's length once, then lengths before characters.
+    const int32_t length = int32_t(std::strlen(key));
     for (int32_t i = 0; i < m_Count; ++i)
-        if (TextEqualsUTF8Ascii(ManagedAsString(m_Keys->Elements()[i]), key))
+    {
+        const KestromString* text = ManagedAsString(m_Keys->Elements()[i]);
+        if (text == nullptr || text->length != length)
+            continue;
+        int32_t at = 0;
+        while (at < length && text->chars[at] == uint16_t(uint8_t(key[at])))
+            ++at;
+        if (at == length)
             return i;
+    }
     return -1;
 }
 
