@@ -20,6 +20,9 @@ engine_library(Scripting                FOLDERS Runtime/Mono                    
 # The managed API's classes over the runtime; it reaches the engine through internal calls by name.
 engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi                   DEPENDS Scripting
                                         TESTS ScriptingTestSupport CoreBindings)
+# The game's plugin scripts (the tweening engine) over the managed API.
+engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi
+                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
 engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting ManagedApi)
 # The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
 # recorded behaviours.
@@ -36,7 +39,9 @@ engine_library(Graphics                 FOLDERS Runtime/Graphics                
 engine_library(ShaderAuthoring          FOLDERS Runtime/Graphics/Shaders/Authoring        DEPENDS Graphics)
 # The core module's internal calls: objects, game objects, components, behaviours and coroutines.
 engine_library(CoreBindings             FOLDERS Runtime/Mono/Bindings                     DEPENDS Player Scripting
-                                        TESTS ManagedApi ScriptingTestSupport)
+                                        TESTS ManagedApi ScriptingTestSupport CoreBindingsTestSupport)
+# The test world over the engine's managed classes: the core bindings' tests and the managed code's.
+engine_library(CoreBindingsTestSupport  FOLDERS Runtime/Mono/Bindings/TestSupport         DEPENDS CoreBindings ManagedApi ScriptingTestSupport)
 # The managed material API's internal calls.
 engine_library(MaterialBindings         FOLDERS Runtime/Graphics/Materials/Bindings       DEPENDS Graphics Scripting)
 # The managed mesh API's calls. Its tests call them on the material tests' wrapper stand-in, and through
@@ -188,12 +193,12 @@ engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture           
 # Particle systems: the component, its buffer, settings and modules, the curves and gradients of the
 # modules and the engine module behind the particle interface.
 engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
-# The demo game's scripts, written over the managed API.
 # The game's own scripts over the managed API: amounts, outline geometry, edge profiles, helpers.
 engine_library(GameScripts              FOLDERS Game/Scripts                              DEPENDS ManagedApi Scripting
                                         TESTS ScriptingTestSupport)
+# The demo game's scripts, written over the managed API.
 engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi GamePlugins CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualCall.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/AttributeHelperEngine.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"

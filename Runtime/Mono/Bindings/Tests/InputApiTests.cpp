@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Input.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"

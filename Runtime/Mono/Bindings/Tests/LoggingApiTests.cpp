@@ -12,7 +12,7 @@
 #include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"

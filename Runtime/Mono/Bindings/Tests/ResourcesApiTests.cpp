@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"

@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Mono/Bindings/CoreBindings.h"
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/SceneManagement.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualCall.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TextAsset.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "Runtime/Core/Utilities/Random.h"
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/PropertyName.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TimeAndRandom.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TrackedReference.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"

@@ -16,7 +16,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mathf.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/RectOffset.h"

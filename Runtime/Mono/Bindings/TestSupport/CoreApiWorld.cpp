@@ -1,5 +1,5 @@
 // The test world over the engine's managed classes.
-#include "Runtime/Mono/Bindings/Tests/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 
 #include "Runtime/Core/Containers/CallbackArray.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"

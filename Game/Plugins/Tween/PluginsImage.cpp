@@ -1,0 +1,6 @@
+#include "Game/Plugins/Tween/PluginsImage.h"
+
+KestromImage* GamePluginsImage()
+{
+    return KestromDefineImage(kGamePluginsImage);
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "Game/Plugins/Tween/Tests/TweenWorld.h"
+
+#include "Game/Plugins/Tween/PluginsImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/WaitInstructions.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/Behaviours/BehaviourManager.h"
+#include "Runtime/Objects/Behaviours/DelayedCallManager.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Player/Platform/PlatformTime.h"
+#include "Runtime/Player/Time/TimeManager.h"
+#include "StandIns/Kestrom/KestromHeap.h"
+#include "StandIns/Kestrom/KestromStrings.h"
+
+namespace
+{
+double s_Now = 0.0;
+double ReadTestClock()
+{
+    return s_Now;
+}
+ElapsedTimeSource s_PreviousSource = nullptr;
+
+void Hear(const char* name, KestromObject* value)
+{
+    TweenWorld::Heard().push_back({name, value});
+}
+} // namespace
+
+KestromObject* Text(const char* text)
+{
+    return ManagedStringObject(KestromStringFromUTF8(text));
+}
+
+KestromClass* TweenListener::ManagedClass()
+{
+    static KestromClass* s_Class = ManagedClassDefinition<TweenListener>(GamePluginsImage(), "", "TweenListener",
+                                                                         ManagedClassOf<OrvixEngine::MonoBehaviour>())
+                                       .Method<&TweenListener::Begun>("Begun")
+                                       .Method<&TweenListener::Stepped>("Stepped")
+                                       .Method<&TweenListener::Ended>("Ended")
+                                       .Done();
+    return s_Class;
+}
+
+void TweenListener::Begun()
+{
+    Hear("Begun", nullptr);
+}
+void TweenListener::Stepped(KestromObject* value)
+{
+    Hear("Stepped", value);
+}
+void TweenListener::Ended()
+{
+    Hear("Ended", nullptr);
+}
+
+std::vector<HeardMessage>& TweenWorld::Heard()
+{
+    static std::vector<HeardMessage> s_Heard;
+    return s_Heard;
+}
+
+void TweenWorld::SetUp()
+{
+    TweenEngine::ManagedClass();
+    TweenListener::ManagedClass();
+    StartWithEngineClasses(kGamePluginsImage, &RegisterTimeManagerClass);
+    // The coroutines wait on the engine's own WaitForSeconds.
+    GetCoreScriptingClasses().waitForSeconds = OrvixEngine::WaitForSeconds::ManagedClass();
+    s_Now = 100.0;
+    s_PreviousSource = SetElapsedTimeSource(&ReadTestClock);
+    m_Time = static_cast<TimeManager*>(Object::Produce(
+        TimeManager::GetClassTypeRecord(), TimeManager::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Time->SetDefaultValues();
+    m_Time->ResetTime(true);
+    SetManagerInTable(kTimeManagerSlot, m_Time);
+    // After a reset the clock skips a frame and takes the nominal step in the next; from then on
+    // every frame is one frame time.
+    for (int32_t settle = 0; settle < 2; ++settle)
+    {
+        s_Now += m_FrameTime;
+        m_Time->Update();
+    }
+    TweenEngine::RunningList()->Clear();
+    Heard().clear();
+}
+
+void TweenWorld::TearDown()
+{
+    // The tweens go, and the destructions a test left pending are carried out by a frame, not by the
+    // registry's sweep; a collection then finalises the coroutine wrappers the tweens started by
+    // name, which give their native records back.
+    TweenEngine::StopAll();
+    RunFrame();
+    KestromCollect();
+    TweenEngine::RunningList()->Clear();
+    Heard().clear();
+    SetManagerInTable(kTimeManagerSlot, nullptr);
+    DestroyObjectImmediate(m_Time, false);
+    SetElapsedTimeSource(s_PreviousSource);
+    StopWithEngineClasses();
+}
+
+void TweenWorld::RunFrame()
+{
+    s_Now += m_FrameTime;
+    m_Time->Update();
+    // The delayed calls (waits, deferred destruction) read the world's clock: game time.
+    clock.time = m_Time->GetCurTime() - 0.02;
+    Frame(++m_Frame);
+}
+
+void TweenWorld::RunFrames(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        RunFrame();
+}
+
+OrvixEngine::GameObject* TweenWorld::NewObject(const char* name, OrvixEngine::GameObject* parent)
+{
+    ::GameObject* native =
+        NewGameObject(name, parent != nullptr ? static_cast<::GameObject*>(parent->GetNativePointer()) : nullptr);
+    return static_cast<OrvixEngine::GameObject*>(GetOrCreateScriptingWrapper(native));
+}
+
+ManagedHashtable* TweenWorld::Table(std::initializer_list<std::pair<const char*, KestromObject*>> pairs)
+{
+    ManagedArray<KestromObject*>* arguments = ManagedArray<KestromObject*>::New(pairs.size() * 2);
+    size_t at = 0;
+    for (const auto& [key, value] : pairs)
+    {
+        arguments->Elements()[at++] = Text(key);
+        arguments->Elements()[at++] = value;
+    }
+    return TweenEngine::BuildArgumentTable(arguments);
+}
+
+TweenEngine* TweenWorld::TweenOn(OrvixEngine::GameObject* gameObject)
+{
+    return gameObject->GetComponent<TweenEngine>();
+}
