@@ -294,7 +294,7 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // three discs, the grown disc, the panel's canvas and its quad, the clock's draws, the global
     // managers with the connect ones), pinned so that any change of the scene's state shows. Rewrite it
     // only when the scene changes on purpose (last: the trigger, the grower and the panel together).
-    EXPECT_EQ(first, "0000000000000000");
+    EXPECT_EQ(first, "3bfaf1d44d74d741");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
