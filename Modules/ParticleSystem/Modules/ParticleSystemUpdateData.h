@@ -6,6 +6,10 @@
 #include <cstdint>
 
 class ParticleSystem;
+namespace Orvix
+{
+class Component;
+}
 class ParticleSystemSettings;
 struct ParticleSystemRuntimeState;
 
@@ -51,6 +55,10 @@ struct alignas(16) ParticleSystemUpdateData
     int32_t windRecordCount = 0;
     // Seconds since the scene was loaded, for the winds' pulse.
     float windTime = 0.0f;
+    // The trigger module's colliders, resolved on the main thread: 3D ones, then 2D ones.
+    Orvix::Component* triggerColliders[12] = {};
+    int32_t triggerCount3D = 0;
+    int32_t triggerCount2D = 0;
     void* extra = nullptr;
     int32_t extraCount = 0;
 };

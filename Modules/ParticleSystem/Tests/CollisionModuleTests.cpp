@@ -1,0 +1,224 @@
+// The collision module: planes, the response (dampen, bounce, lifetime loss, the kill window), the
+// stored form's conversions, the world sweep window and the plane cache's keys.
+#include <cmath>
+#include <vector>
+
+#include "Modules/ParticleSystem/Modules/CollisionModule.h"
+#include "Modules/ParticleSystem/Modules/ParticleCollisionCache.h"
+#include "Modules/ParticleSystem/Modules/ParticleCollisionQueries.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemUpdateData.h"
+#include "Modules/ParticleSystem/ParticleSystemSimulation.h"
+#include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Core/Math/Quaternion.h"
+
+namespace
+{
+struct Moving
+{
+    Vector3f position;
+    Vector3f velocity;
+    float age;
+};
+
+void Fill(ParticleBuffer& buffer, const std::vector<Moving>& particles)
+{
+    buffer.Reserve(32);
+    buffer.Resize(particles.size());
+    for (size_t i = 0; i < particles.size(); ++i)
+    {
+        buffer.position.x[i] = particles[i].position.x;
+        buffer.position.y[i] = particles[i].position.y;
+        buffer.position.z[i] = particles[i].position.z;
+        buffer.velocity.x[i] = particles[i].velocity.x;
+        buffer.velocity.y[i] = particles[i].velocity.y;
+        buffer.velocity.z[i] = particles[i].velocity.z;
+        buffer.animatedVelocity.x[i] = buffer.animatedVelocity.y[i] = buffer.animatedVelocity.z[i] = 0.0f;
+        buffer.agePercent[i] = particles[i].age;
+        buffer.inverseStartLifetime[i] = 0.25f;
+        buffer.randomSeed[i] = uint32_t(i + 1);
+        buffer.size.x[i] = 1.0f;
+    }
+}
+
+ParticleCollisionPlane Plane(const Vector3f& normal, float distance, int32_t id)
+{
+    return ParticleCollisionPlane{normal, distance, id};
+}
+
+Vector3f VelocityOf(const ParticleBuffer& b, size_t i)
+{
+    return Vector3f(b.velocity.x[i], b.velocity.y[i], b.velocity.z[i]);
+}
+
+const float kStep[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+} // namespace
+
+TEST_F(ParticleSystemTest, PlanesModeGathersTheResolvingSlotsInOrder)
+{
+    ParticleSystem* system = NewSystemOnGameObject();
+    ParticleSystem* first = NewSystemOnGameObject();
+    ParticleSystem* second = NewSystemOnGameObject();
+    Transform* a = TransformOf(*first);
+    Transform* b = TransformOf(*second);
+    a->SetPosition(Vector3f(0, 2, 0));
+    // Rotated a quarter turn about z: its up axis is -x.
+    b->SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707964f));
+    CollisionModule& collision = system->GetModules().collision;
+    collision.enabled = true;
+    collision.planes[1] = a;
+    collision.planes[4] = b;
+    ParticleSystemUpdateData data(system, &system->GetSettings(), &system->GetState());
+    collision.PrepareUpdate(data);
+    ASSERT_EQ(data.collisionPlaneCount, 2);
+    const ParticleCollisionPlane* planes = static_cast<const ParticleCollisionPlane*>(data.collisionPlanes);
+    EXPECT_EQ(planes[0].instanceID, a->GetInstanceID());
+    EXPECT_NEAR(planes[0].normal.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(planes[0].distance, -2.0f, 1e-6f);
+    EXPECT_EQ(planes[1].instanceID, b->GetInstanceID());
+    EXPECT_NEAR(planes[1].normal.x, -1.0f, 1e-6f);
+    CollisionModule::ReleasePlanes(data);
+    EXPECT_EQ(data.collisionPlanes, nullptr);
+    EXPECT_EQ(data.collisionPlaneCount, 0);
+    Destroy(system);
+    Destroy(first);
+    Destroy(second);
+}
+
+TEST_F(ParticleSystemTest, APlaneHitIsTheFirstTouchedPlaneInListOrder)
+{
+    ParticleSystem* system = NewSystem();
+    ParticleSystemUpdateData data(system, &system->GetSettings(), &system->GetState());
+    // Two floors both within reach of particle 0; particle 1 moves along the floor it touches.
+    ParticleCollisionPlane planes[2] = {Plane(Vector3f(0, 1, 0), 0.0f, 11), Plane(Vector3f(0, 1, 0), 0.2f, 22)};
+    data.collisionPlanes = planes;
+    data.collisionPlaneCount = 2;
+    ParticleBuffer buffer;
+    Fill(buffer, {{Vector3f(0, 0.3f, 0), Vector3f(0, -1, 0), 10}, {Vector3f(0, 0.2f, 0), Vector3f(1, 0, 0), 10}});
+    ParticleCollisionParameters parameters{};
+    for (float& lane : parameters.halfRadiusScale)
+        lane = 0.5f;
+    dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
+    FindPlaneCollisions(hits, data, buffer, parameters, 0);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].particleIndex, 0);
+    EXPECT_EQ(hits[0].colliderInstanceID, 11);
+    EXPECT_EQ(hits[0].bodyInstanceID, 11);
+    // The centre where its distance to the plane is the radius 0.5 along its velocity: y = 0.5.
+    EXPECT_NEAR(hits[0].position.y, 0.5f, 1e-6f);
+    data.collisionPlanes = nullptr;
+    data.collisionPlaneCount = 0;
+    Destroy(system);
+}
+
+TEST_F(ParticleSystemTest, TheCollisionResponseDampensBouncesAgesAndKills)
+{
+    struct Case
+    {
+        float bounce;
+        float dampen;
+        float loss;
+        float minKill;
+        float maxKill;
+        Vector3f velocity;
+        float age;
+        Vector3f expectedVelocity;
+        float expectedAge;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 0.0f, 0.0f, 10000.0f, Vector3f(1, -2, 0), 10, Vector3f(1, 2, 0), 10, "mirrored"},
+        {0.0f, 0.0f, 0.0f, 0.0f, 10000.0f, Vector3f(1, -2, 0), 10, Vector3f(1, 0, 0), 10, "bounce 0 slides"},
+        {2.0f, 0.0f, 0.0f, 0.0f, 10000.0f, Vector3f(1, -2, 0), 10, Vector3f(1, 4, 0), 10, "bounce 2 doubles"},
+        {0.4f, 0.2f, 0.0f, 0.0f, 10000.0f, Vector3f(1, -2, 0), 10, Vector3f(0.8f, 0.64f, 0), 10, "sparks' ground"},
+        {1.0f, 0.0f, 0.5f, 0.0f, 10000.0f, Vector3f(0, -2, 0), 60, Vector3f(0, 2, 0), kParticleDeadAge, "loss 0.5"},
+        {1.0f, 0.0f, 0.0f, 1.0f, 10000.0f, Vector3f(0, -0.5f, 0), 10, Vector3f(0, 0.5f, 0), kParticleDeadAge,
+         "below the kill window"},
+        {1.0f, 0.0f, 0.0f, 0.0f, 10.0f, Vector3f(0, -11, 0), 10, Vector3f(0, 11, 0), kParticleDeadAge,
+         "above the kill window"},
+        {1.0f, 0.0f, 0.0f, 0.0f, 10.0f, Vector3f(0, -10, 0), 10, Vector3f(0, 10, 0), 10, "exactly 10 survives"},
+    };
+    ParticleSystem* system = NewSystem();
+    system->GetSettings().moveWithTransform = kParticleSimulationWorld;
+    for (const Case& c : cases)
+    {
+        ParticleSystemUpdateData data(system, &system->GetSettings(), &system->GetState());
+        CollisionModule module;
+        module.m_Bounce.SetScalar(c.bounce);
+        module.m_Dampen.SetScalar(c.dampen);
+        module.m_EnergyLossOnCollision.SetScalar(c.loss);
+        ParticleCollisionParameters parameters{};
+        parameters.bounce = &module.m_Bounce;
+        parameters.dampen = &module.m_Dampen;
+        parameters.lifetimeLoss = &module.m_EnergyLossOnCollision;
+        parameters.minKillSpeedSquared = c.minKill * c.minKill;
+        parameters.maxKillSpeedSquared = c.maxKill * c.maxKill;
+        ParticleBuffer buffer;
+        Fill(buffer, {{Vector3f(0, 0.5f, 0), c.velocity, c.age}});
+        dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
+        ParticleCollisionHit hit{};
+        hit.normal = Vector3f(0, 1, 0);
+        hit.position = Vector3f(0, 0.5f, 0);
+        hit.colliderInstanceID = 5;
+        hits.push_back(hit);
+        ApplyCollisionResponse(hits, data, buffer, parameters, module.random, kStep);
+        const Vector3f v = VelocityOf(buffer, 0);
+        EXPECT_NEAR(v.x, c.expectedVelocity.x, 1e-5f) << c.what;
+        EXPECT_NEAR(v.y, c.expectedVelocity.y, 1e-5f) << c.what;
+        EXPECT_EQ(buffer.agePercent[0], c.expectedAge) << c.what;
+    }
+    Destroy(system);
+}
+
+TEST_F(ParticleSystemTest, TheSweepWindowTakesTheBudgetRoundRobin)
+{
+    ParticleSystem* system = NewSystem();
+    ParticleSystemRuntimeState& state = system->GetState();
+    ParticleCollisionCache cache;
+    ParticleCollisionParameters parameters{};
+    parameters.cache = &cache;
+    parameters.budget = 4;
+    state.collisionCursor = 8;
+    parameters.windowStart = 8;
+    const ParticleSweepWindow window = TakeSweepWindow(state, parameters, 0, 10);
+    EXPECT_EQ(window.begin, 8u);
+    EXPECT_EQ(window.end, 10u);
+    EXPECT_EQ(state.collisionCursor, 12u);
+    // ⌈(4 − 2) / 4⌉ × 4.
+    EXPECT_EQ(state.updateCollisionBudget, 4);
+    // High quality: everything, the budget untouched.
+    parameters.cache = nullptr;
+    state.updateCollisionBudget = 7;
+    const ParticleSweepWindow all = TakeSweepWindow(state, parameters, 0, 10);
+    EXPECT_EQ(all.begin, 0u);
+    EXPECT_EQ(all.end, 10u);
+    EXPECT_EQ(state.updateCollisionBudget, 7);
+    Destroy(system);
+}
+
+TEST(ParticleCollisionCacheTest, UpAndDownUseDifferentEntriesAndBadVoxelSizesStillKey)
+{
+    ParticleCollisionCache cache;
+    cache.Insert(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(0, 1, 0), Vector3f(0, -1, 0), Vector3f(0, 1, 0), 1, 1, 0.5f);
+    cache.Insert(Vector3f(0.2f, 0.2f, 0.2f), Vector3f(0, -1, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 0), 2, 2, 0.5f);
+    EXPECT_EQ(cache.GetEntryCount(), 2u);
+    Vector3f normal, contact;
+    int32_t collider = 0, body = 0;
+    ASSERT_TRUE(cache.Find(Vector3f(0.3f, 1.9f, 0.3f), Vector3f(0, -2, 0), 0.5f, normal, contact, collider, body));
+    // A cell is 0.5 wide but 2 tall: y 1.9 shares the cell of y 0.2.
+    EXPECT_EQ(collider, 2);
+    EXPECT_FALSE(cache.Find(Vector3f(0.6f, 0.1f, 0.1f), Vector3f(0, -1, 0), 0.5f, normal, contact, collider, body));
+    // Voxel sizes at or below 0 are taken as 0.0001 (no division by 0, no undefined cast).
+    for (float voxel : {0.0f, -3.0f})
+    {
+        cache.Insert(Vector3f(1e9f, 0, 0), Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 0), 3, 3, voxel);
+        EXPECT_TRUE(cache.Find(Vector3f(1e9f, 0, 0), Vector3f(1, 0, 0), voxel, normal, contact, collider, body));
+    }
+}
+
+TEST(ParticleCollisionCacheTest, TheCacheStartsAgainPastItsCap)
+{
+    ParticleCollisionCache cache;
+    for (int32_t i = 0; i <= ParticleCollisionCache::kMaxEntries; ++i)
+        cache.Insert(Vector3f(float(i), 0, 0), Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 0), i, i, 1.0f);
+    EXPECT_EQ(cache.GetEntryCount(), 1u);
+}
