@@ -287,6 +287,18 @@ void TriggerDeathSubEmitters(ParticleSystemUpdateData& data, ParticleBuffer& buf
     buffer.KillParticle(particle, count);
 }
 
+Matrix3x3f GetSubEmitterSpawnRotation(const Vector3f& velocity)
+{
+    const float speed = Magnitude(velocity);
+    const Vector3f direction = speed > 1e-5f ? velocity / speed : Vector3f(0.0f, 0.0f, 0.0f);
+    // Up is +y for moves along z and +z for moves in the xy plane, so that it is never parallel.
+    const float m = std::fabs(direction.z);
+    Matrix3x3f look;
+    if (!LookRotationToMatrix(direction, Vector3f(0.0f, m, 1.0f - m), look))
+        look.SetIdentity();
+    return look;
+}
+
 void EmitFromParent(ParticleSystem& child, const SubEmitterSpawn& spawn)
 {
     const InitialModule& initialSettings = child.GetModules().initial;
@@ -295,13 +307,7 @@ void EmitFromParent(ParticleSystem& child, const SubEmitterSpawn& spawn)
     ParticleSystemSettings& settings = child.GetSettings();
     ParticleSystemRuntimeState& state = child.GetState();
     ParticleSystemUpdateData data(&child, &settings, &state);
-    const float speed = Magnitude(spawn.velocity);
-    const Vector3f direction = speed > 1e-5f ? spawn.velocity / speed : Vector3f(0.0f, 0.0f, 0.0f);
-    const float m = std::fabs(direction.z);
-    Matrix3x3f look;
-    if (!LookRotationToMatrix(direction, Vector3f(0.0f, m, 1.0f - m), look))
-        look.SetIdentity();
-    const Matrix3x3f rotation = look * state.emitterRotation;
+    const Matrix3x3f rotation = GetSubEmitterSpawnRotation(spawn.velocity) * state.emitterRotation;
     Matrix4x4f spawnMatrix(rotation);
     spawnMatrix.SetPosition(spawn.position);
     const bool world = settings.moveWithTransform == kParticleSimulationWorld;

@@ -63,6 +63,8 @@ struct SubEmitterSpawn
     float timeLeft;
 };
 
+// The look rotation of a parent particle's world velocity (identity when it cannot be built).
+Matrix3x3f GetSubEmitterSpawnRotation(const Vector3f& velocity);
 // Emits and pre-simulates r.count particles in the child.
 void EmitFromParent(ParticleSystem& child, const SubEmitterSpawn& spawn);
 

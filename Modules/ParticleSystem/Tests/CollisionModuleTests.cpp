@@ -10,6 +10,7 @@
 #include "Modules/ParticleSystem/ParticleSystemSimulation.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
 {
@@ -221,4 +222,119 @@ TEST(ParticleCollisionCacheTest, TheCacheStartsAgainPastItsCap)
     for (int32_t i = 0; i <= ParticleCollisionCache::kMaxEntries; ++i)
         cache.Insert(Vector3f(float(i), 0, 0), Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 0), i, i, 1.0f);
     EXPECT_EQ(cache.GetEntryCount(), 1u);
+}
+
+namespace
+{
+// The collision module of an older layout, as the type-tree reader meets it.
+struct StoredCollisionModule
+{
+    int32_t version = 1;
+    bool enabled = true;
+    int32_t type = 0;
+    int32_t collisionMode = 0;
+    float bounce = 0.3f;
+    float radiusScale = 1.0f;
+    static const char* GetTypeString() { return "CollisionModule"; }
+    template <class V> void Transfer(V& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(type, "type");
+        transfer.Transfer(collisionMode, "collisionMode");
+        if (version == 1)
+            transfer.Transfer(bounce, "bounce");
+        transfer.Transfer(radiusScale, "radiusScale");
+    }
+};
+} // namespace
+
+TEST_F(ParticleSystemTest, OlderCollisionDataConverts)
+{
+    struct Case
+    {
+        int32_t version;
+        int32_t type;
+        int32_t mode;
+        float expectedBounce;
+        float expectedRadius;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0.3f, 1.0f, "version 1 bounce 0.3"},
+        {2, 1, 0, 1.0f, 0.01f, "version 2, 3D world"},
+        {2, 1, 1, 1.0f, 1.0f, "version 2, 2D world keeps its radius"},
+        {2, 0, 0, 1.0f, 1.0f, "version 2, planes keep their radius"},
+    };
+    for (const Case& c : cases)
+    {
+        StoredCollisionModule stored;
+        stored.version = c.version;
+        stored.type = c.type;
+        stored.collisionMode = c.mode;
+        ByteArray bytes = WriteToBytes(stored);
+        TypeTree tree;
+        BuildTypeTree(stored, tree);
+        CollisionModule read;
+        SafeReadFromBytes(tree, bytes, read);
+        EXPECT_EQ(read.m_Bounce.GetMode(), kMinMaxCurveConstant) << c.what;
+        EXPECT_EQ(read.m_Bounce.scalar, c.expectedBounce) << c.what;
+        EXPECT_EQ(read.radiusScale, c.expectedRadius) << c.what;
+    }
+}
+
+TEST_F(ParticleSystemTest, CollisionEventsAreSortedByBodyAndOffWithoutMessages)
+{
+    ParticleSystem* system = NewSystem();
+    system->GetSettings().moveWithTransform = kParticleSimulationWorld;
+    CollisionModule& collision = system->GetModules().collision;
+    collision.enabled = true;
+    collision.collisionMessages = true;
+    // Three walls, one per particle, whose transforms' IDs are out of order in the list.
+    ParticleCollisionPlane planes[3] = {Plane(Vector3f(0, 1, 0), 0.0f, 30), Plane(Vector3f(1, 0, 0), 10.0f, 10),
+                                        Plane(Vector3f(0, 0, 1), 10.0f, 20)};
+    ParticleBuffer& buffer = system->GetParticleBuffer();
+    Fill(buffer, {{Vector3f(0, 0.2f, 50), Vector3f(0, -1, 0), 10},
+                  {Vector3f(-9.8f, 50, 50), Vector3f(-1, 0, 0), 10},
+                  {Vector3f(50, 50, -9.8f), Vector3f(0, 0, -1), 10}});
+    ParticleSystemUpdateData data(system, &system->GetSettings(), &system->GetState());
+    data.collisionPlanes = planes;
+    data.collisionPlaneCount = 3;
+    collision.Update(data, buffer, 0, kStep);
+    ASSERT_EQ(buffer.collisionEvents.size(), 3u);
+    EXPECT_EQ(buffer.collisionEvents[0].componentInstanceID, 10);
+    EXPECT_EQ(buffer.collisionEvents[1].componentInstanceID, 20);
+    EXPECT_EQ(buffer.collisionEvents[2].componentInstanceID, 30);
+    EXPECT_EQ(buffer.collisionEvents[0].velocity, Vector3f(-1, 0, 0));
+
+    collision.collisionMessages = false;
+    collision.Update(data, buffer, 0, kStep);
+    EXPECT_TRUE(buffer.collisionEvents.empty());
+    data.collisionPlanes = nullptr;
+    data.collisionPlaneCount = 0;
+    Destroy(system);
+}
+
+TEST_F(ParticleSystemTest, TheCollisionPropertyTable)
+{
+    ParticleSystem* system = NewSystem();
+    CollisionModulePropertyBindings bindings;
+    dynamic_array<ParticlePropertyEntry> entries(kMemTempAlloc);
+    bindings.EnumerateProperties(entries);
+    ASSERT_EQ(entries.size(), 12u);
+    EXPECT_EQ(entries[0].valueKind, kParticlePropertyBool);
+    // The bool "collidesWithDynamic" animates as a float.
+    EXPECT_EQ(entries[9].valueKind, kParticlePropertyFloat);
+    CollisionModule& collision = system->GetModules().collision;
+    bindings.SetFloatValue(*system, 3, 5.0f);
+    EXPECT_EQ(collision.m_Bounce.scalar, 5.0f);
+    bindings.SetFloatValue(*system, 9, 0.0005f);
+    EXPECT_FALSE(collision.collidesWithDynamic);
+    EXPECT_EQ(bindings.GetFloatValue(*system, 9), 0.0f);
+    EXPECT_EQ(bindings.GetFloatValue(*system, 8), 10000.0f);
+    EXPECT_EQ(bindings.GetFloatValue(*system, 12), 0.0f);
+    collision.Validate();
+    EXPECT_EQ(collision.m_Bounce.scalar, 2.0f);
+    Destroy(system);
 }
