@@ -65,6 +65,25 @@ void RandomBetween(MinMaxCurve& curve, float low, float high)
     curve.Initialize(kMinMaxCurveRandomBetweenConstants, high);
     curve.minScalar = low;
 }
+
+// One burst of `count` at the start and nothing by rate.
+void BurstOnce(EmissionModule& emission, float count)
+{
+    emission.rateOverTime.Initialize(kMinMaxCurveConstant, 0.0f);
+    emission.m_BurstCount = 1;
+    emission.m_Bursts[0].time = 0.0f;
+    emission.m_Bursts[0].countCurve.Initialize(kMinMaxCurveConstant, count);
+}
+
+// Through the colours over the particles' life while fading out.
+void FadeThrough(ColorModule& color, const GradientColorKey* colours, int count)
+{
+    color.enabled = true;
+    color.gradient.Initialize(kMinMaxGradientSingleGradient);
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+    color.gradient.GetOrCreateMaxGradient().SetColorKeys(colours, count);
+    color.gradient.GetOrCreateMaxGradient().SetAlphaKeys(alphas, 2);
+}
 } // namespace
 
 void SetSparksSeed(uint32_t seed)
@@ -91,17 +110,10 @@ ParticleSystem* MakeEmbers()
     modules.initial.startLifetime.Initialize(kMinMaxCurveConstant, 0.3f);
     RandomBetween(modules.initial.startSpeed, 0.4f, 1.0f);
     RandomBetween(modules.initial.startSize, 0.3f, 0.5f);
-    modules.color.enabled = true;
-    modules.color.gradient.Initialize(kMinMaxGradientSingleGradient);
     const GradientColorKey colours[2] = {{ColorRGBA(1.0f, 0.6f, 0.1f, 1.0f), 0.0f},
                                          {ColorRGBA(1.0f, 0.2f, 0.0f, 1.0f), 1.0f}};
-    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
-    modules.color.gradient.GetOrCreateMaxGradient().SetColorKeys(colours, 2);
-    modules.color.gradient.GetOrCreateMaxGradient().SetAlphaKeys(alphas, 2);
-    modules.emission.rateOverTime.Initialize(kMinMaxCurveConstant, 0.0f);
-    modules.emission.m_BurstCount = 1;
-    modules.emission.m_Bursts[0].time = 0.0f;
-    modules.emission.m_Bursts[0].countCurve.Initialize(kMinMaxCurveConstant, 2.0f);
+    FadeThrough(modules.color, colours, 2);
+    BurstOnce(modules.emission, 2.0f);
     modules.shape.type = kShapeCone;
     modules.shape.angle = 60.0f;
     modules.shape.radius.value = 0.01f;
@@ -122,25 +134,19 @@ void AddFirstSceneSparks(DemoFile& file)
     ParticleSystemModuleSet& modules = system->GetModules();
     RandomBetween(modules.initial.startLifetime, 0.5f, 0.8f);
     RandomBetween(modules.initial.startSpeed, 3.0f, 5.0f);
-    modules.initial.gravityModifier.Initialize(kMinMaxCurveConstant, 0.6f);
-    modules.emission.rateOverTime.Initialize(kMinMaxCurveConstant, 0.0f);
-    modules.emission.m_BurstCount = 1;
-    modules.emission.m_Bursts[0].time = 0.0f;
-    modules.emission.m_Bursts[0].countCurve.Initialize(kMinMaxCurveConstant, 24.0f);
+    // Strong gravity brings them back onto the ground within their life.
+    modules.initial.gravityModifier.Initialize(kMinMaxCurveConstant, 2.0f);
+    BurstOnce(modules.emission, 24.0f);
     // Upward in a narrow cone from a small disc; yellow through orange to red while fading, and
     // shrinking to a fifth of their size over their life.
     modules.shape.type = kShapeCone;
     modules.shape.angle = 35.0f;
     modules.shape.radius.value = 0.1f;
     modules.shape.m_Rotation = Vector3f(-90.0f, 0.0f, 0.0f);
-    modules.color.enabled = true;
-    modules.color.gradient.Initialize(kMinMaxGradientSingleGradient);
     const GradientColorKey colours[3] = {{ColorRGBA(1.0f, 1.0f, 0.0f, 1.0f), 0.0f},
                                          {ColorRGBA(1.0f, 0.5f, 0.0f, 1.0f), 0.5f},
                                          {ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f), 1.0f}};
-    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
-    modules.color.gradient.GetOrCreateMaxGradient().SetColorKeys(colours, 3);
-    modules.color.gradient.GetOrCreateMaxGradient().SetAlphaKeys(alphas, 2);
+    FadeThrough(modules.color, colours, 3);
     modules.size.enabled = true;
     Keyframe shrink[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.2f)};
     shrink[0].outSlope = shrink[1].inSlope = -0.8f;
@@ -157,10 +163,9 @@ void AddFirstSceneSparks(DemoFile& file)
     modules.noise.quality = 1;
     modules.noise.strength.Initialize(kMinMaxCurveConstant, 0.3f);
     modules.noise.frequency = 2.0f;
-    // They fall back fast, bounce on the ground (the static colliders of the 2D world: the disc's
-    // body is dynamic and left out) at 0.4 of their speed into it, losing a fifth of the rest, and
-    // shed embers where they hit.
-    modules.initial.gravityModifier.Initialize(kMinMaxCurveConstant, 2.0f);
+    // They bounce on the ground (the static colliders of the 2D world: the disc's body is dynamic
+    // and left out) at 0.4 of their speed into it, losing a fifth of the rest, and shed embers
+    // where they hit.
     CollisionModule& collision = modules.collision;
     collision.enabled = true;
     collision.type = kParticleCollisionWorld;
