@@ -192,7 +192,7 @@ void CollisionModule::Update(ParticleSystemUpdateData& data, ParticleBuffer& buf
     parameters.raycast = collisionMode == kParticleCollision3D ? GetIRaycast() : nullptr;
     parameters.physics2D = collisionMode == kParticleCollision2D ? GetIPhysics2D() : nullptr;
     parameters.budget = state.updateCollisionBudget;
-    parameters.windowStart = state.collisionCursor < count ? std::max<size_t>(first, state.collisionCursor) : first;
+    parameters.windowStart = GetSweepWindowStart(state.collisionCursor, first, count);
     parameters.voxelSize = voxelSize;
     parameters.world = world;
     parameters.filter.collidesWith = collidesWith.m_Bits;

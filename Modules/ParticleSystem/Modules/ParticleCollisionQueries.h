@@ -62,6 +62,8 @@ struct ParticleSweepWindow
     size_t begin;
     size_t end;
 };
+// Where this update's window starts: the cursor while it is inside [first, count), else first.
+size_t GetSweepWindowStart(uint64_t cursor, size_t first, size_t count);
 ParticleSweepWindow TakeSweepWindow(ParticleSystemRuntimeState& state, const ParticleCollisionParameters& parameters,
                                     size_t first, size_t count);
 

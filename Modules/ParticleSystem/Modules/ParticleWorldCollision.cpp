@@ -70,6 +70,11 @@ void SetLane(ParticleSweepBlock& block, int k, int32_t index, const Vector3f& st
 }
 } // namespace
 
+size_t GetSweepWindowStart(uint64_t cursor, size_t first, size_t count)
+{
+    return cursor < count ? std::max<size_t>(first, size_t(cursor)) : first;
+}
+
 ParticleSweepWindow TakeSweepWindow(ParticleSystemRuntimeState& state, const ParticleCollisionParameters& parameters,
                                     size_t first, size_t count)
 {

@@ -10,6 +10,7 @@
 #include "Modules/ParticleSystem/ParticleSystemSimulation.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Player/Modules/IPhysics2D.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 namespace
@@ -179,13 +180,16 @@ TEST_F(ParticleSystemTest, TheSweepWindowTakesTheBudgetRoundRobin)
     parameters.cache = &cache;
     parameters.budget = 4;
     state.collisionCursor = 8;
-    parameters.windowStart = 8;
+    parameters.windowStart = GetSweepWindowStart(state.collisionCursor, 0, 10);
     const ParticleSweepWindow window = TakeSweepWindow(state, parameters, 0, 10);
     EXPECT_EQ(window.begin, 8u);
     EXPECT_EQ(window.end, 10u);
     EXPECT_EQ(state.collisionCursor, 12u);
     // ⌈(4 − 2) / 4⌉ × 4.
     EXPECT_EQ(state.updateCollisionBudget, 4);
+    // The next update: the cursor (12 ≥ 10) restarts at the first particle.
+    EXPECT_EQ(GetSweepWindowStart(state.collisionCursor, 0, 10), 0u);
+    EXPECT_EQ(GetSweepWindowStart(2, 4, 10), 4u);
     // High quality: everything, the budget untouched.
     parameters.cache = nullptr;
     state.updateCollisionBudget = 7;
@@ -336,5 +340,91 @@ TEST_F(ParticleSystemTest, TheCollisionPropertyTable)
     EXPECT_EQ(bindings.GetFloatValue(*system, 12), 0.0f);
     collision.Validate();
     EXPECT_EQ(collision.m_Bounce.scalar, 2.0f);
+    Destroy(system);
+}
+
+namespace
+{
+// A 2D service that keeps the blocks it is handed and reports a hit on the ground y = 0 for the
+// first lane of the first block.
+class RecordingPhysics2D : public IPhysics2D
+{
+public:
+    void FixedUpdate() override {}
+    void Interpolate() override {}
+    GameObject* GetColliderHitTarget(Orvix::Component*) override { return nullptr; }
+    Vector2f GetRigidbodyVelocity(Orvix::Component*) override { return Vector2f(0.0f, 0.0f); }
+    bool IsRigidbodyKinematic(Orvix::Component*) override { return false; }
+    void SyncTransformsIfAuto() override {}
+    void SetAutoSyncTransforms(bool) override {}
+    bool GetAutoSyncTransforms() override { return false; }
+    void ApplyParticleForces(const ParticleColliderForce*, size_t) override {}
+    void CollideParticles(const float[4], const ParticleSweepBlock* blocks, int32_t blockCount, int32_t end,
+                          const ParticleCollisionFilter&, dynamic_array<ParticleCollisionHit>& hits,
+                          dynamic_array<ParticleColliderForce>&) override
+    {
+        seen.assign(blocks, blocks + blockCount);
+        windowEnd = end;
+        ParticleCollisionHit hit{};
+        hit.particleIndex = blocks[0].indices[0];
+        hit.previousPosition = Vector3f(blocks[0].previousX[0], blocks[0].previousY[0], 0.0f);
+        hit.direction = Vector3f(0.0f, -1.0f, 0.0f);
+        hit.normal = Vector3f(0.0f, 1.0f, 0.0f);
+        hit.position = Vector3f(blocks[0].newX[0], 0.05f, 0.0f);
+        hit.colliderInstanceID = hit.bodyInstanceID = 9;
+        hits.push_back(hit);
+    }
+    void TestParticlesAgainstColliders(ParticleTriggerBlock*, int32_t, Orvix::Component* const*, int32_t) override {}
+
+    std::vector<ParticleSweepBlock> seen;
+    int32_t windowEnd = -1;
+};
+} // namespace
+
+TEST_F(ParticleSystemTest, WorldSweepsPadTheLastBlockAndFillTheCacheOnlyWhenThereIsOne)
+{
+    ParticleSystem* system = NewSystem();
+    system->GetSettings().moveWithTransform = kParticleSimulationWorld;
+    RecordingPhysics2D physics;
+    ParticleSystemUpdateData data(system, &system->GetSettings(), &system->GetState());
+    ParticleBuffer buffer;
+    std::vector<Moving> particles;
+    for (int i = 0; i < 6; ++i)
+        particles.push_back({Vector3f(float(i), 0.5f, 0), Vector3f(0, -10, 0), 10});
+    Fill(buffer, particles);
+    ParticleCollisionParameters parameters{};
+    for (float& lane : parameters.halfRadiusScale)
+        lane = 0.5f;
+    parameters.physics2D = &physics;
+    parameters.voxelSize = 0.5f;
+    dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
+    // High quality: the whole range, ends at the particles, no cache.
+    FindWorldCollisions(hits, data, buffer, parameters, 0, kStep);
+    ASSERT_EQ(physics.seen.size(), 2u);
+    EXPECT_EQ(physics.windowEnd, 6);
+    const ParticleSweepBlock& last = physics.seen[1];
+    EXPECT_EQ(last.indices[1], 5);
+    for (int k : {2, 3})
+    {
+        EXPECT_EQ(last.indices[k], 6) << k;
+        EXPECT_EQ(last.previousX[k], last.previousX[0]) << k;
+        EXPECT_EQ(last.newY[k], last.newY[0]) << k;
+        EXPECT_EQ(last.radii[k], last.radii[0]) << k;
+    }
+    EXPECT_EQ(physics.seen[0].newY[0], 0.5f);
+    EXPECT_NEAR(physics.seen[0].previousY[0], 0.7f, 1e-6f);
+    EXPECT_EQ(hits.size(), 1u);
+
+    // Medium quality: a window of the budget, sweeps stretched to 4 voxels, the hit cached.
+    ParticleCollisionCache cache;
+    parameters.cache = &cache;
+    parameters.budget = 4;
+    parameters.windowStart = 0;
+    hits.clear();
+    FindWorldCollisions(hits, data, buffer, parameters, 0, kStep);
+    ASSERT_EQ(physics.seen.size(), 1u);
+    EXPECT_EQ(physics.windowEnd, 4);
+    EXPECT_NEAR(physics.seen[0].newY[0], 0.7f - 2.0f, 1e-5f);
+    EXPECT_EQ(cache.GetEntryCount(), 1u);
     Destroy(system);
 }
