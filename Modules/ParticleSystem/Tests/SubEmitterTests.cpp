@@ -192,7 +192,25 @@ TEST_F(ParticleSystemTest, ADyingParticleFiresEveryDeathSubEmitterAlike)
     EXPECT_GE(n, 2u);
     EXPECT_LE(n, 9u);
     EXPECT_EQ(second->GetParticleBuffer().GetParticleCount(), n);
-    EXPECT_EQ(second->GetParticleBuffer().randomSeed[0], first->GetParticleBuffer().randomSeed[0]);
+    // More deaths of other seeds: each burst count (2 to 9, drawn from the parent particle's
+    // generator) is the same for both children every time, so the generators agree.
+    std::vector<size_t> firstCounts, secondCounts;
+    for (uint32_t seed = 100; seed < 108; ++seed)
+    {
+        buffer.Resize(1);
+        buffer.randomSeed[0] = seed;
+        buffer.agePercent[0] = 101.0f;
+        count = 1;
+        const size_t before[2] = {first->GetParticleBuffer().GetParticleCount(),
+                                  second->GetParticleBuffer().GetParticleCount()};
+        TriggerDeathSubEmitters(data, buffer, 0, count);
+        firstCounts.push_back(first->GetParticleBuffer().GetParticleCount() - before[0]);
+        secondCounts.push_back(second->GetParticleBuffer().GetParticleCount() - before[1]);
+    }
+    EXPECT_EQ(firstCounts, secondCounts);
+    EXPECT_NE(*std::min_element(firstCounts.begin(), firstCounts.end()),
+              *std::max_element(firstCounts.begin(), firstCounts.end()))
+        << "the seeds should give different counts";
     // No bursts, no particles.
     EXPECT_EQ(silent->GetParticleBuffer().GetParticleCount(), 0u);
     data.entries = data.death = nullptr;
