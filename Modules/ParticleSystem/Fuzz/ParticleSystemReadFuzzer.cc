@@ -193,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!cache.Find(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.0f, -2.0f, 0.0f), collision.voxelSize, normal, contact,
                         collider, body))
             std::abort();
+        data.triggerPrepared = true;
         trigger.Update(data, buffer, 0, steps);
         const int32_t capacity = modules.sub.GetSubEmitterCapacity();
         dynamic_array<ParticleSystem*> children(kMemTempAlloc);

@@ -59,6 +59,9 @@ struct alignas(16) ParticleSystemUpdateData
     Orvix::Component* triggerColliders[12] = {};
     int32_t triggerCount3D = 0;
     int32_t triggerCount2D = 0;
+    // Set by the trigger module's preparation: a child's spawn-time record has none, and its
+    // pre-simulation leaves the trigger alone rather than take every shape as gone.
+    bool triggerPrepared = false;
     void* extra = nullptr;
     int32_t extraCount = 0;
 };

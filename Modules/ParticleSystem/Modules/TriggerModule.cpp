@@ -85,11 +85,14 @@ void TriggerModule::PrepareUpdate(ParticleSystemUpdateData& data) const
     std::copy(found2D, found2D + count2D, data.triggerColliders + count3D);
     data.triggerCount3D = count3D;
     data.triggerCount2D = count2D;
+    data.triggerPrepared = true;
 }
 
 void TriggerModule::Update(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first,
                            const float step[4]) const
 {
+    if (!data.triggerPrepared)
+        return;
     buffer.triggerInside.clear();
     buffer.triggerOutside.clear();
     const size_t count = buffer.GetParticleCount();

@@ -73,6 +73,7 @@ protected:
         // Any component stands for the collider: the service above ignores which.
         data.triggerColliders[0] = m_System;
         data.triggerCount3D = withCollider ? 1 : 0;
+        data.triggerPrepared = true;
         const float step[4] = {0.02f, 0.02f, 0.02f, 0.02f};
         module.Update(data, m_System->GetParticleBuffer(), 0, step);
     }
@@ -142,4 +143,22 @@ TEST_F(TriggerModuleTest, ThePropertyTableHasTwoPathsAndStoresUnclamped)
     EXPECT_EQ(m_System->GetModules().trigger.radiusScale, -3.0f);
     m_System->GetModules().trigger.Validate();
     EXPECT_EQ(m_System->GetModules().trigger.radiusScale, 0.01f);
+}
+
+TEST_F(TriggerModuleTest, AnUnpreparedUpdateLeavesTheTrackingAlone)
+{
+    TriggerModule module;
+    module.inside = kTriggerIgnore;
+    module.exit = kTriggerKill;
+    ParticleBuffer& buffer = Place({-1.0f});
+    Update(module);
+    // A child's spawn-time pre-simulation has no resolved shapes: it must not take them as gone.
+    ParticleSystemUpdateData unprepared(m_System, &m_System->GetSettings(), &m_System->GetState());
+    const float step[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+    module.Update(unprepared, buffer, 0, step);
+    EXPECT_EQ(buffer.agePercent[0], 10.0f);
+    EXPECT_TRUE(buffer.triggerInsideFlags.Test(0));
+    // Every shape gone for real: the particle inside leaves and is killed.
+    Update(module, false);
+    EXPECT_EQ(buffer.agePercent[0], 100.0f);
 }
