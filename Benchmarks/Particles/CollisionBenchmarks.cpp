@@ -31,8 +31,8 @@ void BuildGround()
     box->SetSize(Vector2f(20.0f, 0.3f));
 }
 
-// Falling at 2 to 4 units a second from just above the ground to half a unit above it: about a
-// third reach it within the step.
+// Falling at 2 to 4 units a second, their centres from 0.01 to 0.108 above the ground: those within
+// their radius (0.05) of it touch it this step, about two in five.
 void PlaceParticles(ParticleBuffer& buffer)
 {
     buffer.Reserve(((kCollisionParticles + 31) / 32) * 32);
@@ -40,7 +40,7 @@ void PlaceParticles(ParticleBuffer& buffer)
     for (size_t i = 0; i < kCollisionParticles; ++i)
     {
         buffer.position.x[i] = -9.0f + 18.0f * float(i) / float(kCollisionParticles);
-        buffer.position.y[i] = kGroundTop + 0.04f + 0.01f * float(i % 50);
+        buffer.position.y[i] = kGroundTop + 0.01f + 0.002f * float(i % 50);
         buffer.position.z[i] = 0.0f;
         buffer.velocity.x[i] = 0.5f;
         buffer.velocity.y[i] = -2.0f - float(i % 3);
