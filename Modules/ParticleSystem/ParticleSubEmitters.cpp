@@ -182,8 +182,12 @@ void PrepareSubEmitters(ParticleSystemUpdateData& data)
     data.collisionCount = counts[1];
     data.death = data.collision + counts[1];
     data.deathCount = counts[2];
-    if (system.GetModules().sub.InheritsSize() && !system.GetParticleBuffer().hasCurrentSize)
-        system.GetParticleBuffer().EnableCurrentSize();
+    ParticleBuffer& buffer = system.GetParticleBuffer();
+    if (system.GetModules().sub.InheritsSize() && !buffer.hasCurrentSize)
+        buffer.EnableCurrentSize();
+    // The first two birth entries carry each particle's fractional emission in the buffer.
+    if (std::min(counts[0], 2) > buffer.emitAccumulatorCount)
+        buffer.SetEmitAccumulatorCount(std::min(counts[0], 2));
 }
 
 ParticleRandom SeedSubEmitterRandom(const ParticleSystemRuntimeState& state, const ParticleBuffer& buffer,
