@@ -192,3 +192,24 @@ TEST_F(PhysicsParticleQuery2DTest, TriggerTestSetsResultsOfHeldOrCrossingParticl
     EXPECT_EQ(packet.results[2], 0) << "away";
     EXPECT_EQ(packet.results[3], 1) << "results are only ever set";
 }
+
+// A particle system's sweep window need not start at its first particle: the blocks of [8, 10) are
+// one block whose lanes carry 8 and 9, and whose padding lanes repeat lane 0 under the window end
+// 10. The query reads that one block (not as many as the indices would need from 0) and ignores the
+// padding.
+TEST_F(PhysicsParticleQuery2DTest, AWindowPastTheFirstParticlesReadsOnlyItsOwnBlocks)
+{
+    ParticleSweepBlock packet =
+        Packet({{8, Vector3f(0, 2, 0), Vector3f(0, 0, 0), 0.1f}, {9, Vector3f(1, 2, 0), Vector3f(1, 0, 0), 0.1f}});
+    for (int e : {2, 3})
+    {
+        packet.indices[e] = 10;
+        packet.previousX[e] = packet.previousX[0], packet.previousY[e] = packet.previousY[0];
+        packet.newX[e] = packet.newX[0], packet.newY[e] = packet.newY[0];
+        packet.radii[e] = packet.radii[0];
+    }
+    PhysicsQuery2D::FindParticleCollisions(kStep, &packet, 1, 10, Parameters(), collisions, forces);
+    ASSERT_EQ(collisions.size(), 2u);
+    EXPECT_EQ(collisions[0].particleIndex, 8);
+    EXPECT_EQ(collisions[1].particleIndex, 9);
+}
