@@ -144,6 +144,8 @@ void StartSubEmitterChild(ParticleSystem& system)
     {
         state.playState = kParticleSystemPlaying;
         state.stopEmitting = true;
+        // A child started by its parent plays from the start of its noise field, as a played system does.
+        system.GetModules().noise.ResetScroll();
     }
     system.AddToActiveList();
 }

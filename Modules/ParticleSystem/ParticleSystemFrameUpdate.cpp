@@ -196,13 +196,7 @@ void ParticleSystem::ScheduleSystemTree(double time, ParticleSystem* root, dynam
             continue;
         if (i > 0)
         {
-            GameObject* gameObject = system->GetGameObjectPtr();
-            if (gameObject != nullptr && gameObject->IsActive() && system->state->playState != kParticleSystemPlaying)
-            {
-                system->state->playState = kParticleSystemPlaying;
-                system->state->stopEmitting = true;
-                system->AddToActiveList();
-            }
+            StartSubEmitterChild(*system);
             system->state->stopEmitting = true;
             system->state->stopTime = time;
         }

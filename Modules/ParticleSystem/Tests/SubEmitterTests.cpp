@@ -248,3 +248,25 @@ TEST(ParticleSimulationSpaceTest, RemapsAndConversions)
     GetSimulationSpaceTransform(out, false, false, a, b, Vector3f(1, 2, 4));
     EXPECT_EQ(out.Get(2, 2), 1.0f);
 }
+
+TEST_F(ParticleSystemTest, AChildStartedByItsParentPlaysWithoutEmittingFromTheNoiseFieldsStart)
+{
+    ParticleSystem* child = NewSystemOnGameObject();
+    child->GetState().playState = kParticleSystemStopped;
+    child->GetModules().noise.scrollOffset = 5.0f;
+    StartSubEmitterChild(*child);
+    EXPECT_EQ(child->GetState().playState, kParticleSystemPlaying);
+    EXPECT_TRUE(child->GetState().stopEmitting);
+    EXPECT_GE(child->GetActiveIndex(), 0);
+    EXPECT_EQ(child->GetModules().noise.scrollOffset, 0.0f);
+    // Already playing: its field keeps scrolling.
+    child->GetModules().noise.scrollOffset = 2.0f;
+    StartSubEmitterChild(*child);
+    EXPECT_EQ(child->GetModules().noise.scrollOffset, 2.0f);
+    // On an inactive game object nothing starts.
+    ParticleSystem* hidden = NewSystemOnGameObject(false);
+    StartSubEmitterChild(*hidden);
+    EXPECT_NE(hidden->GetState().playState, kParticleSystemPlaying);
+    Destroy(child);
+    Destroy(hidden);
+}
