@@ -806,12 +806,14 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_NE(serial.text.find("frame stats: 29 draw calls, 29 batches\n"), std::string::npos) << serial.text;
 }
 
-// The sparks are first drawn with 89 frames: their burst's sixth frame is the 94th. They are billboards
-// of a soft white dot tinted by their colour (yellow to red, fading), over the disc that has just
-// come to rest on the ground (rows 36 to 42 from the top). The picture is compared with the golden at
-// 2/255 per channel, and is the same without job workers. Each camera that sees them draws them in
-// one more draw call and batch: the main camera and the render-texture camera both do.
-TEST_F(PlayerExecutableTest, TheSparksSixthFrameMatchesItsGoldenOnEveryWorkerCount)
+// The sparks are first drawn with 89 frames and burst upward; by the 110th they have fallen back
+// onto the ground, bounced (at 0.4 of their speed into it, less a fifth) and shed two embers each
+// where they hit, orange glints along the ground's top (row 42 from the top) at the foot of the disc
+// that rests there. Sparks and embers are billboards of a soft white dot tinted by their colour over
+// lifetime. The picture is compared with the golden at 2/255 per channel, and is the same without
+// job workers. Each camera that sees them draws sparks and embers in two more draw calls: the main
+// camera and the render-texture camera both do, and the latter batches them with its others.
+TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEveryWorkerCount)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
@@ -825,13 +827,14 @@ TEST_F(PlayerExecutableTest, TheSparksSixthFrameMatchesItsGoldenOnEveryWorkerCou
         std::vector<uint8_t> rgba;
         RunOutput output;
         ASSERT_TRUE(
-            ScreenshotOf64x64("sparks", "94", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
+            ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 29 draw calls, 29 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 31 draw calls, 29 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
-        // The disc (0, 204, 0) turns yellow under the sparks: red rises where they cover it.
-        const uint8_t* covered = &rgba[4 * ((63 - 38) * 64 + 30)];
-        EXPECT_GT(covered[0], 60) << workers << " workers: the sparks' red over the disc";
+        // The ground's top left of the disc glows orange: red high, blue low.
+        const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
+        EXPECT_GT(glow[0], 200) << workers << " workers: the embers' red on the ground";
+        EXPECT_LT(glow[2], 60) << workers << " workers: no blue in the embers' orange";
         EXPECT_EQ(golden::Compare("sparks", rgba, 64, 64), "") << workers << " workers: " << output.text;
     }
 }

@@ -105,11 +105,13 @@ void ParticleSystem::AwakeAfterLoad(int32_t mode)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
-    // The collision and lights modules join here as they gain settings of their own; the shape module resolves its mesh references here once mesh placement exists.
+    // The collision and lights modules join here as they gain settings of their own; the shape module resolves its mesh
+    // references here once mesh placement exists.
     modules->initial.Validate();
     modules->shape.Validate();
     modules->shape.ReseedRandom(*settings);
     modules->force.SeedFrameRandom(*settings);
+    modules->collision.SeedRandom(*settings);
     modules->noise.ResetScroll();
     state->isSubEmitter = false;
     state->keepRotation3D = false;

@@ -117,8 +117,11 @@ public:
     static void SyncChangedTransforms();
     static void DistributeCollisionBudget();
     void MainThreadPostUpdate();
+    // "OnParticleCollision" to the system's game object and to each hit body's, once per body.
+    void SendCollisionMessages();
     int32_t GetCollisionBudget() const { return collisionBudget; }
     bool IsJobPending() const { return jobPending != 0; }
+    JobFence& GetJobFence() { return jobFence; }
 
     static void InitializeClass();
     static void CleanupClass();

@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemUpdateData.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
+#include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/ParticleSystemSimulation.h"
@@ -18,22 +19,21 @@
 #include "Runtime/Graphics/Settings/QualitySettings.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageData.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 #include "Runtime/Player/Modules/IPhysics2D.h"
+#include "Runtime/Player/Modules/IRaycast.h"
 #include "Runtime/Player/Modules/ModuleInterfaceSlots.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
 #include "Runtime/Player/Platform/PlayerPlatformQueries.h"
 #include "Runtime/Player/Time/TimeManager.h"
 
 namespace
 {
-struct TreeEntry
-{
-    ParticleSystem* system;
-    JobFence* dependsOn;
-    int32_t depth;
-};
+typedef ParticleSystemTreeEntry TreeEntry;
 
 // Query interval and first countdown, in frames, by quality (high, medium, low).
 const int32_t kCollisionInterval[3] = {0, 0, 4};
@@ -188,8 +188,7 @@ void ParticleSystem::ScheduleSystemTree(double time, ParticleSystem* root, dynam
     dynamic_array<TreeEntry> tree(kMemTempAlloc);
     tree.reserve(16);
     tree.push_back(TreeEntry{root, nullptr, 0});
-    // The root's sub-emitters join the tree here, each depending on its parent's fence, once
-    // sub-emitters are built.
+    CollectSystemTree(*root, tree, 0);
     for (size_t i = 0; i < tree.size(); ++i)
     {
         ParticleSystem* system = tree[i].system;
@@ -197,13 +196,7 @@ void ParticleSystem::ScheduleSystemTree(double time, ParticleSystem* root, dynam
             continue;
         if (i > 0)
         {
-            GameObject* gameObject = system->GetGameObjectPtr();
-            if (gameObject != nullptr && gameObject->IsActive() && system->state->playState != kParticleSystemPlaying)
-            {
-                system->state->playState = kParticleSystemPlaying;
-                system->state->stopEmitting = true;
-                system->AddToActiveList();
-            }
+            StartSubEmitterChild(*system);
             system->state->stopEmitting = true;
             system->state->stopTime = time;
         }
@@ -241,7 +234,8 @@ void ParticleSystem::BeginUpdateAll()
     }
     for (ParticleSystem* system : manager->systems)
         system->state->drivenByParent = false;
-    // Sub-emitters are marked as driven by their parents here once sub-emitters are built.
+    for (ParticleSystem* system : manager->systems)
+        MarkSubEmitters(*system);
     dynamic_array<ParticleSystem*> roots(kMemTempAlloc);
     for (ParticleSystem* system : manager->systems)
         if (!system->state->drivenByParent)
@@ -267,8 +261,21 @@ void ParticleSystem::BeginUpdateAll()
     for (size_t i = fences.size(); i-- > 0;)
         if (fences[i]->IsSet())
             fences[i]->Complete();
-    // Collider forces recorded by the collision module's world queries are handed to physics here
-    // once that module records any.
+    // The world queries' pushes, now that every job that collects them is done.
+    IPhysics2D* physics2D = GetIPhysics2D();
+    IRaycast* raycast = GetIRaycast();
+    for (ParticleSystem* system : manager->systems)
+    {
+        dynamic_array<ParticleColliderForce>& forces = system->state->colliderForces;
+        if (forces.empty() || system->jobFence.IsSet())
+            continue;
+        const CollisionModule& collision = system->modules->collision;
+        if (collision.collisionMode == kParticleCollision2D && physics2D != nullptr)
+            physics2D->ApplyParticleForces(forces.data(), forces.size());
+        else if (collision.collisionMode == kParticleCollision3D && raycast != nullptr)
+            raycast->AddForcesAtPositions(forces);
+        forces.clear();
+    }
 }
 
 void ParticleSystem::SyncJob(bool withGeometry)
@@ -289,8 +296,17 @@ void ParticleSystem::MainThreadPostUpdate()
 {
     {
         DisallowImmediateDestroyScope noImmediateDestroy;
-        // "OnParticleCollision" and "OnParticleTrigger" go out here once the collision and trigger
-        // modules record events; their lists are emptied every update.
+        SendCollisionMessages();
+        if (modules->trigger.enabled)
+        {
+            if (GameObject* gameObject = GetGameObjectPtr())
+            {
+                MessageData data;
+                gameObject->SendMessage(kParticleTriggerMessage, data);
+            }
+            for (float& age : particles->agePercent)
+                age = std::min(age, kParticleDeadAge);
+        }
         particles->triggerInside.clear();
         particles->triggerOutside.clear();
         particles->triggerEnter.clear();
@@ -300,6 +316,35 @@ void ParticleSystem::MainThreadPostUpdate()
         EnsureLightsCallbackRegistered();
     if (IsStopped())
         SetTransformInterest(false);
+}
+
+void ParticleSystem::SendCollisionMessages()
+{
+    if (particles->collisionEvents.empty())
+        return;
+    GameObject* own = GetGameObjectPtr();
+    // Handlers may change the list (a script reading the events); send from a copy of the targets.
+    dynamic_array<int32_t> bodies(kMemTempAlloc);
+    for (const ParticleCollisionEvent& event : particles->collisionEvents)
+        if (event.colliderInstanceID != 0 && (bodies.empty() || bodies.back() != event.componentInstanceID))
+            bodies.push_back(event.componentInstanceID);
+    for (int32_t id : bodies)
+    {
+        Orvix::Component* component = dynamic_cast<Orvix::Component*>(ResolveInstanceIDWithFlags(id, 0));
+        GameObject* other = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        if (other == nullptr)
+            continue;
+        if (own != nullptr)
+        {
+            MessageData toSystem;
+            toSystem.SetData(static_cast<Object*>(other), &GameObject::s_TypeRecord);
+            own->SendMessage(kParticleCollisionMessage, toSystem);
+        }
+        MessageData toCollider;
+        toCollider.SetData(static_cast<Object*>(own), &GameObject::s_TypeRecord);
+        if (own != nullptr)
+            other->SendMessage(kParticleCollisionMessage, toCollider);
+    }
 }
 
 void ParticleSystem::EndUpdateAll()

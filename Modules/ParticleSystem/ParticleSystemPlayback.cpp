@@ -169,6 +169,7 @@ void ParticleSystem::ResetModulesForPlay()
 {
     modules->initial.Validate();
     modules->initial.ResetRandom(settings->randomSeed);
+    modules->collision.SeedRandom(*settings);
     modules->shape.Validate();
     modules->shape.ReseedRandom(*settings);
     modules->force.SeedFrameRandom(*settings);

@@ -10,6 +10,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemUpdateData.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleEmission.h"
+#include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -38,9 +39,7 @@ void ParticleSystemUpdateData::Release()
     entries = birth = collision = death = nullptr;
     entryCount = birthCount = collisionCount = deathCount = 0;
     ExternalForcesModule::ReleaseWindRecords(*this);
-    // The collision module's per-update data is dropped here once it keeps any.
-    collisionPlanes = nullptr;
-    collisionPlaneCount = 0;
+    CollisionModule::ReleasePlanes(*this);
 }
 
 namespace
@@ -147,8 +146,14 @@ void PrepareModules(ParticleSystemUpdateData& data)
         ExternalForcesModule::AllocateWindRecords(data);
         ExternalForcesModule::FillWindRecords(data);
     }
-    // The sub-emitter table, collision geometry, shape and lights preparation join here with those
-    // modules; none of them keeps per-update data yet.
+    ParticleSystemModuleSet& modules = data.system->GetModules();
+    if (modules.sub.enabled)
+        PrepareSubEmitters(data);
+    if (modules.collision.enabled)
+        modules.collision.PrepareUpdate(data);
+    if (modules.trigger.enabled)
+        modules.trigger.PrepareUpdate(data);
+    // Shape and lights preparation join here with those modules.
 }
 
 void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end,
@@ -196,16 +201,38 @@ void UpdateSizes(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t 
 
 void UpdateModulesPost(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, const float step[4])
 {
-    (void)first;
-    (void)step;
+    ParticleSystemModuleSet& modules = data.system->GetModules();
+    if (modules.sub.enabled)
+        SubModule::EmitBirth(data, buffer, first, buffer.GetParticleCount(), step);
+    if (modules.collision.enabled)
+        modules.collision.Update(data, buffer, first, step);
+    if (modules.trigger.enabled)
+        modules.trigger.Update(data, buffer, first, step);
     if (!data.system->GetModules().trail.enabled && buffer.trails.particleCapacity > 0)
         buffer.ResetTrails();
 }
 
+namespace
+{
+// The kill pass of a system with death sub-emitters: each dead particle fires them before it goes.
+void KillDeadWithSubEmitters(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t& count,
+                             size_t* killCounter)
+{
+    for (size_t i = count; i-- > first;)
+    {
+        if (!(buffer.agePercent[i] > 100.0f))
+            continue;
+        TriggerDeathSubEmitters(data, buffer, i, count);
+        if (killCounter != nullptr && *killCounter > 0)
+            --*killCounter;
+    }
+    buffer.Resize(count);
+}
+} // namespace
+
 void IntegrateAndAge(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, const float step[4],
                      size_t* killCounter)
 {
-    (void)data;
     size_t count = buffer.GetParticleCount();
     // Trails that outlive their particle arrive with the trail module; until then particles die with
     // their age. Plain pointers the compiler may take as unaliased, so that the loop vectorises.
@@ -230,7 +257,9 @@ void IntegrateAndAge(ParticleSystemUpdateData& data, ParticleBuffer& buffer, siz
             py[i] += (vy[i] + ay[i]) * step[k];
             pz[i] += (vz[i] + az[i]) * step[k];
         }
-    if (killCounter != nullptr)
+    if (data.deathCount > 0)
+        KillDeadWithSubEmitters(data, buffer, first, count, killCounter);
+    else if (killCounter != nullptr)
         buffer.KillDead(first, count, false, killCounter);
     else
         buffer.KillDeadNoTrails(first, count);
@@ -354,6 +383,8 @@ void UpdateParticleSystem(ParticleSystemUpdateData& data, uint32_t flags, int32_
     }
     ParticleBuffer& buffer = EnsureChannels(system);
     buffer.collisionEvents.clear();
+    if (system.GetModules().collision.enabled)
+        system.GetModules().collision.TransformPlanesToSimulationSpace(data);
     const float scaled = std::max(settings.simulationSpeed, 0.0f) * delta;
     const float step = GetParticleStepLength((flags & kParticleUpdateFixedStep) != 0, settings.useUnscaledTime, scaled);
     if (step >= kParticleMinStep && IsPlayingState(state))

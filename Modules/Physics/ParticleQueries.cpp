@@ -42,26 +42,26 @@ bool Overlaps(const Box& box, const CandidateBounds& bounds)
     return true;
 }
 
-Vector3f StartOf(const ParticlePacket& p, int i)
+Vector3f StartOf(const ParticleSweepBlock& p, int i)
 {
     return Vector3f(p.previousX[i], p.previousY[i], p.previousZ[i]);
 }
 
-Vector3f EndOf(const ParticlePacket& p, int i)
+Vector3f EndOf(const ParticleSweepBlock& p, int i)
 {
     return Vector3f(p.newX[i], p.newY[i], p.newZ[i]);
 }
 
 // The box around every start and end of the packets (all four particles of each), grown by the
 // largest radius.
-CandidateBounds QueryBounds(const ParticlePacket* packets, int32_t packetCount, size_t stride)
+CandidateBounds QueryBounds(const ParticleSweepBlock* packets, int32_t packetCount, size_t stride)
 {
     Vector3f low(INFINITY, INFINITY, INFINITY), high(-INFINITY, -INFINITY, -INFINITY);
     float radius = 0.0f;
     for (int32_t k = 0; k < packetCount; ++k)
     {
-        const ParticlePacket& p =
-            *reinterpret_cast<const ParticlePacket*>(reinterpret_cast<const char*>(packets) + k * stride);
+        const ParticleSweepBlock& p =
+            *reinterpret_cast<const ParticleSweepBlock*>(reinterpret_cast<const char*>(packets) + k * stride);
         for (int i = 0; i < 4; ++i)
         {
             low = Min(low, Min(StartOf(p, i), EndOf(p, i)));
@@ -74,14 +74,14 @@ CandidateBounds QueryBounds(const ParticlePacket* packets, int32_t packetCount, 
 }
 
 // Per particle the box of its segment grown by its radius; the packet's box holds all four.
-Box ParticleBox(const ParticlePacket& p, int i)
+Box ParticleBox(const ParticleSweepBlock& p, int i)
 {
     const Vector3f a = StartOf(p, i), b = EndOf(p, i);
     const Vector3f r(p.radii[i], p.radii[i], p.radii[i]);
     return Box{Min(a, b) - r, Max(a, b) + r};
 }
 
-Box PacketBox(const ParticlePacket& p)
+Box PacketBox(const ParticleSweepBlock& p)
 {
     Box box = ParticleBox(p, 0);
     for (int i = 1; i < 4; ++i)
@@ -115,7 +115,7 @@ PxTransform ShapePose(const CandidateShape& candidate)
 // The closest accepted hit of the particle's sphere among the candidates its box overlaps.
 bool SweepSphereClosest(const Vector3f& start, const Vector3f& direction, float length, float radius,
                         const Box& particleBox, const CandidateShape* candidates, const CandidateBounds* bounds,
-                        int32_t count, ParticleCollisionRecord& record)
+                        int32_t count, ParticleCollisionHit& record)
 {
     const float shrink = kRadiusShrink * radius;
     const PxGeometry sphere = PxSphereGeometry(std::max(radius - shrink, 1e-6f));
@@ -272,15 +272,15 @@ CandidateBounds ComputeShapeWorldBounds(const CandidateShape& candidate)
     return CandidateBounds{(low + high) * 0.5f, (high - low) * 0.5f + margin};
 }
 
-void PhysXRaycast::CollideParticles(float deltaTime, const ParticlePacket* packets, int32_t particleCount,
-                                    const ParticleCollisionSettings& settings,
-                                    dynamic_array<ParticleCollisionRecord>& collisions,
-                                    dynamic_array<ParticleForceRecord>& forces)
+void PhysXRaycast::CollideParticles(float deltaTime, const ParticleSweepBlock* packets, int32_t particleCount,
+                                    const ParticleCollisionFilter& settings,
+                                    dynamic_array<ParticleCollisionHit>& collisions,
+                                    dynamic_array<ParticleColliderForce>& forces)
 {
     if (settings.maxCollisionShapes <= 0 || particleCount <= 0 || packets == nullptr)
         return;
     const int32_t packetCount = (particleCount + 3) / 4;
-    const CandidateBounds query = QueryBounds(packets, packetCount, sizeof(ParticlePacket));
+    const CandidateBounds query = QueryBounds(packets, packetCount, sizeof(ParticleSweepBlock));
     Scratch scratch(settings.maxCollisionShapes);
     const int32_t count = CollectOverlappingShapes(query, settings.maxCollisionShapes, scratch.shapes,
                                                    settings.collidesWith, settings.collidesWithDynamic, 0);
@@ -288,7 +288,7 @@ void PhysXRaycast::CollideParticles(float deltaTime, const ParticlePacket* packe
         scratch.bounds[c] = ComputeShapeWorldBounds(scratch.shapes[c]);
     for (int32_t k = 0; k < packetCount; ++k)
     {
-        const ParticlePacket& packet = packets[k];
+        const ParticleSweepBlock& packet = packets[k];
         const Box packetBox = PacketBox(packet);
         if (std::none_of(scratch.bounds, scratch.bounds + count,
                          [&](const CandidateBounds& b) { return Overlaps(packetBox, b); }))
@@ -298,7 +298,7 @@ void PhysXRaycast::CollideParticles(float deltaTime, const ParticlePacket* packe
             float length = 0.0f;
             const Vector3f start = StartOf(packet, i), end = EndOf(packet, i);
             const Vector3f direction = SegmentDirection(start, end, 1e-6f, Vector3f(0, 0, 0), length);
-            ParticleCollisionRecord record;
+            ParticleCollisionHit record;
             record.particleIndex = packet.indices[i];
             if (!SweepSphereClosest(start, direction, length, packet.radii[i], ParticleBox(packet, i), scratch.shapes,
                                     scratch.bounds, count, record))
@@ -328,24 +328,24 @@ void PhysXRaycast::CollideParticles(float deltaTime, const ParticlePacket* packe
                 const float r = packet.radii[i];
                 magnitude *= kParticleVolumeFactor * r * r * r;
             }
-            forces.push_back(ParticleForceRecord{unit * magnitude, record.position, body});
+            forces.push_back(ParticleColliderForce{unit * magnitude, record.position, body});
         }
     }
 }
 
-void PhysXRaycast::AddForcesAtPositions(const dynamic_array<ParticleForceRecord>& forces)
+void PhysXRaycast::AddForcesAtPositions(const dynamic_array<ParticleColliderForce>& forces)
 {
-    for (const ParticleForceRecord& entry : forces)
+    for (const ParticleColliderForce& entry : forces)
         if (entry.body != nullptr && entry.body->Is<Rigidbody>())
-            static_cast<Rigidbody*>(entry.body)->AddForceAtPosition(entry.force, entry.position, 0);
+            static_cast<Rigidbody*>(entry.body)->AddForceAtPosition(entry.force, entry.point, 0);
 }
 
-void PhysXRaycast::TestParticlesAgainstColliders(ParticleTriggerPacket* packets, int32_t packetCount,
+void PhysXRaycast::TestParticlesAgainstColliders(ParticleTriggerBlock* packets, int32_t packetCount,
                                                  Orvix::Component* const* colliders, int32_t colliderCount)
 {
     if (packets == nullptr || packetCount <= 0 || colliderCount <= 0)
         return;
-    const CandidateBounds query = QueryBounds(&packets[0].particles, packetCount, sizeof(ParticleTriggerPacket));
+    const CandidateBounds query = QueryBounds(&packets[0].particles, packetCount, sizeof(ParticleTriggerBlock));
     Scratch scratch(colliderCount);
     int32_t count = 0;
     for (int32_t c = 0; c < colliderCount; ++c)
@@ -365,7 +365,7 @@ void PhysXRaycast::TestParticlesAgainstColliders(ParticleTriggerPacket* packets,
     }
     for (int32_t k = 0; k < packetCount; ++k)
     {
-        ParticleTriggerPacket& packet = packets[k];
+        ParticleTriggerBlock& packet = packets[k];
         const Box packetBox = PacketBox(packet.particles);
         if (std::none_of(scratch.bounds, scratch.bounds + count,
                          [&](const CandidateBounds& b) { return Overlaps(packetBox, b); }))

@@ -7,11 +7,11 @@ class PhysXRaycast : public IRaycast
 {
 public:
     // The particle queries (ParticleQueries.cpp).
-    void CollideParticles(float deltaTime, const ParticlePacket* packets, int32_t particleCount,
-                          const ParticleCollisionSettings& settings, dynamic_array<ParticleCollisionRecord>& collisions,
-                          dynamic_array<ParticleForceRecord>& forces) override;
-    void AddForcesAtPositions(const dynamic_array<ParticleForceRecord>& forces) override;
-    void TestParticlesAgainstColliders(ParticleTriggerPacket* packets, int32_t packetCount,
+    void CollideParticles(float deltaTime, const ParticleSweepBlock* packets, int32_t particleCount,
+                          const ParticleCollisionFilter& settings, dynamic_array<ParticleCollisionHit>& collisions,
+                          dynamic_array<ParticleColliderForce>& forces) override;
+    void AddForcesAtPositions(const dynamic_array<ParticleColliderForce>& forces) override;
+    void TestParticlesAgainstColliders(ParticleTriggerBlock* packets, int32_t packetCount,
                                        Orvix::Component* const* colliders, int32_t colliderCount) override;
     bool Raycast(const Ray3f& ray, int32_t layerMask, int32_t queryTriggers, RaycastHit& hit,
                  float maxDistance) override;

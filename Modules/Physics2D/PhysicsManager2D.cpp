@@ -2,6 +2,8 @@
 // its write-back in hierarchy order, and the interpolation between steps.
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include "Modules/Physics2D/PhysicsParticleQuery2D.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Physics2DTransformPose.h"
+#include "Modules/Physics2D/PhysicsParticleQuery2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Modules/Physics2D/Solver/Common/b2Prefetch.h"
 #include "Modules/Physics2D/Solver/Dynamics/b2Body.h"
@@ -860,6 +863,27 @@ void PhysicsManager2D::ApplyParticleForces(const ParticleColliderForce* forces, 
         // At the point: the force, and its moment about the centre of mass as torque.
         solverBody->ApplyForce(b2Vec2(entry.force.x, entry.force.y), b2Vec2(entry.point.x, entry.point.y), true);
     }
+}
+
+void PhysicsManager2D::CollideParticles(const float stepValues[4], const ParticleSweepBlock* blocks, int32_t blockCount,
+                                        int32_t windowEnd, const ParticleCollisionFilter& filter,
+                                        dynamic_array<ParticleCollisionHit>& hits,
+                                        dynamic_array<ParticleColliderForce>& forces)
+{
+    PhysicsQuery2D::FindParticleCollisions(stepValues, blocks, blockCount, windowEnd, filter, hits, forces);
+}
+
+void PhysicsManager2D::TestParticlesAgainstColliders(ParticleTriggerBlock* blocks, int32_t blockCount,
+                                                     Orvix::Component* const* colliders, int32_t colliderCount)
+{
+    // The trigger module gathers at most six colliders.
+    Collider2D* shapes[8];
+    int32_t count = 0;
+    for (int32_t i = 0; i < colliderCount && count < 8; ++i)
+        if (Collider2D* collider = dynamic_cast<Collider2D*>(colliders[i]))
+            shapes[count++] = collider;
+    if (count > 0)
+        PhysicsQuery2D::TestParticlesAgainstColliders(blocks, blockCount, shapes, count);
 }
 
 namespace Physics2DModule

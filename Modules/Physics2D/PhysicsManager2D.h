@@ -47,6 +47,12 @@ public:
     void SetAutoSyncTransforms(bool value) override;
     bool GetAutoSyncTransforms() override;
     void ApplyParticleForces(const ParticleColliderForce* forces, size_t count) override;
+    void CollideParticles(const float stepValues[4], const ParticleSweepBlock* blocks, int32_t blockCount,
+                          int32_t windowEnd, const ParticleCollisionFilter& filter,
+                          dynamic_array<ParticleCollisionHit>& hits,
+                          dynamic_array<ParticleColliderForce>& forces) override;
+    void TestParticlesAgainstColliders(ParticleTriggerBlock* blocks, int32_t blockCount,
+                                       Orvix::Component* const* colliders, int32_t colliderCount) override;
 
     // The world's life: made with a gravity, destroyed, and replaced after a scene unload left it empty.
     void CreateWorld(const b2Vec2& gravity);

@@ -43,7 +43,7 @@ struct CollectedProxy
 class FindParticleCollisions : public b2QueryProxyCallback
 {
 public:
-    FindParticleCollisions(const ParticleCollisionParameters& parameters, dynamic_array<CollectedProxy>& proxies)
+    FindParticleCollisions(const ParticleCollisionFilter& parameters, dynamic_array<CollectedProxy>& proxies)
         : m_Parameters(parameters), m_Proxies(proxies)
     {
         const Physics2DSettings* settings = GetPhysics2DSettings();
@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    const ParticleCollisionParameters& m_Parameters;
+    const ParticleCollisionFilter& m_Parameters;
     dynamic_array<CollectedProxy>& m_Proxies;
     bool m_HitTriggers;
 };
@@ -80,7 +80,7 @@ private:
 // The callback's name is also the query's: the query refers to the class by this one.
 typedef FindParticleCollisions ParticleProxyQuery;
 
-b2AABB EntryBounds(const ParticlePacket& packet, int32_t entry, float grow)
+b2AABB EntryBounds(const ParticleSweepBlock& packet, int32_t entry, float grow)
 {
     b2AABB box;
     box.lowerBound = b2Vec2(std::min(packet.previousX[entry], packet.newX[entry]) - grow,
@@ -153,9 +153,9 @@ float SweepCircle(const CollectedProxy& proxy, const b2CircleShape& circle, cons
     return output.t;
 }
 
-void TestEntry(const ParticlePacket& packet, int32_t entry, const dynamic_array<CollectedProxy>& proxies,
-               float stepTime, const ParticleCollisionParameters& parameters,
-               dynamic_array<ParticleCollisionRecord>& collisions, dynamic_array<ParticleColliderForce>& forces)
+void TestEntry(const ParticleSweepBlock& packet, int32_t entry, const dynamic_array<CollectedProxy>& proxies,
+               float stepTime, const ParticleCollisionFilter& parameters,
+               dynamic_array<ParticleCollisionHit>& collisions, dynamic_array<ParticleColliderForce>& forces)
 {
     const float radius = packet.radii[entry];
     const b2Vec2 from(packet.previousX[entry], packet.previousY[entry]);
@@ -205,7 +205,7 @@ void TestEntry(const ParticlePacket& packet, int32_t entry, const dynamic_array<
     const b2Vec2 move = to - from;
     const float moved = move.Length();
     const b2Vec2 direction = moved > 0.00001f ? (1.0f / moved) * move : b2Vec2(0.0f, 0.0f);
-    ParticleCollisionRecord record;
+    ParticleCollisionHit record;
     record.particleIndex = packet.indices[entry];
     record.previousPosition = Vector3f(from.x, from.y, packet.previousZ[entry]);
     record.direction = Vector3f(direction.x, direction.y, 0.0f);
@@ -233,7 +233,7 @@ void TestEntry(const ParticlePacket& packet, int32_t entry, const dynamic_array<
     forces.push_back(push);
 }
 
-bool IsValidEntry(const ParticlePacket& packet, int32_t entry, int32_t particleCount)
+bool IsValidEntry(const ParticleSweepBlock& packet, int32_t entry, int32_t particleCount)
 {
     return packet.indices[entry] >= 0 && packet.indices[entry] < particleCount && packet.radii[entry] > 0.0001f;
 }
@@ -241,16 +241,22 @@ bool IsValidEntry(const ParticlePacket& packet, int32_t entry, int32_t particleC
 
 namespace PhysicsQuery2D
 {
-void FindParticleCollisions(const float stepValues[4], const ParticlePacket* packets, int32_t particleCount,
-                            const ParticleCollisionParameters& parameters,
-                            dynamic_array<ParticleCollisionRecord>& collisions,
+void FindParticleCollisions(const float stepValues[4], const ParticleSweepBlock* packets, int32_t particleCount,
+                            const ParticleCollisionFilter& parameters, dynamic_array<ParticleCollisionHit>& collisions,
+                            dynamic_array<ParticleColliderForce>& forces)
+{
+    FindParticleCollisions(stepValues, packets, (particleCount + 3) / 4, particleCount, parameters, collisions, forces);
+}
+
+void FindParticleCollisions(const float stepValues[4], const ParticleSweepBlock* packets, int32_t packetCount,
+                            int32_t particleCount, const ParticleCollisionFilter& parameters,
+                            dynamic_array<ParticleCollisionHit>& collisions,
                             dynamic_array<ParticleColliderForce>& forces)
 {
     PhysicsManager2D* manager = GetPhysicsManager2D();
-    if (parameters.maxCollisionShapes <= 0 || packets == nullptr || particleCount <= 0 || manager == nullptr ||
-        manager->IsWorldEmpty())
+    if (parameters.maxCollisionShapes <= 0 || packets == nullptr || particleCount <= 0 || packetCount <= 0 ||
+        manager == nullptr || manager->IsWorldEmpty())
         return;
-    const int32_t packetCount = (particleCount + 3) / 4;
     dynamic_array<CollectedProxy> proxies(kMemTempAlloc);
     proxies.reserve(size_t(std::min(parameters.maxCollisionShapes, kMaxReservedProxies)));
 
@@ -276,7 +282,7 @@ void FindParticleCollisions(const float stepValues[4], const ParticlePacket* pac
 
     for (int32_t p = 0; p < packetCount; ++p)
     {
-        const ParticlePacket& packet = packets[p];
+        const ParticleSweepBlock& packet = packets[p];
         const float blockRadius =
             std::max(std::max(packet.radii[0], packet.radii[1]), std::max(packet.radii[2], packet.radii[3]));
         b2AABB block = EntryBounds(packet, 0, blockRadius);
@@ -302,7 +308,7 @@ void FindParticleCollisions(const float stepValues[4], const ParticlePacket* pac
     }
 }
 
-void TestParticlesAgainstColliders(ParticleTriggerPacket* packets, int32_t packetCount, Collider2D* const* colliders,
+void TestParticlesAgainstColliders(ParticleTriggerBlock* packets, int32_t packetCount, Collider2D* const* colliders,
                                    int32_t colliderCount)
 {
     PhysicsManager2D* manager = GetPhysicsManager2D();
@@ -310,7 +316,7 @@ void TestParticlesAgainstColliders(ParticleTriggerPacket* packets, int32_t packe
         return;
     for (int32_t p = 0; p < packetCount; ++p)
     {
-        ParticleTriggerPacket& packet = packets[p];
+        ParticleTriggerBlock& packet = packets[p];
         for (int32_t e = 0; e < 4; ++e)
         {
             const b2Vec2 first(packet.particles.previousX[e], packet.particles.previousY[e]);

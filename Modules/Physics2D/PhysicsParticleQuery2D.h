@@ -11,28 +11,21 @@
 
 class Collider2D;
 
-// The particle collision module's settings that the queries read.
-struct ParticleCollisionParameters
-{
-    int32_t collidesWith;
-    int32_t maxCollisionShapes;
-    float colliderForce;
-    bool collidesWithDynamic;
-    bool multiplyColliderForceByParticleSize;
-    bool multiplyColliderForceByParticleSpeed;
-    bool multiplyColliderForceByCollisionAngle;
-};
-
 namespace PhysicsQuery2D
 {
 // stepValues[0] is the step's length in seconds. Appends a record per particle that hits a
 // collider (the earliest hit) and, while playing, a force record per hit dynamic body.
-void FindParticleCollisions(const float stepValues[4], const ParticlePacket* packets, int32_t particleCount,
-                            const ParticleCollisionParameters& parameters,
-                            dynamic_array<ParticleCollisionRecord>& collisions,
+void FindParticleCollisions(const float stepValues[4], const ParticleSweepBlock* packets, int32_t particleCount,
+                            const ParticleCollisionFilter& parameters, dynamic_array<ParticleCollisionHit>& collisions,
+                            dynamic_array<ParticleColliderForce>& forces);
+// The same over packetCount blocks whose lanes carry particle indices: lanes whose index is not
+// below particleCount (a sweep window's end) are padding, so a window may start past 0.
+void FindParticleCollisions(const float stepValues[4], const ParticleSweepBlock* packets, int32_t packetCount,
+                            int32_t particleCount, const ParticleCollisionFilter& parameters,
+                            dynamic_array<ParticleCollisionHit>& collisions,
                             dynamic_array<ParticleColliderForce>& forces);
 // Sets each packet entry's result to 1 when one of the colliders holds its first position or the
 // segment to its second position crosses one of the colliders' shapes.
-void TestParticlesAgainstColliders(ParticleTriggerPacket* packets, int32_t packetCount, Collider2D* const* colliders,
+void TestParticlesAgainstColliders(ParticleTriggerBlock* packets, int32_t packetCount, Collider2D* const* colliders,
                                    int32_t colliderCount);
 } // namespace PhysicsQuery2D

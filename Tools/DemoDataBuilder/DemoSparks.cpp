@@ -19,9 +19,12 @@ namespace DemoAuthoring
 namespace
 {
 const int64_t kGameObjectLocalID = 880, kTransformLocalID = 881, kSystemLocalID = 882, kRendererLocalID = 883,
-              kMaterialLocalID = 884, kTextureLocalID = 885;
+              kMaterialLocalID = 884, kTextureLocalID = 885, kEmbersGameObjectLocalID = 886,
+              kEmbersTransformLocalID = 887, kEmbersSystemLocalID = 888, kEmbersRendererLocalID = 889;
 // Where the disc touches the ground.
 const Vector3f kRestPoint(0.0f, -1.7f, 0.0f);
+// The sparks start a little above it, clear of the ground they bounce on.
+const Vector3f kSparksOrigin(0.0f, -1.6f, 0.0f);
 // The disc comes to rest in the player's frame 91 (read from its frames, -frames-every 1); the scene
 // starts its sparks as it comes in (updated from frame 63). The delay runs out in frame 90 and the burst fires in the
 // next step, the first of frame 91.
@@ -62,12 +65,61 @@ void RandomBetween(MinMaxCurve& curve, float low, float high)
     curve.Initialize(kMinMaxCurveRandomBetweenConstants, high);
     curve.minScalar = low;
 }
+
+// One burst of `count` at the start and nothing by rate.
+void BurstOnce(EmissionModule& emission, float count)
+{
+    emission.rateOverTime.Initialize(kMinMaxCurveConstant, 0.0f);
+    emission.m_BurstCount = 1;
+    emission.m_Bursts[0].time = 0.0f;
+    emission.m_Bursts[0].countCurve.Initialize(kMinMaxCurveConstant, count);
+}
+
+// Through the colours over the particles' life while fading out.
+void FadeThrough(ColorModule& color, const GradientColorKey* colours, int count)
+{
+    color.enabled = true;
+    color.gradient.Initialize(kMinMaxGradientSingleGradient);
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+    color.gradient.GetOrCreateMaxGradient().SetColorKeys(colours, count);
+    color.gradient.GetOrCreateMaxGradient().SetAlphaKeys(alphas, 2);
+}
 } // namespace
 
 void SetSparksSeed(uint32_t seed)
 {
     s_SparksSeed = seed;
 }
+
+namespace
+{
+// Embers: two short-lived glints in the colour of a spark wherever it hits the ground, drifting up
+// along the bounce while they fade from orange, without gravity. Driven by the sparks (a collision sub-emitter), so
+// they never emit on their own.
+ParticleSystem* MakeEmbers()
+{
+    ParticleSystem* system = Produce<ParticleSystem>();
+    system->SetDefaultValues();
+    ParticleSystemSettings& settings = system->GetSettings();
+    settings.autoRandomSeed = false;
+    settings.randomSeed = s_SparksSeed + 1;
+    settings.looping = false;
+    settings.lengthInSec = 1.0f;
+    settings.moveWithTransform = kParticleSimulationWorld;
+    ParticleSystemModuleSet& modules = system->GetModules();
+    modules.initial.startLifetime.Initialize(kMinMaxCurveConstant, 0.3f);
+    RandomBetween(modules.initial.startSpeed, 0.4f, 1.0f);
+    RandomBetween(modules.initial.startSize, 0.3f, 0.5f);
+    const GradientColorKey colours[2] = {{ColorRGBA(1.0f, 0.6f, 0.1f, 1.0f), 0.0f},
+                                         {ColorRGBA(1.0f, 0.2f, 0.0f, 1.0f), 1.0f}};
+    FadeThrough(modules.color, colours, 2);
+    BurstOnce(modules.emission, 2.0f);
+    modules.shape.type = kShapeCone;
+    modules.shape.angle = 60.0f;
+    modules.shape.radius.value = 0.01f;
+    return system;
+}
+} // namespace
 
 void AddFirstSceneSparks(DemoFile& file)
 {
@@ -82,25 +134,19 @@ void AddFirstSceneSparks(DemoFile& file)
     ParticleSystemModuleSet& modules = system->GetModules();
     RandomBetween(modules.initial.startLifetime, 0.5f, 0.8f);
     RandomBetween(modules.initial.startSpeed, 3.0f, 5.0f);
-    modules.initial.gravityModifier.Initialize(kMinMaxCurveConstant, 0.6f);
-    modules.emission.rateOverTime.Initialize(kMinMaxCurveConstant, 0.0f);
-    modules.emission.m_BurstCount = 1;
-    modules.emission.m_Bursts[0].time = 0.0f;
-    modules.emission.m_Bursts[0].countCurve.Initialize(kMinMaxCurveConstant, 24.0f);
+    // Strong gravity brings them back onto the ground within their life.
+    modules.initial.gravityModifier.Initialize(kMinMaxCurveConstant, 2.0f);
+    BurstOnce(modules.emission, 24.0f);
     // Upward in a narrow cone from a small disc; yellow through orange to red while fading, and
     // shrinking to a fifth of their size over their life.
     modules.shape.type = kShapeCone;
     modules.shape.angle = 35.0f;
     modules.shape.radius.value = 0.1f;
     modules.shape.m_Rotation = Vector3f(-90.0f, 0.0f, 0.0f);
-    modules.color.enabled = true;
-    modules.color.gradient.Initialize(kMinMaxGradientSingleGradient);
     const GradientColorKey colours[3] = {{ColorRGBA(1.0f, 1.0f, 0.0f, 1.0f), 0.0f},
                                          {ColorRGBA(1.0f, 0.5f, 0.0f, 1.0f), 0.5f},
                                          {ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f), 1.0f}};
-    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
-    modules.color.gradient.GetOrCreateMaxGradient().SetColorKeys(colours, 3);
-    modules.color.gradient.GetOrCreateMaxGradient().SetAlphaKeys(alphas, 2);
+    FadeThrough(modules.color, colours, 3);
     modules.size.enabled = true;
     Keyframe shrink[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.2f)};
     shrink[0].outSlope = shrink[1].inSlope = -0.8f;
@@ -117,8 +163,28 @@ void AddFirstSceneSparks(DemoFile& file)
     modules.noise.quality = 1;
     modules.noise.strength.Initialize(kMinMaxCurveConstant, 0.3f);
     modules.noise.frequency = 2.0f;
+    // They bounce on the ground (the static colliders of the 2D world: the disc's body is dynamic
+    // and left out) at 0.4 of their speed into it, losing a fifth of the rest, and shed embers
+    // where they hit.
+    CollisionModule& collision = modules.collision;
+    collision.enabled = true;
+    collision.type = kParticleCollisionWorld;
+    collision.collisionMode = kParticleCollision2D;
+    collision.collidesWithDynamic = false;
+    collision.m_Bounce.Initialize(kMinMaxCurveConstant, 0.4f);
+    collision.m_Dampen.Initialize(kMinMaxCurveConstant, 0.2f);
+    collision.radiusScale = 0.1f;
+    ParticleSystem* embers = MakeEmbers();
+    modules.sub.enabled = true;
+    SubEmitterData shed;
+    shed.emitter = embers;
+    shed.type = kSubEmitterCollision;
+    shed.properties = kSubEmitterInheritColor;
+    modules.sub.subEmitters.push_back(shed);
     Transform* transform = nullptr;
-    GameObject* gameObject = MakeSceneObject("Sparks", kRestPoint, Vector3f::one, *system, transform);
+    GameObject* gameObject = MakeSceneObject("Sparks", kSparksOrigin, Vector3f::one, *system, transform);
+    Transform* embersTransform = nullptr;
+    GameObject* embersObject = MakeSceneObject("Embers", kSparksOrigin, Vector3f::one, *embers, embersTransform);
 
     // Billboards of the soft dot, the youngest sparks drawn last, over the disc they fly from.
     ParticleSystemRenderer* renderer = Produce<ParticleSystemRenderer>();
@@ -139,10 +205,26 @@ void AddFirstSceneSparks(DemoFile& file)
         renderer->SetMaterialID(0, material->GetInstanceID());
     }
     gameObject->AddComponentInternal(renderer);
+    ParticleSystemRenderer* embersRenderer = Produce<ParticleSystemRenderer>();
+    embersRenderer->SetDefaultValues();
+    embersRenderer->SetSortingOrder(1);
+    if (material != nullptr)
+    {
+        embersRenderer->SetMaterialCount(1);
+        embersRenderer->SetMaterialID(0, material->GetInstanceID());
+    }
+    embersObject->AddComponentInternal(embersRenderer);
 
-    const std::pair<Object*, int64_t> objects[] = {{system, kSystemLocalID},       {renderer, kRendererLocalID},
-                                                   {transform, kTransformLocalID}, {gameObject, kGameObjectLocalID},
-                                                   {material, kMaterialLocalID},   {dot, kTextureLocalID}};
+    const std::pair<Object*, int64_t> objects[] = {{system, kSystemLocalID},
+                                                   {renderer, kRendererLocalID},
+                                                   {transform, kTransformLocalID},
+                                                   {gameObject, kGameObjectLocalID},
+                                                   {material, kMaterialLocalID},
+                                                   {dot, kTextureLocalID},
+                                                   {embers, kEmbersSystemLocalID},
+                                                   {embersRenderer, kEmbersRendererLocalID},
+                                                   {embersTransform, kEmbersTransformLocalID},
+                                                   {embersObject, kEmbersGameObjectLocalID}};
     for (const auto& object : objects)
         if (object.first != nullptr)
             s_FileReferences->AddMade(*object.first, object.second);

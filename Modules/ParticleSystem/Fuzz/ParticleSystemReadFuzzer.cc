@@ -2,8 +2,11 @@
 // through the version-1 stored tree), then checks the settings, evaluates the start delay on both
 // paths (they must agree), checks the shape module's clamps and the by-speed ranges, places the
 // appended particles on the stored shape, runs the size, rotation, colour and motion modules over them
-// (after checking the motion modules' clamps), takes the shape's and the motion's bounds, and kills them, so that stored values the load leaves unchecked
-// show up as a read or write outside the buffer's arrays.
+// (after checking the motion modules' clamps), the collision module in planes mode with its response,
+// the plane cache, the trigger module and the sub-emitter collection, takes the shape's and the
+// motion's bounds, and kills them, so that stored values the load leaves unchecked show up as a read
+// or write outside the buffer's arrays.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +15,12 @@
 
 #include "Modules/ParticleSystem/Fuzz/ParticleSystemFuzzSupport.h"
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/Modules/ParticleCollisionCache.h"
+#include "Modules/ParticleSystem/Modules/ParticleCollisionQueries.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemRuntimeState.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemUpdateData.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -125,11 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ClampVelocityModule& clamp = modules.clampVelocity;
     const NoiseModule& noise = modules.noise;
     // (Not-a-number values pass the clamps unchanged.)
-    if (clamp.dampen < 0.0f || clamp.dampen > 1.0f || clamp.drag.scalar < 0.0f ||
-        clamp.drag.scalar > 100000.0f || noise.octaves < 1 || noise.octaves > 4 || noise.quality < 0 ||
-        noise.quality > 2 || noise.frequency < 0.0001f || noise.octaveScale < 1.0f || noise.octaveScale > 4.0f ||
-        noise.octaveMultiplier < 0.0f || noise.octaveMultiplier > 1.0f ||
-        std::fabs(modules.inheritVelocity.m_Curve.scalar) > 100000.0f)
+    if (clamp.dampen < 0.0f || clamp.dampen > 1.0f || clamp.drag.scalar < 0.0f || clamp.drag.scalar > 100000.0f ||
+        noise.octaves < 1 || noise.octaves > 4 || noise.quality < 0 || noise.quality > 2 || noise.frequency < 0.0001f ||
+        noise.octaveScale < 1.0f || noise.octaveScale > 4.0f || noise.octaveMultiplier < 0.0f ||
+        noise.octaveMultiplier > 1.0f || std::fabs(modules.inheritVelocity.m_Curve.scalar) > 100000.0f)
         std::abort();
     EvaluateBothPaths(modules.velocity.x);
     EvaluateBothPaths(modules.force.y);
@@ -153,6 +158,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     modules.force.CalculateDisplacementBounds(moveMin, moveMax, Matrix4x4f::identity, 5.0f);
     Vector3f boundsMin(0.0f, 0.0f, 0.0f), boundsMax(0.0f, 0.0f, 0.0f);
     shape.CalculateShapeBounds(boundsMin, boundsMax, Vector3f(1.0f, 1.0f, 1.0f), 1.0f, 10.0f);
+    // The collision, trigger and sub-emitter modules: their checks hold after the read, then the
+    // collision module runs in planes mode against two planes and through the response, the plane
+    // cache keys with the stored voxel size, the trigger module settles its lists without shapes and
+    // the sub-emitter list is collected (nothing resolves here).
+    CollisionModule& collision = modules.collision;
+    const TriggerModule& trigger = modules.trigger;
+    if (collision.m_Dampen.scalar < 0.0f || collision.m_Dampen.scalar > 1.0f || collision.m_Bounce.scalar < 0.0f ||
+        collision.m_Bounce.scalar > 2.0f || collision.m_EnergyLossOnCollision.scalar < 0.0f ||
+        collision.m_EnergyLossOnCollision.scalar > 1.0f || collision.maxKillSpeed < 0.0f ||
+        collision.minKillSpeed > collision.maxKillSpeed || collision.radiusScale < 0.01f ||
+        collision.maxCollisionShapes < 0 || collision.colliderForce < 0.0f || trigger.radiusScale < 0.01f)
+        std::abort();
+    EvaluateBothPaths(collision.m_Bounce);
+    {
+        ParticleSystemUpdateData data(system, &settings, &state);
+        ParticleCollisionPlane planes[2] = {{Vector3f(0.0f, 1.0f, 0.0f), 0.0f, 1},
+                                            {Vector3f(1.0f, 0.0f, 0.0f), -3.0f, 2}};
+        data.collisionPlanes = planes;
+        data.collisionPlaneCount = 2;
+        const int32_t storedType = collision.type;
+        collision.type = kParticleCollisionPlanes;
+        collision.Update(data, buffer, 0, steps);
+        collision.type = storedType;
+        data.collisionPlanes = nullptr;
+        data.collisionPlaneCount = 0;
+        if (buffer.GetParticleCount() != live)
+            std::abort();
+        ParticleCollisionCache cache;
+        Vector3f normal, contact;
+        int32_t collider = 0, body = 0;
+        cache.Insert(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.0f, -1.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f),
+                     Vector3f(0.0f, 0.0f, 0.0f), 1, 1, collision.voxelSize);
+        if (!cache.Find(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.0f, -2.0f, 0.0f), collision.voxelSize, normal, contact,
+                        collider, body))
+            std::abort();
+        data.triggerPrepared = true;
+        trigger.Update(data, buffer, 0, steps);
+        const int32_t capacity = modules.sub.GetSubEmitterCapacity();
+        dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+        dynamic_array<int32_t> properties(kMemTempAlloc);
+        children.resize(size_t(std::max(capacity, 0)));
+        properties.resize(children.size());
+        int32_t birth = 0, hits = 0, deaths = 0;
+        if (capacity > 0 &&
+            modules.sub.CollectSubEmitters(children.data(), properties.data(), birth, hits, deaths) > capacity)
+            std::abort();
+    }
     size_t count = buffer.GetParticleCount();
     buffer.KillDead(0, count, (mode & 8) != 0);
     for (size_t i = 0; i < count; ++i)

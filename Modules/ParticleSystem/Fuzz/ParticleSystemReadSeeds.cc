@@ -93,6 +93,26 @@ int main(int argc, char** argv)
     modules.noise.remapEnabled = true;
     modules.noise.sizeAmount.Initialize(kMinMaxCurveConstant, 0.5f);
     modules.noise.rotationAmount.Initialize(kMinMaxCurveConstant, 1.0f);
+    // The world modules on: world collisions at medium quality with curves and a kill window, a
+    // trigger that lists entering and leaving, and two sub-emitter entries (null references).
+    modules.collision.enabled = modules.trigger.enabled = modules.sub.enabled = true;
+    modules.collision.type = kParticleCollisionWorld;
+    modules.collision.quality = 1;
+    modules.collision.voxelSize = 0.25f;
+    modules.collision.minKillSpeed = 0.5f;
+    modules.collision.maxKillSpeed = 20.0f;
+    modules.collision.m_Bounce.Initialize(kMinMaxCurveRandomBetweenConstants, 0.8f);
+    modules.collision.m_EnergyLossOnCollision.Initialize(kMinMaxCurveCurve, 0.2f);
+    modules.collision.collisionMessages = true;
+    modules.trigger.enter = kTriggerCallback;
+    modules.trigger.exit = kTriggerKill;
+    for (int32_t type : {kSubEmitterCollision, kSubEmitterDeath})
+    {
+        SubEmitterData entry;
+        entry.type = type;
+        entry.properties = kSubEmitterInheritColor | kSubEmitterInheritSize;
+        modules.sub.subEmitters.push_back(entry);
+    }
     for (int32_t kind : {kShapeConeVolume, kShapeDonut, kShapeLineSegment, kShapeBoxEdges})
     {
         shape.type = kind;

@@ -99,10 +99,9 @@ void ExternalForcesModule::AllocateWindRecords(ParticleSystemUpdateData& data)
         for (const WindZoneList* node = zones->GetNext(); node != nullptr && node != zones; node = node->GetNext())
             ++count;
     data.windRecordCount = count;
-    data.windRecords =
-        count > 0 ? AllocateMemory(size_t(count) * sizeof(ExternalForceRecord), 16, kMemTempJobAlloc, 0, __FILE__,
-                                   __LINE__)
-                  : nullptr;
+    data.windRecords = count > 0 ? AllocateMemory(size_t(count) * sizeof(ExternalForceRecord), 16, kMemTempJobAlloc, 0,
+                                                  __FILE__, __LINE__)
+                                 : nullptr;
     const TimeManager* time = GetTimeManager();
     data.windTime = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
 }

@@ -15,8 +15,7 @@ const uint32_t kInheritSalt = 0x33E627u;
 
 const ParticlePropertyDescriptor kInheritVelocityProperties[] = {
     PARTICLE_MODULE_FIELD(inheritVelocity, enabled, "InheritVelocityModule.enabled", kParticleStoredBool),
-    PARTICLE_MODULE_FIELD(inheritVelocity, m_Curve, "InheritVelocityModule.m_Curve.scalar",
-                          kParticleStoredCurveScalar),
+    PARTICLE_MODULE_FIELD(inheritVelocity, m_Curve, "InheritVelocityModule.m_Curve.scalar", kParticleStoredCurveScalar),
     PARTICLE_MODULE_FIELD(inheritVelocity, m_Curve.minScalar, "InheritVelocityModule.m_Curve.minScalar",
                           kParticleStoredFloat),
 };

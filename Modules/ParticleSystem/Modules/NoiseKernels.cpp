@@ -17,23 +17,18 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 // Ken Perlin's permutation of improved noise (2002), stored twice.
-#define NOISE_PERMUTATION_256 \
-    151, 160, 137, 91, 90, 15, 131, 13, 201, 95, 96, 53, 194, 233, 7, 225, \
-    140, 36, 103, 30, 69, 142, 8, 99, 37, 240, 21, 10, 23, 190, 6, 148, \
-    247, 120, 234, 75, 0, 26, 197, 62, 94, 252, 219, 203, 117, 35, 11, 32, \
-    57, 177, 33, 88, 237, 149, 56, 87, 174, 20, 125, 136, 171, 168, 68, 175, \
-    74, 165, 71, 134, 139, 48, 27, 166, 77, 146, 158, 231, 83, 111, 229, 122, \
-    60, 211, 133, 230, 220, 105, 92, 41, 55, 46, 245, 40, 244, 102, 143, 54, \
-    65, 25, 63, 161, 1, 216, 80, 73, 209, 76, 132, 187, 208, 89, 18, 169, \
-    200, 196, 135, 130, 116, 188, 159, 86, 164, 100, 109, 198, 173, 186, 3, 64, \
-    52, 217, 226, 250, 124, 123, 5, 202, 38, 147, 118, 126, 255, 82, 85, 212, \
-    207, 206, 59, 227, 47, 16, 58, 17, 182, 189, 28, 42, 223, 183, 170, 213, \
-    119, 248, 152, 2, 44, 154, 163, 70, 221, 153, 101, 155, 167, 43, 172, 9, \
-    129, 22, 39, 253, 19, 98, 108, 110, 79, 113, 224, 232, 178, 185, 112, 104, \
-    218, 246, 97, 228, 251, 34, 242, 193, 238, 210, 144, 12, 191, 179, 162, 241, \
-    81, 51, 145, 235, 249, 14, 239, 107, 49, 192, 214, 31, 181, 199, 106, 157, \
-    184, 84, 204, 176, 115, 121, 50, 45, 127, 4, 150, 254, 138, 236, 205, 93, \
-    222, 114, 67, 29, 24, 72, 243, 141, 128, 195, 78, 66, 215, 61, 156, 180, \
+#define NOISE_PERMUTATION_256                                                                                          \
+    151, 160, 137, 91, 90, 15, 131, 13, 201, 95, 96, 53, 194, 233, 7, 225, 140, 36, 103, 30, 69, 142, 8, 99, 37, 240,  \
+        21, 10, 23, 190, 6, 148, 247, 120, 234, 75, 0, 26, 197, 62, 94, 252, 219, 203, 117, 35, 11, 32, 57, 177, 33,   \
+        88, 237, 149, 56, 87, 174, 20, 125, 136, 171, 168, 68, 175, 74, 165, 71, 134, 139, 48, 27, 166, 77, 146, 158,  \
+        231, 83, 111, 229, 122, 60, 211, 133, 230, 220, 105, 92, 41, 55, 46, 245, 40, 244, 102, 143, 54, 65, 25, 63,   \
+        161, 1, 216, 80, 73, 209, 76, 132, 187, 208, 89, 18, 169, 200, 196, 135, 130, 116, 188, 159, 86, 164, 100,     \
+        109, 198, 173, 186, 3, 64, 52, 217, 226, 250, 124, 123, 5, 202, 38, 147, 118, 126, 255, 82, 85, 212, 207, 206, \
+        59, 227, 47, 16, 58, 17, 182, 189, 28, 42, 223, 183, 170, 213, 119, 248, 152, 2, 44, 154, 163, 70, 221, 153,   \
+        101, 155, 167, 43, 172, 9, 129, 22, 39, 253, 19, 98, 108, 110, 79, 113, 224, 232, 178, 185, 112, 104, 218,     \
+        246, 97, 228, 251, 34, 242, 193, 238, 210, 144, 12, 191, 179, 162, 241, 81, 51, 145, 235, 249, 14, 239, 107,   \
+        49, 192, 214, 31, 181, 199, 106, 157, 184, 84, 204, 176, 115, 121, 50, 45, 127, 4, 150, 254, 138, 236, 205,    \
+        93, 222, 114, 67, 29, 24, 72, 243, 141, 128, 195, 78, 66, 215, 61, 156, 180,
 
 const uint32_t NoisePermutation[512] = {NOISE_PERMUTATION_256 NOISE_PERMUTATION_256};
 #undef NOISE_PERMUTATION_256
@@ -202,8 +197,7 @@ template <class M> struct NoisePair
 template <class M> typename M::F Fade(typename M::F t)
 {
     // t^3 (t (6 t - 15) + 10)
-    const typename M::F inner =
-        M::Add(M::Mul(t, M::Sub(M::Mul(t, M::Splat(6.0f)), M::Splat(15.0f))), M::Splat(10.0f));
+    const typename M::F inner = M::Add(M::Mul(t, M::Sub(M::Mul(t, M::Splat(6.0f)), M::Splat(15.0f))), M::Splat(10.0f));
     return M::Mul(M::Mul(M::Mul(t, t), t), inner);
 }
 
@@ -238,8 +232,7 @@ template <class M> NoisePair<M> Noise1D(const NoisePoint<M>& p, float f)
     const F g1 = M::Gradient1(M::Permute(M::AddI(i, 1)));
     const F q0 = M::Mul(g0, fx);
     const F q1 = M::Mul(g1, M::Sub(fx, M::Splat(1.0f)));
-    const F d = M::Add(M::Add(g0, M::Mul(Fade<M>(fx), M::Sub(g1, g0))),
-                       M::Mul(FadeDerivative<M>(fx), M::Sub(q1, q0)));
+    const F d = M::Add(M::Add(g0, M::Mul(Fade<M>(fx), M::Sub(g1, g0))), M::Mul(FadeDerivative<M>(fx), M::Sub(q1, q0)));
     return {M::Mul(M::Splat(f + f), d), M::Splat(0.0f)};
 }
 
@@ -310,8 +303,9 @@ template <class M> NoisePair<M> Noise3D(const NoisePoint<M>& p, float f)
         gx[corner] = M::Table(kGradient3X, h);
         gy[corner] = M::Table(kGradient3Y, h);
         const F gz = M::Table(kGradient3Z, h);
-        q[corner] = M::Add(M::Add(M::Mul(gx[corner], ca ? shifted[0] : fr[0]), M::Mul(gy[corner], cb ? shifted[1] : fr[1])),
-                           M::Mul(gz, cc ? shifted[2] : fr[2]));
+        q[corner] =
+            M::Add(M::Add(M::Mul(gx[corner], ca ? shifted[0] : fr[0]), M::Mul(gy[corner], cb ? shifted[1] : fr[1])),
+                   M::Mul(gz, cc ? shifted[2] : fr[2]));
     }
     const F u = Fade<M>(fr[0]), v = Fade<M>(fr[1]), w = Fade<M>(fr[2]);
     // The blend's coefficients of a set of corner values: n = c0 + u c1 + v c2 + w c3 + uv c4 + uw c5
@@ -330,8 +324,7 @@ template <class M> NoisePair<M> Noise3D(const NoisePoint<M>& p, float f)
         t.c[4] = M::Add(M::Sub(M::Sub(s[0], s[1]), s[2]), s[3]);
         t.c[5] = M::Add(M::Sub(M::Sub(s[0], s[1]), s[4]), s[5]);
         t.c[6] = M::Add(M::Sub(M::Sub(s[0], s[2]), s[4]), s[6]);
-        t.c[7] = M::Sub(M::Sub(M::Sub(M::Sub(M::Add(M::Add(M::Add(s[1], s[2]), s[4]), s[7]), s[0]), s[3]), s[5]),
-                        s[6]);
+        t.c[7] = M::Sub(M::Sub(M::Sub(M::Sub(M::Add(M::Add(M::Add(s[1], s[2]), s[4]), s[7]), s[0]), s[3]), s[5]), s[6]);
         return t;
     };
     auto blend = [&](const Terms& t)
@@ -440,12 +433,24 @@ void CurlByDimension(int dimension, bool fractal, const CurlSettings& s, const f
     const typename M::F px = M::Load(x), py = M::Load(y), pz = M::Load(z);
     switch (dimension * 2 + (fractal ? 1 : 0))
     {
-    case 2: Curl<1, false, M>(s, px, py, pz, v); break;
-    case 3: Curl<1, true, M>(s, px, py, pz, v); break;
-    case 4: Curl<2, false, M>(s, px, py, pz, v); break;
-    case 5: Curl<2, true, M>(s, px, py, pz, v); break;
-    case 6: Curl<3, false, M>(s, px, py, pz, v); break;
-    default: Curl<3, true, M>(s, px, py, pz, v); break;
+    case 2:
+        Curl<1, false, M>(s, px, py, pz, v);
+        break;
+    case 3:
+        Curl<1, true, M>(s, px, py, pz, v);
+        break;
+    case 4:
+        Curl<2, false, M>(s, px, py, pz, v);
+        break;
+    case 5:
+        Curl<2, true, M>(s, px, py, pz, v);
+        break;
+    case 6:
+        Curl<3, false, M>(s, px, py, pz, v);
+        break;
+    default:
+        Curl<3, true, M>(s, px, py, pz, v);
+        break;
     }
     for (int axis = 0; axis < 3; ++axis)
         M::Store(out[axis], v[axis]);

@@ -111,8 +111,7 @@ void NoiseModule::UpdateSize(ParticleBuffer& buffer, bool sizeWritten, size_t fi
                                             sizeWritten ? &buffer.currentSize.y : &buffer.size.y,
                                             sizeWritten ? &buffer.currentSize.z : &buffer.size.z};
     ParticleFloatArray* const targets[3] = {&buffer.currentSize.x, &buffer.currentSize.y, &buffer.currentSize.z};
-    const ParticleFloatArray* const noise[3] = {&buffer.noiseImpulse.x, &buffer.noiseImpulse.y,
-                                                &buffer.noiseImpulse.z};
+    const ParticleFloatArray* const noise[3] = {&buffer.noiseImpulse.x, &buffer.noiseImpulse.y, &buffer.noiseImpulse.z};
     ForEachParticleBlock(first, end,
                          [&](size_t block)
                          {

@@ -13,6 +13,7 @@ float ReadParticlePropertyFloat(ParticlePropertyStorage storage, void* field)
     {
     case kParticleStoredBool:
     case kParticleStoredBoolNonZero:
+    case kParticleStoredBoolFloatKind:
         return *static_cast<bool*>(field) ? 1.0f : 0.0f;
     case kParticleStoredInt:
         return float(*static_cast<int32_t*>(field));
@@ -31,6 +32,7 @@ void WriteParticlePropertyFloat(ParticlePropertyStorage storage, void* field, fl
     switch (storage)
     {
     case kParticleStoredBool:
+    case kParticleStoredBoolFloatKind:
         *static_cast<bool*>(field) = value < -0.001f || value > 0.001f;
         return;
     case kParticleStoredBoolNonZero:

@@ -42,6 +42,8 @@ enum ParticlePropertyStorage : int32_t
     kParticleStoredBool,
     // A bool that any value other than 0 turns on.
     kParticleStoredBoolNonZero,
+    // A bool (true outside ±0.001) that animation drives as a float.
+    kParticleStoredBoolFloatKind,
     kParticleStoredInt,
     kParticleStoredUInt,
     kParticleStoredFloat,

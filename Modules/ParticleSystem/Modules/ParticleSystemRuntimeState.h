@@ -57,6 +57,8 @@ struct ParticleSystemRuntimeState
     bool needsRestart;
     bool stopEmitting;
     int64_t updateCollisionBudget;
+    // Where the next world-collision sweep window starts (medium and low quality).
+    uint64_t collisionCursor;
     bool drivenByParent;
     bool cullable;
     bool isSubEmitter;

@@ -6,6 +6,10 @@
 #include <cstdint>
 
 class ParticleSystem;
+namespace Orvix
+{
+class Component;
+}
 class ParticleSystemSettings;
 struct ParticleSystemRuntimeState;
 
@@ -51,6 +55,13 @@ struct alignas(16) ParticleSystemUpdateData
     int32_t windRecordCount = 0;
     // Seconds since the scene was loaded, for the winds' pulse.
     float windTime = 0.0f;
+    // The trigger module's colliders, resolved on the main thread: 3D ones, then 2D ones.
+    Orvix::Component* triggerColliders[12] = {};
+    int32_t triggerCount3D = 0;
+    int32_t triggerCount2D = 0;
+    // Set by the trigger module's preparation: a child's spawn-time record has none, and its
+    // pre-simulation leaves the trigger alone rather than take every shape as gone.
+    bool triggerPrepared = false;
     void* extra = nullptr;
     int32_t extraCount = 0;
 };

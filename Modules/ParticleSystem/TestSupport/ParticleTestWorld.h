@@ -6,9 +6,9 @@
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
-#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -21,6 +21,7 @@
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
 
 extern MessageDescriptor kDidAddComponentMessage;
 
@@ -34,7 +35,9 @@ public:
         kWithRenderers,
     };
 
-    explicit ParticleTestWorld(Classes classes = kSystemsOnly)
+    // registerTestClasses, when given, registers a test's own classes (after the particle system's)
+    // and the particle messages join the message list, so that test components can listen to them.
+    explicit ParticleTestWorld(Classes classes = kSystemsOnly, void (*registerTestClasses)() = nullptr)
     {
         CreateTransformChangeDispatch();
         CreateTransformHierarchyChangeDispatch();
@@ -46,6 +49,13 @@ public:
         RegisterGameObjectClass();
         RegisterTransformClass();
         RegisterParticleSystemClass();
+        if (registerTestClasses != nullptr)
+        {
+            registerTestClasses();
+            for (MessageDescriptor* message : {&kParticleCollisionMessage, &kParticleTriggerMessage})
+                GetMessageDescriptorList().push_back(message);
+            AssignMessageIDs();
+        }
         if (classes == kWithRenderers)
         {
             RegisterNamedObjectClass();
@@ -57,9 +67,9 @@ public:
         registry->AssignRuntimeTypeIndices();
         if (classes == kWithRenderers)
         {
-            for (MessageDescriptor* message : {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage,
-                                               &kDidAddComponentMessage, &kDidRemoveComponentMessage,
-                                               &kDidDeleteMeshMessage})
+            for (MessageDescriptor* message :
+                 {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage, &kDidAddComponentMessage,
+                  &kDidRemoveComponentMessage, &kDidDeleteMeshMessage})
                 GetMessageDescriptorList().push_back(message);
             AssignMessageIDs();
         }

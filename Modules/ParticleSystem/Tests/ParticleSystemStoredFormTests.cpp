@@ -156,6 +156,28 @@ std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags,
                 bytes.Append(WriteToBytes(remap));
             bytes.Byte(0).Align().ConstantCurve(1.0f).ConstantCurve(0.0f).ConstantCurve(0.0f);
         }
+        if (i == 16)
+        {
+            // Collision: planes, 3D, no force, the angle multiplier only, six empty planes, dampen 0,
+            // bounce 1, no lifetime loss, kill window [0, 10000], radius scale 1, every layer, 256
+            // shapes, high quality, voxels 0.5, no messages, dynamic colliders, no interior collisions.
+            bytes.Int(0).Int(0).Float(0.0f).Byte(0).Byte(0).Byte(1).Align();
+            for (int p = 0; p < 6; ++p)
+                bytes.Reference();
+            bytes.ConstantCurve(0.0f).ConstantCurve(1.0f).ConstantCurve(0.0f);
+            bytes.Float(0.0f).Float(10000.0f).Float(1.0f).Int(-1).Int(256).Int(0).Float(0.5f);
+            bytes.Byte(0).Byte(1).Byte(0).Align();
+        }
+        if (i == 17)
+        {
+            // Trigger: six empty shapes, kill inside, ignore the rest, radius scale 1.
+            for (int p = 0; p < 6; ++p)
+                bytes.Reference();
+            bytes.Int(1).Int(0).Int(0).Int(0).Float(1.0f);
+        }
+        if (i == 18)
+            // Sub-emitters: none.
+            bytes.Int(0).Align();
         if (i == 2)
         {
             // The emission module: 10 per second, none by distance, the bursts.

@@ -52,8 +52,7 @@ TEST_F(ParticleSystemTest, ANewSystemHasTheDefaults)
     // Curves no defaults step sets read Constant 1.
     for (const MinMaxCurve* curve :
          {&modules.shape.radius.speed, &modules.clampVelocity.magnitude, &modules.noise.strength,
-          &modules.collision.m_EnergyLossOnCollision, &modules.lights.intensityCurve, &modules.customData.vector1_3,
-          &modules.trail.widthOverTrail})
+          &modules.lights.intensityCurve, &modules.customData.vector1_3, &modules.trail.widthOverTrail})
         EXPECT_TRUE(IsConstantOne(*curve));
     // The initial and emission modules' own defaults.
     EXPECT_EQ(modules.initial.startLifetime.scalar, 5.0f);

@@ -13,9 +13,9 @@
 namespace
 {
 // Four particles all moving from start to end (copies of one), indices 0 to 3.
-ParticlePacket Packet(const Vector3f& start, const Vector3f& end, float radius)
+ParticleSweepBlock Packet(const Vector3f& start, const Vector3f& end, float radius)
 {
-    ParticlePacket p;
+    ParticleSweepBlock p;
     for (int i = 0; i < 4; ++i)
     {
         p.indices[i] = i;
@@ -30,9 +30,9 @@ ParticlePacket Packet(const Vector3f& start, const Vector3f& end, float radius)
     return p;
 }
 
-ParticleCollisionSettings Settings(int32_t maxShapes)
+ParticleCollisionFilter Settings(int32_t maxShapes)
 {
-    ParticleCollisionSettings s;
+    ParticleCollisionFilter s;
     s.collidesWith = -1;
     s.maxCollisionShapes = maxShapes;
     s.colliderForce = 2.0f;
@@ -49,14 +49,14 @@ class ParticleQueryTest : public ::testing::Test
 protected:
     PhysicsScene m_Scene;
     PhysXRaycast m_Raycast;
-    dynamic_array<ParticleCollisionRecord> m_Collisions = dynamic_array<ParticleCollisionRecord>(kMemTempAlloc);
-    dynamic_array<ParticleForceRecord> m_Forces = dynamic_array<ParticleForceRecord>(kMemTempAlloc);
+    dynamic_array<ParticleCollisionHit> m_Collisions = dynamic_array<ParticleCollisionHit>(kMemTempAlloc);
+    dynamic_array<ParticleColliderForce> m_Forces = dynamic_array<ParticleColliderForce>(kMemTempAlloc);
 };
 
 TEST_F(ParticleQueryTest, NoCandidatesMeansNoCollisions)
 {
     m_Scene.NewBody("box", Vector3f(0, 0, 0));
-    const ParticlePacket packet = Packet(Vector3f(0, 2, 0), Vector3f(0, -2, 0), 0.1f);
+    const ParticleSweepBlock packet = Packet(Vector3f(0, 2, 0), Vector3f(0, -2, 0), 0.1f);
     m_Raycast.CollideParticles(0.02f, &packet, 1, Settings(0), m_Collisions, m_Forces);
     EXPECT_TRUE(m_Collisions.empty());
     m_Raycast.CollideParticles(0.02f, &packet, 1, Settings(4), m_Collisions, m_Forces);
@@ -101,7 +101,7 @@ TEST_F(ParticleQueryTest, AParticleStartingInsideReportsTheReversedNormal)
     m_Scene.NewBody("box", Vector3f(0, 0, 0));
     const Vector3f start(0, 0.3f, 0);
     const float radius = 0.1f;
-    const ParticlePacket packet = Packet(start, Vector3f(0, 0.35f, 0), radius);
+    const ParticleSweepBlock packet = Packet(start, Vector3f(0, 0.35f, 0), radius);
     m_Raycast.CollideParticles(0.02f, &packet, 1, Settings(4), m_Collisions, m_Forces);
     ASSERT_EQ(1u, m_Collisions.size());
     // What the kit answers for the same sweep.
@@ -112,7 +112,7 @@ TEST_F(ParticleQueryTest, AParticleStartingInsideReportsTheReversedNormal)
         physx::PxTransform(physx::PxVec3(0, 0.3f, 0)), physx::PxBoxGeometry(0.5f, 0.5f, 0.5f), physx::PxTransform(),
         kit, physx::PxHitFlag::eNORMAL | physx::PxHitFlag::eDISTANCE | physx::PxHitFlag::eMTD));
     ASSERT_LT(kit.distance, 0.0f);
-    const ParticleCollisionRecord& record = m_Collisions[0];
+    const ParticleCollisionHit& record = m_Collisions[0];
     EXPECT_EQ(Vector3f(-kit.normal.x, -kit.normal.y, -kit.normal.z), record.normal);
     const Vector3f n(kit.normal.x, kit.normal.y, kit.normal.z);
     const Vector3f expected = start - n * (kit.distance - shrink);
@@ -125,14 +125,14 @@ TEST_F(ParticleQueryTest, KinematicBodiesGetRecordsButNoPushAndTheSizeFactorIsTh
     Rigidbody* kinematic = m_Scene.NewBody("kinematic", Vector3f(0, 0, 0));
     kinematic->SetIsKinematic(true);
     Rigidbody* dynamic = m_Scene.NewBody("dynamic", Vector3f(5, 0, 0));
-    const ParticlePacket packets[2] = {Packet(Vector3f(0, 2, 0), Vector3f(0, -2, 0), 0.1f),
-                                       Packet(Vector3f(5, 2, 0), Vector3f(5, -2, 0), 0.1f)};
+    const ParticleSweepBlock packets[2] = {Packet(Vector3f(0, 2, 0), Vector3f(0, -2, 0), 0.1f),
+                                           Packet(Vector3f(5, 2, 0), Vector3f(5, -2, 0), 0.1f)};
     m_Raycast.CollideParticles(0.5f, packets, 8, Settings(4), m_Collisions, m_Forces);
     ASSERT_EQ(8u, m_Collisions.size());
     EXPECT_EQ(kinematic->GetInstanceID(), m_Collisions[0].bodyInstanceID);
     EXPECT_EQ(PhysicsScene::ColliderOf(kinematic)->GetInstanceID(), m_Collisions[0].colliderInstanceID);
     ASSERT_EQ(4u, m_Forces.size());
-    for (const ParticleForceRecord& force : m_Forces)
+    for (const ParticleColliderForce& force : m_Forces)
     {
         EXPECT_EQ(dynamic, force.body);
         // colliderForce 2 times four thirds of pi times 0.1 cubed, straight down.
@@ -148,12 +148,12 @@ TEST_F(ParticleQueryTest, TheTriggerTestMarksParticlesThatTouchActiveColliders)
     Rigidbody* inactive = m_Scene.NewBody("inactive", Vector3f(10, 0, 0));
     Orvix::Component* colliders[2] = {PhysicsScene::ColliderOf(near), PhysicsScene::ColliderOf(inactive)};
     inactive->GetGameObject().SetActive(false);
-    ParticleTriggerPacket packets[3];
+    ParticleTriggerBlock packets[3];
     packets[0].particles = Packet(Vector3f(0, 2, 0), Vector3f(0, -2, 0), 0.1f);
     packets[0].particles.previousX[3] = packets[0].particles.newX[3] = 0.7f;
     packets[1].particles = Packet(Vector3f(10, 2, 0), Vector3f(10, -2, 0), 0.1f);
     packets[2].particles = Packet(Vector3f(30, 2, 0), Vector3f(30, -2, 0), 0.1f);
-    for (ParticleTriggerPacket& p : packets)
+    for (ParticleTriggerBlock& p : packets)
         std::fill(p.results, p.results + 4, 7);
     m_Raycast.TestParticlesAgainstColliders(packets, 3, colliders, 2);
     EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 0}), std::vector<int32_t>(packets[0].results, packets[0].results + 4));

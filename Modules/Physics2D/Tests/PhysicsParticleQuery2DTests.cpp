@@ -27,9 +27,9 @@ struct Particle
 };
 
 // Entries past the given particles get an index no query accepts.
-ParticlePacket Packet(std::initializer_list<Particle> particles)
+ParticleSweepBlock Packet(std::initializer_list<Particle> particles)
 {
-    ParticlePacket packet = {};
+    ParticleSweepBlock packet = {};
     int32_t e = 0;
     for (const Particle& p : particles)
     {
@@ -47,9 +47,9 @@ ParticlePacket Packet(std::initializer_list<Particle> particles)
     return packet;
 }
 
-ParticleCollisionParameters Parameters()
+ParticleCollisionFilter Parameters()
 {
-    ParticleCollisionParameters parameters = {};
+    ParticleCollisionFilter parameters = {};
     parameters.collidesWith = -1;
     parameters.maxCollisionShapes = 16;
     return parameters;
@@ -65,7 +65,7 @@ protected:
             static_cast<BoxCollider2D*>(AddComponent(*floor, BoxCollider2D::GetClassTypeRecord(), nullptr, nullptr));
         m_Floor->SetSize(Vector2f(10, 1));
     }
-    void Find(const ParticlePacket& packet, int32_t count, const ParticleCollisionParameters& parameters)
+    void Find(const ParticleSweepBlock& packet, int32_t count, const ParticleCollisionFilter& parameters)
     {
         collisions.clear();
         forces.clear();
@@ -74,7 +74,7 @@ protected:
 
     Physics2DTestWorld m_World;
     BoxCollider2D* m_Floor = nullptr;
-    dynamic_array<ParticleCollisionRecord> collisions{kMemTempAlloc};
+    dynamic_array<ParticleCollisionHit> collisions{kMemTempAlloc};
     dynamic_array<ParticleColliderForce> forces{kMemTempAlloc};
 };
 } // namespace
@@ -83,7 +83,7 @@ TEST_F(PhysicsParticleQuery2DTest, FallingParticleHitsTheFloorOnItsTop)
 {
     Find(Packet({{0, Vector3f(0, 2, 3), Vector3f(0, 0, 3), 0.1f}}), 1, Parameters());
     ASSERT_EQ(collisions.size(), 1u);
-    const ParticleCollisionRecord& hit = collisions[0];
+    const ParticleCollisionHit& hit = collisions[0];
     EXPECT_EQ(hit.particleIndex, 0);
     EXPECT_EQ(hit.previousPosition, Vector3f(0, 2, 3));
     EXPECT_EQ(hit.direction, Vector3f(0, -1, 0));
@@ -117,14 +117,14 @@ TEST_F(PhysicsParticleQuery2DTest, ParticleThatBarelyMovesInsideIsPushedOutWitho
 
 TEST_F(PhysicsParticleQuery2DTest, FiltersLeaveShapesAndParticlesOut)
 {
-    const ParticlePacket falling = Packet({{0, Vector3f(0, 2, 0), Vector3f(0, 0, 0), 0.1f}});
-    ParticleCollisionParameters noShapes = Parameters();
+    const ParticleSweepBlock falling = Packet({{0, Vector3f(0, 2, 0), Vector3f(0, 0, 0), 0.1f}});
+    ParticleCollisionFilter noShapes = Parameters();
     noShapes.maxCollisionShapes = 0;
     Find(falling, 1, noShapes);
     EXPECT_TRUE(collisions.empty());
 
     m_Floor->GetGameObject().SetLayer(4);
-    ParticleCollisionParameters otherLayers = Parameters();
+    ParticleCollisionFilter otherLayers = Parameters();
     otherLayers.collidesWith = ~(1 << 4);
     Find(falling, 1, otherLayers);
     EXPECT_TRUE(collisions.empty());
@@ -140,11 +140,11 @@ TEST_F(PhysicsParticleQuery2DTest, DynamicBodiesAreHitOnlyWhenAskedAndArePushed)
 {
     Rigidbody2D* body = Physics2DTestWorld::NewBody("Crate", Vector3f(20, 5, 0));
     AddComponent(*body->GetGameObjectPtr(), BoxCollider2D::GetClassTypeRecord(), nullptr, nullptr);
-    const ParticlePacket falling = Packet({{2, Vector3f(20, 7, 0), Vector3f(20, 5, 0), 0.1f}});
+    const ParticleSweepBlock falling = Packet({{2, Vector3f(20, 7, 0), Vector3f(20, 5, 0), 0.1f}});
     Find(falling, 3, Parameters());
     EXPECT_TRUE(collisions.empty());
 
-    ParticleCollisionParameters dynamic = Parameters();
+    ParticleCollisionFilter dynamic = Parameters();
     dynamic.collidesWithDynamic = true;
     dynamic.colliderForce = 2.0f;
     Find(falling, 3, dynamic);
@@ -167,7 +167,7 @@ TEST_F(PhysicsParticleQuery2DTest, DynamicBodiesAreHitOnlyWhenAskedAndArePushed)
     };
     for (const auto& c : cases)
     {
-        ParticleCollisionParameters scaled = dynamic;
+        ParticleCollisionFilter scaled = dynamic;
         scaled.multiplyColliderForceByCollisionAngle = c.angle;
         scaled.multiplyColliderForceByParticleSpeed = c.speed;
         scaled.multiplyColliderForceByParticleSize = c.size;
@@ -179,7 +179,7 @@ TEST_F(PhysicsParticleQuery2DTest, DynamicBodiesAreHitOnlyWhenAskedAndArePushed)
 
 TEST_F(PhysicsParticleQuery2DTest, TriggerTestSetsResultsOfHeldOrCrossingParticles)
 {
-    ParticleTriggerPacket packet = {};
+    ParticleTriggerBlock packet = {};
     packet.particles = Packet({{0, Vector3f(1, 0, 0), Vector3f(1, 0, 0), 0.1f},
                                {1, Vector3f(0, 2, 0), Vector3f(0, -2, 0), 0.1f},
                                {2, Vector3f(0, 2, 0), Vector3f(0, 3, 0), 0.1f},
@@ -191,4 +191,25 @@ TEST_F(PhysicsParticleQuery2DTest, TriggerTestSetsResultsOfHeldOrCrossingParticl
     EXPECT_EQ(packet.results[1], 1) << "crossing";
     EXPECT_EQ(packet.results[2], 0) << "away";
     EXPECT_EQ(packet.results[3], 1) << "results are only ever set";
+}
+
+// A particle system's sweep window need not start at its first particle: the blocks of [8, 10) are
+// one block whose lanes carry 8 and 9, and whose padding lanes repeat lane 0 under the window end
+// 10. The query reads that one block (not as many as the indices would need from 0) and ignores the
+// padding.
+TEST_F(PhysicsParticleQuery2DTest, AWindowPastTheFirstParticlesReadsOnlyItsOwnBlocks)
+{
+    ParticleSweepBlock packet =
+        Packet({{8, Vector3f(0, 2, 0), Vector3f(0, 0, 0), 0.1f}, {9, Vector3f(1, 2, 0), Vector3f(1, 0, 0), 0.1f}});
+    for (int e : {2, 3})
+    {
+        packet.indices[e] = 10;
+        packet.previousX[e] = packet.previousX[0], packet.previousY[e] = packet.previousY[0];
+        packet.newX[e] = packet.newX[0], packet.newY[e] = packet.newY[0];
+        packet.radii[e] = packet.radii[0];
+    }
+    PhysicsQuery2D::FindParticleCollisions(kStep, &packet, 1, 10, Parameters(), collisions, forces);
+    ASSERT_EQ(collisions.size(), 2u);
+    EXPECT_EQ(collisions[0].particleIndex, 8);
+    EXPECT_EQ(collisions[1].particleIndex, 9);
 }

@@ -4,23 +4,16 @@
 // manager implements it and publishes it through SetIPhysics2D while the module is initialised.
 #include <cstddef>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Player/Modules/ParticleQueryRecords.h"
 
 class GameObject;
 namespace Orvix
 {
 class Component;
 }
-
-// A push that a particle's collision gave a rigid body: the force and the world point it acts at
-// (z is unused in 2D) and the body's component.
-struct ParticleColliderForce
-{
-    Vector3f force;
-    Vector3f point;
-    Orvix::Component* body = nullptr;
-};
 
 class IPhysics2D
 {
@@ -46,4 +39,16 @@ public:
     // Adds each force to its Rigidbody2D at its point, waking the body; entries whose component
     // is not a body with a dynamic solver body are passed over.
     virtual void ApplyParticleForces(const ParticleColliderForce* forces, size_t count) = 0;
+    // Sweeps the blocks' lanes whose index is below windowEnd (the others are padding) against the
+    // world's colliders: a hit per particle that meets one (the earliest) and, while playing, a push
+    // per hit dynamic body.
+    // stepValues[0] is the step's length in seconds.
+    virtual void CollideParticles(const float stepValues[4], const ParticleSweepBlock* blocks, int32_t blockCount,
+                                  int32_t windowEnd, const ParticleCollisionFilter& filter,
+                                  dynamic_array<ParticleCollisionHit>& hits,
+                                  dynamic_array<ParticleColliderForce>& forces) = 0;
+    // Sets the inside flag of every lane whose particle touches one of the colliders (Collider2D
+    // components), leaving the others as they are.
+    virtual void TestParticlesAgainstColliders(ParticleTriggerBlock* blocks, int32_t blockCount,
+                                               Orvix::Component* const* colliders, int32_t colliderCount) = 0;
 };

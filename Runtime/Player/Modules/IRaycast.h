@@ -37,26 +37,6 @@ struct RaycastHit
 };
 static_assert(sizeof(RaycastHit) == 48, "RaycastHit has the managed struct's layout");
 
-// The particle system's collision settings the world-collision query reads.
-struct ParticleCollisionSettings
-{
-    int32_t collidesWith;
-    int32_t maxCollisionShapes;
-    float colliderForce;
-    bool collidesWithDynamic;
-    bool multiplyColliderForceByParticleSize;
-    bool multiplyColliderForceByParticleSpeed;
-    bool multiplyColliderForceByCollisionAngle;
-};
-
-struct ParticleForceRecord
-{
-    Vector3f force;
-    Vector3f position;
-    Orvix::Component* body;
-};
-static_assert(sizeof(ParticleForceRecord) == 32, "particle force records are 32 bytes");
-
 class IRaycast
 {
 public:
@@ -67,15 +47,15 @@ public:
 
     // Sweeps the particles (the packets' first particleCount) against the world's colliders: a
     // record per hit, and the pushes they give non-kinematic bodies. deltaTime is the step's.
-    virtual void CollideParticles(float deltaTime, const ParticlePacket* packets, int32_t particleCount,
-                                  const ParticleCollisionSettings& settings,
-                                  dynamic_array<ParticleCollisionRecord>& collisions,
-                                  dynamic_array<ParticleForceRecord>& forces) = 0;
+    virtual void CollideParticles(float deltaTime, const ParticleSweepBlock* packets, int32_t particleCount,
+                                  const ParticleCollisionFilter& settings,
+                                  dynamic_array<ParticleCollisionHit>& collisions,
+                                  dynamic_array<ParticleColliderForce>& forces) = 0;
     // Main thread, outside a step: each push as a force at its position.
-    virtual void AddForcesAtPositions(const dynamic_array<ParticleForceRecord>& forces) = 0;
+    virtual void AddForcesAtPositions(const dynamic_array<ParticleColliderForce>& forces) = 0;
     // Writes 1 into the result of every particle whose swept sphere touches one of the colliders
     // (those on active game objects with a shape), else 0; packets near none stay unwritten.
-    virtual void TestParticlesAgainstColliders(ParticleTriggerPacket* packets, int32_t packetCount,
+    virtual void TestParticlesAgainstColliders(ParticleTriggerBlock* packets, int32_t packetCount,
                                                Orvix::Component* const* colliders, int32_t colliderCount) = 0;
 
     // The closest hit; queryTriggers: 0 the project's setting, 1 ignore triggers, 2 hit them.

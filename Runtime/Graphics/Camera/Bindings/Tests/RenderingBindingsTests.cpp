@@ -45,12 +45,12 @@ class CountingRaycast : public IRaycast
 {
 public:
     int32_t raycasts = 0;
-    void CollideParticles(float, const ParticlePacket*, int32_t, const ParticleCollisionSettings&,
-                          dynamic_array<ParticleCollisionRecord>&, dynamic_array<ParticleForceRecord>&) override
+    void CollideParticles(float, const ParticleSweepBlock*, int32_t, const ParticleCollisionFilter&,
+                          dynamic_array<ParticleCollisionHit>&, dynamic_array<ParticleColliderForce>&) override
     {
     }
-    void AddForcesAtPositions(const dynamic_array<ParticleForceRecord>&) override {}
-    void TestParticlesAgainstColliders(ParticleTriggerPacket*, int32_t, Orvix::Component* const*, int32_t) override {}
+    void AddForcesAtPositions(const dynamic_array<ParticleColliderForce>&) override {}
+    void TestParticlesAgainstColliders(ParticleTriggerBlock*, int32_t, Orvix::Component* const*, int32_t) override {}
     bool Raycast(const Ray3f&, int32_t, int32_t, RaycastHit&, float) override
     {
         ++raycasts;
