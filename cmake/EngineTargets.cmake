@@ -21,6 +21,13 @@ option(ENGINE_PRECOMPILED_HEADERS "Precompile GoogleTest and the standard header
 # unoptimised test code is checked at every access.
 set(ENGINE_TEST_OPTIMIZATION "" CACHE STRING "Optimisation flag of the test files (e.g. -O0), empty for the build type's")
 
+# The routed configuration is there for the engine's own allocators and assertions; the asan
+# configuration builds and runs every test program. A program marked ALLOCATOR_NEUTRAL (the
+# rendering family: shader authoring, devices, cameras, lighting, GI) reaches the allocators
+# no differently from the asan run, so a build with ENGINE_ALLOCATOR_TESTS_ONLY leaves it out
+# and spends its time on the programs whose results the allocators can change.
+option(ENGINE_ALLOCATOR_TESTS_ONLY "Build only the test programs not marked ALLOCATOR_NEUTRAL" OFF)
+
 function(engine_test_compile_options target)
   if(ENGINE_TEST_OPTIMIZATION)
     target_compile_options(${target} PRIVATE ${ENGINE_TEST_OPTIMIZATION})
@@ -91,14 +98,15 @@ function(engine_link_whole target)
   endforeach()
 endfunction()
 
-# engine_add_tests(NAME DIR <dirs...> LINK <engine lib> [<other libs...>] [EXCLUDE <regex...>]): the
-# library brings its own dependencies, its line in cmake/EngineLibraries.cmake the further engine
-# libraries of its tests (TESTS); the other libraries are ones outside the engine's table.
+# engine_add_tests(NAME DIR <dirs...> LINK <engine lib> [<other libs...>] [EXCLUDE <regex...>]
+#                  [ALLOCATOR_NEUTRAL]): the library brings its own dependencies, its line in
+# cmake/EngineLibraries.cmake the further engine libraries of its tests (TESTS); the other libraries
+# are ones outside the engine's table. ALLOCATOR_NEUTRAL: see ENGINE_ALLOCATOR_TESTS_ONLY above.
 function(engine_add_tests name)
-  if(NOT ENGINE_BUILD_TESTS)
+  cmake_parse_arguments(ARG "ALLOCATOR_NEUTRAL" "" "DIR;LINK;EXCLUDE" ${ARGN})
+  if(NOT ENGINE_BUILD_TESTS OR (ARG_ALLOCATOR_NEUTRAL AND ENGINE_ALLOCATOR_TESTS_ONLY))
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DIR;LINK;EXCLUDE" ${ARGN})
   list(TRANSFORM ARG_DIR APPEND /*.cpp OUTPUT_VARIABLE patterns)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
   list(FILTER sources INCLUDE REGEX "/Tests/")
