@@ -8,18 +8,34 @@
 
 EdgeProfileBuilder::EdgeProfileBuilder() : m_Table(&ProfileTable::get_Instance()) {}
 
+namespace
+{
+// The most profile points one edge takes. A profile whose points never carry an edge to its end (a
+// first point out of float range or far beyond the period, a period tiny beside the edge) would be
+// sampled for ever and grow the outline without bound; it is refused once an edge has taken this many.
+const int32_t kMaxPointsPerEdge = 65536;
+
+[[noreturn]] void RefuseProfile(const std::string& profileName)
+{
+    GameException::Throw(("The edge profile " + profileName + " does not advance along x").c_str());
+}
+} // namespace
+
 int32_t EdgeProfileBuilder::Sample(const std::string& profileName, int32_t index, std::vector<Vector3>& segment,
                                    float length) const
 {
     // A profile that does not move on along x would be sampled for ever: the document's data is
     // refused instead.
     if (length > 0.0f && !(m_Table->GetPeriod(profileName) > 0.0f))
-        GameException::Throw(("The edge profile " + profileName + " does not advance along x").c_str());
+        RefuseProfile(profileName);
     const Vector2 first = m_Table->GetPoint(profileName, index++);
     segment.push_back({first.x, first.y, 0.0f});
     float covered = 0.0f;
+    int32_t taken = 1;
     do
     {
+        if (taken++ == kMaxPointsPerEdge)
+            RefuseProfile(profileName);
         const Vector2 p = m_Table->GetPoint(profileName, index++);
         segment.push_back({p.x, p.y, 0.0f});
         covered = p.x - first.x;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
 #include "Game/Scripts/Geometry/GuideEdge.h"
@@ -80,15 +81,34 @@ TEST(EdgeProfileBuilderTest, TheLastPointMovesBackOntoTheEdge)
         ExpectPoint({segment[i].x, segment[i].y}, expected[i][0], expected[i][1]);
 }
 
-// A profile whose last point is at x 0 never covers an edge: laying it raises instead of sampling
-// for ever.
+// Profiles that never carry an edge to its end: laying them raises instead of sampling for ever. The
+// last point at x 0; a first point beyond float range (found by the fuzzer: it hung); a period so
+// small beside the edge that it would take millions of points.
 TEST(EdgeProfileBuilderTest, AProfileThatDoesNotAdvanceIsRefused)
 {
-    const ProfileTable table = Loaded("<profiles><profile id=\"back\"><point x=\"0\" y=\"0\"/><point x=\"1\" y=\"1\"/>"
-                                      "<point x=\"0\" y=\"0\"/></profile></profiles>");
-    const EdgeProfileBuilder builder(table);
-    std::vector<Vector3> segment;
-    EXPECT_EQ(CatchRaised([&] { builder.LayEdge("back", 0, segment, {0, 0}, {3, 0}); }).className, "GameException");
+    const struct
+    {
+        const char* points;
+        float edge;
+    } cases[] = {
+        {"<point x=\"0\" y=\"0\"/><point x=\"1\" y=\"1\"/><point x=\"0\" y=\"0\"/>", 3.0f},
+        {"<point x=\"8888888888888888888888888888888888888888888\" y=\"0\"/><point x=\"1\" y=\"0.5\"/>", 1.0f},
+        {"<point x=\"0\" y=\"0\"/><point x=\"0.000001\" y=\"0\"/>", 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const ProfileTable table =
+            Loaded(("<profiles><profile id=\"back\">" + std::string(c.points) + "</profile></profiles>").c_str());
+        const EdgeProfileBuilder builder(table);
+        std::vector<Vector3> segment;
+        EXPECT_EQ(CatchRaised(
+                      [&] {
+                          builder.LayEdge("back", 0, segment, {0, 0}, {c.edge, 0});
+                      })
+                      .className,
+                  "GameException")
+            << c.points;
+    }
 }
 
 TEST(EdgeProfileBuilderTest, EdgesTurnThePattern)
