@@ -116,12 +116,18 @@ bool PolygonOps::SplitByLine(OutlineView points, Outline& left, Outline& right, 
 {
     left.clear();
     right.clear();
+    // The cross product grows with the chord's length: against 0.001 alone, a chord shorter than a
+    // unit takes corners well off it for corners on it (a chord of 0.007 across a small piece's
+    // corner put every corner in both halves). Below a unit the tolerance shrinks with the chord,
+    // so a corner is on the line when it is within 0.001 of it; longer chords keep 0.001.
+    const double chord = VectorUtil::Distance(a, b);
+    const double onLine = 0.001 * (chord < 1.0 ? chord : 1.0);
     for (const Vector2& p : points)
     {
         const double t = PolygonMath::Cross(a, b, p);
-        if (t > 0.001)
+        if (t > onLine)
             left.push_back(p);
-        else if (t < -0.001)
+        else if (t < -onLine)
             right.push_back(p);
         else if (VectorUtil::Distance(p, a) >= EndTolerance && VectorUtil::Distance(p, b) >= EndTolerance)
         {

@@ -50,6 +50,20 @@ TEST(PolygonOpsTest, CornerOnTheChordAwayFromItsEndsGoesToBothHalves)
     EXPECT_TRUE(holds(right, {0, -2}));
 }
 
+// Found by the fuzzer: a chord 0.007 long across a small triangle's corner. Compared with 0.001
+// unscaled, every corner's cross product counted as on the line, and both halves came out as the
+// whole triangle with the chord's ends (twice its area). The corner beyond the chord goes to one
+// half, the other two to the other.
+TEST(PolygonOpsTest, AShortChordStillSortsTheCornersBySide)
+{
+    const Outline triangle = {{0.5f, 0.0f}, {0.49759236f, 0.0490085706f}, {0.440960616f, 0.235698372f}};
+    const Vector2 a{0.470665008f, 0.117111795f}, b{0.475474596f, 0.121921323f};
+    Outline left, right;
+    ASSERT_TRUE(PolygonOps::SplitByLine(triangle, left, right, a, b));
+    EXPECT_EQ(left.size() + right.size(), 7u) << "three corners and the two chord ends in each half";
+    EXPECT_NEAR(PolygonMath::Area(left) + PolygonMath::Area(right), PolygonMath::Area(triangle), 1e-6);
+}
+
 TEST(PolygonOpsTest, AChordThatDoesNotCutLeavesBothHalvesEmpty)
 {
     Outline left, right;
