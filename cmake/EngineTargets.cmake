@@ -28,6 +28,14 @@ set(ENGINE_TEST_OPTIMIZATION "" CACHE STRING "Optimisation flag of the test file
 # and spends its time on the programs whose results the allocators can change.
 option(ENGINE_ALLOCATOR_TESTS_ONLY "Build only the test programs not marked ALLOCATOR_NEUTRAL" OFF)
 
+# The optimisation of the engine libraries when it should differ from the build type's (empty: the
+# same), except for those in ENGINE_HOT_LIBRARIES. The sanitizer build compiles at -Og: code
+# generation is most of its build and -Og generates a third less than -O1; the libraries the tests
+# spend their time in (containers and maths, the 2D solver, the managed runtime) keep -O1, so the
+# tests run no slower.
+set(ENGINE_LIBRARY_OPTIMIZATION "" CACHE STRING "Optimisation flag of the engine libraries but the hot ones, empty for the build type's")
+set(ENGINE_HOT_LIBRARIES Core Physics2DSolver Kestrom CACHE STRING "Libraries that keep the build type's optimisation")
+
 function(engine_test_compile_options target)
   if(ENGINE_TEST_OPTIMIZATION)
     target_compile_options(${target} PRIVATE ${ENGINE_TEST_OPTIMIZATION})
@@ -80,6 +88,9 @@ function(engine_add_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  if(ENGINE_LIBRARY_OPTIMIZATION AND NOT name IN_LIST ENGINE_HOT_LIBRARIES)
+    target_compile_options(${name} PRIVATE ${ENGINE_LIBRARY_OPTIMIZATION})
+  endif()
   if(ENGINE_BATCH_LIBRARIES)
     engine_use_batch_build(${name} ${sources})
   endif()
