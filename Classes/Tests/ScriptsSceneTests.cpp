@@ -267,14 +267,14 @@ TEST_F(ScriptsSceneTest, TheTriggersStoredListenerHasTheSpawnerMakeThreeMoreDisc
 
 // The spawner's clones, their switching off and the delayed destruction, the orbit's swing of the
 // disc, the cut piece, the rope and the clock's draws from the generator seeded with 7 leave the
-// same live objects, clocks and lines at the 120th frame on 0, 1 and 4 job workers.
+// same live objects, clocks and lines at the 300th frame on 0, 1 and 4 job workers.
 TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
 {
     std::string first;
     std::vector<std::string> firstLines;
     for (const char* workers : {"0", "1", "4"})
     {
-        ASSERT_EQ(Run(Player(std::string("-force-gfx-null -frames 120 -state-hash -random-seed 7 -job-worker-count ") +
+        ASSERT_EQ(Run(Player(std::string("-force-gfx-null -frames 300 -state-hash -random-seed 7 -job-worker-count ") +
                                  workers,
                              std::string("prefs-") + workers)),
                   0)
@@ -289,12 +289,12 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
         EXPECT_EQ(HashOf(s_Output), first) << workers << " workers\n" << s_Output;
         EXPECT_EQ(ClockLines(s_Output), firstLines) << workers << " workers";
     }
-    // No outside reference gives this value: it is this player's hash of the scene at the 120th
-    // frame (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the trigger's
-    // three discs, the grown disc, the panel's canvas and its quad, the clock's draws, the global
-    // managers with the connect ones), pinned so that any change of the scene's state shows. Rewrite it
-    // only when the scene changes on purpose (last: the trigger, the grower and the panel together).
-    EXPECT_EQ(first, "3bfaf1d44d74d741");
+    // No outside reference gives this value: it is this player's hash of the scene at the 300th
+    // frame, the hung piece settled (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the
+    // trigger's three discs, the grown disc, the panel's canvas and its quad, the clock's draws, the global managers
+    // with the connect ones), pinned so that any change of the scene's state shows. Rewrite it only when the scene
+    // changes on purpose (last: 300 frames, the trigger, the grower and the panel together).
+    EXPECT_EQ(first, "bf74e8f3ad76b6da");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
