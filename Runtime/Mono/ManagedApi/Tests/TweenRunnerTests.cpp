@@ -9,6 +9,7 @@
 
 #include "Runtime/Mono/ManagedApi/CoreModule/TweenRunner.h"
 #include "Runtime/Mono/ManagedApi/Tests/LogCapture.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
@@ -38,13 +39,12 @@ struct RecordingTween
 
     static KestromClass* ManagedClass()
     {
-        static KestromClass* s_Class =
-            ManagedClassDefinition<RecordingTween>(TestImage(), "", "RecordingTween", nullptr, kKestromClassValueType,
-                                                   0x100109)
-                .Field<&RecordingTween::m_Target>("m_Target")
-                .Field<&RecordingTween::m_Duration>("m_Duration")
-                .Field<&RecordingTween::m_IgnoreTimeScale>("m_IgnoreTimeScale")
-                .Done();
+        static KestromClass* s_Class = ManagedClassDefinition<RecordingTween>(TestImage(), "", "RecordingTween",
+                                                                              nullptr, kKestromClassValueType, 0x100109)
+                                           .Field<&RecordingTween::m_Target>("m_Target")
+                                           .Field<&RecordingTween::m_Duration>("m_Duration")
+                                           .Field<&RecordingTween::m_IgnoreTimeScale>("m_IgnoreTimeScale")
+                                           .Done();
         return s_Class;
     }
 };
@@ -111,20 +111,20 @@ class TweenRunnerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static const bool s_Registered = [] {
-            RuntimeAddInternalCall("OrvixEngine.MonoBehaviour::StartCoroutine_Auto_Internal",
-                                   reinterpret_cast<const void*>(&StartCoroutine));
-            RuntimeAddInternalCall("OrvixEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
-                                   reinterpret_cast<const void*>(&StopCoroutine));
-            RuntimeAddInternalCall("OrvixEngine.Component::get_gameObject", reinterpret_cast<const void*>(&HostGameObject));
-            RuntimeAddInternalCall("OrvixEngine.GameObject::get_activeInHierarchy",
-                                   reinterpret_cast<const void*>(&ActiveInHierarchy));
-            RuntimeAddInternalCall("OrvixEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&DeltaTime));
-            RuntimeAddInternalCall("OrvixEngine.Time::get_unscaledDeltaTime",
-                                   reinterpret_cast<const void*>(&UnscaledDeltaTime));
-            return true;
-        }();
-        (void)s_Registered;
+        // Put in place for every test, and every slot found again: other suites of this program
+        // register their own stand-ins of some of these calls (the 2D physics one's
+        // `Component::get_gameObject`), and a slot keeps what it found first.
+        RuntimeAddInternalCall("OrvixEngine.MonoBehaviour::StartCoroutine_Auto_Internal",
+                               reinterpret_cast<const void*>(&StartCoroutine));
+        RuntimeAddInternalCall("OrvixEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
+                               reinterpret_cast<const void*>(&StopCoroutine));
+        RuntimeAddInternalCall("OrvixEngine.Component::get_gameObject", reinterpret_cast<const void*>(&HostGameObject));
+        RuntimeAddInternalCall("OrvixEngine.GameObject::get_activeInHierarchy",
+                               reinterpret_cast<const void*>(&ActiveInHierarchy));
+        RuntimeAddInternalCall("OrvixEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&DeltaTime));
+        RuntimeAddInternalCall("OrvixEngine.Time::get_unscaledDeltaTime",
+                               reinterpret_cast<const void*>(&UnscaledDeltaTime));
+        InternalCallSlot::ForgetAllResolved();
         StartLogCapture();
         g_Applied.clear();
         g_Running.clear();
