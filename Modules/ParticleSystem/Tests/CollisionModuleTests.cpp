@@ -22,24 +22,13 @@ struct Moving
     float age;
 };
 
+// Moving particles a quarter of the way through a life of 4 s at most, seeds 1, 2, ...
 void Fill(ParticleBuffer& buffer, const std::vector<Moving>& particles)
 {
-    buffer.Reserve(32);
-    buffer.Resize(particles.size());
+    std::vector<PlacedParticle> placed;
     for (size_t i = 0; i < particles.size(); ++i)
-    {
-        buffer.position.x[i] = particles[i].position.x;
-        buffer.position.y[i] = particles[i].position.y;
-        buffer.position.z[i] = particles[i].position.z;
-        buffer.velocity.x[i] = particles[i].velocity.x;
-        buffer.velocity.y[i] = particles[i].velocity.y;
-        buffer.velocity.z[i] = particles[i].velocity.z;
-        buffer.animatedVelocity.x[i] = buffer.animatedVelocity.y[i] = buffer.animatedVelocity.z[i] = 0.0f;
-        buffer.agePercent[i] = particles[i].age;
-        buffer.inverseStartLifetime[i] = 0.25f;
-        buffer.randomSeed[i] = uint32_t(i + 1);
-        buffer.size.x[i] = 1.0f;
-    }
+        placed.push_back({particles[i].position, particles[i].velocity, particles[i].age, 4.0f, uint32_t(i + 1)});
+    FillParticles(buffer, placed);
 }
 
 ParticleCollisionPlane Plane(const Vector3f& normal, float distance, int32_t id)

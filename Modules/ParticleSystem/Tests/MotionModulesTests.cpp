@@ -15,36 +15,7 @@
 
 namespace
 {
-struct MotionParticle
-{
-    Vector3f position;
-    Vector3f velocity;
-    float age;
-    float lifetime;
-    uint32_t seed;
-};
-
-// A buffer of the given particles with no animated velocity.
-void FillMotion(ParticleBuffer& buffer, const std::vector<MotionParticle>& particles)
-{
-    buffer.Reserve(32);
-    buffer.Resize(particles.size());
-    for (size_t i = 0; i < particles.size(); ++i)
-    {
-        const MotionParticle& p = particles[i];
-        buffer.position.x[i] = p.position.x;
-        buffer.position.y[i] = p.position.y;
-        buffer.position.z[i] = p.position.z;
-        buffer.velocity.x[i] = p.velocity.x;
-        buffer.velocity.y[i] = p.velocity.y;
-        buffer.velocity.z[i] = p.velocity.z;
-        buffer.animatedVelocity.x[i] = buffer.animatedVelocity.y[i] = buffer.animatedVelocity.z[i] = 0.0f;
-        buffer.agePercent[i] = p.age;
-        buffer.inverseStartLifetime[i] = 1.0f / p.lifetime;
-        buffer.randomSeed[i] = p.seed;
-        buffer.size.x[i] = 1.0f;
-    }
-}
+using MotionParticle = PlacedParticle;
 
 MotionParticle At(float age = 10.0f, uint32_t seed = 1, Vector3f velocity = Vector3f(0, 0, 0))
 {
@@ -119,7 +90,7 @@ TEST(ParticleMotionTest, VelocityCurvesReachSimulationSpaceThroughTheVelocitySpa
         module.inWorldSpace = c.inWorldSpace;
         SetConstants(module.x, module.y, module.z, Vector3f(1, 0, 0));
         ParticleBuffer buffer;
-        FillMotion(buffer, {At()});
+        FillParticles(buffer, {At()});
         module.Update(settings, state, buffer, 0, 1);
         ExpectNear(Animated(buffer, 0), c.expected, 1e-6f, c.what);
         EXPECT_EQ(Velocity(buffer, 0), Vector3f(0, 0, 0)) << c.what;
@@ -132,7 +103,7 @@ TEST(ParticleMotionTest, VelocityOverLifetimeIsAddedFreshAndKeepsEachParticlesRa
     ParticleSystemRuntimeState state;
     VelocityModule module;
     ParticleBuffer buffer;
-    FillMotion(buffer, {At(10.0f, 1), At(10.0f, 2), At(10.0f, 3)});
+    FillParticles(buffer, {At(10.0f, 1), At(10.0f, 2), At(10.0f, 3)});
     // The defaults, constant 0, leave everything as it was.
     module.Update(settings, state, buffer, 0, 3);
     for (size_t i = 0; i < 3; ++i)
@@ -168,7 +139,7 @@ TEST(ParticleMotionTest, TheClosedFormsPlaceParticlesAtTheirAge)
         VelocityModule velocity;
         velocity.x.Initialize(kMinMaxCurveConstant, 2.0f);
         ParticleBuffer buffer;
-        FillMotion(buffer, {{Vector3f(0, 0, 0), Vector3f(0, 0, 0), 10.0f / lifetime, lifetime, 7}});
+        FillParticles(buffer, {{Vector3f(0, 0, 0), Vector3f(0, 0, 0), 10.0f / lifetime, lifetime, 7}});
         velocity.UpdateClosedForm(settings, state, buffer);
         EXPECT_NEAR(buffer.position.x[0], 0.2f, 1e-5f) << lifetime;
         EXPECT_NEAR(buffer.animatedVelocity.x[0], 2.0f, 1e-6f) << lifetime;
@@ -176,7 +147,7 @@ TEST(ParticleMotionTest, TheClosedFormsPlaceParticlesAtTheirAge)
         // Age 0.2 s under a constant force (2, 0, 0): 0.4 more x velocity and 0.04 more x position.
         ForceModule force;
         force.x.Initialize(kMinMaxCurveConstant, 2.0f);
-        FillMotion(buffer, {{Vector3f(0, 0, 0), Vector3f(0, 0, 0), 20.0f / lifetime, lifetime, 7}});
+        FillParticles(buffer, {{Vector3f(0, 0, 0), Vector3f(0, 0, 0), 20.0f / lifetime, lifetime, 7}});
         force.UpdateClosedForm(settings, state, buffer);
         EXPECT_NEAR(buffer.velocity.x[0], 0.4f, 1e-5f) << lifetime;
         EXPECT_NEAR(buffer.position.x[0], 0.04f, 1e-6f) << lifetime;
@@ -229,7 +200,7 @@ TEST(ParticleMotionTest, ForceAccumulatesIntoTheVelocityWithSeedOrFrameRandoms)
     ForceModule force;
     SetConstants(force.x, force.y, force.z, Vector3f(0, -10, 0));
     ParticleBuffer buffer;
-    FillMotion(buffer, {At(10.0f, 1)});
+    FillParticles(buffer, {At(10.0f, 1)});
     force.Update(settings, state, buffer, 0, 1, kSteps30);
     force.Update(settings, state, buffer, 0, 1, kSteps30);
     ExpectNear(Velocity(buffer, 0), Vector3f(0, -20.0f / 30.0f, 0), 1e-6f, "two steps of -10");
@@ -240,7 +211,7 @@ TEST(ParticleMotionTest, ForceAccumulatesIntoTheVelocityWithSeedOrFrameRandoms)
     const float unit[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     auto stepGains = [&]()
     {
-        FillMotion(buffer, {At(10.0f, 1), At(10.0f, 2), At(10.0f, 3), At(10.0f, 4)});
+        FillParticles(buffer, {At(10.0f, 1), At(10.0f, 2), At(10.0f, 3), At(10.0f, 4)});
         force.Update(settings, state, buffer, 0, 4, unit);
         std::vector<float> gains;
         for (size_t i = 0; i < 4; ++i)
@@ -298,7 +269,7 @@ TEST(ParticleMotionTest, TheSpeedLimitRemovesTheDampedShareOfTheExcess)
         module.magnitude.Initialize(kMinMaxCurveConstant, c.limit);
         ParticleBuffer buffer;
         // The direction is kept: a speed along (0.6, 0, 0.8).
-        FillMotion(buffer, {At(10.0f, 1, Vector3f(0.6f, 0.0f, 0.8f) * c.speed)});
+        FillParticles(buffer, {At(10.0f, 1, Vector3f(0.6f, 0.0f, 0.8f) * c.speed)});
         const float step[4] = {c.step, c.step, c.step, c.step};
         for (int s = 0; s < c.steps; ++s)
             module.Update(settings, state, buffer, 0, 1, step);
@@ -314,7 +285,7 @@ TEST(ParticleMotionTest, LimitsWorkOnTheTotalVelocityAndWriteTheStoredOne)
     module.dampen = 1.0f;
     module.magnitude.Initialize(kMinMaxCurveConstant, 2.0f);
     ParticleBuffer buffer;
-    FillMotion(buffer, {At()});
+    FillParticles(buffer, {At()});
     buffer.animatedVelocity.x[0] = 5.0f;
     module.Update(settings, state, buffer, 0, 1, kSteps30);
     ExpectNear(Velocity(buffer, 0), Vector3f(-3, 0, 0), 1e-5f, "animated 5 limited to 2");
@@ -322,7 +293,7 @@ TEST(ParticleMotionTest, LimitsWorkOnTheTotalVelocityAndWriteTheStoredOne)
     // Per axis: x limited to 1 keeps its sign, y under its limit stays, a zero component stays zero.
     module.separateAxis = true;
     SetConstants(module.x, module.y, module.z, Vector3f(1, 1, 1));
-    FillMotion(buffer, {At(10.0f, 1, Vector3f(-3.0f, 0.5f, 0.0f))});
+    FillParticles(buffer, {At(10.0f, 1, Vector3f(-3.0f, 0.5f, 0.0f))});
     module.Update(settings, state, buffer, 0, 1, kSteps30);
     ExpectNear(Velocity(buffer, 0), Vector3f(-1.0f, 0.5f, 0.0f), 1e-6f, "per axis");
 
@@ -332,7 +303,7 @@ TEST(ParticleMotionTest, LimitsWorkOnTheTotalVelocityAndWriteTheStoredOne)
     module.inWorldSpace = true;
     SetConstants(module.x, module.y, module.z, Vector3f(1, 100, 100));
     state.emitterToSimulation = QuarterTurnAboutZ();
-    FillMotion(buffer, {At(10.0f, 1, Vector3f(0.0f, 3.0f, 0.0f)), At(10.0f, 2, Vector3f(3.0f, 0.0f, 0.0f))});
+    FillParticles(buffer, {At(10.0f, 1, Vector3f(0.0f, 3.0f, 0.0f)), At(10.0f, 2, Vector3f(3.0f, 0.0f, 0.0f))});
     module.Update(settings, state, buffer, 0, 2, kSteps30);
     ExpectNear(Velocity(buffer, 0), Vector3f(0.0f, 1.0f, 0.0f), 1e-6f, "local y: world x, limited");
     ExpectNear(Velocity(buffer, 1), Vector3f(3.0f, 0.0f, 0.0f), 1e-6f, "local x: world y, not limited");
@@ -368,7 +339,7 @@ TEST(ParticleMotionTest, DragTakesSpeedOffByCrossSectionAndSquaredSpeedAndNeverR
         ParticleBuffer buffer;
         if (c.size3D)
             buffer.EnableSize3D();
-        FillMotion(buffer, {At(10.0f, 1, Vector3f(0.0f, c.speed, 0.0f))});
+        FillParticles(buffer, {At(10.0f, 1, Vector3f(0.0f, c.speed, 0.0f))});
         if (c.size3D)
         {
             buffer.size.y[0] = 4.0f;
@@ -419,7 +390,7 @@ TEST(ParticleMotionTest, StoredLimitValuesAreCheckedAndAnAnimatedDampenIsUsedInR
         module.dampen = dampen;
         module.magnitude.Initialize(kMinMaxCurveConstant, 2.0f);
         ParticleBuffer buffer;
-        FillMotion(buffer, {At(10.0f, 1, Vector3f(10.0f, 0.0f, 0.0f))});
+        FillParticles(buffer, {At(10.0f, 1, Vector3f(10.0f, 0.0f, 0.0f))});
         module.Update(settings, state, buffer, 0, 1, kSteps30);
         EXPECT_EQ(Velocity(buffer, 0), Vector3f(2, 0, 0)) << dampen;
     }
@@ -434,7 +405,7 @@ TEST(ParticleMotionTest, InheritVelocityAtBirthOrEveryStepInWorldSimulationsOnly
     module.enabled = true;
     module.m_Curve.Initialize(kMinMaxCurveConstant, 0.5f);
     ParticleBuffer buffer;
-    FillMotion(buffer, {At()});
+    FillParticles(buffer, {At()});
     // Mode 0 with a constant share: once, at birth, into the velocity; the steps add nothing.
     module.ApplyAtBirth(buffer, 0, 1, Vector3f(4, 0, 0));
     state.emitterVelocity = Vector3f(0, 9, 0);
@@ -446,7 +417,7 @@ TEST(ParticleMotionTest, InheritVelocityAtBirthOrEveryStepInWorldSimulationsOnly
     // Mode 1: the current emitter velocity each step, gone when the emitter stops.
     module.m_Mode = kInheritVelocityCurrent;
     module.m_Curve.Initialize(kMinMaxCurveConstant, 1.0f);
-    FillMotion(buffer, {At()});
+    FillParticles(buffer, {At()});
     module.Update(settings, state, buffer, 0, 1);
     EXPECT_EQ(Animated(buffer, 0), Vector3f(0, 9, 0));
     buffer.animatedVelocity.y[0] = 0.0f;
@@ -464,7 +435,7 @@ TEST(ParticleMotionTest, InheritVelocityAtBirthOrEveryStepInWorldSimulationsOnly
     module.m_Curve.BuildPolynomials();
     EXPECT_TRUE(module.NeedsBirthVelocity());
     buffer.EnableBirthEmitterVelocity();
-    FillMotion(buffer, {At(25.0f)});
+    FillParticles(buffer, {At(25.0f)});
     module.ApplyAtBirth(buffer, 0, 1, Vector3f(0, 0, 3));
     EXPECT_EQ(Velocity(buffer, 0), Vector3f(0, 0, 0));
     module.Update(settings, state, buffer, 0, 1);
@@ -476,7 +447,7 @@ TEST(ParticleMotionTest, InheritVelocityAtBirthOrEveryStepInWorldSimulationsOnly
     {
         module.m_Mode = mode;
         state.emitterVelocity = Vector3f(1, 1, 1);
-        FillMotion(buffer, {At()});
+        FillParticles(buffer, {At()});
         module.Update(settings, state, buffer, 0, 1);
         EXPECT_EQ(Animated(buffer, 0), Vector3f(0, 0, 0)) << mode;
     }
@@ -540,7 +511,7 @@ TEST_F(ParticleSystemTest, WindRecordsPushTheParticles)
         ExternalForcesModule module;
         module.multiplier = c.multiplier;
         ParticleBuffer buffer;
-        FillMotion(buffer, {{c.particle, Vector3f(0, 0, 0), 10.0f, 4.0f, 1}});
+        FillParticles(buffer, {{c.particle, Vector3f(0, 0, 0), 10.0f, 4.0f, 1}});
         const float step[4] = {0.1f, 0.1f, 0.1f, 0.1f};
         module.Update(data, buffer, 0, 1, step);
         ExpectNear(Velocity(buffer, 0), c.expected, 1e-6f, c.what);
@@ -661,7 +632,7 @@ TEST_F(ParticleSystemTest, TheWindSnapshotTakesEveryLinkedZone)
     system->GetState().boundsMin = Vector3f(-100, -100, -100);
     system->GetState().boundsMax = Vector3f(-99, -99, -99);
     ParticleBuffer buffer;
-    FillMotion(buffer, {{Vector3f(1, 2, 1), Vector3f(0, 0, 0), 10.0f, 4.0f, 1}});
+    FillParticles(buffer, {{Vector3f(1, 2, 1), Vector3f(0, 0, 0), 10.0f, 4.0f, 1}});
     const float step[4] = {0.1f, 0.1f, 0.1f, 0.1f};
     module.Update(data, buffer, 0, 1, step);
     // The sphere misses the bounds, so only the directional zone pushes.
@@ -681,7 +652,7 @@ TEST_F(ParticleSystemTest, TheWindSnapshotTakesEveryLinkedZone)
     system->GetState().worldToSimulation.SetTranslate(Vector3f(-10, 0, 0));
     system->GetState().boundsMin = Vector3f(-10, -10, -10);
     system->GetState().boundsMax = Vector3f(10, 10, 10);
-    FillMotion(buffer, {{Vector3f(3, 2, 3), Vector3f(0, 0, 0), 10.0f, 4.0f, 1}});
+    FillParticles(buffer, {{Vector3f(3, 2, 3), Vector3f(0, 0, 0), 10.0f, 4.0f, 1}});
     module.Update(data, buffer, 0, 1, step);
     ExpectNear(Velocity(buffer, 0), Vector3f(-0.075f, 0, 0), 1e-6f, "2 from the local centre");
     pull.node.RemoveFromList();
@@ -708,7 +679,7 @@ TEST_F(ParticleSystemTest, TheModulePassLimitsWhatTheOtherMotionModulesAdded)
     modules.clampVelocity.dampen = 1.0f;
     modules.clampVelocity.magnitude.Initialize(kMinMaxCurveConstant, 2.0f);
     ParticleBuffer& buffer = EnsureChannels(*system);
-    FillMotion(buffer, {At(10.0f, 1)});
+    FillParticles(buffer, {At(10.0f, 1)});
     ParticleSystemUpdateData* data = ParticleSystemUpdateData::Create(*system);
     PrepareModules(*data);
     const float step[4] = {0.1f, 0.1f, 0.1f, 0.1f};

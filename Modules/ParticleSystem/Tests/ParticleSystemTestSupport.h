@@ -20,6 +20,38 @@
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 
+// A particle as the module tests place it: its position and velocity, its age (percent of its life),
+// lifetime and random seed; no animated velocity, birth size 1.
+struct PlacedParticle
+{
+    Vector3f position;
+    Vector3f velocity;
+    float age;
+    float lifetime;
+    uint32_t seed;
+};
+
+inline void FillParticles(ParticleBuffer& buffer, const std::vector<PlacedParticle>& particles)
+{
+    buffer.Reserve(32);
+    buffer.Resize(particles.size());
+    for (size_t i = 0; i < particles.size(); ++i)
+    {
+        const PlacedParticle& p = particles[i];
+        buffer.position.x[i] = p.position.x;
+        buffer.position.y[i] = p.position.y;
+        buffer.position.z[i] = p.position.z;
+        buffer.velocity.x[i] = p.velocity.x;
+        buffer.velocity.y[i] = p.velocity.y;
+        buffer.velocity.z[i] = p.velocity.z;
+        buffer.animatedVelocity.x[i] = buffer.animatedVelocity.y[i] = buffer.animatedVelocity.z[i] = 0.0f;
+        buffer.agePercent[i] = p.age;
+        buffer.inverseStartLifetime[i] = 1.0f / p.lifetime;
+        buffer.randomSeed[i] = p.seed;
+        buffer.size.x[i] = 1.0f;
+    }
+}
+
 // The messages logged while it lives, kept from the console.
 class ParticleLogRecorder
 {
