@@ -36,9 +36,19 @@ option(ENGINE_ALLOCATOR_TESTS_ONLY "Build only the test programs not marked ALLO
 set(ENGINE_LIBRARY_OPTIMIZATION "" CACHE STRING "Optimisation flag of the engine libraries but the hot ones, empty for the build type's")
 set(ENGINE_HOT_LIBRARIES Core Physics2DSolver Kestrom CACHE STRING "Libraries that keep the build type's optimisation")
 
+# The UndefinedBehaviorSanitizer checks left out of the test files' own code in a sanitizer build
+# (empty: none). The pointer checks (null, alignment, dynamic type) instrument every member access
+# of GoogleTest's expanded assertions and are a quarter of a test file's compile; a null or
+# misaligned access in test code still faults under AddressSanitizer. The engine libraries keep
+# every check, and the arithmetic checks stay in the tests too.
+set(ENGINE_TEST_SANITIZER_SKIP "vptr,alignment,null" CACHE STRING "UBSan checks the test files' own code leaves out under ENGINE_SANITIZE")
+
 function(engine_test_compile_options target)
   if(ENGINE_TEST_OPTIMIZATION)
     target_compile_options(${target} PRIVATE ${ENGINE_TEST_OPTIMIZATION})
+  endif()
+  if(ENGINE_SANITIZE AND ENGINE_TEST_SANITIZER_SKIP)
+    target_compile_options(${target} PRIVATE -fno-sanitize=${ENGINE_TEST_SANITIZER_SKIP})
   endif()
 endfunction()
 
