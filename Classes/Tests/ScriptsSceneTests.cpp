@@ -6,6 +6,7 @@
 // same whatever the job worker count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -91,8 +92,9 @@ std::string HashOf(const std::string& text)
 // The interaction objects at 6.4 pixels a unit (from the bottom left): the cut piece at (-3, 3), its
 // square of half side 0.8 tinted (0.85, 0.3, 0.35) with the corner above and right of its centre cut
 // off; the tap disc at (3, 3.2) in (0.3, 0.65, 0.95); the rope between the disc, which the orbit
-// has swung near (0.07, 2.0) by the 90th frame, and the tap disc: at x = 1.56 it passes y = 2.6,
-// pixel (42, 49). Without the tap disc, background shows there and along the rope.
+// has swung near (0.07, 2.0) by the 90th frame, and the tap disc: at x = 1.80 it passes y = 2.71,
+// pixel (43, 49), clear of the overlay's "frame" text. Without the tap disc, background shows there
+// and along the rope.
 void ExpectInteractionObjects(const std::vector<uint8_t>& rgba, int width, bool tapDisc)
 {
     auto pixel = [&](int x, int y) { return &rgba[size_t((y * width + x) * 4)]; };
@@ -115,7 +117,7 @@ void ExpectInteractionObjects(const std::vector<uint8_t>& rgba, int width, bool 
             EXPECT_NEAR(pixel(probe.x, probe.y)[channel], expected[channel], 2)
                 << probe.what << ", channel " << channel;
     }
-    const uint8_t* rope = pixel(42, 49);
+    const uint8_t* rope = pixel(43, 49);
     const bool background = std::abs(rope[0] - 38) <= 2 && std::abs(rope[1] - 51) <= 2 && std::abs(rope[2] - 64) <= 2;
     EXPECT_EQ(background, !tapDisc) << "the rope's middle";
 }
@@ -156,7 +158,9 @@ struct DiscProbe
 // at its 60th update; by the 150th that clone is gone. The orbit swings the disc 90 degrees a second
 // round (0, 1) on a circle that opens to one unit within a second: at the 90th frame, 29 updates of
 // 1/30 s but for one of 0.02 s, 85.8 degrees, the disc near (0.07, 2.0), pixel (32.5, 44.8); at the
-// 150th, 60 updates later, 265.8 degrees, near (-0.07, 0.0), pixel (31.5, 32.0).
+// 150th, 60 updates later, 265.8 degrees, near (-0.07, 0.0), pixel (31.5, 32.0). The probes keep
+// clear of the "DebugOverlay" text across the top ("frame N" in yellow, size 20: the number lies
+// past the right edge of a 64-pixel screen).
 TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
@@ -167,14 +171,14 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
         std::vector<DiscProbe> probes;
     } shots[] = {
         {"90",
-         {{"the orbiting disc", 32, 45, true},
+         {{"the orbiting disc", 31, 45, true},
           {"where the disc started", 32, 38, false},
           {"the left clone", 22, 32, true},
           {"the right clone", 42, 32, true},
           {"between the clones, below the disc", 32, 30, false}}},
         {"150",
          {{"the orbiting disc", 31, 32, true},
-          {"where the disc was at the 90th frame", 32, 45, false},
+          {"where the disc was at the 90th frame", 31, 45, false},
           {"where the left clone was", 22, 32, false},
           {"the right clone", 42, 32, true},
           {"the trigger's first spawned disc", 22, 12, true},
@@ -242,6 +246,38 @@ TEST_F(ScriptsSceneTest, ATapRemovesTheTapDiscAndItsRopeOnOpenGLES)
     ExpectInteractionObjects(rgba, width, false);
 }
 
+// The overlay canvas's "Label" lays out "Pieces: N" (the disc and its clones) along the bottom right
+// whenever the count differs from the one shown. The left clone goes at the 121st frame (the
+// spawner's 60th update): the 120th still shows it, and the label's pixels change with the frame it
+// goes. The count's glyphs are the engine's own text layout: no outside reference.
+TEST_F(ScriptsSceneTest, TheLabelShowsTheNewDiscCountTheFrameADiscGoesOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    std::vector<uint8_t> frames[2];
+    const char* counts[2] = {"120", "121"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string picture = s_Bundle + "/scripts-label-" + counts[i] + ".png";
+        ASSERT_EQ(Run(Player(std::string("-headless -screen 64x64 -frames ") + counts[i] + " -screenshot " + picture,
+                             "prefs-label")),
+                  0)
+            << s_Output;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, frames[i], width, height)) << s_Output;
+        ASSERT_EQ(width, 64);
+    }
+    auto pixel = [&](int frame, int x, int y) { return &frames[frame][size_t((y * 64 + x) * 4)]; };
+    EXPECT_EQ(pixel(0, 22, 32)[0], 242) << "the left clone at the 120th frame";
+    EXPECT_EQ(pixel(1, 22, 32)[0], 38) << "the left clone gone at the 121st";
+    // The label's box: x 28 to 62, y 1 to 11 from the bottom left.
+    int changed = 0;
+    for (int y = 1; y <= 11; ++y)
+        for (int x = 28; x <= 62; ++x)
+            changed += std::equal(pixel(0, x, y), pixel(0, x, y) + 3, pixel(1, x, y)) ? 0 : 1;
+    EXPECT_GT(changed, 0) << "the label still shows the old count";
+}
+
 // The trigger's event, stored with the scene, holds one listener: the spawner's SpawnMore with the
 // stored integer 3. At the trigger's 30th update (the clock's count, which logs its own 30th update
 // first) it makes three more discs, once.
@@ -291,10 +327,10 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     }
     // No outside reference gives this value: it is this player's hash of the scene at the 300th
     // frame, the hung piece settled (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the
-    // trigger's three discs, the grown disc, the panel's canvas and its quad, the clock's draws, the global managers
-    // with the connect ones), pinned so that any change of the scene's state shows. Rewrite it only when the scene
-    // changes on purpose (last: 300 frames, the trigger, the grower and the panel together).
-    EXPECT_EQ(first, "bf74e8f3ad76b6da");
+    // trigger's three discs, the grown disc, the panel's canvas and its quad, the label, the debug overlay, the
+    // clock's draws, the global managers with the connect ones), pinned so that any change of the scene's state
+    // shows. Rewrite it only when the scene changes on purpose (last: the label and the debug overlay).
+    EXPECT_EQ(first, "bb59387304e7ce35");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

@@ -1,6 +1,7 @@
 #include "Game/Demo/Panel.h"
 
 #include "Game/Demo/DemoImage.h"
+#include "Game/Demo/QuadMesh.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
@@ -61,29 +62,7 @@ void Panel::Rebuild()
     corners->Add(Corner(kLeft, kBottom + kHeight, 0.0f, 1.0f));
     corners->Add(Corner(kLeft + kWidth, kBottom + kHeight, 1.0f, 1.0f));
     corners->Add(Corner(kLeft + kWidth, kBottom, 1.0f, 0.0f));
-    auto* positions = ManagedValueList<Vector3>::New(4);
-    auto* colors = ManagedValueList<Color32>::New(4);
-    auto* uv0s = ManagedValueList<Vector2>::New(4);
-    auto* uv1s = ManagedValueList<Vector2>::New(4);
-    auto* uv2s = ManagedValueList<Vector2>::New(4);
-    auto* uv3s = ManagedValueList<Vector2>::New(4);
-    auto* normals = ManagedValueList<Vector3>::New(4);
-    auto* tangents = ManagedValueList<Vector4>::New(4);
-    auto* indices = ManagedValueList<int32_t>::New(4);
-    CanvasRenderer::SplitUIVertexStreams(corners, positions, colors, uv0s, uv1s, uv2s, uv3s, normals, tangents,
-                                         indices);
-    // Two triangles over the four corners, wound clockwise as the canvas draws them.
-    auto* triangles = ManagedValueList<int32_t>::New(6);
-    for (int32_t index : {0, 1, 2, 2, 3, 0})
-        triangles->Add(index);
-
-    Mesh* quad = Mesh::New();
-    quad->SetVertices(positions);
-    quad->SetColors(colors);
-    quad->SetUVs(0, uv0s);
-    quad->SetNormals(normals);
-    quad->SetTangents(tangents);
-    quad->SetTrianglesFromList(triangles, 0);
+    Mesh* quad = QuadMesh(corners);
 
     CanvasRenderer* renderer = GetComponent<CanvasRenderer>();
     renderer->SetMesh(quad);

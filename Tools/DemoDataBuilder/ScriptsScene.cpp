@@ -75,10 +75,11 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},    {"Tappable", 12}, {"Hanger", 13},
-                           {"ContactLogger", 14}, {"Panel", 15},   {"Trigger", 16},  {"Grower", 17}};
+} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},  {"Tappable", 12}, {"Hanger", 13},
+                           {"ContactLogger", 14}, {"Panel", 15}, {"Trigger", 16},  {"Grower", 17},
+                           {"DebugOverlay", 21},  {"Label", 22}};
 const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13, kPanelScript = 15,
-              kTriggerScript = 16, kGrowerScript = 17;
+              kTriggerScript = 16, kGrowerScript = 17, kDebugOverlayScript = 21, kLabelScript = 22;
 
 // The ground strip of 20 x 0.3 units, with a box collider of its size: what the hung piece lands on.
 // It has a static body of its own: a collider without one shares the world's static body, which is
@@ -164,8 +165,11 @@ void AddInteractionObjects(DemoFile& file, Shader& unlit, Mesh& disc)
     AddMadeObjects(file, {{line, 122}, {ropeTransform, 121}, {ropeObject, 120}, {ropeMaterial, 123}});
 }
 
-// An overlay canvas with one child, "Panel": a canvas renderer without geometry, and the "Panel"
-// script, which hands it a quad when the canvases are about to render.
+// An overlay canvas with two children, each a canvas renderer without geometry and a script that
+// gives it some when the canvases are about to render: "Panel" a quad, "Label" the disc count's text
+// in a box along the bottom right (in canvas pixels from the centre of a 64 x 64 screen).
+const Vector2f kLabelPosition(13.0f, -26.0f);
+
 void AddPanelCanvas(DemoFile& file)
 {
     UI::RectTransform* canvasRect = nullptr;
@@ -176,9 +180,21 @@ void AddPanelCanvas(DemoFile& file)
     GameObject* panelObject = MakeCanvasChild("Panel", *canvasRect, panelRect, renderer);
     s_FileReferences->AddMade(*panelObject, 143);
     AttachDetached(file, *panelObject, {{MakeScriptBehaviour(file, kPanelScript), 146}});
-    AddMadeObjects(
-        file,
-        {{renderer, 145}, {panelRect, 144}, {panelObject, 143}, {canvas, 142}, {canvasRect, 141}, {canvasObject, 140}});
+    UI::RectTransform* labelRect = nullptr;
+    UI::CanvasRenderer* labelRenderer = nullptr;
+    GameObject* labelObject = MakeCanvasChild("Label", *canvasRect, labelRect, labelRenderer);
+    labelRect->SetAnchoredPositionWithoutUpdate(kLabelPosition);
+    s_FileReferences->AddMade(*labelObject, 210);
+    AttachDetached(file, *labelObject, {{MakeScriptBehaviour(file, kLabelScript), 213}});
+    AddMadeObjects(file, {{labelRenderer, 212},
+                          {labelRect, 211},
+                          {labelObject, 210},
+                          {renderer, 145},
+                          {panelRect, 144},
+                          {panelObject, 143},
+                          {canvas, 142},
+                          {canvasRect, 141},
+                          {canvasObject, 140}});
 }
 
 // The trigger's event, stored with the scene: one listener calling the spawner's SpawnMore with the
@@ -282,5 +298,6 @@ bool WriteScriptsScene(const std::string& path, int buildIndex, const std::strin
     DescribeTrigger(*triggerInstance, *spawnerInstance);
     AddBehaviourObject(file, "Trigger", *trigger, 150);
     AddGrowingDisc(file, *unlit, *disc);
+    AddScriptObject(file, "DebugOverlay", kDebugOverlayScript, 200);
     return file.Write(path);
 }

@@ -28,6 +28,9 @@ template <class E> struct ManagedArray : KestromArray
     static ManagedArray* New(uint64_t length);
     E* Elements() { return reinterpret_cast<E*>(elements); }
     uint64_t Length() const { return length; }
+    // foreach over the elements.
+    E* begin() { return Elements(); }
+    E* end() { return Elements() + length; }
 };
 
 // "Namespace.Name", nested classes as "Outer/Inner".
