@@ -109,11 +109,11 @@ TEST_F(AnimationBindingsTest, EverySlotOfTheManagedClassesHasItsNativeFunction)
             name.rfind("OrvixEngine.AnimationClip::", 0) != 0)
             continue;
         ++found;
-        if (name == "OrvixEngine.AnimationClip::get_length")
+        if (name.rfind("OrvixEngine.AnimationClip::", 0) == 0)
             continue; // the clip's calls register with the clips
         EXPECT_NE(RuntimeLookupInternalCall(name.c_str()), nullptr) << slot->Signature() << " has no native function";
     }
-    EXPECT_EQ(found, 12) << "eight calls of Animation, three of AnimationState, the clip's length";
+    EXPECT_EQ(found, 13) << "eight calls of Animation, three of AnimationState, the clip's length and constructor";
 }
 
 TEST_F(AnimationBindingsTest, ScriptsPlayStopAndReachTheStates)

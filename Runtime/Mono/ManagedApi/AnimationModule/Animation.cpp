@@ -3,7 +3,9 @@
 
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 
 namespace OrvixEngine
 {
@@ -20,6 +22,7 @@ const InstanceInternalCall<int32_t(Animation*)> s_AnimationStateCount("OrvixEngi
 const InstanceInternalCall<AnimationState*(Animation*, int32_t)>
     s_AnimationStateAtIndex("OrvixEngine.Animation::GetStateAtIndex");
 const InstanceInternalCall<float(AnimationClip*)> s_GetClipLength("OrvixEngine.AnimationClip::get_length");
+const InternalCall<void(AnimationClip*)> s_CreateClip("OrvixEngine.AnimationClip::Internal_CreateAnimationClip");
 } // namespace
 
 KestromClass* PlayModeClass()
@@ -41,9 +44,17 @@ KestromClass* AnimationClip::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<AnimationClip>(AnimationModuleImage(), "OrvixEngine",
                                                                          "AnimationClip", ManagedClassOf<Motion>())
+                                       .Method<&AnimationClip::New>(".ctor")
                                        .Method<&AnimationClip::get_length>("get_length")
                                        .Done();
     return s_Class;
+}
+
+AnimationClip* AnimationClip::New()
+{
+    auto* clip = static_cast<AnimationClip*>(KestromAllocateObject(ManagedClass()));
+    s_CreateClip(clip);
+    return clip;
 }
 
 float AnimationClip::get_length()
@@ -69,6 +80,7 @@ KestromClass* Animation::ManagedClass()
                                        .Method<&Animation::get_Item>("get_Item")
                                        .Method<&Animation::GetStateCount>("GetStateCount")
                                        .Method<&Animation::GetStateAtIndex>("GetStateAtIndex")
+                                       .Method<&Animation::GetEnumerator>("GetEnumerator")
                                        .Done();
     return s_Class;
 }
@@ -121,5 +133,51 @@ int32_t Animation::GetStateCount()
 AnimationState* Animation::GetStateAtIndex(int32_t index)
 {
     return s_AnimationStateAtIndex(this, index);
+}
+
+Animation::Enumerator* Animation::GetEnumerator()
+{
+    return Enumerator::New(this);
+}
+
+KestromClass* Animation::Enumerator::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<Enumerator>(ManagedClassOf<Animation>(), "Enumerator", nullptr)
+            .Field<&Enumerator::m_Outer>("m_Outer", 0x1)
+            .Field<&Enumerator::m_CurrentIndex>("m_CurrentIndex", 0x1)
+            .Method<&Enumerator::get_Current>("get_Current")
+            .Method<&Enumerator::MoveNext>("MoveNext")
+            .Method<&Enumerator::Reset>("Reset")
+            .Implementing(KestromCorlib().ienumerator)
+            .Done();
+    return s_Class;
+}
+
+Animation::Enumerator* Animation::Enumerator::New(Animation* outer)
+{
+    auto* enumerator = static_cast<Enumerator*>(KestromAllocateObject(ManagedClass()));
+    enumerator->m_Outer = outer;
+    enumerator->m_CurrentIndex = -1;
+    return enumerator;
+}
+
+KestromObject* Animation::Enumerator::get_Current()
+{
+    if (m_Outer == nullptr)
+        KestromThrowCorlib("NullReferenceException", nullptr);
+    return m_Outer->GetStateAtIndex(m_CurrentIndex);
+}
+
+bool Animation::Enumerator::MoveNext()
+{
+    if (m_Outer == nullptr)
+        KestromThrowCorlib("NullReferenceException", nullptr);
+    return ++m_CurrentIndex < m_Outer->GetStateCount();
+}
+
+void Animation::Enumerator::Reset()
+{
+    m_CurrentIndex = -1;
 }
 } // namespace OrvixEngine

@@ -25,6 +25,8 @@ struct Motion : Object
 struct AnimationClip : Motion
 {
     static KestromClass* ManagedClass();
+    // new AnimationClip(): the engine makes a native clip with default values bound to it.
+    static AnimationClip* New();
 
     float get_length();
 };
@@ -45,8 +47,23 @@ struct Animation : Behaviour
     // animation["name"]: the state, or null.
     AnimationState* get_Item(KestromString* name);
     int32_t GetStateCount();
-    // Null (with an error logged) outside 0 to GetStateCount() - 1.
+    // Outside 0 to GetStateCount() - 1 the engine raises OrvixException "Animation State out of
+    // bounds!".
     AnimationState* GetStateAtIndex(int32_t index);
+
+    // foreach over the states in index order; the count is asked again at each step.
+    struct Enumerator : KestromObject
+    {
+        Animation* m_Outer;
+        int32_t m_CurrentIndex;
+
+        static KestromClass* ManagedClass();
+        static Enumerator* New(Animation* outer);
+        KestromObject* get_Current();
+        bool MoveNext();
+        void Reset();
+    };
+    Enumerator* GetEnumerator();
 };
 } // namespace OrvixEngine
 

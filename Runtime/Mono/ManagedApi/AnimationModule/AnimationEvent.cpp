@@ -3,8 +3,11 @@
 
 #include "Runtime/Mono/ManagedApi/AnimationModule/Animation.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
+#include "StandIns/Kestrom/KestromHeap.h"
+#include "StandIns/Kestrom/KestromStrings.h"
 
 KestromImage* AnimationModuleImage()
 {
@@ -60,6 +63,9 @@ KestromClass* AnimationEvent::ManagedClass()
             .Field<&AnimationEvent::m_MessageOptions>("m_MessageOptions")
             .Field<&AnimationEvent::m_Source>("m_Source")
             .Field<&AnimationEvent::m_StateSender>("m_StateSender")
+            .Field<&AnimationEvent::m_AnimatorStateInfo>("m_AnimatorStateInfo")
+            .Field<&AnimationEvent::m_AnimatorClipInfo>("m_AnimatorClipInfo")
+            .Method<&AnimationEvent::New>(".ctor")
             .Method<&AnimationEvent::get_time>("get_time")
             .Method<&AnimationEvent::get_functionName>("get_functionName")
             .Method<&AnimationEvent::get_stringParameter>("get_stringParameter")
@@ -71,11 +77,57 @@ KestromClass* AnimationEvent::ManagedClass()
     return s_Class;
 }
 
+AnimationEvent* AnimationEvent::New()
+{
+    auto* event = static_cast<AnimationEvent*>(KestromAllocateObject(ManagedClass()));
+    event->m_FunctionName = KestromStringFromUTF8("");
+    event->m_StringParameter = KestromStringFromUTF8("");
+    return event;
+}
+
+KestromClass* AnimatorStateInfo::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<AnimatorStateInfo>(AnimationModuleImage(), "OrvixEngine", "AnimatorStateInfo", nullptr,
+                                                  kKestromClassValueType)
+            .Field<&AnimatorStateInfo::m_FullPath>("m_FullPath", 0x1)
+            .Field<&AnimatorStateInfo::m_Name>("m_Name", 0x1)
+            .Field<&AnimatorStateInfo::m_Path>("m_Path", 0x1)
+            .Field<&AnimatorStateInfo::m_NormalizedTime>("m_NormalizedTime", 0x1)
+            .Field<&AnimatorStateInfo::m_Length>("m_Length", 0x1)
+            .Field<&AnimatorStateInfo::m_Speed>("m_Speed", 0x1)
+            .Field<&AnimatorStateInfo::m_SpeedMultiplier>("m_SpeedMultiplier", 0x1)
+            .Field<&AnimatorStateInfo::m_Tag>("m_Tag", 0x1)
+            .Field<&AnimatorStateInfo::m_Loop>("m_Loop", 0x1)
+            .Method<&AnimatorStateInfo::get_length>("get_length")
+            .Method<&AnimatorStateInfo::LengthOfBoxed>("get_length")
+            .Done();
+    return s_Class;
+}
+
+float AnimatorStateInfo::LengthOfBoxed(KestromObject* boxed)
+{
+    return ManagedUnbox<AnimatorStateInfo>(boxed).m_Length;
+}
+
+KestromClass* AnimatorClipInfo::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<AnimatorClipInfo>(AnimationModuleImage(), "OrvixEngine", "AnimatorClipInfo", nullptr,
+                                                 kKestromClassValueType)
+            .Field<&AnimatorClipInfo::m_ClipInstanceID>("m_ClipInstanceID", 0x1)
+            .Field<&AnimatorClipInfo::m_Weight>("m_Weight", 0x1)
+            .Done();
+    return s_Class;
+}
+
 namespace
 {
 void DefineAnimationModule()
 {
     AnimationModuleImage();
+    AnimatorStateInfo::ManagedClass();
+    AnimatorClipInfo::ManagedClass();
     AnimationEvent::ManagedClass();
     AnimationState::ManagedClass();
     Motion::ManagedClass();
