@@ -329,8 +329,9 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // frame, the hung piece settled (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the label, the debug overlay, the
     // clock's draws, the global managers with the connect ones), pinned so that any change of the scene's state
-    // shows. Rewrite it only when the scene changes on purpose (last: the label and the debug overlay).
-    EXPECT_EQ(first, "bb59387304e7ce35");
+    // shows. Rewrite it only when the scene changes on purpose (last: the label and the debug overlay, then the
+    // tile module in the scripting manager's assemblies).
+    EXPECT_EQ(first, "fef2567110c6a492");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
@@ -387,11 +388,12 @@ TEST_F(ScriptsSceneTest, TheHungPieceSwingsOntoTheGroundAndLogsItsContacts)
 // The start-up reports each engine class and method that no image defines yet, once per build of
 // the core class list (twice) or once for the audio and connect modules. The count is this build's
 // own (no reference gives it): it falls as the managed API gains classes (64 to 52 with the render
-// pipeline manager's two methods, PlayableAsset with its two and PlayableBehaviour).
+// pipeline manager's two methods, PlayableAsset with its two and PlayableBehaviour; 52 to 12 with
+// the listed records of the core and tile modules).
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 52) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 12) << s_Output;
     for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification",
                                 "OrvixEngine.Playables.PlayableAsset", "OrvixEngine.Playables.PlayableBehaviour"})
         EXPECT_EQ(s_Output.find(std::string("]") + defined + "\n"), std::string::npos) << defined;
