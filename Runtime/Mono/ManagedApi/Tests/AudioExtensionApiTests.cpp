@@ -1,6 +1,7 @@
 // The audio module's managed logic over recording internal calls: the extension registry creates
 // nothing without a plug-in and definitions, checks a definition's class before it makes anything,
-// retires 1 + n / 8 extensions of stopped sources per update, and one-shots start no spatializer;
+// hands a new extension its stored properties, retires 1 + n / 8 extensions of stopped sources per
+// update, and one-shots start no spatializer;
 // a clip without its script callbacks ignores the engine's calls.
 #include <gtest/gtest.h>
 
@@ -34,8 +35,18 @@ struct AudioWorld
     int played = 0;
     int stopped = 0;
     int updated = 0;
+    std::vector<std::pair<int32_t, float>> written;
+    std::vector<int32_t> cleared;
 };
 AudioWorld s_World;
+
+// The properties stored on every source: extension name, property name, value.
+struct StoredProperty
+{
+    int32_t extension, property;
+    float value;
+};
+std::vector<StoredProperty> s_Properties;
 
 ::Object* NativeStandIn()
 {
@@ -71,11 +82,26 @@ bool Ambisonic(AudioClip*)
 {
     return s_World.ambisonic;
 }
-int32_t NoProperties(AudioSource*)
+int32_t PropertyCount(AudioSource*)
 {
-    return 0;
+    return int32_t(s_Properties.size());
 }
-void ClearProperties(AudioSource*, PropertyName*) {}
+void ReadExtensionName(AudioSource*, int32_t index, PropertyName* name)
+{
+    name->id = s_Properties[size_t(index)].extension;
+}
+void ReadPropertyName(AudioSource*, int32_t index, PropertyName* name)
+{
+    name->id = s_Properties[size_t(index)].property;
+}
+float ReadPropertyValue(AudioSource*, int32_t index)
+{
+    return s_Properties[size_t(index)].value;
+}
+void ClearProperties(AudioSource*, PropertyName* name)
+{
+    s_World.cleared.push_back(name->id);
+}
 AudioListener* NoListener()
 {
     return nullptr;
@@ -103,6 +129,7 @@ struct CountingSpatializer : AudioSourceExtension
     void Play() { ++s_World.played; }
     void Stop() { ++s_World.stopped; }
     void ExtensionUpdate() { ++s_World.updated; }
+    void WriteExtensionProperty(PropertyName name, float value) { s_World.written.push_back({name.id, value}); }
 
     static KestromClass* ManagedClass()
     {
@@ -114,6 +141,8 @@ struct CountingSpatializer : AudioSourceExtension
                 .Method<&CountingSpatializer::Stop>("Stop", kKestromMethodVirtual)
                 .Overriding()
                 .Method<&CountingSpatializer::ExtensionUpdate>("ExtensionUpdate", kKestromMethodVirtual)
+                .Overriding()
+                .Method<&CountingSpatializer::WriteExtensionProperty>("WriteExtensionProperty", kKestromMethodVirtual)
                 .Overriding()
                 .Done();
         return s_Class;
@@ -139,6 +168,7 @@ protected:
     void SetUp() override
     {
         s_World = AudioWorld();
+        s_Properties.clear();
         const struct
         {
             const char* name;
@@ -152,7 +182,12 @@ protected:
             {"OrvixEngine.AudioSource::get_isPlaying", reinterpret_cast<const void*>(&Playing)},
             {"OrvixEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&Enabled)},
             {"OrvixEngine.AudioClip::get_ambisonic", reinterpret_cast<const void*>(&Ambisonic)},
-            {"OrvixEngine.AudioSource::GetNumExtensionProperties", reinterpret_cast<const void*>(&NoProperties)},
+            {"OrvixEngine.AudioSource::GetNumExtensionProperties", reinterpret_cast<const void*>(&PropertyCount)},
+            {"OrvixEngine.AudioSource::INTERNAL_CALL_ReadExtensionName",
+             reinterpret_cast<const void*>(&ReadExtensionName)},
+            {"OrvixEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName",
+             reinterpret_cast<const void*>(&ReadPropertyName)},
+            {"OrvixEngine.AudioSource::ReadExtensionPropertyValue", reinterpret_cast<const void*>(&ReadPropertyValue)},
             {"OrvixEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties",
              reinterpret_cast<const void*>(&ClearProperties)},
             {"OrvixEngine.AudioExtensionManager::GetAudioListener", reinterpret_cast<const void*>(&NoListener)},
@@ -241,6 +276,26 @@ TEST_F(AudioExtensionApiTest, ADefinitionOfAnotherClassMakesNoObject)
     AudioSettings::InvokeOnAudioSourcePlay(source);
     EXPECT_EQ(s_World.created, 0);
     EXPECT_EQ(source->spatializerExtension, nullptr);
+}
+
+// A new spatializer hears the properties stored on its source under its class's name, in order, and
+// they are cleared after; the properties of other extensions are left to them.
+TEST_F(AudioExtensionApiTest, ANewSpatializerHearsItsStoredPropertiesThenTheyAreCleared)
+{
+    CountingSpatializer::ManagedClass();
+    s_World.spatializer = "Ears";
+    DefineSpatializer("AudioTests", "CountingSpatializer");
+    PropertyName own{}, other{}, gain{}, spread{};
+    NameToId(KestromStringFromUTF8("CountingSpatializer"), &own);
+    NameToId(KestromStringFromUTF8("SomeoneElse"), &other);
+    NameToId(KestromStringFromUTF8("gain"), &gain);
+    NameToId(KestromStringFromUTF8("spread"), &spread);
+    s_Properties = {{own.id, gain.id, 0.5f}, {other.id, gain.id, 9.0f}, {own.id, spread.id, 2.0f}};
+    AudioSource* source = NewSource();
+    AudioSettings::InvokeOnAudioSourcePlay(source);
+    ASSERT_NE(source->spatializerExtension, nullptr);
+    EXPECT_EQ(s_World.written, (std::vector<std::pair<int32_t, float>>{{gain.id, 0.5f}, {spread.id, 2.0f}}));
+    EXPECT_EQ(s_World.cleared, (std::vector<int32_t>{own.id}));
 }
 
 TEST_F(AudioExtensionApiTest, OneShotsStartNoSpatializer)
