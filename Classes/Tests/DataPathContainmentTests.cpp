@@ -34,7 +34,9 @@ bool ReplaceInFile(const std::string& path, const std::string& from, const std::
 }
 
 // Every absolute path the run asked the system about (opened, looked up, listed), whether or not it
-// was there, with its ".." components resolved. The engine's file system makes every path absolute
+// was there, with its ".." components resolved. Strings are traced whole ("-s"): a call interrupted
+// on another thread resumes on a line of its own whose first text is a result (a link's target),
+// which strace would otherwise cut at 32 characters into a path found nowhere. The engine's file system makes every path absolute
 // before it asks; relative ones are the system libraries' own, relative to their folders.
 std::set<std::string> TouchedPaths(const std::string& trace)
 {
@@ -75,7 +77,7 @@ TEST(DataPathContainment, NothingOutsideTheBundleAndTheUserFoldersIsOpened)
     const std::string trace = bundle + "-opens.txt";
     const std::string command = "mkdir -p '" + home + "' && cd '" + bundle +
                                 "' && env -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME='" + home +
-                                "' strace -f -qq -e trace=%file -o '" + trace + "' " + ENGINE_PLAYER_PATH + " '" +
+                                "' strace -f -qq -s 4096 -e trace=%file -o '" + trace + "' " + ENGINE_PLAYER_PATH + " '" +
                                 bundle + "' -headless -force-gfx-null -frames 100 > '" + bundle + "-out.txt' 2>&1";
     const int status = system(command.c_str());
     std::ifstream outFile(bundle + "-out.txt");
