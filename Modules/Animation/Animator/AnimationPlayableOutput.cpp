@@ -12,7 +12,7 @@ AnimationPlayableOutput::AnimationPlayableOutput(int32_t nameHash, PlayableGraph
 
 AnimationPlayableOutput::~AnimationPlayableOutput()
 {
-    Unbind();
+    OnDestroy();
 }
 
 ScriptingClassPtr AnimationPlayableOutput::GetScriptClass() const
@@ -90,6 +90,7 @@ void AnimationPlayableOutput::OnTargetDestroyed(Animator* animator)
     if (animator == nullptr || animator != m_Target)
         return;
     Unbind();
+    m_Target->DetachTargetingOutput(this);
     m_Target = nullptr;
     Rebind();
 }
@@ -110,12 +111,18 @@ void AnimationPlayableOutput::OnTopologyChanged()
 void AnimationPlayableOutput::OnDestroy()
 {
     Unbind();
+    if (m_Target != nullptr)
+        m_Target->DetachTargetingOutput(this);
     m_Target = nullptr;
 }
 
 void AnimationPlayableOutput::SetTarget(Animator* animator)
 {
     Unbind();
+    if (m_Target != nullptr)
+        m_Target->DetachTargetingOutput(this);
     m_Target = animator;
+    if (m_Target != nullptr)
+        m_Target->AttachTargetingOutput(this);
     Rebind();
 }

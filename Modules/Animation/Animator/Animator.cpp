@@ -28,7 +28,7 @@ constexpr int32_t kEventBindingsCleared = 3;
 } // namespace
 
 Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Outputs(label), m_Allocator(label), m_CallbackTargets(label),
+    : Behaviour(label, mode), m_Outputs(label), m_TargetingOutputs(label), m_Allocator(label), m_CallbackTargets(label),
       m_ControllerPlayables(label), m_TrackedRenderers(label), m_ReportedParameterErrors(label), m_ControllerUser(this),
       m_ClipUsers(this), m_Dependants(this), m_Playback(label)
 {
@@ -85,20 +85,22 @@ void Animator::CleanupBeforeDestroy()
         DestroyControllerPlayable();
         if (m_AnimatorOutput != nullptr)
             m_AnimatorOutput->SetSourcePlayable(nullptr);
-        GetPlayableGraphManager()->DestroyGraph(m_Graph);
+        if (PlayableGraphManager* manager = GetPlayableGraphManager())
+            manager->DestroyGraph(m_Graph);
         (void)graph;
     }
-    m_Graph = PlayableGraphHandle();
     m_AnimatorOutput = nullptr;
+    m_Graph = PlayableGraphHandle();
     m_Dependants.Clear();
     for (int32_t id : m_TrackedRenderers)
         if (Object* renderer = PPtrResolveInstanceID(id))
             Object::RemoveEventCallback(renderer, &Animator::OnRendererEvent, this);
     m_TrackedRenderers.clear();
-    // Each output told calls RemoveOutput: walk a copy.
-    dynamic_array<AnimatorOutputEntry> outputs(m_Outputs);
-    for (const AnimatorOutputEntry& entry : outputs)
-        static_cast<AnimationPlayableOutput*>(entry.output)->OnTargetDestroyed(this);
+    // Each output told calls RemoveOutput and detaches itself: walk a copy.
+    dynamic_array<AnimationPlayableOutput*> outputs(m_TargetingOutputs);
+    for (AnimationPlayableOutput* output : outputs)
+        output->OnTargetDestroyed(this);
+    m_TargetingOutputs.clear();
     m_Outputs.clear();
     Behaviour::CleanupBeforeDestroy();
 }
@@ -393,6 +395,24 @@ void Animator::AddOutput(PlayableOutput* output)
     m_Outputs.push_back(AnimatorOutputEntry{output, output->GetSourcePlayable(), output->GetSourceOutputPort()});
     ReleaseControllerBindings();
     CollectControllerPlayables();
+}
+
+void Animator::AttachTargetingOutput(AnimationPlayableOutput* output)
+{
+    for (AnimationPlayableOutput* known : m_TargetingOutputs)
+        if (known == output)
+            return;
+    m_TargetingOutputs.push_back(output);
+}
+
+void Animator::DetachTargetingOutput(AnimationPlayableOutput* output)
+{
+    for (size_t i = 0; i < m_TargetingOutputs.size(); ++i)
+        if (m_TargetingOutputs[i] == output)
+        {
+            m_TargetingOutputs.erase(m_TargetingOutputs.begin() + i);
+            return;
+        }
 }
 
 void Animator::RemoveOutput(PlayableOutput* output)

@@ -115,9 +115,13 @@ public:
     bool IsBound() const { return m_AvatarBindings.ready && m_HasControllerBindings; }
     void AddOutput(PlayableOutput* output);
     void RemoveOutput(PlayableOutput* output);
+    // Every output that targets the animator, with a source or not: told when the animator goes.
+    void AttachTargetingOutput(AnimationPlayableOutput* output);
+    void DetachTargetingOutput(AnimationPlayableOutput* output);
     void CollectControllerPlayables();
     void OnGraphChanged(Playable* source, int32_t port);
     void ApplyUpdateModeToGraph();
+    void DestroyControllerPlayable();
     void SetupCulling();
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
@@ -173,7 +177,6 @@ private:
 
     void CreatePlayableGraph();
     void CreateControllerPlayable();
-    void DestroyControllerPlayable();
     bool BindController();
     void ReleaseControllerBindings();
     void FillEvaluationConstant();
@@ -196,6 +199,7 @@ private:
     AnimatorRecord m_Stored;
     AnimationEvaluationConstant m_EvaluationConstant;
     dynamic_array<AnimatorOutputEntry> m_Outputs;
+    dynamic_array<AnimationPlayableOutput*> m_TargetingOutputs;
     bool m_Visible = true;
     uint32_t m_Flags = 0;
     motivra::memory::MotivraAllocator m_Allocator;

@@ -29,6 +29,7 @@ Animator& Receiver(Object* receiver)
 void OnModifyController(Object* receiver, int32_t, MessageData&)
 {
     Receiver(receiver).ClearBindings();
+    Receiver(receiver).DestroyControllerPlayable();
 }
 
 void OnModifyOverrideClip(Object* receiver, int32_t, MessageData&)

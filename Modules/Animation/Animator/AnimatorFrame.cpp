@@ -226,7 +226,8 @@ void Animator::EvaluateRootMotion(AnimatorJob& job)
         m_AvatarBindings.rootRotation = root->GetRotation();
         m_AvatarBindings.rootScale = root->GetWorldScaleLossy();
     }
-    if (m_EvaluationOutput != nullptr && m_EvaluationConstant.m_HasRootMotion)
+    // The root-motion pass also samples the clips that the animation pass then writes.
+    if (m_EvaluationOutput != nullptr)
     {
         AnimationEvaluationInput input;
         input.m_LinearVelocityBlending = m_Stored.m_LinearVelocityBlending;
