@@ -2,6 +2,7 @@
 // output, the two frame steps, parameters and state queries, and the frame recorder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "Modules/Animation/Animator/AnimationPlayableOutput.h"
 #include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Animator/AnimatorScriptCalls.h"
 #include "Modules/Animation/Authoring/ClipAuthoring.h"
 #include "Modules/Animation/Authoring/ClipClassesWorld.h"
 #include "Modules/Animation/Authoring/ControllerAssetAuthoring.h"
@@ -21,6 +23,7 @@
 #include "Modules/Animation/Motivra/Values/GraphPlugNames.h"
 #include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
 #include "Runtime/Core/Hashing/CRC32.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
@@ -362,4 +365,118 @@ TEST_F(AnimatorTest, AnInactiveAnimatorBuildsNothingUntilActivated)
     EXPECT_TRUE(animator->IsBound());
 }
 
+TEST_F(AnimatorTest, NameHashes)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {"null", nullptr, 0},
+        {"empty", "", 0},
+        {"stops at an embedded NUL", "Go\0ne", int32_t(ComputeCRC32("Go", 2))},
+        {"the graph plug name at 43", "GravityWeight", int32_t(motivra::GetGraphPlugID(43))},
+        // Published reference: zlib's crc32("123456789") is 0xCBF43926.
+        {"the check value", "123456789", int32_t(0xCBF43926u)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Animator::StringToHash(c.text), c.expected) << c.name;
+}
+
+TEST_F(AnimatorTest, ParametersStatesAndSpeed)
+{
+    LogCapture log;
+    GameObject* root = nullptr;
+    Animator* animator =
+        MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 3.0f, 3.0f)}), &root);
+    Animator* empty = MakeAnimator(nullptr);
+    const int32_t go = Animator::StringToHash("Go");
+    const struct
+    {
+        const char* name;
+        int32_t result;
+        int32_t expected;
+    } results[] = {
+        {"a trigger", animator->SetTrigger(go), kAnimatorParameterSuccess},
+        {"reset", animator->ResetTrigger(go), kAnimatorParameterSuccess},
+        {"a bool on the trigger", animator->SetBool(go, true), kAnimatorParameterSuccess},
+        {"an unknown name", animator->SetBool(Animator::StringToHash("Missing"), true), kParameterDoesNotExist},
+        {"a float parameter", animator->SetTrigger(Animator::StringToHash("Speed")), kParameterTypeMismatch},
+        {"no controller, so nothing bound", empty->SetTrigger(go), kAnimatorParameterNotBound},
+    };
+    for (const auto& r : results)
+        EXPECT_EQ(r.result, r.expected) << r.name;
+    EXPECT_TRUE(log.Messages().empty()) << "the native setters never log";
+    EXPECT_FALSE(empty->HasBoundPlayables());
+
+    Step(0.1f);
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, info));
+    EXPECT_EQ(uint32_t(info.m_ShortNameHash), ControllerNameHash("B")) << "the trigger set above was taken";
+    animator->Play(0, Animator::StringToHash("A"), 0.0f);
+    Step(0.1f);
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, info));
+    EXPECT_EQ(uint32_t(info.m_ShortNameHash), ControllerNameHash("A"));
+
+    AnimatorStateInfo none;
+    std::memset(static_cast<void*>(&none), 0, sizeof(none));
+    EXPECT_FALSE(empty->GetCurrentAnimatorStateInfo(0, none));
+    EXPECT_EQ(none.m_FullPathHash, 0);
+    EXPECT_EQ(none.m_NormalizedTime, 0.0f);
+
+    const struct
+    {
+        float set;
+        float stored;
+    } speeds[] = {{-1.0f, 0.0f}, {0.5f, 0.5f}, {std::nanf(""), 0.0f}, {2.0f, 2.0f}};
+    for (const auto& s : speeds)
+    {
+        animator->SetSpeed(s.set);
+        EXPECT_EQ(animator->GetSpeed(), s.stored) << s.set;
+    }
+    animator->StopPlayback();
+    EXPECT_EQ(animator->GetSpeed(), 2.0f) << "a positive speed survives the stop";
+}
+
+TEST_F(AnimatorTest, ParameterFailuresWarnOncePerAnimatorAndName)
+{
+    LogCapture log;
+    Animator* animator = MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+    Animator* other = MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+    EXPECT_TRUE(animator->ReportParameterError(kParameterDoesNotExist, "Missing"));
+    EXPECT_FALSE(animator->ReportParameterError(kParameterDoesNotExist, "Missing")) << "once per name";
+    EXPECT_TRUE(animator->ReportParameterError(kParameterTypeMismatch, "Speed"));
+    EXPECT_TRUE(animator->ReportParameterError(kParameterIsControlledByCurve, "Curve"));
+    EXPECT_TRUE(other->ReportParameterError(kParameterDoesNotExist, "Missing")) << "once per animator";
+    EXPECT_FALSE(animator->ReportParameterError(kAnimatorParameterNotBound, "Unbound")) << "not a parameter's fault";
+    EXPECT_EQ(log.Messages(),
+              (std::vector<std::string>{"Parameter 'Missing' does not exist.", "Parameter type 'Speed' does not match.",
+                                        "Parameter 'Curve' is controlled by a curve.",
+                                        "Parameter 'Missing' does not exist."}));
+}
+TEST_F(AnimatorTest, ScriptCallsOnNullReceiversRaiseAnEmptyNullReference)
+{
+    const struct
+    {
+        const char* name;
+        void (*call)();
+    } calls[] = {
+        {"SetBoolString", [] { Animator_CUSTOM_SetBoolString(nullptr, nullptr, true); }},
+        {"SetTriggerString", [] { Animator_CUSTOM_SetTriggerString(nullptr, nullptr); }},
+        {"ResetTriggerString", [] { Animator_CUSTOM_ResetTriggerString(nullptr, nullptr); }},
+        {"GetCurrentAnimatorStateInfo", [] { Animator_CUSTOM_GetCurrentAnimatorStateInfo(nullptr, 0); }},
+        {"Play", [] { Animator_CUSTOM_Play(nullptr, 0, 0, 0.0f); }},
+        {"set_speed", [] { Animator_Set_Custom_PropSpeed(nullptr, 1.0f); }},
+        {"StopPlayback", [] { Animator_CUSTOM_StopPlayback(nullptr); }},
+        {"get_hasBoundPlayables", [] { Animator_Get_Custom_PropHasBoundPlayables(nullptr); }},
+    };
+    for (const auto& c : calls)
+    {
+        const RaisedException raised = CatchRaised(c.call);
+        EXPECT_EQ(raised.className, "NullReferenceException") << c.name;
+        EXPECT_EQ(raised.message, "") << c.name;
+    }
+    EXPECT_EQ(Animator_CUSTOM_StringToHash(nullptr), 0) << "static: a null name is no error";
+}
 } // namespace
