@@ -188,6 +188,7 @@ private:
     void UnregisterTargetCallbacks();
 
     // The frame's pieces (AnimatorFrame.cpp).
+    void RefreshStaleBindings(AnimatorJob& job);
     void EvaluateRootMotion(AnimatorJob& job);
     void EvaluateAnimation(AnimatorJob& job);
     void WriteValues();

@@ -6,6 +6,7 @@
 
 #include "Modules/Animation/Animator/AnimationPlayableOutput.h"
 #include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Animator/AnimatorTree.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Controller/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Director/PlayableGraph.h"
@@ -214,6 +215,18 @@ void Animator::UpdateAnimators(const dynamic_array<PlayableOutput*>& outputs, bo
     }
 }
 
+void Animator::RefreshStaleBindings(AnimatorJob& job)
+{
+    // A state that took other clips marks its tree: the whole tree drops and takes the bindings.
+    for (const auto& entry : job.playables)
+        if (entry.second->NeedsBinding() || entry.second->SubtreeNeedsBinding() || !entry.second->IsBound())
+        {
+            ForEachAnimationPlayable(entry.second, [](AnimationPlayable& p) { p.DeallocateBindings(); });
+            ForEachAnimationPlayable(entry.second, [this](AnimationPlayable& p) { p.Bind(m_EvaluationConstant); });
+            entry.second->ClearSubtreeNeedsBinding();
+        }
+}
+
 void Animator::EvaluateRootMotion(AnimatorJob& job)
 {
     m_DeltaPosition = Vector3f::zero;
@@ -229,6 +242,7 @@ void Animator::EvaluateRootMotion(AnimatorJob& job)
     // The root-motion pass also samples the clips that the animation pass then writes.
     if (m_EvaluationOutput != nullptr)
     {
+        RefreshStaleBindings(job);
         AnimationEvaluationInput input;
         input.m_LinearVelocityBlending = m_Stored.m_LinearVelocityBlending;
         for (const auto& entry : job.playables)
@@ -245,13 +259,7 @@ void Animator::EvaluateAnimation(AnimatorJob& job)
     AnimationEvaluationOutput* output = m_EvaluationOutput;
     if (output == nullptr || output->m_Values == nullptr || m_ControllerBindings.defaults == nullptr)
         return;
-    for (const auto& entry : job.playables)
-        if (entry.second->NeedsBinding() || entry.second->SubtreeNeedsBinding() || !entry.second->IsBound())
-        {
-            entry.second->DeallocateBindings();
-            entry.second->Bind(m_EvaluationConstant);
-            entry.second->ClearSubtreeNeedsBinding();
-        }
+    RefreshStaleBindings(job);
     AnimationEvaluationInput input;
     input.m_DefaultValues = m_ControllerBindings.defaults;
     input.m_LinearVelocityBlending = m_Stored.m_LinearVelocityBlending;

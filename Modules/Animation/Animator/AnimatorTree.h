@@ -1,5 +1,5 @@
 #pragma once
-// Visiting every animation playable of a tree once, the root first.
+// Visiting every animation playable of a tree once, the root first (from jobs too).
 #include "Modules/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 
@@ -7,8 +7,8 @@ template <class F> void ForEachAnimationPlayable(AnimationPlayable* root, F&& vi
 {
     if (root == nullptr)
         return;
-    dynamic_array<AnimationPlayable*> stack(kMemTempAlloc);
-    dynamic_array<AnimationPlayable*> seen(kMemTempAlloc);
+    dynamic_array<AnimationPlayable*> stack(kMemTempJobAlloc);
+    dynamic_array<AnimationPlayable*> seen(kMemTempJobAlloc);
     stack.push_back(root);
     while (!stack.empty())
     {
