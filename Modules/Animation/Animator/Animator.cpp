@@ -446,6 +446,8 @@ void Animator::CollectControllerPlayables()
             continue;
         AnimatorControllerPlayable* controller = static_cast<AnimatorControllerPlayable*>(playable);
         m_ControllerPlayables.push_back(controller);
+        // Behaviour messages name the animator as their first argument.
+        controller->GetBehaviourPlayer().SetOwner(this);
         // The recorded count only ever grows.
         if (controller->IsValid() && int32_t(controller->GetMemory().m_Constant->m_LayerCount) > m_LayerCount)
             m_LayerCount = int32_t(controller->GetMemory().m_Constant->m_LayerCount);
