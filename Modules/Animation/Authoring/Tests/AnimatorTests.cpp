@@ -22,6 +22,7 @@
 #include "Modules/Animation/Module/GenericAnimationBindingCache.h"
 #include "Modules/Animation/Motivra/Values/GraphPlugNames.h"
 #include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
+#include "Modules/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Core/Hashing/CRC32.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
@@ -363,6 +364,26 @@ TEST_F(AnimatorTest, AnInactiveAnimatorBuildsNothingUntilActivated)
     root->Activate();
     Step(0.1f);
     EXPECT_TRUE(animator->IsBound());
+}
+
+TEST_F(AnimatorTest, ABoundTreeStaysBoundThroughItsFrames)
+{
+    // The controller sets its layers' weights every frame; only a changed layer count may ask for
+    // new bindings, else every frame would rebind the whole tree.
+    Animator* animator = MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+    Step(0.1f);
+    AnimationLayerMixerPlayable* layers = animator->GetControllerPlayable()->GetLayerMixer();
+    ASSERT_NE(layers, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        Step(0.1f);
+        EXPECT_FALSE(animator->GetControllerPlayable()->SubtreeNeedsBinding()) << i;
+        EXPECT_FALSE(layers->NeedsBinding()) << i;
+    }
+    layers->SetLayerWeight(0, 0.5f);
+    EXPECT_FALSE(layers->NeedsBinding());
+    layers->SetInputCount(layers->GetInputCount() + 1);
+    EXPECT_TRUE(layers->NeedsBinding()) << "another layer count";
 }
 
 TEST_F(AnimatorTest, NameHashes)
