@@ -922,6 +922,42 @@ TEST_F(PlayerExecutableTest, TheSpinnerTurnsAndBobsAtTheTopCentre)
     EXPECT_NE(square(frames[1]), square(frames[2])) << "the spinner moves between frames 105 and 120";
 }
 
+// The beacon left of the pentagon: its animator plays "Blink", whose states "Dim" and "Bright" hand
+// over to each other in a quarter of a second at three quarters of their second, tinting the sprite
+// renderer's colour and scaling the beacon. The scene (and the animator's clock) starts after the
+// splash, about frame 60, so frame 75 is dim, 90 cross-fading, 105 bright and 120 fading back; each is
+// compared with its golden at 2/255 per channel, and the beacon's brightest red rises from dim
+// through the cross-fade to bright.
+TEST_F(PlayerExecutableTest, TheBeaconBlinksBetweenDimAndBright)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    // Columns 0 to 6, rows 27 to 41: the beacon at every scale it takes.
+    auto brightestRed = [](const std::vector<uint8_t>& rgba)
+    {
+        int red = 0;
+        for (int y = 27; y <= 41; ++y)
+            for (int x = 0; x <= 6; ++x)
+                if (rgba[4 * (y * 64 + x) + 2] < 100) // the background is blue
+                    red = std::max(red, int(rgba[4 * (y * 64 + x)]));
+        return red;
+    };
+    std::vector<int> reds;
+    for (const char* frame : {"75", "90", "105", "120"})
+    {
+        SCOPED_TRACE(frame);
+        std::vector<uint8_t> rgba;
+        RunOutput output;
+        const std::string name = std::string("beacon-") + (frame[2] == '\0' ? "0" : "") + frame;
+        ASSERT_TRUE(ScreenshotOf64x64(name.c_str(), frame, rgba, output)) << output.text;
+        EXPECT_EQ(golden::Compare(name.c_str(), rgba, 64, 64), "") << output.text;
+        reds.push_back(brightestRed(rgba));
+    }
+    EXPECT_LT(reds[0], reds[1]) << "dim, then cross-fading";
+    EXPECT_LT(reds[1], reds[2]) << "cross-fading, then bright";
+    EXPECT_LT(reds[3], reds[2]) << "fading back";
+}
+
 // An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of
 // its time: the display link fires every second refresh of the simulated 60 Hz clock, so frame 90 of
 // the run comes at 89/30 s and a line at 2.96 s is delivered just before it. The capture is written

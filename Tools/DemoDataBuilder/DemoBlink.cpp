@@ -1,33 +1,58 @@
-// The first scene's animator controller "Blink".
+// The first scene's animator controller "Blink" and the beacon that plays it.
 #include "Tools/DemoDataBuilder/DemoBlink.h"
 
 #include <string>
 #include <utility>
 
+#include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Authoring/ClipAuthoring.h"
 #include "Modules/Animation/Authoring/ControllerAssetAuthoring.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Controller/AnimatorController.h"
 #include "Runtime/Core/Log/LogMessage.h"
+#include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprite/Sprite.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 
 namespace DemoAuthoring
 {
 namespace
 {
-const int64_t kBlinkControllerLocalID = 960, kDimClipLocalID = 961, kBrightClipLocalID = 962;
+const int64_t kBlinkControllerLocalID = 960, kDimClipLocalID = 961, kBrightClipLocalID = 962,
+              kBeaconGameObjectLocalID = 963, kBeaconTransformLocalID = 964, kBeaconRendererLocalID = 965,
+              kBeaconAnimatorLocalID = 966;
+// Left of the pentagon, in the strip of background between it and the screen's edge.
+const Vector3f kBeaconPosition(-4.5f, 0.4f, 0.0f);
 
-// A second of a sprite renderer's alpha held at the value.
-AnimationClip* MakeAlphaClip(const char* name, float alpha)
+// A second of a sprite renderer's colour (a warm tint at the brightness) and the owner's scale held
+// at the values.
+AnimationClip* MakeBlinkClip(const char* name, float brightness, float scale)
 {
     AuthoredClip authored;
     authored.loop = true;
-    AuthoredCurve curve;
-    curve.attribute = "m_Color.a";
-    curve.type = SpriteRenderer::GetClassTypeRecord();
-    curve.keys = {{0.0f, alpha, 0.0f, 0.0f}, {1.0f, alpha, 0.0f, 0.0f}};
-    authored.curves = {curve};
+    const std::pair<const char*, float> colour[] = {{"m_Color.r", brightness},
+                                                    {"m_Color.g", brightness * 0.8f},
+                                                    {"m_Color.b", brightness * 0.3f},
+                                                    {"m_Color.a", 1.0f}};
+    for (const auto& channel : colour)
+    {
+        AuthoredCurve curve;
+        curve.attribute = channel.first;
+        curve.type = SpriteRenderer::GetClassTypeRecord();
+        curve.keys = {{0.0f, channel.second, 0.0f, 0.0f}, {1.0f, channel.second, 0.0f, 0.0f}};
+        authored.curves.push_back(curve);
+    }
+    for (const char* axis : {"m_LocalScale.x", "m_LocalScale.y", "m_LocalScale.z"})
+    {
+        AuthoredCurve curve;
+        curve.attribute = axis;
+        curve.type = Transform::GetClassTypeRecord();
+        curve.keys = {{0.0f, scale, 0.0f, 0.0f}, {1.0f, scale, 0.0f, 0.0f}};
+        authored.curves.push_back(curve);
+    }
     AnimationClip* clip = Produce<AnimationClip>();
     clip->SetName(name);
     std::string error;
@@ -79,10 +104,10 @@ AuthoredController BlinkController()
 }
 } // namespace
 
-void AddFirstSceneBlinkController(DemoFile& file)
+void AddFirstSceneBeacon(DemoFile& file, Sprite& sprite, Material& material)
 {
-    AnimationClip* dim = MakeAlphaClip("Dim", 0.4f);
-    AnimationClip* bright = MakeAlphaClip("Bright", 1.0f);
+    AnimationClip* dim = MakeBlinkClip("Dim", 0.35f, 0.6f);
+    AnimationClip* bright = MakeBlinkClip("Bright", 1.0f, 0.9f);
     AnimatorController* controller = Produce<AnimatorController>();
     controller->SetName("Blink");
     std::string error;
@@ -95,8 +120,22 @@ void AddFirstSceneBlinkController(DemoFile& file)
                 DestroyAndFreeObject(object);
         return;
     }
+    SpriteRenderer* renderer = Produce<SpriteRenderer>();
+    renderer->SetDefaultValues();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialID(0, material.GetInstanceID());
+    Transform* transform = nullptr;
+    GameObject* gameObject = MakeSceneObject("Beacon", kBeaconPosition, Vector3f::one, *renderer, transform);
+    renderer->SetSprite(sprite.GetInstanceID());
+    Animator* animator = Produce<Animator>();
+    animator->SetDefaultValues();
+    animator->GetStoredFields().m_Controller.m_InstanceID = controller->GetInstanceID();
+    gameObject->AddComponentInternal(animator);
     const std::pair<Object*, int64_t> objects[] = {
-        {controller, kBlinkControllerLocalID}, {dim, kDimClipLocalID}, {bright, kBrightClipLocalID}};
+        {controller, kBlinkControllerLocalID}, {dim, kDimClipLocalID},
+        {bright, kBrightClipLocalID},          {animator, kBeaconAnimatorLocalID},
+        {renderer, kBeaconRendererLocalID},    {transform, kBeaconTransformLocalID},
+        {gameObject, kBeaconGameObjectLocalID}};
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
     for (const auto& object : objects)

@@ -1217,7 +1217,7 @@ void AddFirstSceneSprites(DemoFile& file)
     for (size_t i = 0; i < sizeof(sprites) / sizeof(sprites[0]); ++i)
         AddSceneSprite(file, sprites[i], *material, kFirstRendererLocalID + 10 * int64_t(i));
     AddFirstSceneSpinner(file, *whole, *material);
-    AddFirstSceneBlinkController(file);
+    AddFirstSceneBeacon(file, *whole, *material);
     for (const auto& asset : assets)
         file.Add(asset.first, asset.second);
     file.KeepUntilWritten(shader);

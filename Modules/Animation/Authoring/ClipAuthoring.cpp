@@ -8,6 +8,7 @@
 
 #include "Modules/Animation/Clip/GenericCurveNames.h"
 #include "Modules/Animation/Motivra/Clip/MuscleClip.h"
+#include "Modules/Animation/Motivra/Controller/AnimationSetBindings.h"
 #include "Modules/Animation/Motivra/Memory/BlobTransfer.h"
 #include "Modules/Animation/Motivra/TestSupport/ClipWriter.h"
 #include "Runtime/Core/Hashing/CRC32.h"
@@ -69,6 +70,40 @@ GenericBinding MakeBinding(const AuthoredCurve& curve)
         }
     }
     return binding;
+}
+
+// An animator binds a transform's position, rotation, Euler angles or scale as one binding over
+// consecutive curves: a "m_LocalPosition.x" curve followed by ".y" and ".z" of the same path (and
+// ".w" for "m_LocalRotation") becomes one binding of the vector's kind. Returns the curves it covers
+// (1 for any other curve).
+uint32_t TransformVectorBinding(const std::vector<AuthoredCurve>& curves, size_t first, GenericBinding& binding)
+{
+    const AuthoredCurve& curve = curves[first];
+    if (curve.type != Transform::GetClassTypeRecord())
+        return 1;
+    const struct
+    {
+        const char* name;
+        uint32_t attribute;
+        uint32_t width;
+    } kinds[] = {{"m_LocalPosition", 1, 3}, {"m_LocalRotation", 2, 4}, {"m_LocalScale", 3, 3}, {"m_LocalEuler", 4, 3}};
+    static const char* const kAxes[] = {".x", ".y", ".z", ".w"};
+    for (const auto& kind : kinds)
+    {
+        if (first + kind.width > curves.size())
+            continue;
+        bool matches = true;
+        for (uint32_t axis = 0; axis < kind.width && matches; ++axis)
+            matches = curves[first + axis].path == curve.path && curves[first + axis].type == curve.type &&
+                      curves[first + axis].attribute == std::string(kind.name) + kAxes[axis];
+        if (!matches)
+            continue;
+        binding.attribute = kind.attribute;
+        if (kind.attribute == 4)
+            binding.customType = uint8_t(motivra::kEulerOrderCustomTypeBase + kDefaultRotationOrder);
+        return kind.width;
+    }
+    return 1;
 }
 
 // A legacy clip animates a transform through whole vectors: the components of one path's
@@ -170,6 +205,7 @@ bool AuthorAnimationClip(const AuthoredClip& authored, AnimationClip& clip, std:
         clip.m_Events.push_back(event);
     motivra::testing::ClipWriter writer;
     float start = 0.0f, stop = 0.0f;
+    uint32_t vectorCurvesLeft = 0;
     for (size_t c = 0; c < authored.curves.size(); ++c)
     {
         const AuthoredCurve& curve = authored.curves[c];
@@ -188,7 +224,14 @@ bool AuthorAnimationClip(const AuthoredClip& authored, AnimationClip& clip, std:
         }
         clip.m_FloatCurves.push_back(record);
         writer.AddStreamedCurve(keys);
-        clip.m_ClipBindingConstant.genericBindings.push_back(MakeBinding(curve));
+        if (vectorCurvesLeft > 0)
+            --vectorCurvesLeft; // covered by the vector binding before
+        else
+        {
+            GenericBinding binding = MakeBinding(curve);
+            vectorCurvesLeft = authored.legacy ? 0 : TransformVectorBinding(authored.curves, c, binding) - 1;
+            clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+        }
         start = c == 0 ? curve.keys.front().time : std::min(start, curve.keys.front().time);
         stop = c == 0 ? curve.keys.back().time : std::max(stop, curve.keys.back().time);
     }
@@ -208,11 +251,14 @@ bool AuthorAnimationClip(const AuthoredClip& authored, AnimationClip& clip, std:
         muscle->m_ValueArrayDelta[c].m_Start = authored.curves[c].keys.front().value;
         muscle->m_ValueArrayDelta[c].m_Stop = authored.curves[c].keys.back().value;
     }
-    for (uint32_t c = 0; c < count; ++c)
+    // Generic curves by their curve number: a vector binding before them covers several curves.
+    uint32_t curveNumber = 0;
+    for (const GenericBinding& binding : clip.m_ClipBindingConstant.genericBindings)
     {
-        const GenericBinding& binding = clip.m_ClipBindingConstant.genericBindings[c];
         if (binding.customType == 8 && binding.attribute < uint32_t(kGenericCurveCount))
-            muscle->m_IndexArray[binding.attribute] = int32_t(c);
+            muscle->m_IndexArray[binding.attribute] = int32_t(curveNumber);
+        const bool vector = binding.typeID == kClassIDTransform && binding.attribute >= 1 && binding.attribute <= 4;
+        curveNumber += vector ? (binding.attribute == 2 ? 4 : 3) : 1;
     }
     clip.m_MuscleClip = muscle;
     clip.m_MuscleClipSize = uint32_t(sizeof(motivra::ClipMuscleConstant) + counting.GetBytes());

@@ -1,16 +1,13 @@
 // Registration of the clip classes for tools and tests.
 #include "Modules/Animation/Authoring/ClipClassesWorld.h"
 
+#include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Controller/AnimatorController.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
-
-namespace
-{
-ObjectTypeInfo s_AnimatorStandIn;
-} // namespace
+#include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 
 void RegisterClipAuthoringClasses()
 {
@@ -19,12 +16,12 @@ void RegisterClipAuthoringClasses()
     RegisterAnimationClipClass();
     RegisterRuntimeAnimatorControllerClass();
     RegisterAnimatorControllerClass();
-    GetObjectTypeRegistry()->RegisterType(MakeClassRegistrationDesc(s_AnimatorStandIn,
-                                                                    Orvix::Component::GetClassTypeRecord(), "Animator",
-                                                                    "", kClassIDAnimator, 64, nullptr, true));
+    if (GetObjectTypeRegistry()->FindTypeByClassID(kClassIDBehaviour) == nullptr)
+        RegisterBehaviourClass();
+    RegisterAnimatorClass();
 }
 
 const ObjectTypeInfo* GetAnimatorStandInType()
 {
-    return &s_AnimatorStandIn;
+    return Animator::GetClassTypeRecord();
 }

@@ -1,6 +1,7 @@
 // The animation module's registration and the director's player-loop steps.
 #include "Modules/Animation/Director/DirectorModule.h"
 
+#include "Modules/Animation/Animator/AnimatorScriptCalls.h"
 #include "Modules/Animation/Clip/AnimationClipBindings.h"
 #include "Modules/Animation/Director/PlayableGraphManager.h"
 #include "Modules/Animation/Director/PlayableHandleBindings.h"
@@ -153,6 +154,7 @@ void RegisterAnimationModule(ModuleRegistrar& registrar)
     registrar.Set(GetPlayerLifecycleServices().setDirectorPaused, &NotifyDirectorPlayerPause);
     registrar.AddRegistrationStep(&RegisterPlayableHandleBindings);
     registrar.AddRegistrationStep(&RegisterAnimationClipBindings);
+    registrar.AddRegistrationStep(&RegisterAnimatorBindings);
     registrar.AddStartupStep(&StartDirector);
     registrar.AddShutdownStep(&ShutdownDirector);
 }

@@ -94,7 +94,8 @@ void MixInputs(AnimationPlayable& mixer, const AnimationEvaluationConstant& cons
     for (int32_t port = 0; port < mixer.GetInputCount(); ++port)
     {
         const float weight = mixer.GetInputWeight(port);
-        AnimationPlayable* playable = IsConnectedPlayable(mixer.GetInput(port)) ? mixer.GetEffectiveInput(port) : nullptr;
+        AnimationPlayable* playable =
+            IsConnectedPlayable(mixer.GetInput(port)) ? mixer.GetEffectiveInput(port) : nullptr;
         if (playable == nullptr || !(weight > 0.0f))
             continue;
         if (count < 16)
@@ -262,13 +263,14 @@ bool AnimationLayerMixerPlayable::SetInputConnection(Playable* input, int32_t po
 void AnimationLayerMixerPlayable::SyncLayers()
 {
     const int32_t inputs = GetInputCount();
+    // Only a changed layer count changes the bindings: weights are set through here every frame.
     if (GetLayerCount() != inputs)
     {
         for (int32_t i = inputs; i < GetLayerCount(); ++i)
             ReleaseBodyMask(m_Layers[i]);
         m_Layers.resize_initialized(size_t(inputs), AnimationLayer());
+        SetNeedsBinding();
     }
-    SetNeedsBinding();
 }
 
 AnimationLayer* AnimationLayerMixerPlayable::GetLayer(int32_t index)
@@ -376,11 +378,20 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationEvaluationCons
             const bool included = MaskIncludes(*body, value.m_ID);
             switch (value.m_Type)
             {
-            case kInt32Type: mask->m_IntValues[value.m_Index] = included; break;
-            case kPositionType: mask->m_PositionValues[value.m_Index] = included; break;
-            case kQuaternionType: mask->m_QuaternionValues[value.m_Index] = included; break;
-            case kScaleType: mask->m_ScaleValues[value.m_Index] = included; break;
-            default: break; // floats and bools stay included
+            case kInt32Type:
+                mask->m_IntValues[value.m_Index] = included;
+                break;
+            case kPositionType:
+                mask->m_PositionValues[value.m_Index] = included;
+                break;
+            case kQuaternionType:
+                mask->m_QuaternionValues[value.m_Index] = included;
+                break;
+            case kScaleType:
+                mask->m_ScaleValues[value.m_Index] = included;
+                break;
+            default:
+                break; // floats and bools stay included
             }
         }
     }
@@ -405,7 +416,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
 {
     if (size_t(GetLayerCount()) > m_LayerOutputs.size() || GetLayerCount() == 0)
         return; // not bound yet
-    const auto layerInput = [&](int32_t i, const ValueArray* valueSource) {
+    const auto layerInput = [&](int32_t i, const ValueArray* valueSource)
+    {
         AnimationEvaluationInput copy = input;
         copy.m_Additive = m_Layers[i].m_Additive;
         copy.m_MaskSource = m_Layers[i].m_MaskSource;

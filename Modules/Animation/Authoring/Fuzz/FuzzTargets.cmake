@@ -43,3 +43,13 @@ engine_add_fuzz_target(NAME AnimatorControllerRead
         ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
   LINK AnimationAuthoring
   MAX_LEN 16384)
+
+# A stored Animator by the binary or the type-tree reader (the current tree or a version-2 one that
+# keeps "m_AnimatePhysics"), put on a rig with an authored controller, then 30 frames of its graph
+# and its two steps under parameters, go-to requests, speeds, enabling and a destroyed target drawn
+# from the input. Seeded by animators of each culling and update mode.
+engine_add_fuzz_target(NAME AnimatorRead
+  FUZZER AnimatorReadFuzzer.cc AnimatorReadFuzzSupport.cc ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  SEEDS AnimatorReadSeeds.cc AnimatorReadFuzzSupport.cc ../../../../Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.cc
+  LINK AnimationAuthoring
+  MAX_LEN 4096)

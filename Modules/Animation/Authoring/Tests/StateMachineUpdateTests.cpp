@@ -147,8 +147,8 @@ struct Machine
     void Set(const char* name, float value)
     {
         const ValueConstant& entry =
-            compiled.constant->m_Values->m_ValueArray[FindValueIndex(compiled.constant->m_Values.Get(),
-                                                                     ControllerNameHash(name))];
+            compiled.constant->m_Values
+                ->m_ValueArray[FindValueIndex(compiled.constant->m_Values.Get(), ControllerNameHash(name))];
         if (entry.m_Type == kBoolType)
             values->m_BoolValues[entry.m_Index] = value != 0.0f;
         else

@@ -1,0 +1,503 @@
+// The animator on authored clips and controllers: what it binds in its hierarchy, its graph and
+// output, the two frame steps, parameters and state queries, and the frame recorder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Modules/Animation/Animator/AnimationPlayableOutput.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Animator/AnimatorScriptCalls.h"
+#include "Modules/Animation/Authoring/ClipAuthoring.h"
+#include "Modules/Animation/Authoring/ClipClassesWorld.h"
+#include "Modules/Animation/Authoring/ControllerAssetAuthoring.h"
+#include "Modules/Animation/Clip/AnimationClip.h"
+#include "Modules/Animation/Controller/AnimatorController.h"
+#include "Modules/Animation/Controller/AnimatorControllerPlayable.h"
+#include "Modules/Animation/Director/PlayableGraph.h"
+#include "Modules/Animation/Director/PlayableGraphManager.h"
+#include "Modules/Animation/Module/GenericAnimationBindingCache.h"
+#include "Modules/Animation/Motivra/Values/GraphPlugNames.h"
+#include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
+#include "Modules/Animation/Playables/AnimationMixerPlayables.h"
+#include "Runtime/Core/Hashing/CRC32.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
+#include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
+
+namespace
+{
+// A clip moving the path's local x from `from` to `to` over a second (looping).
+AnimationClip* MoveClip(const char* path, float from, float to)
+{
+    AuthoredClip authored;
+    authored.loop = true;
+    AuthoredCurve curve;
+    curve.path = path;
+    curve.type = Transform::GetClassTypeRecord();
+    const float slope = to - from;
+    curve.attribute = "m_LocalPosition.x";
+    curve.keys = {{0.0f, from, slope, slope}, {1.0f, to, slope, slope}};
+    authored.curves.push_back(curve);
+    for (const char* axis : {"m_LocalPosition.y", "m_LocalPosition.z"})
+    {
+        curve.attribute = axis;
+        curve.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}};
+        authored.curves.push_back(curve);
+    }
+    AnimationClip* clip = NewObject<AnimationClip>();
+    std::string error;
+    EXPECT_TRUE(AuthorAnimationClip(authored, *clip, &error)) << error;
+    return clip;
+}
+
+// A clip holding each path's local position at the value, for the whole second.
+AnimationClip* HoldClip(const std::vector<std::pair<const char*, float>>& paths)
+{
+    AuthoredClip authored;
+    for (const auto& path : paths)
+        for (const char* axis : {"m_LocalPosition.x", "m_LocalPosition.y", "m_LocalPosition.z"})
+        {
+            AuthoredCurve curve;
+            curve.path = path.first;
+            curve.attribute = axis;
+            curve.type = Transform::GetClassTypeRecord();
+            const float value = std::strcmp(axis, "m_LocalPosition.x") == 0 ? path.second : 0.0f;
+            curve.keys = {{0.0f, value, 0.0f, 0.0f}, {1.0f, value, 0.0f, 0.0f}};
+            authored.curves.push_back(curve);
+        }
+    AnimationClip* clip = NewObject<AnimationClip>();
+    std::string error;
+    EXPECT_TRUE(AuthorAnimationClip(authored, *clip, &error)) << error;
+    return clip;
+}
+
+// "A" plays clip 0, "B" clip 1; the trigger "Go" crosses from A to B; "Speed" is a float.
+AuthoredController TwoStates()
+{
+    AuthoredController controller;
+    controller.clipCount = 2;
+    controller.parameters = {{"Go", motivra::kTriggerType, 0.0f}, {"Speed", motivra::kFloatType, 1.0f}};
+    controller.layers = {{"Base Layer", 0, 1.0f, motivra::kLayerOverride}};
+    AuthoredStateMachine machine;
+    machine.name = "Base";
+    AuthoredTransition go;
+    go.destination = "B";
+    go.conditions = {{motivra::kConditionIf, "Go", 0.0f}};
+    AuthoredState a;
+    a.name = "A";
+    a.clip = 0;
+    a.loop = true;
+    a.transitions = {go};
+    AuthoredState b;
+    b.name = "B";
+    b.clip = 1;
+    b.loop = true;
+    machine.states = {a, b};
+    controller.stateMachines = {machine};
+    return controller;
+}
+
+class AnimatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreatePlayableGraphManager();
+        m_World = std::make_unique<GameObjectWorld>(
+            std::initializer_list<MessageDescriptor*>{&kDidModifyMotionMessage, &kDidDeleteMotionMessage,
+                                                      &kDidModifyAnimatorControllerMessage,
+                                                      &kDidModifyOverrideClipMessage, &kDidModifyAvatarMessage},
+            nullptr, &RegisterClipAuthoringClasses);
+        SetGenericAnimationBindingCache(&m_Cache);
+    }
+    void TearDown() override
+    {
+        SetGenericAnimationBindingCache(nullptr);
+        m_World.reset();
+        DestroyPlayableGraphManager();
+    }
+
+    AnimatorController* Controller(std::vector<AnimationClip*> clips, const AuthoredController& authored = TwoStates())
+    {
+        AnimatorController* controller = NewObject<AnimatorController>();
+        std::string error;
+        EXPECT_TRUE(AuthorAnimatorController(authored, clips, *controller, &error)) << error;
+        controller->AwakeAfterLoad(0);
+        return controller;
+    }
+
+    // An animator on a new root "rig" with a child "child", playing the controller.
+    Animator* MakeAnimator(RuntimeAnimatorController* controller, GameObject** rootOut = nullptr)
+    {
+        GameObject* root = GameObjectWorld::NewGameObject("rig");
+        GameObjectWorld::NewGameObject("child", root);
+        if (rootOut != nullptr)
+            *rootOut = root;
+        return AddAnimator(*root, controller);
+    }
+    Animator* AddAnimator(GameObject& owner, RuntimeAnimatorController* controller)
+    {
+        Animator* animator = NewObject<Animator>();
+        animator->SetDefaultValues();
+        animator->GetStoredFields().m_Controller.m_InstanceID = controller != nullptr ? controller->GetInstanceID() : 0;
+        owner.AddComponentInternal(animator);
+        animator->AwakeAfterLoad(0);
+        return animator;
+    }
+
+    static Transform* Child(GameObject& root, const char* name)
+    {
+        return GameObjectWorld::TransformOf(&root)->Find(name, false);
+    }
+
+    // One frame in the order a playing player runs it: the graphs of phase 3 advance, then the
+    // animators' prepare and process steps (registered in phases 2 and 5 while nothing plays).
+    void Step(float deltaTime)
+    {
+        PlayableGraphManager& manager = *GetPlayableGraphManager();
+        manager.ProcessCommands();
+        manager.UpdateFrameTimes(1.0f, deltaTime, deltaTime);
+        manager.UpdatePhase(kPlayablePhaseAfterDelayedCalls);
+        for (int32_t phase = kPlayablePhaseAfterScripts; phase <= kPlayablePhaseAfterLateUpdate; ++phase)
+            manager.RunOutputProcessors(phase);
+    }
+
+    std::unique_ptr<GameObjectWorld> m_World;
+    GenericAnimationBindingCache m_Cache;
+};
+
+TEST_F(AnimatorTest, PathHashesAreTheCrcOfThePathBelowTheRoot)
+{
+    GameObject* root = GameObjectWorld::NewGameObject("rig");
+    GameObject* arm = GameObjectWorld::NewGameObject("arm", root);
+    GameObjectWorld::NewGameObject("hand", arm);
+    dynamic_array<AnimatorPathEntry> paths(kMemTempAlloc);
+    CollectAnimatorPaths(*GameObjectWorld::TransformOf(root), paths);
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0].pathHash, 0u) << "the root's own path is empty";
+    EXPECT_EQ(paths[1].pathHash, ComputeCRC32("arm", 3));
+    EXPECT_EQ(paths[2].pathHash, ComputeCRC32("arm/hand", 8));
+}
+
+TEST_F(AnimatorTest, AnimatorWithoutAvatarDrivesItsOwnHierarchy)
+{
+    GameObject* root = nullptr;
+    Animator* animator =
+        MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 5.0f, 5.0f)}), &root);
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_TRUE(animator->HasBoundPlayables()) << "its own output has a source";
+    ASSERT_EQ(animator->GetControllerBindings().transforms.size(), 1u);
+    EXPECT_EQ(animator->GetControllerBindings().transforms[0].target, Child(*root, "child"));
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_NEAR(Child(*root, "child")->GetLocalPosition().x, 0.5f, 1e-4f) << "a second's clip at half a second";
+}
+
+TEST_F(AnimatorTest, OfEqualPathsTheFirstInPreOrderWins)
+{
+    GameObject* root = GameObjectWorld::NewGameObject("rig");
+    GameObject* first = GameObjectWorld::NewGameObject("child", root);
+    GameObject* second = GameObjectWorld::NewGameObject("child", root);
+    Animator* animator = AddAnimator(*root, Controller({MoveClip("child", 2.0f, 2.0f), MoveClip("child", 2.0f, 2.0f)}));
+    ASSERT_EQ(animator->GetControllerBindings().transforms.size(), 1u);
+    EXPECT_EQ(animator->GetControllerBindings().transforms[0].target, GameObjectWorld::TransformOf(first));
+    Step(0.1f);
+    Step(0.1f);
+    EXPECT_NEAR(GameObjectWorld::TransformOf(first)->GetLocalPosition().x, 2.0f, 1e-5f);
+    EXPECT_EQ(GameObjectWorld::TransformOf(second)->GetLocalPosition().x, 0.0f);
+}
+
+TEST_F(AnimatorTest, ADestroyedTargetIsSkippedByLaterWrites)
+{
+    GameObject* root = nullptr;
+    Animator* animator =
+        MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}), &root);
+    Step(0.1f);
+    DestroyObjectImmediate(Child(*root, "child")->GetGameObjectPtr(), false);
+    ASSERT_EQ(animator->GetControllerBindings().transforms.size(), 1u);
+    EXPECT_EQ(animator->GetControllerBindings().transforms[0].target, nullptr);
+    Step(0.1f); // would write through the freed transform (the sanitizer's run catches it)
+    EXPECT_TRUE(animator->IsBound());
+}
+
+TEST_F(AnimatorTest, ConstantsAfterTheLastOneTheSceneLacksAreNotWritten)
+{
+    // A set whose only transform values are the constant positions of "a" (x 1) and "b" (x 2), in
+    // that order. A constant needs writing when the scene differs by more than 1e-5; so does every
+    // constant before it.
+    const struct
+    {
+        const char* name;
+        float sceneA, sceneB;
+        bool optimize;
+        size_t kept;
+        bool allMatch;
+    } cases[] = {
+        {"both match", 1.0f, 2.0f, true, 0, true},
+        {"within the tolerance", 1.0f + 5e-6f, 2.0f - 5e-6f, true, 0, true},
+        {"a differs", 1.5f, 2.0f, true, 1, false},
+        {"b differs: a is kept before it", 1.0f, 2.5f, true, 2, false},
+        {"without the optimisation", 1.0f, 2.0f, false, 2, false},
+    };
+    motivra::memory::MotivraAllocator allocator(kMemAnimation);
+    motivra::TransformBindingKey keys[2] = {{ComputeCRC32("a", 1), 1}, {ComputeCRC32("b", 1), 1}};
+    float constants[6] = {1.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f};
+    motivra::AnimationSetBindings set;
+    set.m_TransformBindingCount = 2;
+    set.m_TransformBindings = keys;
+    set.m_AnimatedTransformCount = 0;
+    set.m_ConstantValueCount = 6;
+    set.m_ConstantValues = constants;
+    set.m_AnimationSet = motivra::CreateAnimationSet(0, allocator);
+    set.m_AnimationSet->m_Values = motivra::CreateValueArrayConstant(motivra::kLastType, 2, allocator);
+    for (uint32_t v = 0; v < 2; ++v)
+        set.m_AnimationSet->m_Values->m_ValueArray[v] = motivra::ValueConstant{keys[v].path, motivra::kPositionType, v};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* root = GameObjectWorld::NewGameObject("rig");
+        Transform* a = GameObjectWorld::TransformOf(GameObjectWorld::NewGameObject("a", root));
+        Transform* b = GameObjectWorld::TransformOf(GameObjectWorld::NewGameObject("b", root));
+        a->SetLocalPosition(Vector3f(c.sceneA, 0.0f, 0.0f));
+        b->SetLocalPosition(Vector3f(c.sceneB, 0.0f, 0.0f));
+        AnimatorControllerBindings bindings;
+        ASSERT_TRUE(
+            BuildAnimatorControllerBindings(set, *GameObjectWorld::TransformOf(root), c.optimize, allocator, bindings));
+        EXPECT_EQ(bindings.transforms.size(), c.kept);
+        EXPECT_EQ(bindings.allConstantsMatch, c.allMatch);
+        if (c.kept > 0)
+            EXPECT_EQ(bindings.transforms[0].target, a);
+        ReleaseAnimatorControllerBindings(bindings, allocator);
+        DestroyObjectImmediate(root, false);
+    }
+    motivra::DestroyAnimationSet(set.m_AnimationSet, allocator);
+}
+
+TEST_F(AnimatorTest, ModifyingTheControllerDropsBindingsAndPlayable)
+{
+    AnimatorController* controller = Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)});
+    Animator* animator = MakeAnimator(controller);
+    ASSERT_NE(animator->GetControllerPlayable(), nullptr);
+    ASSERT_TRUE(animator->IsBound());
+    controller->NotifyObjectUsers(kDidModifyAnimatorControllerMessage);
+    EXPECT_FALSE(animator->IsBound());
+    EXPECT_EQ(animator->GetControllerPlayable(), nullptr);
+    Step(0.1f);
+    EXPECT_TRUE(animator->IsBound()) << "the next update binds again";
+    EXPECT_NE(animator->GetControllerPlayable(), nullptr);
+}
+
+TEST_F(AnimatorTest, PhysicsModePutsTheGraphInPhaseZero)
+{
+    const struct
+    {
+        int32_t mode;
+        int32_t phase;
+    } cases[] = {{kAnimatorUpdateNormal, 3}, {kAnimatorUpdateAnimatePhysics, 0}, {kAnimatorUpdateUnscaledTime, 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Animator* animator = MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+        animator->SetEnabled(false); // the phase changes only while the graph is stopped
+        GetPlayableGraphManager()->ProcessCommands();
+        animator->SetUpdateMode(c.mode);
+        ASSERT_NE(animator->GetGraph(), nullptr);
+        EXPECT_EQ(animator->GetGraph()->GetUpdatePhase(), c.phase);
+    }
+    int32_t prepare = -1, process = -1;
+    AnimationPlayableOutput::GetPhases(kAnimatorUpdateAnimatePhysics, true, prepare, process);
+    EXPECT_EQ(prepare, 0);
+    EXPECT_EQ(process, 1);
+    AnimationPlayableOutput::GetPhases(kAnimatorUpdateNormal, true, prepare, process);
+    EXPECT_EQ(prepare, 3);
+    EXPECT_EQ(process, 4);
+    AnimationPlayableOutput::GetPhases(kAnimatorUpdateAnimatePhysics, false, prepare, process);
+    EXPECT_EQ(prepare, 2);
+    EXPECT_EQ(process, 5);
+}
+
+// A playable of another kind than animation.
+class OtherKindPlayable final : public Playable
+{
+public:
+    OtherKindPlayable() : Playable(kPlayableKindAnimation + 1) {}
+};
+
+TEST_F(AnimatorTest, ASourceOfAnotherKindFailsYetTheOutputIsRegisteredAgain)
+{
+    Animator* animator = MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+    AnimationPlayableOutput* output = animator->GetAnimatorOutput();
+    ASSERT_EQ(animator->GetOutputs().size(), 1u);
+    OtherKindPlayable* other = animator->GetGraph()->CreatePlayable<OtherKindPlayable>();
+    EXPECT_FALSE(output->SetSourcePlayable(other));
+    ASSERT_EQ(animator->GetOutputs().size(), 1u) << "removed and added back";
+    EXPECT_EQ(animator->GetOutputs()[0].output, output);
+    EXPECT_EQ(animator->GetControllerPlayables().size(), 1u) << "the controller playables collected again";
+}
+
+TEST_F(AnimatorTest, ADisabledAnimatorIsNotUpdated)
+{
+    GameObject* root = nullptr;
+    Animator* animator =
+        MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}), &root);
+    Step(0.25f);
+    const float before = Child(*root, "child")->GetLocalPosition().x;
+    animator->SetEnabled(false);
+    Step(0.25f);
+    EXPECT_EQ(Child(*root, "child")->GetLocalPosition().x, before);
+}
+
+TEST_F(AnimatorTest, AnInactiveAnimatorBuildsNothingUntilActivated)
+{
+    GameObject* root = GameObjectWorld::NewGameObject("rig");
+    GameObjectWorld::NewGameObject("child", root);
+    root->Deactivate(0);
+    Animator* animator = AddAnimator(*root, Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+    EXPECT_FALSE(animator->IsBound());
+    EXPECT_FALSE(animator->HasBoundPlayables());
+    EXPECT_EQ(animator->SetTrigger(Animator::StringToHash("Go")), kAnimatorParameterNotBound);
+    root->Activate();
+    Step(0.1f);
+    EXPECT_TRUE(animator->IsBound());
+}
+
+TEST_F(AnimatorTest, ABoundTreeStaysBoundThroughItsFrames)
+{
+    // The controller sets its layers' weights every frame; only a changed layer count may ask for
+    // new bindings, else every frame would rebind the whole tree.
+    Animator* animator = MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+    Step(0.1f);
+    AnimationLayerMixerPlayable* layers = animator->GetControllerPlayable()->GetLayerMixer();
+    ASSERT_NE(layers, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        Step(0.1f);
+        EXPECT_FALSE(animator->GetControllerPlayable()->SubtreeNeedsBinding()) << i;
+        EXPECT_FALSE(layers->NeedsBinding()) << i;
+    }
+    layers->SetLayerWeight(0, 0.5f);
+    EXPECT_FALSE(layers->NeedsBinding());
+    layers->SetInputCount(layers->GetInputCount() + 1);
+    EXPECT_TRUE(layers->NeedsBinding()) << "another layer count";
+}
+
+TEST_F(AnimatorTest, NameHashes)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {"null", nullptr, 0},
+        {"empty", "", 0},
+        {"stops at an embedded NUL", "Go\0ne", int32_t(ComputeCRC32("Go", 2))},
+        {"the graph plug name at 43", "GravityWeight", int32_t(motivra::GetGraphPlugID(43))},
+        // Published reference: zlib's crc32("123456789") is 0xCBF43926.
+        {"the check value", "123456789", int32_t(0xCBF43926u)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Animator::StringToHash(c.text), c.expected) << c.name;
+}
+
+TEST_F(AnimatorTest, ParametersStatesAndSpeed)
+{
+    LogCapture log;
+    GameObject* root = nullptr;
+    Animator* animator =
+        MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 3.0f, 3.0f)}), &root);
+    Animator* empty = MakeAnimator(nullptr);
+    const int32_t go = Animator::StringToHash("Go");
+    const struct
+    {
+        const char* name;
+        int32_t result;
+        int32_t expected;
+    } results[] = {
+        {"a trigger", animator->SetTrigger(go), kAnimatorParameterSuccess},
+        {"reset", animator->ResetTrigger(go), kAnimatorParameterSuccess},
+        {"a bool on the trigger", animator->SetBool(go, true), kAnimatorParameterSuccess},
+        {"an unknown name", animator->SetBool(Animator::StringToHash("Missing"), true), kParameterDoesNotExist},
+        {"a float parameter", animator->SetTrigger(Animator::StringToHash("Speed")), kParameterTypeMismatch},
+        {"no controller, so nothing bound", empty->SetTrigger(go), kAnimatorParameterNotBound},
+    };
+    for (const auto& r : results)
+        EXPECT_EQ(r.result, r.expected) << r.name;
+    EXPECT_TRUE(log.Messages().empty()) << "the native setters never log";
+    EXPECT_FALSE(empty->HasBoundPlayables());
+
+    Step(0.1f);
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, info));
+    EXPECT_EQ(uint32_t(info.m_ShortNameHash), ControllerNameHash("B")) << "the trigger set above was taken";
+    animator->Play(0, Animator::StringToHash("A"), 0.0f);
+    Step(0.1f);
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, info));
+    EXPECT_EQ(uint32_t(info.m_ShortNameHash), ControllerNameHash("A"));
+
+    AnimatorStateInfo none;
+    std::memset(static_cast<void*>(&none), 0, sizeof(none));
+    EXPECT_FALSE(empty->GetCurrentAnimatorStateInfo(0, none));
+    EXPECT_EQ(none.m_FullPathHash, 0);
+    EXPECT_EQ(none.m_NormalizedTime, 0.0f);
+
+    const struct
+    {
+        float set;
+        float stored;
+    } speeds[] = {{-1.0f, 0.0f}, {0.5f, 0.5f}, {std::nanf(""), 0.0f}, {2.0f, 2.0f}};
+    for (const auto& s : speeds)
+    {
+        animator->SetSpeed(s.set);
+        EXPECT_EQ(animator->GetSpeed(), s.stored) << s.set;
+    }
+    animator->StopPlayback();
+    EXPECT_EQ(animator->GetSpeed(), 2.0f) << "a positive speed survives the stop";
+}
+
+TEST_F(AnimatorTest, ParameterFailuresWarnOncePerAnimatorAndName)
+{
+    LogCapture log;
+    Animator* animator = MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+    Animator* other = MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+    EXPECT_TRUE(animator->ReportParameterError(kParameterDoesNotExist, "Missing"));
+    EXPECT_FALSE(animator->ReportParameterError(kParameterDoesNotExist, "Missing")) << "once per name";
+    EXPECT_TRUE(animator->ReportParameterError(kParameterTypeMismatch, "Speed"));
+    EXPECT_TRUE(animator->ReportParameterError(kParameterIsControlledByCurve, "Curve"));
+    EXPECT_TRUE(other->ReportParameterError(kParameterDoesNotExist, "Missing")) << "once per animator";
+    EXPECT_FALSE(animator->ReportParameterError(kAnimatorParameterNotBound, "Unbound")) << "not a parameter's fault";
+    EXPECT_EQ(log.Messages(),
+              (std::vector<std::string>{"Parameter 'Missing' does not exist.", "Parameter type 'Speed' does not match.",
+                                        "Parameter 'Curve' is controlled by a curve.",
+                                        "Parameter 'Missing' does not exist."}));
+}
+TEST_F(AnimatorTest, ScriptCallsOnNullReceiversRaiseAnEmptyNullReference)
+{
+    const struct
+    {
+        const char* name;
+        void (*call)();
+    } calls[] = {
+        {"SetBoolString", [] { Animator_CUSTOM_SetBoolString(nullptr, nullptr, true); }},
+        {"SetTriggerString", [] { Animator_CUSTOM_SetTriggerString(nullptr, nullptr); }},
+        {"ResetTriggerString", [] { Animator_CUSTOM_ResetTriggerString(nullptr, nullptr); }},
+        {"GetCurrentAnimatorStateInfo", [] { Animator_CUSTOM_GetCurrentAnimatorStateInfo(nullptr, 0); }},
+        {"Play", [] { Animator_CUSTOM_Play(nullptr, 0, 0, 0.0f); }},
+        {"set_speed", [] { Animator_Set_Custom_PropSpeed(nullptr, 1.0f); }},
+        {"StopPlayback", [] { Animator_CUSTOM_StopPlayback(nullptr); }},
+        {"get_hasBoundPlayables", [] { Animator_Get_Custom_PropHasBoundPlayables(nullptr); }},
+    };
+    for (const auto& c : calls)
+    {
+        const RaisedException raised = CatchRaised(c.call);
+        EXPECT_EQ(raised.className, "NullReferenceException") << c.name;
+        EXPECT_EQ(raised.message, "") << c.name;
+    }
+    EXPECT_EQ(Animator_CUSTOM_StringToHash(nullptr), 0) << "static: a null name is no error";
+}
+} // namespace
