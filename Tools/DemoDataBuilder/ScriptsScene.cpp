@@ -75,8 +75,8 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},    {"Tappable", 12}, {"Hanger", 13},
-                           {"ContactLogger", 14}, {"Panel", 15},   {"Trigger", 16},  {"Grower", 17}};
+} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},  {"Tappable", 12}, {"Hanger", 13},
+                           {"ContactLogger", 14}, {"Panel", 15}, {"Trigger", 16},  {"Grower", 17}};
 const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13, kPanelScript = 15,
               kTriggerScript = 16, kGrowerScript = 17;
 
@@ -239,14 +239,8 @@ void ListInteractionScripts(MonoManager& manager, int32_t assetsFile)
         manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, script.localID));
 }
 
-bool WriteScriptsScene(const std::string& path, int buildIndex, const std::string& managedFolder)
+bool WriteScriptsScene(const std::string& path, int buildIndex)
 {
-    StoredFieldSession session(managedFolder);
-    if (!session.Started())
-    {
-        PrintConsole("DemoDataBuilder: no managed runtime for the scripts scene's stored fields\n");
-        return false;
-    }
     DemoFile file;
     AddSceneSettings(file, "level" + std::to_string(buildIndex));
     AddCamera(file);

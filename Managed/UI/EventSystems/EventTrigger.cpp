@@ -13,9 +13,19 @@ namespace
 const int32_t kDefaultKind = int32_t(EventKind::PointerClick);
 } // namespace
 
+// A class of its own (stored fields take no generic instance), derived from the event's instance
+// for the record.
 KestromClass* TriggerCallback::ManagedClass()
 {
-    return Events::OrvixEvent<Events::Ref0*>::ClassFor(ManagedClassOf<UIEventData>());
+    static KestromClass* s_Class = []
+    {
+        ManagedClassDefinition<TriggerCallback> definition(
+            ManagedClassOf<EventTrigger>(), "TriggerCallback",
+            Events::OrvixEvent<Events::Ref0*>::ClassFor(ManagedClassOf<UIEventData>()));
+        definition.Class()->typeFlags |= kKestromTypeSerializable;
+        return definition.Method<&TriggerCallback::Construct>(".ctor").Done();
+    }();
+    return s_Class;
 }
 
 TriggerCallback* TriggerCallback::New()
@@ -30,12 +40,16 @@ void TriggerCallback::Invoke(UIEventData* data)
 
 KestromClass* TriggerEntry::ManagedClass()
 {
-    static KestromClass* s_Class =
-        ManagedClassDefinition<TriggerEntry>(ManagedClassOf<EventTrigger>(), "TriggerEntry", nullptr)
-            .Field<&TriggerEntry::kind>("kind")
+    static KestromClass* s_Class = []
+    {
+        ManagedClassDefinition<TriggerEntry> definition(ManagedClassOf<EventTrigger>(), "TriggerEntry", nullptr);
+        // Stored with the trigger: a serializable class.
+        definition.Class()->typeFlags |= kKestromTypeSerializable;
+        return definition.Field<&TriggerEntry::kind>("kind")
             .Field<&TriggerEntry::callback>("callback")
             .Method<&TriggerEntry::Construct>(".ctor")
             .Done();
+    }();
     return s_Class;
 }
 

@@ -6,8 +6,7 @@
 
 namespace OrvixEngine::EventSystems
 {
-// The engine's one-argument persistent event instantiated for the event record: the C++ name of
-// that instance (no class of its own).
+// The engine's one-argument persistent event instantiated for the event record.
 struct TriggerCallback : Events::OrvixEvent<Events::Ref0*>
 {
     static KestromClass* ManagedClass();

@@ -4,6 +4,7 @@
 
 #include "Managed/UI/EventSystems/Tests/UIWorld.h"
 #include "Managed/UI/EventSystems/TouchInputModule.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 
 namespace UITest
 {
@@ -70,13 +71,15 @@ TEST_F(InputModuleTest, ATouchFirstSeenMovingCountsAsPressedWithoutDelta)
 class TapTest : public UIWorld
 {
 protected:
-    // The touches of one frame each.
+    // The touches of one frame each; a collection after every frame (under the address sanitizer
+    // a record the collector could not see would be freed and then used).
     void Play(std::initializer_list<Touch> frames)
     {
         for (const Touch& touch : frames)
         {
             ScriptedInput::Touches() = {touch};
             RunFrame();
+            KestromCollect();
         }
         ScriptedInput::Touches().clear();
     }
