@@ -136,8 +136,10 @@ void EventDispatch::CollectReceiversOf(KestromClass* receiver, GameObject* gameO
         KestromThrow(RuntimeGetArgumentNullException("results"));
     if (!Object::op_Implicit(gameObject) || !gameObject->get_activeInHierarchy())
         return;
+    // The engine's component query by the interface hands back only the components implementing it,
+    // in component order: the other components are tested there, natively, without wrappers.
     ManagedListBase* components = UI::SharedListPool<Component*>::Get();
-    gameObject->GetComponentsInternal(TypeOf<Component>(), false, false, true, false, components);
+    gameObject->GetComponentsInternal(TypeOfClass(receiver), false, false, true, false, components);
     for (int32_t i = 0; i < components->_size; ++i)
     {
         auto* component = static_cast<Component*>(components->At(i));
