@@ -20,6 +20,10 @@ engine_library(Scripting                FOLDERS Runtime/Mono                    
 # The managed API's classes over the runtime; it reaches the engine through internal calls by name.
 engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi                   DEPENDS Scripting
                                         TESTS ScriptingTestSupport CoreBindings)
+# The UI package's managed code (event system, input modules, raycasters) over the managed API. Its
+# tests run it in the core bindings' test world.
+engine_library(ManagedUI                FOLDERS Managed/UI                                DEPENDS ManagedApi
+                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
 # The game's plugin scripts (the tweening engine) over the managed API.
 engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
@@ -198,7 +202,7 @@ engine_library(GameScripts              FOLDERS Game/Scripts                    
                                         TESTS ScriptingTestSupport)
 # The demo game's scripts, written over the managed API.
 engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting)
-engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi GamePlugins CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
+engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi ManagedUI GamePlugins CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
                                                                                                   PlatformiPhoneMedia ShellDisplay ShellUI

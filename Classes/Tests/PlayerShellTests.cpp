@@ -890,6 +890,41 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameHundredFiftyShowsThePiecesAtRest)
     EXPECT_EQ(golden::Compare("first-scene-150", rgba, 64, 64), "") << output.text;
 }
 
+// The first scene's event system: a tap at 4.0 s on the resting notched square (the middle of its
+// lower band, (48, 26) from the bottom left of 64 x 64, 38 from the top in view coordinates) is
+// raycast by the main camera's 2D raycaster onto the square, whose event trigger's stored click
+// entry calls its SetActive with false: frame 150 shows the scene without the square, the disc and
+// the ground as before. The tapped run's state hash is one value on 0, 1 and 4 job workers.
+TEST_F(PlayerExecutableTest, ATapOnTheRestingSquareHidesIt)
+{
+    const std::string script = s_Bundle + "/square-tap.script";
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 48 38\n4.1 touch-up 1 48 38\n"));
+    std::string first;
+    for (const char* workers : {"0", "1", "4"})
+    {
+        const RunOutput output =
+            Player(std::string("-headless -screen 64x64 -force-gfx-null -state-hash -frames 150 ") + "-input-script " +
+                   script + " -job-worker-count " + workers);
+        EXPECT_EQ(output.status, 0) << output.text;
+        if (first.empty())
+            first = HashOf(output);
+        EXPECT_FALSE(first.empty()) << output.text;
+        EXPECT_EQ(HashOf(output), first) << workers << " workers\n" << output.text;
+    }
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("ui-tap", "150", rgba, output, " -input-script " + script)) << output.text;
+    ExpectPixelProbes(rgba, {
+                                {"square: gone from its lower band", 48, 26, 49, 77, 121},
+                                {"square: gone from its left tower", 41, 39, 49, 77, 121},
+                                {"disc: centre", 32, 25, 0, 204, 0},
+                                {"ground: right", 60, 20, 102, 102, 102},
+                            });
+    EXPECT_EQ(golden::Compare("ui-tap", rgba, 64, 64), "") << output.text;
+}
+
 // The spinner's legacy animation ("Spin", 1 s, looping) turns it once a second about z and bobs it
 // 0.25 units (1.6 pixels) up and down round its rest height. The splash covers the screen until the
 // first scene is in after frame 60, so the spinner is taken at frames 90, 105 and 120, half a second

@@ -333,8 +333,8 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the label, the debug overlay, the
     // jingle's sources and listener, the snapshot, the clock's draws, the global managers with the connect ones),
     // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on purpose
-    // (last: the label, the debug overlay, the jingle and the snapshot together).
-    EXPECT_EQ(first, "466c095296803b69");
+    // (last: the label, the debug overlay, the jingle, the snapshot and the UI package's image and scripts).
+    EXPECT_EQ(first, "824e93a5fadfeba8");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

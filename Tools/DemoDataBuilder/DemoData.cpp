@@ -2,11 +2,13 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoBlink.h"
+#include "Tools/DemoDataBuilder/DemoEventSystem.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
+#include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
 
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "Game/Demo/DemoImage.h"
+#include "Managed/UI/UIImage.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
@@ -219,14 +222,14 @@ void SetBuiltinShaders(GraphicsSettings& settings, DemoFile& file)
 
 // The scripting manager's assemblies: the engine's, whose lookups fall through to the modules that
 // follow (core, animation, 2D and 3D physics, canvases, text, immediate-mode GUI, audio, screen capture,
-// tiles), and the demo's own scripts.
+// tiles), the UI package, and the demo's own scripts.
 void SetDemoAssemblyNames(MonoManager& manager)
 {
     manager.m_AssemblyNames.clear();
     manager.m_AssemblyTypes.clear();
     for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
                              kPhysicsModuleImage, kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage,
-                             kAudioModuleImage, kScreenCaptureModuleImage, kTilemapModuleImage, kDemoImage})
+                             kAudioModuleImage, kScreenCaptureModuleImage, kTilemapModuleImage, kUIImage, kDemoImage})
     {
         manager.m_AssemblyNames.push_back(core::string(name));
         // 2: an engine assembly, 1: the game's.
@@ -244,6 +247,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kOrbitScriptLocalID));
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kTouchLoggerScriptLocalID));
     ListInteractionScripts(manager, assetsFile);
+    ListEventSystemScripts(manager, assetsFile);
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
@@ -351,6 +355,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddDemoScriptAsset(file, "Orbit", kOrbitScriptLocalID);
     AddDemoScriptAsset(file, "TouchLogger", kTouchLoggerScriptLocalID);
     AddInteractionScriptAssets(file);
+    AddEventSystemScriptAssets(file);
     return file.Write(path);
 }
 
@@ -386,6 +391,7 @@ void AddFirstSceneCamera(DemoFile& file)
     // Components go first: a game object's destruction leaves its components to their own.
     file.Add(layer, kGUILayerLocalID);
     AddDemoListener(*gameObject, kListenerLocalID, file);
+    AddCameraRaycaster(file, *gameObject);
     file.Add(camera, kCameraLocalID);
     file.Add(transform, kTransformLocalID);
     file.Add(gameObject, kGameObjectLocalID);
@@ -765,9 +771,12 @@ void AddFirstScenePieces(DemoFile& file, const DemoSources& sources)
     Rigidbody2D* lastLink = AddFirstSceneRope(file, *shader);
     AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
              PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
+    // The square's click trigger (hiding it) names the square, so it is written after it.
+    MonoBehaviour* squareTrigger = MakeSquareTrigger(file);
     AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
              PieceIDs{30, 31, 32, 33, 34, 35}, *shader, MakeFallingSquareComponents(),
-             {{sources.tick, kTickSourceLocalID}});
+             {{sources.tick, kTickSourceLocalID}, {squareTrigger, SquareTriggerLocalID()}});
+    DescribeSquareTrigger(file, *squareTrigger);
     // Local IDs from 210, clear of the rope's and the line's.
     AddPiece(file, "Disc", MakeDiscMesh(), ColorRGBA(0, 0.8f, 0, 1), Vector3f(0, 3, 0),
              PieceIDs{210, 211, 212, 213, 214, 215}, *shader, MakeFallingDiscComponents());
@@ -1327,6 +1336,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneSprites(file);
     AddFirstSceneCanvas(file);
     AddFirstSceneTargets(file);
+    AddEventSystemObject(file);
     SetFirstSceneSourceClips(file, sources);
     return file.Write(path);
 }
@@ -1482,20 +1492,26 @@ bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, 
     const std::string shadowsAssets = "sharedassets" + std::to_string(shadowsIndex) + ".assets";
     const int scriptsIndex = shadowsIndex + (withShadowsScene ? 1 : 0);
     const std::string scriptsAssets = "sharedassets" + std::to_string(scriptsIndex) + ".assets";
-    return MakeFolder(bundleFolder) && MakeFolder(data) && WriteText(bundleFolder + "/Info.plist", kInfoPlist) &&
-           WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
-           WriteGlobalManagers(data + "/globalgamemanagers", withStressScene, withShadowsScene) &&
-           WriteGlobalManagerAssets(data + "/" + kGlobalManagerAssets) && WriteFirstScene(data + "/level0") &&
-           WriteFirstSceneSharedAssets(data) && WriteResources(data + "/resources.assets") &&
-           WriteBuiltinResources(data + "/orvix default resources") && MakeFolder(data + "/Resources") &&
-           WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") &&
+    // The first and the scripts scene's stored fields are written by a runtime over the managed folder.
+    if (!(MakeFolder(bundleFolder) && MakeFolder(data) && WriteText(bundleFolder + "/Info.plist", kInfoPlist) &&
+          WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
+          WriteGlobalManagers(data + "/globalgamemanagers", withStressScene, withShadowsScene) &&
+          WriteGlobalManagerAssets(data + "/" + kGlobalManagerAssets) && WriteManagedFolder(data)))
+        return false;
+    StoredFieldSession session(data + "/Managed");
+    if (!session.Started())
+    {
+        PrintConsole("DemoDataBuilder: no managed runtime for the scenes' stored fields\n");
+        return false;
+    }
+    return WriteFirstScene(data + "/level0") && WriteFirstSceneSharedAssets(data) &&
+           WriteResources(data + "/resources.assets") && WriteBuiltinResources(data + "/orvix default resources") &&
+           MakeFolder(data + "/Resources") && WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") &&
            (!withStressScene || (WriteStressScene(data + "/level1") &&
                                  WritePreloadOnlyFile(data + "/sharedassets1.assets", "sharedassets1.assets"))) &&
            (!withShadowsScene || (WriteShadowsScene(data + "/" + shadowsLevel, shadowsIndex) &&
                                   WritePreloadOnlyFile(data + "/" + shadowsAssets, shadowsAssets.c_str()))) &&
-           // The scripts scene's stored fields are written by a runtime over the managed folder.
-           WriteManagedFolder(data) &&
-           WriteScriptsScene(data + "/level" + std::to_string(scriptsIndex), scriptsIndex, data + "/Managed") &&
+           WriteScriptsScene(data + "/level" + std::to_string(scriptsIndex), scriptsIndex) &&
            WritePreloadOnlyFile(data + "/" + scriptsAssets, scriptsAssets.c_str());
 }
 } // namespace DemoAuthoring

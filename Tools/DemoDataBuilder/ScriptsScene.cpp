@@ -282,14 +282,8 @@ void ListInteractionScripts(MonoManager& manager, int32_t assetsFile)
         manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, script.localID));
 }
 
-bool WriteScriptsScene(const std::string& path, int buildIndex, const std::string& managedFolder)
+bool WriteScriptsScene(const std::string& path, int buildIndex)
 {
-    StoredFieldSession session(managedFolder);
-    if (!session.Started())
-    {
-        PrintConsole("DemoDataBuilder: no managed runtime for the scripts scene's stored fields\n");
-        return false;
-    }
     DemoFile file;
     AddSceneSettings(file, "level" + std::to_string(buildIndex));
     AddCamera(file);

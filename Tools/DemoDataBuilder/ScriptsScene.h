@@ -13,8 +13,8 @@
 extern const char kDemoScriptsScenePath[];
 
 // The level file at the path, named by its build index; false (said why) when it could not be written.
-// The scripts' stored fields are written by a managed runtime over managedFolder's metadata.
-bool WriteScriptsScene(const std::string& path, int buildIndex, const std::string& managedFolder);
+// The scripts' stored fields need a StoredFieldSession (the caller's).
+bool WriteScriptsScene(const std::string& path, int buildIndex);
 
 class MonoManager;
 namespace DemoAuthoring

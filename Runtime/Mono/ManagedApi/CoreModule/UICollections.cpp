@@ -1,5 +1,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/UICollections.h"
 
+#include <unordered_map>
+
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
@@ -75,14 +77,26 @@ void LogAlreadyReleased()
 
 ObjectPool<Ref0*>* SharedListPoolOf(KestromClass* element)
 {
-    KestromClass* poolClass = KestromInflateClass(SharedListPoolDefinition(), {element});
-    KestromField* field = nullptr;
-    KestromMethod* clear = nullptr;
-    for (KestromField* each : poolClass->fields)
-        field = each->name == "s_ListPool" ? each : field;
-    for (KestromMethod* each : poolClass->methods)
-        clear = each->name == "ClearList" && each->klass == poolClass ? each : clear;
-    KestromObject*& pool = ManagedStatic<KestromObject*>(field);
+    // The pool class's static slot and release method, found once per element class (the class
+    // records live as long as the process; the pool itself stays in the scanned static slot). The
+    // pools serve the main thread only.
+    struct PoolRecord
+    {
+        KestromField* field = nullptr;
+        KestromMethod* clear = nullptr;
+    };
+    static std::unordered_map<const KestromClass*, PoolRecord> s_Records;
+    PoolRecord& record = s_Records[element];
+    if (record.field == nullptr)
+    {
+        KestromClass* poolClass = KestromInflateClass(SharedListPoolDefinition(), {element});
+        for (KestromField* each : poolClass->fields)
+            record.field = each->name == "s_ListPool" ? each : record.field;
+        for (KestromMethod* each : poolClass->methods)
+            record.clear = each->name == "ClearList" && each->klass == poolClass ? each : record.clear;
+    }
+    KestromMethod* clear = record.clear;
+    KestromObject*& pool = ManagedStatic<KestromObject*>(record.field);
     if (pool == nullptr)
     {
         // The class's static construction: no get action, a release action that empties the list.
@@ -106,10 +120,11 @@ void SharedListPoolRelease(KestromClass* element, ManagedListBase* list)
 
 KestromClass* EventFunctionClass(KestromClass* handler)
 {
-    static KestromClass* s_Definition = [] {
-        KestromClass* definition = KestromDefineGenericClass(CoreModuleImage(), "OrvixEngine.EventSystems",
-                                                             "EventFunction", 1, &AddEventFunctionInvoke,
-                                                             KestromCorlib().multicastDelegateClass);
+    static KestromClass* s_Definition = []
+    {
+        KestromClass* definition =
+            KestromDefineGenericClass(CoreModuleImage(), "OrvixEngine.EventSystems", "EventFunction", 1,
+                                      &AddEventFunctionInvoke, KestromCorlib().multicastDelegateClass);
         definition->typeFlags = 0x101;
         return definition;
     }();
@@ -118,12 +133,14 @@ KestromClass* EventFunctionClass(KestromClass* handler)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] {
-    const KestromCorlibClasses& corlib = KestromCorlib();
-    IndexedCollection<Ref0*>::ClassFor(corlib.objectClass);
-    ObjectPool<Ref0*>::ClassFor(corlib.objectClass);
-    SharedListPoolDefinition();
-    EventFunctionClass(corlib.objectClass);
-});
+const KestromImageRegistrar s_Registrar(
+    []
+    {
+        const KestromCorlibClasses& corlib = KestromCorlib();
+        IndexedCollection<Ref0*>::ClassFor(corlib.objectClass);
+        ObjectPool<Ref0*>::ClassFor(corlib.objectClass);
+        SharedListPoolDefinition();
+        EventFunctionClass(corlib.objectClass);
+    });
 } // namespace
 } // namespace OrvixEngine::UI

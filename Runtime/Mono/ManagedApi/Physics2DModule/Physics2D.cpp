@@ -61,6 +61,11 @@ template <class T> void Order(T& low, T& high)
 KestromField* s_BodiesField = nullptr;
 } // namespace
 
+bool Physics2D::RayQueriesAvailable()
+{
+    return s_Raycast.Resolves() && s_GetRayIntersectionAll.Resolves();
+}
+
 void ContactFilter2D::NormaliseRanges()
 {
     minDepth = FiniteOr(minDepth, kLowestFloat);

@@ -69,6 +69,8 @@ struct Physics2D
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     static KestromClass* ManagedClass();
+    // Whether the build holds the module's ray queries (callers that may run without 2D physics).
+    static bool RayQueriesAvailable();
 
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = kInfinity,
                                 int32_t layerMask = DefaultRaycastLayers, float minDepth = -kInfinity,

@@ -25,6 +25,11 @@ const InternalCall<void(Rigidbody*, Vector3*)> s_MovePosition("OrvixEngine.Rigid
 const InternalCall<void(Rigidbody*, Quaternion*)> s_MoveRotation("OrvixEngine.Rigidbody::INTERNAL_CALL_MoveRotation");
 } // namespace
 
+bool Physics::RayQueriesAvailable()
+{
+    return s_Raycast.Resolves() && s_RaycastAll.Resolves();
+}
+
 bool Physics::Internal_Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance,
                                int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction)
 {

@@ -122,6 +122,8 @@ struct Physics
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     static KestromClass* ManagedClass();
+    // Whether the build holds the module's ray queries (callers that may run without 3D physics).
+    static bool RayQueriesAvailable();
 
     // A direction of length 1e-5 or less hits nothing.
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,

@@ -87,7 +87,10 @@ template <class T0> struct OrvixEvent<T0> : OrvixEventBase
     static constexpr bool kShared = kIsSharedRef<T0>;
     ObjectArray* m_InvokeArray;
 
-    static KestromClass* ClassFor(KestromClass* argument) { return KestromInflateClass(OrvixEventDefinition(1), {argument}); }
+    static KestromClass* ClassFor(KestromClass* argument)
+    {
+        return KestromInflateClass(OrvixEventDefinition(1), {argument});
+    }
     static KestromClass* ManagedClass() { return ClassFor(ManagedTypeOf<T0>::Class()); }
     static OrvixEvent* New(KestromClass* klass = nullptr)
     {
@@ -101,7 +104,16 @@ template <class T0> struct OrvixEvent<T0> : OrvixEventBase
         OrvixEventBase::Construct();
     }
 
-    KestromClass* CallClass() const { return ActionCall<T0>::ClassFor(klass->genericArguments[0]); }
+    // The argument's class: the instance's, or that of the instance a class derived from it (a
+    // script's own event class) extends.
+    KestromClass* ArgumentClass() const
+    {
+        for (const KestromClass* k = klass; k != nullptr; k = k->parent)
+            if (!k->genericArguments.empty())
+                return k->genericArguments[0];
+        return nullptr;
+    }
+    KestromClass* CallClass() const { return ActionCall<T0>::ClassFor(ArgumentClass()); }
     void AddListener(OrvixAction<T0>* action) { AddRuntimeCall(ActionCall<T0>::New(CallClass(), action)); }
     void RemoveListener(OrvixAction<T0>* action)
     {
@@ -111,7 +123,7 @@ template <class T0> struct OrvixEvent<T0> : OrvixEventBase
     }
     KestromMethodInfo* LookUpOwnSignatureMethod(KestromString* name, KestromObject* target)
     {
-        return LookUpInstanceMethodOf(target, name, {klass->genericArguments[0]});
+        return LookUpInstanceMethodOf(target, name, {ArgumentClass()});
     }
     ListenerCall* CreateOwnSignatureCall(KestromObject* target, KestromMethodInfo* method)
     {
@@ -204,8 +216,8 @@ template <class T0, class T1, class... Rest> struct OrvixEvent<T0, T1, Rest...> 
     }
     ListenerCall* CreateOwnSignatureCall(KestromObject* target, KestromMethodInfo* method)
     {
-        return ActionCall<T0, T1, Rest...>::New(ActionCall<T0, T1, Rest...>::ClassFor(klass->genericArguments),
-                                                target, method);
+        return ActionCall<T0, T1, Rest...>::New(ActionCall<T0, T1, Rest...>::ClassFor(klass->genericArguments), target,
+                                                method);
     }
 
     static void Define(ManagedClassDefinition<OrvixEvent>&& definition)

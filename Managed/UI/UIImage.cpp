@@ -1,0 +1,6 @@
+#include "Managed/UI/UIImage.h"
+
+KestromImage* UIImage()
+{
+    return KestromDefineImage(kUIImage);
+}
