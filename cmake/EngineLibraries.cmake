@@ -197,7 +197,7 @@ engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem          
 engine_library(GameScripts              FOLDERS Game/Scripts                              DEPENDS ManagedApi Scripting
                                         TESTS ScriptingTestSupport)
 # The demo game's scripts, written over the managed API.
-engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting)
+engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting GamePlugins)
 engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi GamePlugins CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter
