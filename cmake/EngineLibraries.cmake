@@ -22,7 +22,7 @@ engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi         
                                         TESTS ScriptingTestSupport CoreBindings)
 # The game's plugin scripts (the tweening engine) over the managed API.
 engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi
-                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
+                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport GUIBindings)
 engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting ManagedApi)
 # The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
 # recorded behaviours.

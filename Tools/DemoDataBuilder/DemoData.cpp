@@ -1229,12 +1229,7 @@ void AddFirstSceneSprites(DemoFile& file)
 Camera* MakeViewCamera(const char* name, const ColorRGBA& background, float depth, Transform*& transformOut,
                        GameObject*& gameObjectOut)
 {
-    Camera* camera = Produce<Camera>();
-    camera->SetDefaultValues();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(5.0f);
-    camera->SetClearFlags(Camera::kClearSolidColor);
-    camera->SetBackgroundColor(background);
+    Camera* camera = MakeOrthographicCamera(background);
     camera->SetDepth(depth);
     gameObjectOut = MakeSceneObject(name, Vector3f(0, 0, -10), Vector3f::one, *camera, transformOut);
     return camera;

@@ -16,7 +16,9 @@ inline KestromObject* AsArgument(const char* text)
 }
 template <class T> KestromObject* AsArgument(T value)
 {
-    if constexpr (std::is_pointer_v<T>)
+    if constexpr (std::is_pointer_v<T> && std::is_base_of_v<KestromArray, std::remove_pointer_t<T>>)
+        return ManagedArrayObject(value);
+    else if constexpr (std::is_pointer_v<T>)
     {
         static_assert(std::is_base_of_v<KestromObject, std::remove_pointer_t<T>>, "a managed object");
         return value;
