@@ -1,6 +1,7 @@
 // The demo's tweens scene ("-scene tweens") run by the player executable: its "TweenShowcase" has
-// "Runner" travel across the top and back and "Ghost" fade to 0.2 under a kick, through the game
-// plugins' tweening engine; the frames and the state come out the same whatever the job worker count.
+// "Runner" travel across the top and back and "Ghost" fade to 0.2 under a kick, darkens the screen
+// with the screen fade and flashes Runner red; "Follower" travels the path "Loop" by name through
+// its tween event component. The frames and the state come out the same whatever the worker count.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,14 +61,17 @@ struct Probe
     int rgb[3];
 };
 
-// The splash takes the player's first 60 frames: the scene's 30th and 60th frames are the player's
-// 90th and 120th. The camera shows 6.4 pixels a unit, the origin at (32, 32), cleared to (0.15, 0.2,
-// 0.25). Runner (0.95, 0.6, 0.2), one unit square, travels from (-3, 2) to (3, 2) in 2 s on the
-// default sine in-out curve: 29 updates (0.953 s) in, 46% of the way, near x = -0.24; by the 60th
-// it is close to its end, x = 2.96. Ghost (0.4, 0.8, 1.0) at (0, -1.5) fades on the circular
-// ease-out over 1.5 s: about 0.25 opaque at the 30th frame, its kick (a second long) over by then;
-// at the 60th it is at 0.2, over the background (premultiplied: colour x 0.2 + background x 0.8).
-TEST_F(TweensSceneTest, RunnerTravelsAndGhostFadesOnOpenGLES)
+// The splash takes the player's first 60 frames: the scene's 30th, 60th and 90th frames are the
+// player's 90th, 120th and 150th. The camera shows 6.4 pixels a unit, the origin at (32, 32), cleared
+// to (0.15, 0.2, 0.25). Runner (0.95, 0.6, 0.2), one unit square, travels from (-3, 2) to (3, 2) in
+// 2 s on the default sine in-out curve: 29 updates (0.953 s) in, 46% of the way, near x = -0.24; by
+// the 60th it is close to its end, x = 2.96; by the 90th it is coming back, near x = 0.5 (the turn
+// takes a frame). Ghost (0.4, 0.8, 1.0) at (0, -1.5) fades on the circular ease-out over 1.5 s: about
+// 0.25 opaque at the 30th frame, its kick (a second long) over by then; at the 60th it is at 0.2,
+// over the background (premultiplied: colour x 0.2 + background x 0.8). From the first second to the
+// second the screen fade's black texture goes to alpha 0.25, which its shader doubles: from the 60th
+// frame on everything shows at half. Runner flashes red at the second and is back by 2.5 s.
+TEST_F(TweensSceneTest, RunnerTravelsGhostFadesAndTheScreenDarkensOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
@@ -84,9 +88,14 @@ TEST_F(TweensSceneTest, RunnerTravelsAndGhostFadesOnOpenGLES)
           {"Ghost about a quarter opaque", 32, 22, {55, 90, 112}}}},
         {"tweens-060",
          "120",
-         {{"Runner at its end", 51, 45, {242, 153, 51}},
-          {"the middle of the top", 30, 45, {38, 51, 64}},
-          {"Ghost at 0.2", 32, 22, {51, 82, 102}}}},
+         {{"Runner at its end, darkened", 51, 45, {122, 77, 26}},
+          {"the middle of the top, darkened", 30, 45, {19, 26, 32}},
+          {"Ghost at 0.2, darkened", 32, 22, {25, 41, 51}}}},
+        {"tweens-090",
+         "150",
+         {{"Runner coming back in its own colour", 35, 45, {121, 76, 25}},
+          {"the top left, darkened", 2, 50, {19, 25, 32}},
+          {"the follower gone from the loop's first corner", 6, 6, {19, 25, 32}}}},
     };
     for (const auto& shot : shots)
     {
@@ -128,7 +137,7 @@ TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
     }
     // No outside reference gives this value: this player's hash of the scene at the 150th frame,
     // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on
-    // purpose (last: Runner and Ghost).
-    EXPECT_EQ(first, "0ee892b563574413");
+    // purpose (last: the screen fade, Runner's flash and the follower).
+    EXPECT_EQ(first, "81bf04c6a01c4103");
 }
 } // namespace

@@ -218,8 +218,8 @@ Texture2D* MakeWhiteTexture();
 Camera* MakeOrthographicCamera(const ColorRGBA& background);
 // A behaviour running one of the demo's scripts, which live in the global managers' assets.
 MonoBehaviour* MakeScriptBehaviour(DemoFile& file, int64_t scriptLocalID);
-// A script of the demo's assembly, by its class name, in the file at the local ID.
-void AddDemoScriptAsset(DemoFile& file, const char* className, int64_t localID);
+// A script of the demo's assembly (or another image), by its class name, in the file at the local ID.
+void AddDemoScriptAsset(DemoFile& file, const char* className, int64_t localID, const char* image = nullptr);
 // One sprite renderer drawing the sprite with the material, at local IDs from the first: the game
 // object, its transform and the renderer.
 struct SceneSprite
@@ -232,7 +232,9 @@ struct SceneSprite
     bool flip;
     ColorRGBA color;
 };
-void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material, int64_t localID);
+// Components set up detached (scripts) join the game object before it is written.
+void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material, int64_t localID,
+                    std::initializer_list<std::pair<Orvix::Component*, int64_t>> detached = {});
 // The first scene's disc (radius 0.6, a fan of 24 triangles) and its ground strip, flat meshes.
 Mesh* MakeDiscMesh();
 Mesh* MakeGroundMesh();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Game/Demo/DemoImage.h"
+#include "Game/Plugins/Tween/PluginsImage.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
@@ -225,11 +226,11 @@ void SetDemoAssemblyNames(MonoManager& manager)
     manager.m_AssemblyTypes.clear();
     for (const char* name :
          {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage, kPhysicsModuleImage,
-          kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage, kDemoImage})
+          kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage, kGamePluginsImage, kDemoImage})
     {
         manager.m_AssemblyNames.push_back(core::string(name));
-        // 2: an engine assembly, 1: the game's.
-        manager.m_AssemblyTypes.push_back(name == kDemoImage ? 1 : 2);
+        // 2: an engine assembly, 1: the game's (its plugins too).
+        manager.m_AssemblyTypes.push_back(name == kDemoImage || name == kGamePluginsImage ? 1 : 2);
     }
 }
 
@@ -324,11 +325,12 @@ Texture2D* MakeGradientTexture(const char* name, int size)
 }
 
 // A script of the demo's assembly, by its class name.
-void AddDemoScriptAsset(DemoFile& file, const char* className, int64_t localID)
+void AddDemoScriptAsset(DemoFile& file, const char* className, int64_t localID, const char* image)
 {
     MonoScript* script = Produce<MonoScript>();
     script->SetName(className);
-    script->Init(core::string(), core::string(className), core::string(), core::string(kDemoImage), false);
+    script->Init(core::string(), core::string(className), core::string(),
+                 core::string(image != nullptr ? image : kDemoImage), false);
     file.Add(script, localID);
 }
 
@@ -1082,7 +1084,8 @@ Texture2D* MakeSpritesTexture()
 // size are set before the sprite (whose first assignment sets the size to its natural one), then
 // the size again: set after the sprite, a draw mode would rescale the transform to keep the
 // drawn size.
-void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material, int64_t localID)
+void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material, int64_t localID,
+                    std::initializer_list<std::pair<Orvix::Component*, int64_t>> detached)
 {
     SpriteRenderer* renderer = Produce<SpriteRenderer>();
     renderer->SetDefaultValues();
@@ -1100,6 +1103,8 @@ void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material
         {renderer, localID + 2}, {transform, localID + 1}, {gameObject, localID}};
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
+    if (detached.size() != 0)
+        AttachDetached(file, *gameObject, detached);
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
@@ -1495,7 +1500,7 @@ bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, 
            WriteManagedFolder(data) &&
            WriteScriptsScene(data + "/level" + std::to_string(scriptsIndex), scriptsIndex, data + "/Managed") &&
            WritePreloadOnlyFile(data + "/" + scriptsAssets, scriptsAssets.c_str()) &&
-           WriteTweensScene(data + "/level" + std::to_string(tweensIndex), tweensIndex) &&
+           WriteTweensScene(data + "/level" + std::to_string(tweensIndex), tweensIndex, data + "/Managed") &&
            WritePreloadOnlyFile(data + "/" + tweensAssets, tweensAssets.c_str());
 }
 } // namespace DemoAuthoring

@@ -1,6 +1,7 @@
 #pragma once
-// The tweens scene, "tweens": an orthographic camera with a GUI layer, two sprites, "Runner" and
-// "Ghost", and the "TweenShowcase" script that tweens them. It follows the scripts scene in the
+// The tweens scene, "tweens": an orthographic camera with a GUI layer, sprites "Runner" and "Ghost"
+// that the "TweenShowcase" script tweens (and a screen fade over them all), a tween path "Loop" and
+// a sprite "Follower" whose tween event component travels it by name. It follows the scripts scene in the
 // build list; its script lives in the global managers' assets file like the other demo scripts.
 #include <cstdint>
 #include <string>
@@ -15,7 +16,9 @@ class DemoFile;
 extern const char kDemoTweensScenePath[];
 
 // The level file at the path, named by its build index; false (said why) when it could not be written.
-bool WriteTweensScene(const std::string& path, int buildIndex);
+// The stored fields of its path and event component are written by a managed runtime over
+// managedFolder's metadata.
+bool WriteTweensScene(const std::string& path, int buildIndex, const std::string& managedFolder);
 
 // The scene's scripts: their assets for the global managers' assets file, and their references in
 // the scripting manager's list.
