@@ -38,8 +38,10 @@ protected:
     void SetUp() override
     {
         TweenWorld::SetUp();
-        RegisterInternalCall("OrvixEngine.Gizmos::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&RecordLine));
-        RegisterInternalCall("OrvixEngine.Gizmos::INTERNAL_set_color", reinterpret_cast<const void*>(&RecordColor));
+        const InternalCallEntry recorders[] = {
+            InternalCallOf("OrvixEngine.Gizmos::INTERNAL_CALL_DrawLine", &RecordLine),
+            InternalCallOf("OrvixEngine.Gizmos::INTERNAL_set_color", &RecordColor)};
+        RegisterInternalCallTable(recorders);
         InternalCallSlot::ForgetAllResolved();
         s_Lines.clear();
         s_Colors.clear();
