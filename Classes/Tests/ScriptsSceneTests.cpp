@@ -333,8 +333,9 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the label, the debug overlay, the
     // jingle's sources and listener, the snapshot, the clock's draws, the global managers with the connect ones),
     // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on purpose
-    // (last: the label, the debug overlay, the jingle, the snapshot and the UI package's image and scripts).
-    EXPECT_EQ(first, "824e93a5fadfeba8");
+    // (last: the label, the debug overlay, the jingle, the snapshot, the UI package's image and scripts, the
+    // tweens scene in the build list and "GamePlugins.dll" in the assemblies).
+    EXPECT_EQ(first, "d7faa556fccfe5a5");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

@@ -7,6 +7,7 @@
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
+#include "Tools/DemoDataBuilder/TweensScene.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
@@ -22,6 +23,7 @@
 
 #include "Game/Demo/DemoImage.h"
 #include "Managed/UI/UIImage.h"
+#include "Game/Plugins/Tween/PluginsImage.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
@@ -189,6 +191,7 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
         if (withShadowsScene)
             build.scenes.push_back(core::string(kDemoShadowsScenePath));
         build.scenes.push_back(core::string(kDemoScriptsScenePath));
+        build.scenes.push_back(core::string(kDemoTweensScenePath));
         build.m_Version = kEngineVersionString;
         // The scripts scene's tappable disc hears the pointer through the mouse messages.
         build.usesOnMouseEvents = true;
@@ -229,11 +232,12 @@ void SetDemoAssemblyNames(MonoManager& manager)
     manager.m_AssemblyTypes.clear();
     for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
                              kPhysicsModuleImage, kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage,
-                             kAudioModuleImage, kScreenCaptureModuleImage, kTilemapModuleImage, kUIImage, kDemoImage})
+                             kAudioModuleImage, kScreenCaptureModuleImage, kTilemapModuleImage, kUIImage,
+                             kGamePluginsImage, kDemoImage})
     {
         manager.m_AssemblyNames.push_back(core::string(name));
-        // 2: an engine assembly, 1: the game's.
-        manager.m_AssemblyTypes.push_back(name == kDemoImage ? 1 : 2);
+        // 2: an engine assembly, 1: the game's (its plugins too).
+        manager.m_AssemblyTypes.push_back(name == kDemoImage || name == kGamePluginsImage ? 1 : 2);
     }
 }
 
@@ -248,6 +252,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kTouchLoggerScriptLocalID));
     ListInteractionScripts(manager, assetsFile);
     ListEventSystemScripts(manager, assetsFile);
+    ListTweenScripts(manager, assetsFile);
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
@@ -328,11 +333,12 @@ Texture2D* MakeGradientTexture(const char* name, int size)
 }
 
 // A script of the demo's assembly, by its class name.
-void AddDemoScriptAsset(DemoFile& file, const char* className, int64_t localID)
+void AddDemoScriptAsset(DemoFile& file, const char* className, int64_t localID, const char* image)
 {
     MonoScript* script = Produce<MonoScript>();
     script->SetName(className);
-    script->Init(core::string(), core::string(className), core::string(), core::string(kDemoImage), false);
+    script->Init(core::string(), core::string(className), core::string(),
+                 core::string(image != nullptr ? image : kDemoImage), false);
     file.Add(script, localID);
 }
 
@@ -356,7 +362,19 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddDemoScriptAsset(file, "TouchLogger", kTouchLoggerScriptLocalID);
     AddInteractionScriptAssets(file);
     AddEventSystemScriptAssets(file);
+    AddTweenScriptAssets(file);
     return file.Write(path);
+}
+
+Camera* MakeOrthographicCamera(const ColorRGBA& background)
+{
+    Camera* camera = Produce<Camera>();
+    camera->SetDefaultValues();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(background);
+    return camera;
 }
 
 // The scene's camera: orthographic with a half height of 5 units, clearing to its background colour,
@@ -1079,18 +1097,8 @@ Texture2D* MakeSpritesTexture()
 // size are set before the sprite (whose first assignment sets the size to its natural one), then
 // the size again: set after the sprite, a draw mode would rescale the transform to keep the
 // drawn size.
-struct SceneSprite
-{
-    const char* name;
-    Sprite* sprite;
-    Vector3f position;
-    int32_t drawMode;
-    Vector2f size;
-    bool flip;
-    ColorRGBA color;
-};
-
-void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material, int64_t localID)
+void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material, int64_t localID,
+                    std::initializer_list<std::pair<Orvix::Component*, int64_t>> detached)
 {
     SpriteRenderer* renderer = Produce<SpriteRenderer>();
     renderer->SetDefaultValues();
@@ -1108,6 +1116,8 @@ void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material
         {renderer, localID + 2}, {transform, localID + 1}, {gameObject, localID}};
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
+    if (detached.size() != 0)
+        AttachDetached(file, *gameObject, detached);
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
@@ -1237,12 +1247,7 @@ void AddFirstSceneSprites(DemoFile& file)
 Camera* MakeViewCamera(const char* name, const ColorRGBA& background, float depth, Transform*& transformOut,
                        GameObject*& gameObjectOut)
 {
-    Camera* camera = Produce<Camera>();
-    camera->SetDefaultValues();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(5.0f);
-    camera->SetClearFlags(Camera::kClearSolidColor);
-    camera->SetBackgroundColor(background);
+    Camera* camera = MakeOrthographicCamera(background);
     camera->SetDepth(depth);
     gameObjectOut = MakeSceneObject(name, Vector3f(0, 0, -10), Vector3f::one, *camera, transformOut);
     return camera;
@@ -1492,7 +1497,10 @@ bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, 
     const std::string shadowsAssets = "sharedassets" + std::to_string(shadowsIndex) + ".assets";
     const int scriptsIndex = shadowsIndex + (withShadowsScene ? 1 : 0);
     const std::string scriptsAssets = "sharedassets" + std::to_string(scriptsIndex) + ".assets";
-    // The first and the scripts scene's stored fields are written by a runtime over the managed folder.
+    const int tweensIndex = scriptsIndex + 1;
+    const std::string tweensAssets = "sharedassets" + std::to_string(tweensIndex) + ".assets";
+    // The first, the scripts and the tweens scene's stored fields are written by a runtime over the managed
+    // folder.
     if (!(MakeFolder(bundleFolder) && MakeFolder(data) && WriteText(bundleFolder + "/Info.plist", kInfoPlist) &&
           WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
           WriteGlobalManagers(data + "/globalgamemanagers", withStressScene, withShadowsScene) &&
@@ -1512,7 +1520,9 @@ bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, 
            (!withShadowsScene || (WriteShadowsScene(data + "/" + shadowsLevel, shadowsIndex) &&
                                   WritePreloadOnlyFile(data + "/" + shadowsAssets, shadowsAssets.c_str()))) &&
            WriteScriptsScene(data + "/level" + std::to_string(scriptsIndex), scriptsIndex) &&
-           WritePreloadOnlyFile(data + "/" + scriptsAssets, scriptsAssets.c_str());
+           WritePreloadOnlyFile(data + "/" + scriptsAssets, scriptsAssets.c_str()) &&
+           WriteTweensScene(data + "/level" + std::to_string(tweensIndex), tweensIndex) &&
+           WritePreloadOnlyFile(data + "/" + tweensAssets, tweensAssets.c_str());
 }
 } // namespace DemoAuthoring
 

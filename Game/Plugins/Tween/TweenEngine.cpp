@@ -3,6 +3,7 @@
 #include "Game/Plugins/Tween/TweenEngine.h"
 
 #include "Game/Plugins/Tween/PluginsImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Texture.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
@@ -53,6 +54,7 @@ KestromClass* TweenColorSlotClass()
 namespace
 {
 KestromField* s_RunningList = nullptr;
+KestromField* s_FadeObject = nullptr;
 
 void DefineFields(ManagedClassDefinition<TweenEngine>& definition)
 {
@@ -134,6 +136,22 @@ void DefineClassWide(ManagedClassDefinition<TweenEngine>& definition)
         .Method<&TweenEngine::StartSoundToEnd>("StartSoundToEnd")
         .Method<&TweenEngine::StartSoundReturn>("StartSoundReturn")
         .Method<&TweenEngine::StartPlayClip>("StartPlayClip")
+        .Method<&TweenEngine::StartTintReturn>("StartTintReturn")
+        .Method<&TweenEngine::StartFadeReturn>("StartFadeReturn")
+        .Method<&TweenEngine::StartFaceReturn>("StartFaceReturn")
+        .Method<&TweenEngine::StartTravelReturn>("StartTravelReturn")
+        .Method<&TweenEngine::StartSizeReturn>("StartSizeReturn")
+        .Method<&TweenEngine::StartTurnReturn>("StartTurnReturn")
+        .Method<&TweenEngine::StartScreenFadeToEnd>("StartScreenFadeToEnd")
+        .Method<&TweenEngine::StartScreenFadeToEndFromValues>("StartScreenFadeToEndFromValues")
+        .Method<&TweenEngine::StartScreenFadeReturn>("StartScreenFadeReturn")
+        .Method<&TweenEngine::StartScreenFadeReturnFromValues>("StartScreenFadeReturnFromValues")
+        .Method<&TweenEngine::CreateFadeTexture>("CreateFadeTexture")
+        .Method<&TweenEngine::SetFadeDepth>("SetFadeDepth")
+        .Method<&TweenEngine::SetFadeTexture>("SetFadeTexture")
+        .Method<&TweenEngine::DestroyFadeObject>("DestroyFadeObject")
+        .Method<&TweenEngine::TraceLineSegments>("TraceLineSegments")
+        .Method<&TweenEngine::TracePathSegments>("TracePathSegments")
         .Method<&TweenEngine::CountAll>("CountAll")
         .Method<&TweenEngine::CountAllByKind>("CountAllByKind")
         .Method<&TweenEngine::CountOnObject>("CountOnObject")
@@ -205,6 +223,7 @@ KestromClass* TweenEngine::ManagedClass()
         DefineClassWide(definition);
         DefineCurves(definition);
         s_RunningList = AddManagedStaticField<ManagedArrayList*>(definition.Done(), "runningList");
+        s_FadeObject = AddManagedStaticField<GameObject*>(definition.Done(), "fadeObject");
         return definition.Done();
     }();
     return s_Class;
@@ -217,6 +236,12 @@ ManagedArrayList* TweenEngine::RunningList()
     if (list == nullptr)
         list = ManagedArrayList::New();
     return list;
+}
+
+GameObject*& TweenEngine::FadeObjectSlot()
+{
+    ManagedClass();
+    return ManagedStatic<GameObject*>(s_FadeObject);
 }
 
 namespace
