@@ -812,7 +812,10 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
 // that rests there. Sparks and embers are billboards of a soft white dot tinted by their colour over
 // lifetime. The picture is compared with the golden at 2/255 per channel, and is the same without
 // job workers. Each camera that sees them draws sparks and embers in two more draw calls: the main
-// camera and the render-texture camera both do, and the latter batches them with its others.
+// camera and the render-texture camera both do, and the latter batches them with its others. The
+// sparks' trails are one more draw call (their own material, so their own batch) on each camera; by
+// frame 110 they have faded with their sparks, so the trails' golden is taken at frame 96, five
+// frames into the burst, where the ribbons streak over the disc in the sparks' yellow and orange.
 TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEveryWorkerCount)
 {
     if (!CanCreateGLESContext(3))
@@ -829,13 +832,20 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(
             ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 31 draw calls, 29 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 33 draw calls, 31 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         // The ground's top left of the disc glows orange: red high, blue low.
         const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
         EXPECT_GT(glow[0], 200) << workers << " workers: the embers' red on the ground";
         EXPECT_LT(glow[2], 60) << workers << " workers: no blue in the embers' orange";
         EXPECT_EQ(golden::Compare("sparks", rgba, 64, 64), "") << workers << " workers: " << output.text;
+        std::vector<uint8_t> trails;
+        ASSERT_TRUE(ScreenshotOf64x64("sparks-trails", "96", trails, output,
+                                      std::string(" -frame-stats -job-worker-count ") + workers))
+            << output.text;
+        EXPECT_NE(output.text.find("frame stats: 33 draw calls, 31 batches\n"), std::string::npos)
+            << workers << " workers: " << output.text;
+        EXPECT_EQ(golden::Compare("sparks-trails", trails, 64, 64), "") << workers << " workers: " << output.text;
     }
 }
 

@@ -178,6 +178,16 @@ std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags,
         if (i == 18)
             // Sub-emitters: none.
             bytes.Int(0).Align();
+        if (i == 20)
+        {
+            // Trails: every particle, points living their particle's life 0.2 apart, texture mode 0,
+            // simulation space, dying with the particles, width by size, particle colour, no lighting
+            // data, the white colours and width 1.
+            MinMaxGradient white;
+            bytes.Float(1.0f).ConstantCurve(1.0f).Float(0.2f).Int(0);
+            bytes.Byte(0).Byte(1).Byte(1).Byte(0).Byte(1).Byte(0).Align();
+            bytes.Append(WriteToBytes(white)).ConstantCurve(1.0f).Append(WriteToBytes(white));
+        }
         if (i == 2)
         {
             // The emission module: 10 per second, none by distance, the bursts.
