@@ -130,6 +130,11 @@ ParticleBuffer& EnsureChannels(ParticleSystem& system)
     if (modules.inheritVelocity.NeedsBirthVelocity() && !buffer.hasBirthEmitterVelocity)
         buffer.EnableBirthEmitterVelocity();
     // The other modules switch on their channels here as they gain their settings.
+    for (int k = 0; k < 2; ++k)
+        if (modules.customData.enabled && modules.customData.mode[k] != kCustomDataOff && !buffer.hasCustomData[k])
+            buffer.EnableCustomData(k);
+    if (modules.lights.enabled && !buffer.hasLightFlags)
+        buffer.EnableLightFlags();
     if (modules.trail.enabled && !buffer.hasTrails)
         buffer.EnableTrails();
     if (!modules.trail.enabled)
@@ -155,7 +160,9 @@ void PrepareModules(ParticleSystemUpdateData& data)
         modules.collision.PrepareUpdate(data);
     if (modules.trigger.enabled)
         modules.trigger.PrepareUpdate(data);
-    // Shape and lights preparation join here with those modules.
+    if (modules.lights.enabled)
+        modules.lights.ResolveTemplate();
+    // The shape module's preparation joins here with its mesh kinds.
 }
 
 void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end,
@@ -186,6 +193,8 @@ void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, si
         modules.clampVelocity.Update(settings, state, buffer, first, end, step);
     if (modules.rotationBySpeed.enabled)
         modules.rotationBySpeed.Update(buffer, threshold, first, end);
+    if (modules.customData.enabled)
+        modules.customData.Update(buffer, first, end);
 }
 
 void UpdateSizes(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end)
@@ -210,6 +219,8 @@ void UpdateModulesPost(ParticleSystemUpdateData& data, ParticleBuffer& buffer, s
         modules.collision.Update(data, buffer, first, step);
     if (modules.trigger.enabled)
         modules.trigger.Update(data, buffer, first, step);
+    if (modules.lights.enabled)
+        modules.lights.Update(*data.settings, *data.state, modules, buffer);
     if (modules.trail.enabled)
         modules.trail.Update(data, buffer, first, step[0]);
     else if (buffer.trails.particleCapacity > 0)

@@ -139,14 +139,15 @@ void Execute(void* entry)
     {
         const ParticleBuffer& buffer = *record.buffer;
         const ParticleSystemModuleSet& modules = *record.modules;
-        // The texture-sheet module makes no frames yet; sorting needs the pairs.
-        ParticleRenderScratch scratch = ParticleRenderScratch::Allocate(buffer.GetParticleCount(), false,
-                                                                        record.settings.sortMode != kParticleSortNone);
+        // Sheet positions for the texture-sheet module; sorting needs the pairs.
+        ParticleRenderScratch scratch = ParticleRenderScratch::Allocate(
+            buffer.GetParticleCount(), modules.uv.enabled, record.settings.sortMode != kParticleSortNone);
         if (scratch.colors != nullptr || buffer.GetParticleCount() == 0)
         {
             PrepareGeometryJobFrame(modules, scratch, buffer, record);
             const QuadOrientation orientation = ChooseQuadOrientation(record.settings, buffer.hasRotation3D);
-            const QuadSizeKind size = ChooseQuadSizeKind(record.settings, buffer.hasSize3D, false);
+            const QuadSizeKind size = ChooseQuadSizeKind(record.settings, buffer.hasSize3D,
+                                                         modules.uv.enabled && modules.uv.mode == kUVModeSprites);
             if (record.meshList.meshCount == 0 && orientation != kQuadNone && buffer.GetParticleCount() != 0)
                 GenerateParticleQuads(orientation, size, slot.vertices, record, modules, buffer, scratch);
         }

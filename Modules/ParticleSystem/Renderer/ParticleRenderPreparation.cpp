@@ -204,6 +204,7 @@ void PrepareRenderData(ParticleSystemRenderer* const* renderers, int32_t count, 
         if (system != nullptr)
         {
             system->SyncJob(false);
+            system->GetModules().uv.PrepareSprites(renderer);
             particles = int32_t(system->GetParticleBuffer().GetParticleCount());
         }
         ParticleRenderState& state = renderer.GetRenderState();
@@ -280,9 +281,20 @@ void PrepareParticleRenderers(ISceneRenderer* const* renderers, int32_t count,
     ParticleSystem::SyncChangedTransforms();
     std::vector<ParticleSystemRenderer*> particles;
     particles.reserve(size_t(count));
+    ParticleSystemManager* manager = GetParticleSystemManager();
+    if (manager != nullptr)
+        manager->visibleSystems.clear();
     for (int32_t i = 0; i < count; ++i)
         if (ParticleSystemRenderer* renderer = ParticleRendererOf(renderers[i]))
+        {
             particles.push_back(renderer);
+            ParticleSystem* system = renderer->GetParticleSystem();
+            if (manager != nullptr && system != nullptr)
+            {
+                manager->visibleSystems.push_back(PPtr<ParticleSystem>(system));
+                system->GetModules().lights.sizesAsVolumes = renderer->GetSettings().renderMode == kParticleRenderMesh;
+            }
+        }
     PrepareRenderData(particles.data(), int32_t(particles.size()), MakeParticleCameraState(parameters, worldToCamera));
 }
 

@@ -2,6 +2,7 @@
 // space; and the trail job's ribbons.
 #include "Modules/ParticleSystem/Modules/ParticleSystemUpdateData.h"
 #include "Modules/ParticleSystem/Modules/TrailModule.h"
+#include "Modules/ParticleSystem/ParticleSystemSimulation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleTrailGeometry.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Graphics/Lighting/Lines/LineBuilder.h"
