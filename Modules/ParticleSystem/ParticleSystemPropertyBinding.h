@@ -32,7 +32,7 @@ enum
     kParticleSystemAnimationBindingID = 27,
 };
 
-class ParticleSystemPropertyBinding : public IAnimationBinding
+class ParticleSystemPropertyBinding : public PlayerAnimationBinding
 {
 public:
     ParticleSystemPropertyBinding();
@@ -46,11 +46,6 @@ public:
     // The bound index is the attribute; bool for an "enabled" entry, float otherwise, null when unknown
     // or for an object-reference curve.
     const ObjectTypeInfo* BindValue(Object* target, const GenericBinding& binding, int32_t& boundIndex) const override;
-    core::string SerializedPropertyPathToCurveAttribute(Object*, const char*) const override { return core::string(); }
-    core::string CurveAttributeToSerializedPath(Object*, const GenericBinding&) const override
-    {
-        return core::string();
-    }
 
     size_t GetPropertyCount() const { return m_Entries.size(); }
     // The entry with the attribute, or null.
