@@ -716,11 +716,12 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 // - The spinner: the whole "Sprites" texture as a simple sprite at the top centre (0, 3.5), row 54,
 //   between the light and the score line, which draws over it; its legacy animation turns it and
 //   bobs it (see TheSpinnerTurnsAndBobsAtTheTopCentre).
-// - The sparks: their burst, yellow over the foot of the disc as it lands.
+// - The sparks: their burst, yellow over the foot of the disc as it lands, their first ribbons
+//   widening the glow.
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
-// the scene before it (it has no GUI layer and leaves the quad out): 29 draw calls and batches (the
+// the scene before it (it has no GUI layer and leaves the quad out): 31 draw calls and batches (the
 // spinner, which moves, is drawn apart from the row of sprites in each camera, and so are the
-// sparks). The same frame without job workers is the same picture with the same batches.
+// sparks and their trails, which have a material of their own). The same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
 {
     if (!CanCreateGLESContext(3))
@@ -796,7 +797,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 29 draw calls, 29 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 31 draw calls, 31 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -805,7 +806,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 29 draw calls, 29 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 31 draw calls, 31 batches\n"), std::string::npos) << serial.text;
 }
 
 // The sparks are first drawn with 89 frames and burst upward; by the 110th they have fallen back
@@ -814,7 +815,10 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
 // that rests there. Sparks and embers are billboards of a soft white dot tinted by their colour over
 // lifetime. The picture is compared with the golden at 2/255 per channel, and is the same without
 // job workers. Each camera that sees them draws sparks and embers in two more draw calls: the main
-// camera and the render-texture camera both do, and the latter batches them with its others.
+// camera and the render-texture camera both do, and the latter batches them with its others. The
+// sparks' trails are one more draw call (their own material, so their own batch) on each camera; by
+// frame 110 they have faded with their sparks, so the trails' golden is taken at frame 96, five
+// frames into the burst, where the ribbons streak over the disc in the sparks' yellow and orange.
 TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEveryWorkerCount)
 {
     if (!CanCreateGLESContext(3))
@@ -831,13 +835,20 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(
             ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 31 draw calls, 29 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 33 draw calls, 31 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         // The ground's top left of the disc glows orange: red high, blue low.
         const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
         EXPECT_GT(glow[0], 200) << workers << " workers: the embers' red on the ground";
         EXPECT_LT(glow[2], 60) << workers << " workers: no blue in the embers' orange";
         EXPECT_EQ(golden::Compare("sparks", rgba, 64, 64), "") << workers << " workers: " << output.text;
+        std::vector<uint8_t> trails;
+        ASSERT_TRUE(ScreenshotOf64x64("sparks-trails", "96", trails, output,
+                                      std::string(" -frame-stats -job-worker-count ") + workers))
+            << output.text;
+        EXPECT_NE(output.text.find("frame stats: 33 draw calls, 31 batches\n"), std::string::npos)
+            << workers << " workers: " << output.text;
+        EXPECT_EQ(golden::Compare("sparks-trails", trails, 64, 64), "") << workers << " workers: " << output.text;
     }
 }
 

@@ -76,6 +76,10 @@ void StartParticles(ParticleSystemUpdateData& data, const EmissionState& emissio
         shape.PlaceNewParticles(*data.settings, *data.state, buffer, emission, EmitterRotation(data), first, true,
                                 batch);
     }
+    LightsModule& lights = system.GetModules().lights;
+    if (lights.enabled)
+        lights.FlagNewParticles(buffer, first,
+                                killCounter != nullptr ? *killCounter : buffer.GetParticleCount() - first);
     ApplyStartSpeed(system, buffer, first, emitterVelocity, times, true, worldSpace);
     const size_t end = first + (killCounter != nullptr ? *killCounter : buffer.GetParticleCount() - first);
     const float spacing = emission.interval;
@@ -195,7 +199,8 @@ void ProcessPendingEmits(ParticleSystemUpdateData& data, ParticleBuffer& buffer)
     ShapeModule& shape = system.GetModules().shape;
     if (shape.enabled && created > 0)
         shape.PlaceNewParticles(settings, state, buffer, state.emission, EmitterRotation(data), 0, true, created);
-    // The lights module marks the created particles here once it has settings.
+    if (system.GetModules().lights.enabled && created > 0)
+        system.GetModules().lights.FlagNewParticles(buffer, 0, created);
     dynamic_array<float> lived(kMemTempAlloc);
     dynamic_array<float> times(kMemTempAlloc);
     lived.resize(created + 3);

@@ -112,6 +112,7 @@ void ParticleSystem::AwakeAfterLoad(int32_t mode)
     modules->shape.ReseedRandom(*settings);
     modules->force.SeedFrameRandom(*settings);
     modules->collision.SeedRandom(*settings);
+    modules->lights.SeedRandom(*settings);
     modules->noise.ResetScroll();
     state->isSubEmitter = false;
     state->keepRotation3D = false;
@@ -133,7 +134,8 @@ void ParticleSystem::ResetFromContext()
 
 void ParticleSystem::CleanupBeforeDestroy()
 {
-    // The shape and lights modules release what they hold here once they hold anything.
+    // The shape module releases its meshes here once it holds any.
+    modules->lights.Cleanup();
     Orvix::Component::CleanupBeforeDestroy();
 }
 
@@ -192,9 +194,11 @@ int32_t ParticleSystem::GetScalingMode() const
 
 void ParticleSystem::GetTextureSheetTiles(int32_t& x, int32_t& y) const
 {
-    // The texture-sheet module's tile counts come with its settings; while it is off, one tile.
-    x = 1;
-    y = 1;
+    // Sprite lists and a switched-off sheet show one tile.
+    const UVModule& sheet = modules->uv;
+    const bool grid = sheet.enabled && sheet.mode == kUVModeGrid;
+    x = grid ? sheet.tilesX : 1;
+    y = grid ? sheet.tilesY : 1;
 }
 
 void ParticleSystem::EnableAxisOfRotationChannel()

@@ -41,7 +41,7 @@ void DestroyParticleSystemManager()
         return;
     s_Manager->geometryFence = JobFence();
     s_Manager->trailFence = JobFence();
-    GetGlobalCallbackRegistry().cameraLightCulling.Unregister(&ParticleSystemLightsCallback);
+    UnregisterLightCullingCallback(&ParticleSystemLightsCallback);
     EngineDelete(s_Manager, kMemManager);
     s_Manager = nullptr;
 }
@@ -51,18 +51,26 @@ void SetParticleSeedClock(ParticleSeedClock clock)
     s_SeedClock = clock;
 }
 
-void ParticleSystemLightsCallback()
+void ParticleSystemLightsCallback(const LightCullingCamera& camera, int32_t lightType,
+                                  dynamic_array<ActiveLight>& entries, int32_t& count)
 {
-    // The lights module adds each visible system's lights here once it has them.
-}
-
-void RegisterLightsCallback(void (*function)(), void (*functionWithUserData)(void*), void* userData)
-{
-    GetGlobalCallbackRegistry().cameraLightCulling.Register(function, functionWithUserData, userData);
+    if (s_Manager == nullptr)
+        return;
+    for (const PPtr<ParticleSystem>& reference : s_Manager->visibleSystems)
+    {
+        ParticleSystem* system = reference;
+        if (system != nullptr && system->GetModules().lights.enabled)
+            system->GetModules().lights.AddVisibleLights(camera, lightType, entries, count);
+    }
 }
 
 void EnsureLightsCallbackRegistered()
 {
-    if (!GetGlobalCallbackRegistry().cameraLightCulling.IsRegistered(&ParticleSystemLightsCallback))
-        RegisterLightsCallback(&ParticleSystemLightsCallback, nullptr, nullptr);
+    if (!IsLightsCallbackRegistered())
+        RegisterLightCullingCallback(&ParticleSystemLightsCallback);
+}
+
+bool IsLightsCallbackRegistered()
+{
+    return IsLightCullingCallbackRegistered(&ParticleSystemLightsCallback);
 }

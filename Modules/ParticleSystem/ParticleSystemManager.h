@@ -9,6 +9,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
 
+#include "Runtime/Graphics/Lighting/Lights/LightCulling.h"
+#include "Runtime/Objects/References/PPtr.h"
+
 class ParticleSystem;
 
 struct ParticleSystemManager
@@ -23,6 +26,9 @@ struct ParticleSystemManager
     ParticleRandom seedRandom;
     float deltaTime;
     float unscaledDeltaTime;
+    // The systems of the particle renderers the last camera's visibility pass gave, for its lights:
+    // light culling gets the camera, not its visible renderers.
+    dynamic_array<PPtr<ParticleSystem>> visibleSystems;
 };
 
 // Null outside the particle system class's initialisation and cleanup.
@@ -36,10 +42,10 @@ void DestroyParticleSystemManager();
 typedef uint32_t (*ParticleSeedClock)();
 void SetParticleSeedClock(ParticleSeedClock clock);
 
-// The entry other systems' light culling calls to let particle lights join a camera.
-void ParticleSystemLightsCallback();
-// Appends {function or function with user data, user data} to the light-culling callbacks; a full
-// array refuses it with the callback array's logged error.
-void RegisterLightsCallback(void (*function)(), void (*functionWithUserData)(void*), void* userData);
+// The light-culling entry: the lights of the particle systems the camera last saw join its list. A
+// full callback array refuses the registration with the array's logged error.
+void ParticleSystemLightsCallback(const LightCullingCamera& camera, int32_t lightType,
+                                  dynamic_array<ActiveLight>& entries, int32_t& count);
 // Registers ParticleSystemLightsCallback once (systems whose lights module is on ask after updates).
 void EnsureLightsCallbackRegistered();
+bool IsLightsCallbackRegistered();

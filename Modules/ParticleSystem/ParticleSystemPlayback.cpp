@@ -148,7 +148,7 @@ void ParticleSystem::StopAndClear()
     if (state->stopEmitting)
         state->playState = kParticleSystemStopped;
     UpdateBounds(*this, *particles, *state);
-    // The lights module stops its lights here once it has them.
+    modules->lights.RecycleLights();
 }
 
 void ParticleSystem::Clear()
@@ -173,8 +173,9 @@ void ParticleSystem::ResetModulesForPlay()
     modules->shape.Validate();
     modules->shape.ReseedRandom(*settings);
     modules->force.SeedFrameRandom(*settings);
+    modules->lights.SeedRandom(*settings);
     modules->noise.ResetScroll();
-    // The collision and lights modules and the sub-emitter systems re-validate here as they gain
+    // The collision module and the sub-emitter systems re-validate here as they gain
     // their settings.
 }
 

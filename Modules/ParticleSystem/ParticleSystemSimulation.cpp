@@ -130,6 +130,13 @@ ParticleBuffer& EnsureChannels(ParticleSystem& system)
     if (modules.inheritVelocity.NeedsBirthVelocity() && !buffer.hasBirthEmitterVelocity)
         buffer.EnableBirthEmitterVelocity();
     // The other modules switch on their channels here as they gain their settings.
+    for (int k = 0; k < 2; ++k)
+        if (modules.customData.enabled && modules.customData.mode[k] != kCustomDataOff && !buffer.hasCustomData[k])
+            buffer.EnableCustomData(k);
+    if (modules.lights.enabled && !buffer.hasLightFlags)
+        buffer.EnableLightFlags();
+    if (modules.trail.enabled && !buffer.hasTrails)
+        buffer.EnableTrails();
     if (!modules.trail.enabled)
         buffer.hasTrails = false;
     if (!size3D && !state.keepSize3D)
@@ -153,7 +160,9 @@ void PrepareModules(ParticleSystemUpdateData& data)
         modules.collision.PrepareUpdate(data);
     if (modules.trigger.enabled)
         modules.trigger.PrepareUpdate(data);
-    // Shape and lights preparation join here with those modules.
+    if (modules.lights.enabled)
+        modules.lights.ResolveTemplate();
+    // The shape module's preparation joins here with its mesh kinds.
 }
 
 void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end,
@@ -184,6 +193,8 @@ void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, si
         modules.clampVelocity.Update(settings, state, buffer, first, end, step);
     if (modules.rotationBySpeed.enabled)
         modules.rotationBySpeed.Update(buffer, threshold, first, end);
+    if (modules.customData.enabled)
+        modules.customData.Update(buffer, first, end);
 }
 
 void UpdateSizes(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end)
@@ -208,12 +219,27 @@ void UpdateModulesPost(ParticleSystemUpdateData& data, ParticleBuffer& buffer, s
         modules.collision.Update(data, buffer, first, step);
     if (modules.trigger.enabled)
         modules.trigger.Update(data, buffer, first, step);
-    if (!data.system->GetModules().trail.enabled && buffer.trails.particleCapacity > 0)
+    if (modules.lights.enabled)
+        modules.lights.Update(*data.settings, *data.state, modules, buffer);
+    if (modules.trail.enabled)
+        modules.trail.Update(data, buffer, first, step[0]);
+    else if (buffer.trails.particleCapacity > 0)
         buffer.ResetTrails();
 }
 
 namespace
 {
+// A dead particle kept for its trail stays where it died while its points expire.
+void StopDeadParticles(ParticleBuffer& buffer, size_t first, size_t count)
+{
+    for (size_t i = first; i < count; ++i)
+        if (buffer.agePercent[i] > 100.0f)
+        {
+            buffer.velocity.x[i] = buffer.velocity.y[i] = buffer.velocity.z[i] = 0.0f;
+            buffer.animatedVelocity.x[i] = buffer.animatedVelocity.y[i] = buffer.animatedVelocity.z[i] = 0.0f;
+        }
+}
+
 // The kill pass of a system with death sub-emitters: each dead particle fires them before it goes.
 void KillDeadWithSubEmitters(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t& count,
                              size_t* killCounter)
@@ -234,8 +260,10 @@ void IntegrateAndAge(ParticleSystemUpdateData& data, ParticleBuffer& buffer, siz
                      size_t* killCounter)
 {
     size_t count = buffer.GetParticleCount();
-    // Trails that outlive their particle arrive with the trail module; until then particles die with
-    // their age. Plain pointers the compiler may take as unaliased, so that the loop vectorises.
+    const bool keepTrails = data.system->GetModules().trail.KeepsDeadParticles() && buffer.hasTrails;
+    if (keepTrails)
+        StopDeadParticles(buffer, first, count);
+    // Plain pointers the compiler may take as unaliased, so that the loop vectorises.
     float* __restrict age = buffer.agePercent.data();
     const float* __restrict inverseLifetime = buffer.inverseStartLifetime.data();
     float* __restrict px = buffer.position.x.data();
@@ -259,8 +287,8 @@ void IntegrateAndAge(ParticleSystemUpdateData& data, ParticleBuffer& buffer, siz
         }
     if (data.deathCount > 0)
         KillDeadWithSubEmitters(data, buffer, first, count, killCounter);
-    else if (killCounter != nullptr)
-        buffer.KillDead(first, count, false, killCounter);
+    else if (killCounter != nullptr || keepTrails)
+        buffer.KillDead(first, count, keepTrails, killCounter);
     else
         buffer.KillDeadNoTrails(first, count);
     if (!buffer.hasAngularVelocity)
@@ -404,7 +432,8 @@ void UpdateParticleSystem(ParticleSystemUpdateData& data, uint32_t flags, int32_
         if ((flags & kParticleUpdateQueuedEmission) != 0)
             ProcessPendingEmits(data, buffer);
         UpdateBounds(system, buffer, state);
-        // The shape module's end of update and the trail vertex count follow here with their modules.
+        // The shape module's end of update follows here with its mesh kinds.
+        buffer.trailVertexCount = CountTrailVertices(buffer);
     }
     data.Release();
 }

@@ -1,5 +1,5 @@
 // The particle module's registration: its interface object, the frame's two loop steps, the
-// pre-render sync and the pass after a scene load.
+// pre-render sync, the pass after a scene load and the animation binding of the module properties.
 #include "Modules/ParticleSystem/ParticlesModule.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemRuntimeState.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 #include "Runtime/Graphics/Renderer/RendererFrameRefresh.h"
@@ -85,4 +86,6 @@ void RegisterParticleSystemModule(ModuleRegistrar& registrar)
     registrar.Set(GetRendererFrameRefreshSteps().particlePreRender, &SyncParticlesBeforeRendering);
     registrar.AddStartupStep(&CreateParticlesModule);
     registrar.AddShutdownStep(&DestroyParticlesModule);
+    RegisterParticleSystemAnimationBinding();
+    registrar.AtRemoval(&UnregisterParticleSystemAnimationBinding);
 }

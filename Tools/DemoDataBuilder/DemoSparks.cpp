@@ -20,7 +20,8 @@ namespace
 {
 const int64_t kGameObjectLocalID = 880, kTransformLocalID = 881, kSystemLocalID = 882, kRendererLocalID = 883,
               kMaterialLocalID = 884, kTextureLocalID = 885, kEmbersGameObjectLocalID = 886,
-              kEmbersTransformLocalID = 887, kEmbersSystemLocalID = 888, kEmbersRendererLocalID = 889;
+              kEmbersTransformLocalID = 887, kEmbersSystemLocalID = 888, kEmbersRendererLocalID = 889,
+              kTrailMaterialLocalID = 8801, kTrailTextureLocalID = 8802;
 // Where the disc touches the ground.
 const Vector3f kRestPoint(0.0f, -1.7f, 0.0f);
 // The sparks start a little above it, clear of the ground they bounce on.
@@ -83,6 +84,27 @@ void FadeThrough(ColorModule& color, const GradientColorKey* colours, int count)
     const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
     color.gradient.GetOrCreateMaxGradient().SetColorKeys(colours, count);
     color.gradient.GetOrCreateMaxGradient().SetAlphaKeys(alphas, 2);
+}
+
+// Every spark leaves a ribbon of points 0.05 apart that live 0.4 of its life, as wide as the spark
+// at its head narrowing to nothing, white fading to clear along it (tinted by the spark's colour).
+void LeaveTrails(TrailModule& trail)
+{
+    trail.enabled = true;
+    trail.ratio = 1.0f;
+    trail.lifetime.Initialize(kMinMaxCurveConstant, 0.4f);
+    trail.minVertexDistance = 0.05f;
+    Keyframe narrow[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)};
+    narrow[0].inSlope = narrow[0].outSlope = narrow[1].inSlope = narrow[1].outSlope = -1.0f;
+    trail.widthOverTrail.Initialize(kMinMaxCurveCurve, 1.0f);
+    trail.widthOverTrail.GetOrCreateMaxCurve().Assign(narrow, narrow + 2);
+    trail.widthOverTrail.BuildPolynomials();
+    trail.colorOverTrail.Initialize(kMinMaxGradientSingleGradient);
+    const GradientColorKey white[2] = {{ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), 0.0f},
+                                       {ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), 1.0f}};
+    const GradientAlphaKey fade[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+    trail.colorOverTrail.GetOrCreateMaxGradient().SetColorKeys(white, 2);
+    trail.colorOverTrail.GetOrCreateMaxGradient().SetAlphaKeys(fade, 2);
 }
 } // namespace
 
@@ -181,6 +203,7 @@ void AddFirstSceneSparks(DemoFile& file)
     shed.type = kSubEmitterCollision;
     shed.properties = kSubEmitterInheritColor;
     modules.sub.subEmitters.push_back(shed);
+    LeaveTrails(modules.trail);
     Transform* transform = nullptr;
     GameObject* gameObject = MakeSceneObject("Sparks", kSparksOrigin, Vector3f::one, *system, transform);
     Transform* embersTransform = nullptr;
@@ -204,6 +227,19 @@ void AddFirstSceneSparks(DemoFile& file)
         renderer->SetMaterialCount(1);
         renderer->SetMaterialID(0, material->GetInstanceID());
     }
+    // The trails' material, the second slot, over a plain white texture.
+    Material* trailMaterial = shader != nullptr ? Material::CreateMaterial(shader, 0) : nullptr;
+    Texture2D* white = MakeWhiteTexture();
+    if (trailMaterial != nullptr)
+    {
+        trailMaterial->SetName("Spark Trails");
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        if (white != nullptr)
+            trailMaterial->SetTexture(mainTex, white);
+        renderer->SetMaterialCount(2);
+        renderer->SetMaterialID(1, trailMaterial->GetInstanceID());
+    }
     gameObject->AddComponentInternal(renderer);
     ParticleSystemRenderer* embersRenderer = Produce<ParticleSystemRenderer>();
     embersRenderer->SetDefaultValues();
@@ -221,6 +257,8 @@ void AddFirstSceneSparks(DemoFile& file)
                                                    {gameObject, kGameObjectLocalID},
                                                    {material, kMaterialLocalID},
                                                    {dot, kTextureLocalID},
+                                                   {trailMaterial, kTrailMaterialLocalID},
+                                                   {white, kTrailTextureLocalID},
                                                    {embers, kEmbersSystemLocalID},
                                                    {embersRenderer, kEmbersRendererLocalID},
                                                    {embersTransform, kEmbersTransformLocalID},

@@ -3,7 +3,8 @@
 // paths (they must agree), checks the shape module's clamps and the by-speed ranges, places the
 // appended particles on the stored shape, runs the size, rotation, colour and motion modules over them
 // (after checking the motion modules' clamps), the collision module in planes mode with its response,
-// the plane cache, the trigger module and the sub-emitter collection, takes the shape's and the
+// the plane cache, the trigger module and the sub-emitter collection, the sheet, custom data, trail
+// (with the ribbons of the counted size) and light modules, takes the shape's and the
 // motion's bounds, and kills them, so that stored values the load leaves unchecked show up as a read
 // or write outside the buffer's arrays.
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemUpdateData.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/Renderer/ParticleTrailGeometry.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Serialize/Persistence/Fuzz/ObjectFuzzSupport.h"
 
@@ -204,6 +206,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (capacity > 0 &&
             modules.sub.CollectSubEmitters(children.data(), properties.data(), birth, hits, deaths) > capacity)
             std::abort();
+    }
+    // The output modules: their checks hold after the read, then the sheet positions, the custom
+    // streams, the trail recording and the ribbons (into a buffer of the counted size) and the
+    // light flags run (no template resolves here, so no light object is made).
+    const UVModule& sheet = modules.uv;
+    const TrailModule& trail = modules.trail;
+    const CustomDataModule& custom = modules.customData;
+    if (sheet.tilesX < 1 || sheet.tilesX > kUVMaxTiles || sheet.tilesY < 1 || sheet.tilesY > kUVMaxTiles ||
+        sheet.rowIndex < 0 || sheet.rowIndex >= sheet.tilesY || sheet.cycles < 1.0f || trail.ratio < 0.0f ||
+        trail.ratio > 1.0f || trail.minVertexDistance < 0.0f || custom.vectorComponentCount[0] < 1 ||
+        custom.vectorComponentCount[1] > 4 || modules.lights.maxLights < 0)
+        std::abort();
+    {
+        dynamic_array<float> positions(kMemTempAlloc);
+        positions.resize_initialized((live + 3) & ~size_t(3), 0.0f);
+        sheet.Update(buffer, positions.data());
+        buffer.EnableCustomData(0);
+        buffer.EnableCustomData(1);
+        custom.Update(buffer, 0, live);
+        buffer.EnableTrails();
+        ParticleSystemUpdateData data(system, &settings, &state);
+        modules.trail.Update(data, buffer, 0, 0.02f);
+        modules.trail.Update(data, buffer, 0, 0.5f);
+        const uint64_t vertices = CountTrailVertices(buffer);
+        dynamic_array<uint8_t> ribbons(kMemTempAlloc);
+        ribbons.resize_initialized(size_t(vertices) * 52 + 52, 0);
+        ParticleTrailJobRecord record;
+        FillParticleTrailJobRecord(record, buffer, modules, Matrix4x4f::identity, Matrix4x4f::identity,
+                                   Vector3f(1.0f, 1.0f, 1.0f), false, false);
+        if (WriteParticleTrails(record, ribbons.data()) != vertices)
+            std::abort();
+        buffer.EnableLightFlags();
+        modules.lights.FlagNewParticles(buffer, 0, live);
+        modules.lights.Update(settings, state, modules, buffer);
     }
     size_t count = buffer.GetParticleCount();
     buffer.KillDead(0, count, (mode & 8) != 0);

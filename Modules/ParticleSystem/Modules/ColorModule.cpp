@@ -103,15 +103,7 @@ void TintSingle(const MinMaxGradient& gradient, float time, float random, Packed
     color = MultiplyColorSingle(color, g[0]);
 }
 
-#define COLOR_CHANNELS(module, name)                                                                                   \
-    PARTICLE_MODULE_FIELD(module, gradient.minColor.r, name ".gradient.minColor.r", kParticleStoredFloat),             \
-        PARTICLE_MODULE_FIELD(module, gradient.minColor.g, name ".gradient.minColor.g", kParticleStoredFloat),         \
-        PARTICLE_MODULE_FIELD(module, gradient.minColor.b, name ".gradient.minColor.b", kParticleStoredFloat),         \
-        PARTICLE_MODULE_FIELD(module, gradient.minColor.a, name ".gradient.minColor.a", kParticleStoredFloat),         \
-        PARTICLE_MODULE_FIELD(module, gradient.maxColor.r, name ".gradient.maxColor.r", kParticleStoredFloat),         \
-        PARTICLE_MODULE_FIELD(module, gradient.maxColor.g, name ".gradient.maxColor.g", kParticleStoredFloat),         \
-        PARTICLE_MODULE_FIELD(module, gradient.maxColor.b, name ".gradient.maxColor.b", kParticleStoredFloat),         \
-        PARTICLE_MODULE_FIELD(module, gradient.maxColor.a, name ".gradient.maxColor.a", kParticleStoredFloat)
+#define COLOR_CHANNELS(module, name) PARTICLE_GRADIENT_CHANNELS(module, gradient, name ".gradient")
 
 const ParticlePropertyDescriptor kColorProperties[] = {
     {"ColorModule.enabled", kParticleStoredBool,

@@ -66,6 +66,18 @@ struct ParticlePropertyDescriptor
         path, storage, [](ParticleSystem& s) -> void* { return &s.GetModules().module.member; }                        \
     }
 
+// The eight channels of a MinMaxGradient member's two colours, "<path>.minColor.r" to
+// "<path>.maxColor.a"; colour writes store only.
+#define PARTICLE_GRADIENT_CHANNELS(module, member, path)                                                               \
+    PARTICLE_MODULE_FIELD(module, member.minColor.r, path ".minColor.r", kParticleStoredFloat),                        \
+        PARTICLE_MODULE_FIELD(module, member.minColor.g, path ".minColor.g", kParticleStoredFloat),                    \
+        PARTICLE_MODULE_FIELD(module, member.minColor.b, path ".minColor.b", kParticleStoredFloat),                    \
+        PARTICLE_MODULE_FIELD(module, member.minColor.a, path ".minColor.a", kParticleStoredFloat),                    \
+        PARTICLE_MODULE_FIELD(module, member.maxColor.r, path ".maxColor.r", kParticleStoredFloat),                    \
+        PARTICLE_MODULE_FIELD(module, member.maxColor.g, path ".maxColor.g", kParticleStoredFloat),                    \
+        PARTICLE_MODULE_FIELD(module, member.maxColor.b, path ".maxColor.b", kParticleStoredFloat),                    \
+        PARTICLE_MODULE_FIELD(module, member.maxColor.a, path ".maxColor.a", kParticleStoredFloat)
+
 // A bool becomes true exactly outside [-0.001, 0.001]; a signed integer takes the value truncated
 // toward zero, an unsigned one the value converted; a curve's scalar is stored and its forms rebuilt.
 float ReadParticlePropertyFloat(ParticlePropertyStorage storage, void* field);

@@ -41,26 +41,36 @@ void ParticleRenderScratch::Free()
     *this = ParticleRenderScratch();
 }
 
+uint8_t* AllocateParticleJobBlock(int32_t n, size_t recordBytes, DynamicGeometryJobData*& slots)
+{
+    slots = nullptr;
+    if (n <= 0)
+        return nullptr;
+    // The slots start the block: the device hands their address to the combine step.
+    const size_t slotBytes = (sizeof(DynamicGeometryJobData) * size_t(n) + 15) & ~size_t(15);
+    const size_t bytes = slotBytes + recordBytes * size_t(n);
+    uint8_t* block = static_cast<uint8_t*>(ENGINE_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16));
+    if (block == nullptr)
+        return nullptr;
+    slots = reinterpret_cast<DynamicGeometryJobData*>(block);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        new (&slots[i]) DynamicGeometryJobData();
+        slots[i].userData = block + slotBytes + recordBytes * size_t(i);
+    }
+    return block + slotBytes;
+}
+
 ParticleGeometryJobData AllocateParticleGeometryJobData(int32_t n)
 {
     ParticleGeometryJobData data = {nullptr, nullptr, 0};
-    if (n <= 0)
+    uint8_t* records = AllocateParticleJobBlock(n, sizeof(ParticleGeometryJobRecord), data.slots);
+    if (records == nullptr)
         return data;
-    // The slots start the block: the device hands their address to the combine step.
-    const size_t slotBytes = (sizeof(DynamicGeometryJobData) * size_t(n) + 15) & ~size_t(15);
-    const size_t bytes = slotBytes + sizeof(ParticleGeometryJobRecord) * size_t(n);
-    uint8_t* block = static_cast<uint8_t*>(ENGINE_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16));
-    if (block == nullptr)
-        return data;
-    data.slots = reinterpret_cast<DynamicGeometryJobData*>(block);
-    data.records = reinterpret_cast<ParticleGeometryJobRecord*>(block + slotBytes);
+    data.records = reinterpret_cast<ParticleGeometryJobRecord*>(records);
     data.count = n;
     for (int32_t i = 0; i < n; ++i)
-    {
-        new (&data.slots[i]) DynamicGeometryJobData();
         new (&data.records[i]) ParticleGeometryJobRecord();
-        data.slots[i].userData = &data.records[i];
-    }
     return data;
 }
 
@@ -129,14 +139,15 @@ void Execute(void* entry)
     {
         const ParticleBuffer& buffer = *record.buffer;
         const ParticleSystemModuleSet& modules = *record.modules;
-        // The texture-sheet module makes no frames yet; sorting needs the pairs.
+        // Sheet positions for the texture-sheet module; sorting needs the pairs.
         ParticleRenderScratch scratch = ParticleRenderScratch::Allocate(
-            buffer.GetParticleCount(), false, record.settings.sortMode != kParticleSortNone);
+            buffer.GetParticleCount(), modules.uv.enabled, record.settings.sortMode != kParticleSortNone);
         if (scratch.colors != nullptr || buffer.GetParticleCount() == 0)
         {
             PrepareGeometryJobFrame(modules, scratch, buffer, record);
             const QuadOrientation orientation = ChooseQuadOrientation(record.settings, buffer.hasRotation3D);
-            const QuadSizeKind size = ChooseQuadSizeKind(record.settings, buffer.hasSize3D, false);
+            const QuadSizeKind size = ChooseQuadSizeKind(record.settings, buffer.hasSize3D,
+                                                         modules.uv.enabled && modules.uv.mode == kUVModeSprites);
             if (record.meshList.meshCount == 0 && orientation != kQuadNone && buffer.GetParticleCount() != 0)
                 GenerateParticleQuads(orientation, size, slot.vertices, record, modules, buffer, scratch);
         }

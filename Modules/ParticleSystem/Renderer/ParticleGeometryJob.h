@@ -76,6 +76,9 @@ struct ParticleGeometryJobData
     int32_t count;
 };
 
+// One block of n slots followed by n records of recordBytes each (slot i's userData points at record
+// i); returns the first record, null (and null slots) when it cannot be had.
+uint8_t* AllocateParticleJobBlock(int32_t n, size_t recordBytes, DynamicGeometryJobData*& slots);
 // The block for n slots, records zeroed; null pointers when it cannot be had.
 ParticleGeometryJobData AllocateParticleGeometryJobData(int32_t n);
 

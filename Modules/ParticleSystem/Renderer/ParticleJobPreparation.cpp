@@ -102,6 +102,8 @@ void FillVertexColors(const ParticleSystemModuleSet& modules, const ParticleBuff
         modules.color.Update(buffer, colors);
     if (modules.colorBySpeed.enabled)
         modules.colorBySpeed.Update(buffer, colors);
+    if (modules.uv.enabled && scratch.frames != nullptr)
+        modules.uv.Update(buffer, scratch.frames);
 }
 
 void ComputeSortKeys(ParticleSortPair* pairs, const float depthRow[4], const ParticleBuffer& buffer, int sortMode)
@@ -190,7 +192,9 @@ void PrepareGeometryJobFrame(const ParticleSystemModuleSet& modules, ParticleRen
 
     const uint32_t columns = record.textureSheet & 0xFFFu;
     const uint32_t rows = (record.textureSheet >> 12) & 0xFFFu;
-    record.frameCount = float(columns * rows);
+    const UVModule& sheet = modules.uv;
+    record.frameCount = sheet.enabled && sheet.mode == kUVModeSprites ? float(sheet.GetFrameCount())
+                                                                       : float(columns * rows);
     record.inverseColumns = 1.0f / float(columns);
     record.inverseRows = 1.0f / float(rows);
 
@@ -204,8 +208,11 @@ void PrepareGeometryJobFrame(const ParticleSystemModuleSet& modules, ParticleRen
     record.axisA = Rotate(view, a);
     record.axisB = Rotate(view, b);
 
-    // The texture-sheet module brings no UV channels of its own yet: no sheet bits.
+    // The sheet's UV channels, whether frames exist and whether any particle is flipped.
     record.textureSheet &= 0x00FFFFFFu;
+    if (sheet.enabled)
+        record.textureSheet |= ((uint32_t(sheet.uvChannelMask) & 0x3Fu) << 24) | (1u << 30) |
+                               (sheet.flipU > 0.0f || sheet.flipV > 0.0f ? 1u << 31 : 0u);
 
     const float angle = settings.normalDirection * 90.0f * 0.017453292f;
     Vector3f facing(0.0f, 0.0f, 1.0f);

@@ -3,8 +3,12 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 
 #include <algorithm>
+#include <climits>
+#include <new>
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemRuntimeState.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemBounds.h"
@@ -12,6 +16,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleGeometryJob.h"
 #include "Modules/ParticleSystem/Renderer/ParticleJobPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Renderer/ParticleTrailGeometry.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/CameraCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -52,8 +57,9 @@ void PlanParticleSlots(const ParticleSlotInput* inputs, int32_t count, ParticleS
             plan.trails.push_back({r, uint32_t(in.trailVertexCount), stride});
             out.trailVertexCount = in.trailVertexCount;
             out.trailLighting = in.trailLighting;
-            out.trailVertexByteOffset = int32_t(trailBytes);
-            trailBytes += int64_t(in.trailVertexCount) * stride;
+            // Each slot starts on a multiple of its own stride, as the device lays the chunk out.
+            out.trailVertexByteOffset = RoundUpTo(int32_t(trailBytes), int32_t(stride));
+            trailBytes = out.trailVertexByteOffset + int64_t(in.trailVertexCount) * stride;
         }
         if (in.renderMode == kParticleRenderNone)
             continue;
@@ -103,6 +109,55 @@ void OnGeometryJobsScheduled(void* fence)
     manager->geometryFence = *static_cast<JobFence*>(fence);
 }
 
+void OnTrailJobsScheduled(void* fence)
+{
+    ParticleSystemManager* manager = GetParticleSystemManager();
+    if (manager == nullptr || fence == nullptr)
+        return;
+    manager->trailFence = *static_cast<JobFence*>(fence);
+}
+
+// One trail job per planned trail slot, in a chunk of its own drawn as one strip.
+void ScheduleTrailJobs(const ParticleSlotPlan& plan, ParticleSystemRenderer* const* renderers,
+                       ParticleSystem* const* systems, const ParticleCameraState& camera)
+{
+    const int32_t k = int32_t(plan.trails.size());
+    if (k == 0)
+        return;
+    DynamicGeometryJobData* slots = nullptr;
+    uint8_t* records = AllocateParticleJobBlock(k, sizeof(ParticleTrailJobRecord), slots);
+    if (records == nullptr)
+        return;
+    for (int32_t j = 0; j < k; ++j)
+    {
+        const ParticleTrailSlot& trail = plan.trails[size_t(j)];
+        DynamicGeometryJobData& slot = slots[j];
+        slot.vertexCount = trail.vertexCount;
+        slot.vertexStride = trail.stride;
+        ParticleSystem& system = *systems[trail.input];
+        ParticleTrailJobRecord& record = *new (slot.userData) ParticleTrailJobRecord();
+        RetainParticleData(system.GetParticleBuffer());
+        const ParticleSystemRuntimeState& state = system.GetState();
+        FillParticleTrailJobRecord(record, system.GetParticleBuffer(), system.GetModules(), camera.worldToCamera,
+                                   state.simulationToWorld, state.emitterScale,
+                                   system.GetSettings().moveWithTransform == kParticleSimulationWorld,
+                                   renderers[trail.input]->GetSettings().renderMode == kParticleRenderMesh);
+        const ParticleSlotOutput& out = plan.outputs[size_t(trail.input)];
+        ParticleRenderState& renderState = renderers[trail.input]->GetRenderState();
+        renderState.trailVertexCount = out.trailVertexCount;
+        renderState.trailVertexByteOffset = out.trailVertexByteOffset;
+        renderState.trailLighting = out.trailLighting ? 1 : 0;
+    }
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBOChunkHandle chunk;
+    device.ScheduleDynamicGeometryJobs(&ParticleTrailGeometryJob, &ParticleGeometryJob::FreeJobData,
+                                       &OnTrailJobsScheduled, slots, k, kPrimitiveTriangleStrip, chunk);
+    for (const ParticleTrailSlot& trail : plan.trails)
+        renderers[trail.input]->GetRenderState().trailChunk = chunk;
+    if (ParticleSystemManager* manager = GetParticleSystemManager())
+        manager->trailCpuFence = int32_t(device.InsertCPUFence());
+}
+
 ParticleSystemRenderer* ParticleRendererOf(ISceneRenderer* renderer)
 {
     if (renderer == nullptr || renderer->GetRendererType() != kRendererTypeParticleSystem)
@@ -124,7 +179,12 @@ void CompleteParticleGeometryJobs()
     }
     if (manager->geometryFence.IsSet())
         manager->geometryFence.Complete();
-    manager->trailCpuFence = 0;
+    if (manager->trailCpuFence != 0)
+    {
+        if (GfxDevice* device = GetGfxDevicePointer())
+            device->WaitOnCPUFence(uint32_t(manager->trailCpuFence));
+        manager->trailCpuFence = 0;
+    }
     if (manager->trailFence.IsSet())
         manager->trailFence.Complete();
 }
@@ -144,6 +204,7 @@ void PrepareRenderData(ParticleSystemRenderer* const* renderers, int32_t count, 
         if (system != nullptr)
         {
             system->SyncJob(false);
+            system->GetModules().uv.PrepareSprites(renderer);
             particles = int32_t(system->GetParticleBuffer().GetParticleCount());
         }
         ParticleRenderState& state = renderer.GetRenderState();
@@ -154,15 +215,22 @@ void PrepareRenderData(ParticleSystemRenderer* const* renderers, int32_t count, 
         state.vertexFormat = renderer.GetVertexLayout().format;
         state.meshList.meshCount = 0;
         state.meshList.batchCount = 0;
-        // Trails and meshes get their geometry from their own jobs; until those exist, neither draws.
+        // Meshes get their geometry from their own job; until it exists, they do not draw.
         state.trailVertexCount = 0;
         ParticleSlotInput& in = inputs[size_t(r)];
         in.renderMode = renderer.GetSettings().renderMode;
         in.stride = state.stride;
         in.particleCount = particles;
+        if (system != nullptr && system->GetModules().trail.enabled && system->GetParticleBuffer().hasTrails)
+        {
+            in.trails = true;
+            in.trailVertexCount = int32_t(std::min<uint64_t>(system->GetParticleBuffer().trailVertexCount, INT32_MAX));
+            in.trailLighting = system->GetModules().trail.generateLightingData;
+        }
     }
     ParticleSlotPlan plan;
     PlanParticleSlots(inputs.data(), count, plan);
+    ScheduleTrailJobs(plan, renderers, systems.data(), camera);
     const int32_t k = int32_t(plan.geometry.size());
     if (k == 0)
         return;
@@ -213,9 +281,20 @@ void PrepareParticleRenderers(ISceneRenderer* const* renderers, int32_t count,
     ParticleSystem::SyncChangedTransforms();
     std::vector<ParticleSystemRenderer*> particles;
     particles.reserve(size_t(count));
+    ParticleSystemManager* manager = GetParticleSystemManager();
+    if (manager != nullptr)
+        manager->visibleSystems.clear();
     for (int32_t i = 0; i < count; ++i)
         if (ParticleSystemRenderer* renderer = ParticleRendererOf(renderers[i]))
+        {
             particles.push_back(renderer);
+            ParticleSystem* system = renderer->GetParticleSystem();
+            if (manager != nullptr && system != nullptr)
+            {
+                manager->visibleSystems.push_back(PPtr<ParticleSystem>(system));
+                system->GetModules().lights.sizesAsVolumes = renderer->GetSettings().renderMode == kParticleRenderMesh;
+            }
+        }
     PrepareRenderData(particles.data(), int32_t(particles.size()), MakeParticleCameraState(parameters, worldToCamera));
 }
 

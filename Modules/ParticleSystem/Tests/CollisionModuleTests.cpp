@@ -31,7 +31,7 @@ void Fill(ParticleBuffer& buffer, const std::vector<Moving>& particles)
     FillParticles(buffer, placed);
 }
 
-ParticleCollisionPlane Plane(const Vector3f& normal, float distance, int32_t id)
+ParticleCollisionPlane CollisionPlane(const Vector3f& normal, float distance, int32_t id)
 {
     return ParticleCollisionPlane{normal, distance, id};
 }
@@ -80,7 +80,8 @@ TEST_F(ParticleSystemTest, APlaneHitIsTheFirstTouchedPlaneInListOrder)
     ParticleSystem* system = NewSystem();
     ParticleSystemUpdateData data(system, &system->GetSettings(), &system->GetState());
     // Two floors both within reach of particle 0; particle 1 moves along the floor it touches.
-    ParticleCollisionPlane planes[2] = {Plane(Vector3f(0, 1, 0), 0.0f, 11), Plane(Vector3f(0, 1, 0), 0.2f, 22)};
+    ParticleCollisionPlane planes[2] = {CollisionPlane(Vector3f(0, 1, 0), 0.0f, 11),
+                                        CollisionPlane(Vector3f(0, 1, 0), 0.2f, 22)};
     data.collisionPlanes = planes;
     data.collisionPlaneCount = 2;
     ParticleBuffer buffer;
@@ -285,8 +286,9 @@ TEST_F(ParticleSystemTest, CollisionEventsAreSortedByBodyAndOffWithoutMessages)
     collision.enabled = true;
     collision.collisionMessages = true;
     // Three walls, one per particle, whose transforms' IDs are out of order in the list.
-    ParticleCollisionPlane planes[3] = {Plane(Vector3f(0, 1, 0), 0.0f, 30), Plane(Vector3f(1, 0, 0), 10.0f, 10),
-                                        Plane(Vector3f(0, 0, 1), 10.0f, 20)};
+    ParticleCollisionPlane planes[3] = {CollisionPlane(Vector3f(0, 1, 0), 0.0f, 30),
+                                        CollisionPlane(Vector3f(1, 0, 0), 10.0f, 10),
+                                        CollisionPlane(Vector3f(0, 0, 1), 10.0f, 20)};
     ParticleBuffer& buffer = system->GetParticleBuffer();
     Fill(buffer, {{Vector3f(0, 0.2f, 50), Vector3f(0, -1, 0), 10},
                   {Vector3f(-9.8f, 50, 50), Vector3f(-1, 0, 0), 10},

@@ -178,6 +178,43 @@ std::vector<uint8_t> DefaultSystemBytes(const std::vector<uint8_t>& moduleFlags,
         if (i == 18)
             // Sub-emitters: none.
             bytes.Int(0).Align();
+        if (i == 6)
+        {
+            // The texture sheet: a grid of one tile, the age ramp to 0.9999 from frame 0, once, every
+            // UV channel, no flips, a random row, one empty sprite.
+            UVModule defaults;
+            bytes.Int(0).Append(WriteToBytes(defaults.frameOverTime)).ConstantCurve(0.0f);
+            bytes.Int(1).Int(1).Int(0).Int(0).Float(1.0f).Int(-1).Float(0.0f).Float(0.0f).Byte(1).Align();
+            bytes.Int(1).Reference().Align();
+        }
+        if (i == 19)
+        {
+            // Lights: no share, no template, random choice, colour, range and intensity from the
+            // particle, both curves 1, 20 lights.
+            bytes.Float(0.0f).Reference().Byte(1).Byte(1).Byte(1).Byte(1).Align();
+            bytes.ConstantCurve(1.0f).ConstantCurve(1.0f).Int(20);
+        }
+        if (i == 21)
+        {
+            // Custom data: both streams off with four constant 0 components and white.
+            MinMaxGradient white;
+            for (int k = 0; k < 2; ++k)
+            {
+                bytes.Int(0).Int(4).Append(WriteToBytes(white));
+                for (int j = 0; j < 4; ++j)
+                    bytes.ConstantCurve(0.0f);
+            }
+        }
+        if (i == 20)
+        {
+            // Trails: every particle, points living their particle's life 0.2 apart, texture mode 0,
+            // simulation space, dying with the particles, width by size, particle colour, no lighting
+            // data, the white colours and width 1.
+            MinMaxGradient white;
+            bytes.Float(1.0f).ConstantCurve(1.0f).Float(0.2f).Int(0);
+            bytes.Byte(0).Byte(1).Byte(1).Byte(0).Byte(1).Byte(0).Align();
+            bytes.Append(WriteToBytes(white)).ConstantCurve(1.0f).Append(WriteToBytes(white));
+        }
         if (i == 2)
         {
             // The emission module: 10 per second, none by distance, the bursts.

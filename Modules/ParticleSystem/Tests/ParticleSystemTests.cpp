@@ -52,8 +52,10 @@ TEST_F(ParticleSystemTest, ANewSystemHasTheDefaults)
     // Curves no defaults step sets read Constant 1.
     for (const MinMaxCurve* curve :
          {&modules.shape.radius.speed, &modules.clampVelocity.magnitude, &modules.noise.strength,
-          &modules.lights.intensityCurve, &modules.customData.vector1_3, &modules.trail.widthOverTrail})
+          &modules.lights.intensityCurve, &modules.trail.widthOverTrail})
         EXPECT_TRUE(IsConstantOne(*curve));
+    EXPECT_EQ(modules.customData.vectors[1][3].GetMode(), kMinMaxCurveConstant);
+    EXPECT_EQ(modules.customData.vectors[1][3].scalar, 0.0f);
     // The initial and emission modules' own defaults.
     EXPECT_EQ(modules.initial.startLifetime.scalar, 5.0f);
     EXPECT_EQ(modules.initial.startSpeed.scalar, 5.0f);
@@ -65,8 +67,8 @@ TEST_F(ParticleSystemTest, ANewSystemHasTheDefaults)
     EXPECT_EQ(modules.emission.m_Bursts[7].cycleCount, 1u);
     EXPECT_EQ(modules.emission.m_Bursts[7].repeatInterval, 0.01f);
     EXPECT_EQ(modules.initial.startRandom.w[2], 0x714ACB3Fu);
-    EXPECT_EQ(modules.customData.color1.minMaxState, kMinMaxGradientSingleColor);
-    EXPECT_EQ(modules.customData.color1.maxColor.a, 1.0f);
+    EXPECT_EQ(modules.customData.color[1].minMaxState, kMinMaxGradientSingleColor);
+    EXPECT_EQ(modules.customData.color[1].maxColor.a, 1.0f);
     EXPECT_EQ(system->GetParticleBuffer().refCount, 1);
     Destroy(system);
 }
@@ -240,7 +242,7 @@ TEST_F(ParticleSystemTest, AFullLightCullingArrayRefusesTheParticleLights)
     }
     EXPECT_EQ(lights.GetNumRegistered(), 65u);
     EXPECT_EQ(lights.GetEntry(64).userData, reinterpret_cast<void*>(65));
-    EXPECT_FALSE(lights.IsRegistered(&ParticleSystemLightsCallback));
+    EXPECT_FALSE(IsLightsCallbackRegistered());
     lights.Clear();
     // The manager takes its entry with it.
     EnsureLightsCallbackRegistered();

@@ -227,6 +227,11 @@ void RegisterLightCullingCallback(LightCullingCallbackWithUserData callback, voi
         LightCullingCallbacks().Register(nullptr, function, userData);
 }
 
+bool IsLightCullingCallbackRegistered(LightCullingCallback callback)
+{
+    return LightCullingCallbacks().IsRegistered(FunctionCast<PlainFunction>(callback));
+}
+
 void UnregisterLightCullingCallback(LightCullingCallback callback)
 {
     LightCullingCallbacks().Unregister(FunctionCast<PlainFunction>(callback));

@@ -210,6 +210,7 @@ typedef void (*LightCullingCallbackWithUserData)(void* userData, const LightCull
 void RegisterLightCullingCallback(LightCullingCallback callback);
 void RegisterLightCullingCallback(LightCullingCallbackWithUserData callback, void* userData);
 void UnregisterLightCullingCallback(LightCullingCallback callback);
+bool IsLightCullingCallbackRegistered(LightCullingCallback callback);
 void UnregisterLightCullingCallback(LightCullingCallbackWithUserData callback, void* userData);
 // Runs every callback in registration order for spot lights, then all again for point lights; `counts`
 // gets the number of spot and of point entries appended. A count that disagrees with the entries a
