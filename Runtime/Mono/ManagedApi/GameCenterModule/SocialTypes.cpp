@@ -1,0 +1,214 @@
+// The social records' constructors and class records.
+#include "Runtime/Mono/ManagedApi/GameCenterModule/SocialTypes.h"
+
+#include "Runtime/Mono/ManagedApi/GameCenterModule/SocialTexts.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
+#include "StandIns/Kestrom/KestromHeap.h"
+#include "StandIns/Kestrom/KestromStrings.h"
+
+KestromImage* GameCenterModuleImage()
+{
+    return KestromDefineImage(kGameCenterModuleImage);
+}
+
+namespace OrvixEngine::SocialPlatforms
+{
+namespace
+{
+const char kNamespace[] = "OrvixEngine.SocialPlatforms";
+const int32_t kDefaultImageSize = 32;
+
+KestromClass* Enum(const char* name, std::initializer_list<const char*> names)
+{
+    KestromClass* klass = KestromDefineEnum(GameCenterModuleImage(), kNamespace, name, KestromCorlib().int32Class);
+    int64_t value = 0;
+    for (const char* valueName : names)
+        KestromAddEnumValue(klass, valueName, value++);
+    return klass;
+}
+} // namespace
+
+KestromClass* UserStateClass()
+{
+    static KestromClass* s_Class =
+        Enum("UserState", {"Online", "OnlineAndAway", "OnlineAndBusy", "Offline", "Playing"});
+    return s_Class;
+}
+
+KestromClass* UserScopeClass()
+{
+    static KestromClass* s_Class = Enum("UserScope", {"Global", "FriendsOnly"});
+    return s_Class;
+}
+
+KestromClass* TimeScopeClass()
+{
+    static KestromClass* s_Class = Enum("TimeScope", {"Today", "Week", "AllTime"});
+    return s_Class;
+}
+
+UserProfile* UserProfile::New()
+{
+    return New(KestromStringFromUTF8(kPlaceholderUserName), KestromStringFromUTF8(kDefaultUserID), false,
+               UserState::Offline, Texture2D::New(kDefaultImageSize, kDefaultImageSize));
+}
+
+UserProfile* UserProfile::New(KestromString* name, KestromString* id, bool isFriend, UserState state, Texture2D* image)
+{
+    auto* profile = static_cast<UserProfile*>(KestromAllocateObject(ManagedClass()));
+    profile->m_UserName = name;
+    profile->m_ID = id;
+    profile->m_IsFriend = isFriend;
+    profile->m_State = state;
+    profile->m_Image = image;
+    return profile;
+}
+
+LocalUser* LocalUser::New()
+{
+    auto* user = static_cast<LocalUser*>(KestromAllocateObject(ManagedClass()));
+    user->m_UserName = KestromStringFromUTF8(kPlaceholderUserName);
+    user->m_ID = KestromStringFromUTF8(kDefaultUserID);
+    user->m_State = UserState::Offline;
+    user->m_Image = Texture2D::New(kDefaultImageSize, kDefaultImageSize);
+    user->m_Friends = ManagedArray<UserProfile*>::New(0);
+    return user;
+}
+
+Score* Score::New(KestromString* leaderboardID, int64_t value, KestromString* userID, KestromDateTime date,
+                  KestromString* formattedValue, int32_t rank)
+{
+    auto* score = static_cast<Score*>(KestromAllocateObject(ManagedClass()));
+    score->leaderboardID = leaderboardID;
+    score->value = value;
+    score->m_UserID = userID;
+    score->m_Date = date;
+    score->m_FormattedValue = formattedValue;
+    score->m_Rank = rank;
+    return score;
+}
+
+Score* Score::New(KestromString* leaderboardID, int64_t value)
+{
+    return New(leaderboardID, value, KestromStringFromUTF8(kDefaultUserID), KestromDateTimeNow(),
+               KestromStringFromUTF8(kDefaultFormattedValue), -1);
+}
+
+Leaderboard* Leaderboard::New()
+{
+    auto* board = static_cast<Leaderboard*>(KestromAllocateObject(ManagedClass()));
+    board->id = KestromStringFromUTF8(kDefaultLeaderboardID);
+    board->m_Title = board->id;
+    board->range = Range{1, 10};
+    board->userScope = UserScope::Global;
+    board->timeScope = TimeScope::AllTime;
+    board->m_LocalUserScore = Score::New(board->id, 0);
+    board->m_Scores = ManagedArray<Score*>::New(0);
+    board->m_UserIDs = ManagedArray<KestromString*>::New(0);
+    return board;
+}
+
+KestromClass* Range::ManagedClass()
+{
+    static KestromClass* s_Class = ManagedClassDefinition<Range>(GameCenterModuleImage(), kNamespace, "Range", nullptr,
+                                                                 kKestromClassValueType, 0x102109)
+                                       .Field<&Range::from>("from")
+                                       .Field<&Range::count>("count")
+                                       .Done();
+    return s_Class;
+}
+
+KestromClass* UserProfile::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<UserProfile>(GameCenterModuleImage(), kNamespace, "UserProfile", nullptr)
+            .Field<&UserProfile::m_UserName>("m_UserName", 0x4)
+            .Field<&UserProfile::m_ID>("m_ID", 0x4)
+            .Field<&UserProfile::m_IsFriend>("m_IsFriend", 0x4)
+            .Field<&UserProfile::m_State>("m_State", 0x4)
+            .Field<&UserProfile::m_Image>("m_Image", 0x4)
+            .Method<&UserProfile::get_userName>("get_userName")
+            .Method<&UserProfile::get_id>("get_id")
+            .Method<&UserProfile::get_isFriend>("get_isFriend")
+            .Method<&UserProfile::get_state>("get_state")
+            .Method<&UserProfile::get_image>("get_image")
+            .Method<&UserProfile::SetUserName>("SetUserName")
+            .Method<&UserProfile::SetUserID>("SetUserID")
+            .Method<&UserProfile::SetImage>("SetImage")
+            .Done();
+    return s_Class;
+}
+
+KestromClass* LocalUser::ManagedClass()
+{
+    static KestromClass* s_Class = ManagedClassDefinition<LocalUser>(GameCenterModuleImage(), kNamespace, "LocalUser",
+                                                                     ManagedClassOf<UserProfile>())
+                                       .Field<&LocalUser::m_Friends>("m_Friends", 0x1)
+                                       .Field<&LocalUser::m_Authenticated>("m_Authenticated", 0x1)
+                                       .Field<&LocalUser::m_Underage>("m_Underage", 0x1)
+                                       .Method<&LocalUser::get_friends>("get_friends")
+                                       .Method<&LocalUser::get_authenticated>("get_authenticated")
+                                       .Method<&LocalUser::get_underage>("get_underage")
+                                       .Method<&LocalUser::SetFriends>("SetFriends")
+                                       .Method<&LocalUser::SetAuthenticated>("SetAuthenticated")
+                                       .Method<&LocalUser::SetUnderage>("SetUnderage")
+                                       .Done();
+    return s_Class;
+}
+
+KestromClass* Score::ManagedClass()
+{
+    static KestromClass* s_Class = ManagedClassDefinition<Score>(GameCenterModuleImage(), kNamespace, "Score", nullptr)
+                                       .Field<&Score::m_Date>("m_Date", 0x1)
+                                       .Field<&Score::m_FormattedValue>("m_FormattedValue", 0x1)
+                                       .Field<&Score::m_UserID>("m_UserID", 0x1)
+                                       .Field<&Score::m_Rank>("m_Rank", 0x1)
+                                       .Field<&Score::leaderboardID>("<leaderboardID>k__BackingField", 0x1)
+                                       .Field<&Score::value>("<value>k__BackingField", 0x1)
+                                       .Method<&Score::get_rank>("get_rank")
+                                       .Method<&Score::get_value>("get_value")
+                                       .Done();
+    return s_Class;
+}
+
+KestromClass* Leaderboard::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<Leaderboard>(GameCenterModuleImage(), kNamespace, "Leaderboard", nullptr)
+            .Field<&Leaderboard::m_Loading>("m_Loading", 0x1)
+            .Field<&Leaderboard::m_LocalUserScore>("m_LocalUserScore", 0x1)
+            .Field<&Leaderboard::m_MaxRange>("m_MaxRange", 0x1)
+            .Field<&Leaderboard::m_Scores>("m_Scores", 0x1)
+            .Field<&Leaderboard::m_Title>("m_Title", 0x1)
+            .Field<&Leaderboard::m_UserIDs>("m_UserIDs", 0x1)
+            .Field<&Leaderboard::id>("<id>k__BackingField", 0x1)
+            .Field<&Leaderboard::userScope>("<userScope>k__BackingField", 0x1)
+            .Field<&Leaderboard::range>("<range>k__BackingField", 0x1)
+            .Field<&Leaderboard::timeScope>("<timeScope>k__BackingField", 0x1)
+            .Method<&Leaderboard::SetScores>("SetScores")
+            .Method<&Leaderboard::SetLocalUserScore>("SetLocalUserScore")
+            .Method<&Leaderboard::SetMaxRange>("SetMaxRange")
+            .Method<&Leaderboard::SetTitle>("SetTitle")
+            .Method<&Leaderboard::GetUserFilter>("GetUserFilter")
+            .Done();
+    return s_Class;
+}
+
+namespace
+{
+const KestromImageRegistrar s_Registrar(
+    []
+    {
+        GameCenterModuleImage();
+        UserStateClass();
+        UserScopeClass();
+        TimeScopeClass();
+        Range::ManagedClass();
+        UserProfile::ManagedClass();
+        LocalUser::ManagedClass();
+        Score::ManagedClass();
+        Leaderboard::ManagedClass();
+    });
+} // namespace
+} // namespace OrvixEngine::SocialPlatforms
