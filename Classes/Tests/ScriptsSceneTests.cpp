@@ -293,8 +293,8 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // frame, the hung piece settled (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the clock's draws, the global managers
     // with the connect ones), pinned so that any change of the scene's state shows. Rewrite it only when the scene
-    // changes on purpose (last: 300 frames, the trigger, the grower and the panel together).
-    EXPECT_EQ(first, "bf74e8f3ad76b6da");
+    // changes on purpose (last: the scene-start event's reporter object).
+    EXPECT_EQ(first, "35d36baa19afc29f");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
@@ -309,6 +309,8 @@ TEST_F(ScriptsSceneTest, ClockCountsRunsInAPreferenceAndLogsTheSameLinesFromTheS
         ASSERT_EQ(Run(Player("-force-gfx-null -frames 150 -random-seed 7", "prefs-runs")), 0) << s_Output;
         EXPECT_EQ(ReportsOtherThanLookups(s_Output), "");
         lines = ClockLines(s_Output);
+        // The scene's start goes out as a custom event too, queued by the connect client.
+        EXPECT_NE(s_Output.find("SceneEvent: scene_start Ok\n"), std::string::npos) << s_Output;
     }
     ASSERT_EQ(runs[0].size(), 4u) << s_Output;
     EXPECT_EQ(runs[0][0], "Clock: run 1");
@@ -351,13 +353,15 @@ TEST_F(ScriptsSceneTest, TheHungPieceSwingsOntoTheGroundAndLogsItsContacts)
 // The start-up reports each engine class and method that no image defines yet, once per build of
 // the core class list (twice) or once for the audio and connect modules. The count is this build's
 // own (no reference gives it): it falls as the managed API gains classes (64 to 52 with the render
-// pipeline manager's two methods, PlayableAsset with its two and PlayableBehaviour).
+// pipeline manager's two methods, PlayableAsset with its two and PlayableBehaviour; 52 to 48 with the
+// connect module's session and remote-settings notifications).
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 52) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 48) << s_Output;
     for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification",
-                                "OrvixEngine.Playables.PlayableAsset", "OrvixEngine.Playables.PlayableBehaviour"})
+                                "OrvixEngine.Playables.PlayableAsset", "OrvixEngine.Playables.PlayableBehaviour",
+                                "OrvixEngine.Analytics.AnalyticsSessionInfo"})
         EXPECT_EQ(s_Output.find(std::string("]") + defined + "\n"), std::string::npos) << defined;
 }
 

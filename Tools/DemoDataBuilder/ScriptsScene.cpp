@@ -75,10 +75,12 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},    {"Tappable", 12}, {"Hanger", 13},
-                           {"ContactLogger", 14}, {"Panel", 15},   {"Trigger", 16},  {"Grower", 17}};
+} kInteractionScripts[] = {{"Cutter", 10}, {"Rope", 11},    {"Tappable", 12}, {"Hanger", 13},    {"ContactLogger", 14},
+                           {"Panel", 15},  {"Trigger", 16}, {"Grower", 17},   {"SceneEvent", 20}};
 const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13, kPanelScript = 15,
               kTriggerScript = 16, kGrowerScript = 17;
+// Reports the scene's start as a custom analytics event.
+const int64_t kSceneEventScript = 20;
 
 // The ground strip of 20 x 0.3 units, with a box collider of its size: what the hung piece lands on.
 // It has a static body of its own: a collider without one shares the world's static body, which is
@@ -282,5 +284,6 @@ bool WriteScriptsScene(const std::string& path, int buildIndex, const std::strin
     DescribeTrigger(*triggerInstance, *spawnerInstance);
     AddBehaviourObject(file, "Trigger", *trigger, 150);
     AddGrowingDisc(file, *unlit, *disc);
+    AddScriptObject(file, "SceneEvent", kSceneEventScript, 190);
     return file.Write(path);
 }

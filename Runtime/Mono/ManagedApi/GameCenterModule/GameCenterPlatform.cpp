@@ -1,7 +1,6 @@
 // The Game Center platform's requests and the layer's answers.
 #include "Runtime/Mono/ManagedApi/GameCenterModule/GameCenterPlatform.h"
 
-#include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/GameCenterModule/SocialTexts.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
@@ -26,6 +25,12 @@ GC_CALL(KestromString*(), Internal_UserID);
 GC_CALL(bool(), Internal_Underage);
 GC_CALL(Texture2D*(), Internal_UserImage);
 GC_CALL(void(KestromObject*), Internal_LoadFriends);
+GC_CALL(void(KestromObject*), Internal_LoadAchievementDescriptions);
+GC_CALL(void(KestromObject*), Internal_LoadAchievements);
+GC_CALL(void(KestromString*, KestromObject*), Internal_LoadScores);
+GC_CALL(void(ManagedArray<KestromString*>*, KestromObject*), Internal_LoadUsers);
+GC_CALL(void(bool), Internal_ShowDefaultAchievementBanner);
+GC_CALL(void(KestromString*, int32_t), Internal_ShowSpecificLeaderboardUI);
 GC_CALL(void(KestromString*, double, KestromObject*), Internal_ReportProgress);
 GC_CALL(void(int64_t, KestromString*, KestromObject*), Internal_ReportScore);
 GC_CALL(void(), Internal_ShowAchievementsUI);
@@ -47,6 +52,9 @@ struct PlatformStatics
     KestromField* resetAchievements = nullptr;
     KestromField* localUser = nullptr;
     KestromField* gcBoards = nullptr;
+    KestromField* adCache = nullptr;
+    KestromField* friends = nullptr;
+    KestromField* users = nullptr;
 };
 PlatformStatics s_Statics;
 
@@ -66,7 +74,29 @@ ManagedList<GcLeaderboard>* Boards()
 
 void Say(const char* text)
 {
-    Debug::LogMessage(&KestromStringFromUTF8(text)->object);
+    GameCenterSay(text);
+}
+
+template <class E> ManagedArray<E>*& Cache(KestromField* PlatformStatics::*field)
+{
+    KestromObject*& slot = Static<KestromObject*>(field);
+    if (slot == nullptr)
+        slot = &ManagedArray<E>::New(0)->object;
+    return reinterpret_cast<ManagedArray<E>*&>(slot);
+}
+
+// A new cache of the size unless it has that size already (its entries then survive).
+template <class E> void Resize(KestromField* PlatformStatics::*field, int32_t size)
+{
+    ManagedArray<E>*& cache = Cache<E>(field);
+    if (size >= 0 && cache->Length() != uint64_t(size))
+        cache = ManagedArray<E>::New(uint64_t(size));
+}
+
+template <class E> void AnswerEmpty(OrvixAction<ManagedArray<E>*>* callback)
+{
+    if (callback != nullptr)
+        callback->Invoke(ManagedArray<E>::New(0));
 }
 
 // The authentication check of every request.
@@ -191,6 +221,45 @@ bool GameCenterPlatform::GetLoading(Leaderboard* board)
     return false;
 }
 
+void GameCenterPlatform::LoadAchievementDescriptions(OrvixAction<ManagedArray<AchievementDescription*>*>* callback)
+{
+    if (!Authenticated(this))
+        return AnswerEmpty(callback);
+    s_Internal_LoadAchievementDescriptions(callback);
+}
+
+void GameCenterPlatform::LoadAchievements(OrvixAction<ManagedArray<Achievement*>*>* callback)
+{
+    if (!Authenticated(this))
+        return AnswerEmpty(callback);
+    s_Internal_LoadAchievements(callback);
+}
+
+void GameCenterPlatform::LoadScores(KestromString* board, OrvixAction<ManagedArray<Score*>*>* callback)
+{
+    if (!Authenticated(this))
+        return AnswerEmpty(callback);
+    s_Internal_LoadScores(board, callback);
+}
+
+void GameCenterPlatform::LoadUsers(ManagedArray<KestromString*>* userIDs,
+                                   OrvixAction<ManagedArray<UserProfile*>*>* callback)
+{
+    if (!Authenticated(this))
+        return AnswerEmpty(callback);
+    s_Internal_LoadUsers(userIDs, callback);
+}
+
+void GameCenterPlatform::ShowDefaultAchievementCompletionBanner(bool value)
+{
+    s_Internal_ShowDefaultAchievementBanner(value);
+}
+
+void GameCenterPlatform::ShowLeaderboardUI(KestromString* board, TimeScope scope)
+{
+    s_Internal_ShowSpecificLeaderboardUI(board, int32_t(scope));
+}
+
 void GameCenterPlatform::ResetAllAchievements(OrvixAction<bool>* callback)
 {
     Static<KestromObject*>(&PlatformStatics::resetAchievements) = callback;
@@ -209,11 +278,118 @@ void GameCenterPlatform::ShowLeaderboardUI()
         s_Internal_ShowLeaderboardUI();
 }
 
-void GameCenterPlatform::ClearFriends(int32_t) {}
+void GameCenterPlatform::ClearAchievementDescriptions(int32_t size)
+{
+    Resize<AchievementDescription*>(&PlatformStatics::adCache, size);
+}
+
+void GameCenterPlatform::SetAchievementDescription(GcAchievementDescriptionData data, int32_t number)
+{
+    ManagedArray<AchievementDescription*>* cache = Cache<AchievementDescription*>(&PlatformStatics::adCache);
+    if (number < 0 || uint64_t(number) >= cache->Length())
+        KestromThrowCorlib("IndexOutOfRangeException", "Index was outside the bounds of the array.");
+    cache->Elements()[number] = data.ToAchievementDescription();
+}
+
+void GameCenterPlatform::SetAchievementDescriptionImage(Texture2D* texture, int32_t number)
+{
+    ManagedArray<AchievementDescription*>* cache = Cache<AchievementDescription*>(&PlatformStatics::adCache);
+    if (number < 0 || uint64_t(number) >= cache->Length())
+    {
+        Say("Achievement description image could not be set: the index is outside the cache.");
+        return;
+    }
+    cache->Elements()[number]->SetImage(texture);
+}
+
+void GameCenterPlatform::TriggerAchievementDescriptionCallback(
+    OrvixAction<ManagedArray<AchievementDescription*>*>* callback)
+{
+    if (callback == nullptr)
+        return;
+    ManagedArray<AchievementDescription*>* cache = Cache<AchievementDescription*>(&PlatformStatics::adCache);
+    if (cache->Length() == 0)
+        Say("No achievement descriptions returned.");
+    callback->Invoke(cache);
+}
+
+void GameCenterPlatform::AchievementCallbackWrapper(OrvixAction<ManagedArray<Achievement*>*>* callback,
+                                                    ManagedArray<GcAchievementData>* result)
+{
+    if (callback == nullptr)
+        return;
+    const uint64_t count = result != nullptr ? result->Length() : 0;
+    if (count == 0)
+        Say("No achievements returned.");
+    auto* achievements = ManagedArray<Achievement*>::New(count);
+    for (uint64_t i = 0; i < count; ++i)
+        achievements->Elements()[i] = result->Elements()[i].ToAchievement();
+    callback->Invoke(achievements);
+}
+
+void GameCenterPlatform::ScoreLoaderCallbackWrapper(OrvixAction<ManagedArray<Score*>*>* callback,
+                                                    ManagedArray<GcScoreData>* result)
+{
+    if (callback == nullptr)
+        return;
+    const uint64_t count = result != nullptr ? result->Length() : 0;
+    auto* scores = ManagedArray<Score*>::New(count);
+    for (uint64_t i = 0; i < count; ++i)
+        scores->Elements()[i] = result->Elements()[i].ToScore();
+    callback->Invoke(scores);
+}
+
+void GameCenterPlatform::ClearFriends(int32_t size)
+{
+    Resize<UserProfile*>(&PlatformStatics::friends, size);
+}
+
+void GameCenterPlatform::SetFriends(GcUserProfileData data, int32_t number)
+{
+    data.AddToArray(Cache<UserProfile*>(&PlatformStatics::friends), number);
+}
+
+void GameCenterPlatform::SetFriendImage(Texture2D* texture, int32_t number)
+{
+    SafeSetUserImage(Cache<UserProfile*>(&PlatformStatics::friends), texture, number);
+}
 
 void GameCenterPlatform::TriggerFriendsCallbackWrapper(OrvixAction<bool>* callback, int32_t result)
 {
+    static_cast<LocalUser*>(New()->get_localUser())->SetFriends(Cache<UserProfile*>(&PlatformStatics::friends));
     Answer(callback, result == 1);
+}
+
+void GameCenterPlatform::ClearUsers(int32_t size)
+{
+    Resize<UserProfile*>(&PlatformStatics::users, size);
+}
+
+void GameCenterPlatform::SetUser(GcUserProfileData data, int32_t number)
+{
+    data.AddToArray(Cache<UserProfile*>(&PlatformStatics::users), number);
+}
+
+void GameCenterPlatform::SetUserImage(Texture2D* texture, int32_t number)
+{
+    SafeSetUserImage(Cache<UserProfile*>(&PlatformStatics::users), texture, number);
+}
+
+void GameCenterPlatform::TriggerUsersCallbackWrapper(OrvixAction<ManagedArray<UserProfile*>*>* callback)
+{
+    if (callback != nullptr)
+        callback->Invoke(Cache<UserProfile*>(&PlatformStatics::users));
+}
+
+void GameCenterPlatform::SafeSetUserImage(ManagedArray<UserProfile*>* array, Texture2D* texture, int32_t number)
+{
+    if (array == nullptr || number < 0 || uint64_t(number) >= array->Length())
+    {
+        Say("Failed to set user image: the index is outside the user list.");
+        Say("The image is not stored.");
+        return;
+    }
+    array->Elements()[number]->SetImage(texture);
 }
 
 void GameCenterPlatform::ProgressCallbackWrapper(OrvixAction<bool>* callback, bool success)
@@ -261,6 +437,23 @@ GcLeaderboard* GcLeaderboard::New(Leaderboard* board)
     return query;
 }
 
+void GcLeaderboard::SetScores(ManagedArray<GcScoreData>* data)
+{
+    if (m_GenericLeaderboard == nullptr)
+        return;
+    const uint64_t count = data != nullptr ? data->Length() : 0;
+    auto* scores = ManagedArray<Score*>::New(count);
+    for (uint64_t i = 0; i < count; ++i)
+        scores->Elements()[i] = data->Elements()[i].ToScore();
+    m_GenericLeaderboard->SetScores(scores);
+}
+
+void GcLeaderboard::SetLocalScore(GcScoreData data)
+{
+    if (m_GenericLeaderboard != nullptr)
+        m_GenericLeaderboard->SetLocalUserScore(data.ToScore());
+}
+
 void GcLeaderboard::SetMaxRange(uint32_t maxRange)
 {
     if (m_GenericLeaderboard != nullptr)
@@ -305,6 +498,8 @@ KestromClass* GcLeaderboard::ManagedClass()
                 .Field<&GcLeaderboard::m_InternalLeaderboard>("m_InternalLeaderboard", 0x1)
                 .Field<&GcLeaderboard::m_GenericLeaderboard>("m_GenericLeaderboard", 0x1)
                 .Method<&GcLeaderboard::Contains>("Contains")
+                .Method<&GcLeaderboard::SetScores>("SetScores")
+                .Method<&GcLeaderboard::SetLocalScore>("SetLocalScore")
                 .Method<&GcLeaderboard::SetMaxRange>("SetMaxRange")
                 .Method<&GcLeaderboard::SetTitle>("SetTitle")
                 .Method<&GcLeaderboard::Loading>("Loading")
@@ -326,7 +521,21 @@ KestromClass* GameCenterPlatform::ManagedClass()
                 .Method<&GameCenterPlatform::get_localUser>("get_localUser")
                 .Method<&GameCenterPlatform::AuthenticateCallbackWrapper>("AuthenticateCallbackWrapper")
                 .Method<&GameCenterPlatform::PopulateLocalUser>("PopulateLocalUser")
+                .Method<&GameCenterPlatform::ClearAchievementDescriptions>("ClearAchievementDescriptions")
+                .Method<&GameCenterPlatform::SetAchievementDescription>("SetAchievementDescription")
+                .Method<&GameCenterPlatform::SetAchievementDescriptionImage>("SetAchievementDescriptionImage")
+                .Method<&GameCenterPlatform::TriggerAchievementDescriptionCallback>(
+                    "TriggerAchievementDescriptionCallback")
+                .Method<&GameCenterPlatform::AchievementCallbackWrapper>("AchievementCallbackWrapper")
+                .Method<&GameCenterPlatform::ScoreLoaderCallbackWrapper>("ScoreLoaderCallbackWrapper")
                 .Method<&GameCenterPlatform::ClearFriends>("ClearFriends")
+                .Method<&GameCenterPlatform::SetFriends>("SetFriends")
+                .Method<&GameCenterPlatform::SetFriendImage>("SetFriendImage")
+                .Method<&GameCenterPlatform::ClearUsers>("ClearUsers")
+                .Method<&GameCenterPlatform::SetUser>("SetUser")
+                .Method<&GameCenterPlatform::SetUserImage>("SetUserImage")
+                .Method<&GameCenterPlatform::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper")
+                .Method<&GameCenterPlatform::SafeSetUserImage>("SafeSetUserImage")
                 .Method<&GameCenterPlatform::TriggerFriendsCallbackWrapper>("TriggerFriendsCallbackWrapper")
                 .Method<&GameCenterPlatform::ProgressCallbackWrapper>("ProgressCallbackWrapper")
                 .Method<&GameCenterPlatform::ScoreCallbackWrapper>("ScoreCallbackWrapper")
@@ -338,6 +547,9 @@ KestromClass* GameCenterPlatform::ManagedClass()
         s_Statics.resetAchievements = AddManagedStaticField<KestromObject*>(klass, "s_ResetAchievements");
         s_Statics.localUser = AddManagedStaticField<KestromObject*>(klass, "m_LocalUser");
         s_Statics.gcBoards = AddManagedStaticField<KestromObject*>(klass, "m_GcBoards");
+        s_Statics.adCache = AddManagedStaticField<KestromObject*>(klass, "s_adCache");
+        s_Statics.friends = AddManagedStaticField<KestromObject*>(klass, "s_friends");
+        s_Statics.users = AddManagedStaticField<KestromObject*>(klass, "s_users");
         return klass;
     }();
     return s_Class;

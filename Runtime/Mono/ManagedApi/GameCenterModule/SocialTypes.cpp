@@ -76,6 +76,43 @@ LocalUser* LocalUser::New()
     return user;
 }
 
+Achievement* Achievement::New(KestromString* id, double percentCompleted, bool completed, bool hidden,
+                              KestromDateTime lastReportedDate)
+{
+    auto* achievement = static_cast<Achievement*>(KestromAllocateObject(ManagedClass()));
+    achievement->id = id;
+    achievement->percentCompleted = percentCompleted;
+    achievement->m_Completed = completed;
+    achievement->m_Hidden = hidden;
+    achievement->m_LastReportedDate = lastReportedDate;
+    return achievement;
+}
+
+Achievement* Achievement::New(KestromString* id, double percentCompleted)
+{
+    return New(id, percentCompleted, false, false, KestromDateTimeMinValue());
+}
+
+Achievement* Achievement::New()
+{
+    return New(KestromStringFromUTF8(kDefaultAchievementID), 0.0);
+}
+
+AchievementDescription* AchievementDescription::New(KestromString* id, KestromString* title, Texture2D* image,
+                                                    KestromString* achievedDescription,
+                                                    KestromString* unachievedDescription, bool hidden, int32_t points)
+{
+    auto* description = static_cast<AchievementDescription*>(KestromAllocateObject(ManagedClass()));
+    description->id = id;
+    description->m_Title = title;
+    description->m_Image = image;
+    description->m_AchievedDescription = achievedDescription;
+    description->m_UnachievedDescription = unachievedDescription;
+    description->m_Hidden = hidden;
+    description->m_Points = points;
+    return description;
+}
+
 Score* Score::New(KestromString* leaderboardID, int64_t value, KestromString* userID, KestromDateTime date,
                   KestromString* formattedValue, int32_t rank)
 {
@@ -157,6 +194,40 @@ KestromClass* LocalUser::ManagedClass()
     return s_Class;
 }
 
+KestromClass* Achievement::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<Achievement>(GameCenterModuleImage(), kNamespace, "Achievement", nullptr)
+            .Field<&Achievement::m_Completed>("m_Completed", 0x1)
+            .Field<&Achievement::m_Hidden>("m_Hidden", 0x1)
+            .Field<&Achievement::m_LastReportedDate>("m_LastReportedDate", 0x1)
+            .Field<&Achievement::id>("<id>k__BackingField", 0x1)
+            .Field<&Achievement::percentCompleted>("<percentCompleted>k__BackingField", 0x1)
+            .Method<&Achievement::get_completed>("get_completed")
+            .Method<&Achievement::get_hidden>("get_hidden")
+            .Method<&Achievement::get_lastReportedDate>("get_lastReportedDate")
+            .Done();
+    return s_Class;
+}
+
+KestromClass* AchievementDescription::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<AchievementDescription>(GameCenterModuleImage(), kNamespace, "AchievementDescription",
+                                                       nullptr)
+            .Field<&AchievementDescription::m_Title>("m_Title", 0x1)
+            .Field<&AchievementDescription::m_Image>("m_Image", 0x1)
+            .Field<&AchievementDescription::m_AchievedDescription>("m_AchievedDescription", 0x1)
+            .Field<&AchievementDescription::m_UnachievedDescription>("m_UnachievedDescription", 0x1)
+            .Field<&AchievementDescription::m_Hidden>("m_Hidden", 0x1)
+            .Field<&AchievementDescription::m_Points>("m_Points", 0x1)
+            .Field<&AchievementDescription::id>("<id>k__BackingField", 0x1)
+            .Method<&AchievementDescription::get_image>("get_image")
+            .Method<&AchievementDescription::SetImage>("SetImage")
+            .Done();
+    return s_Class;
+}
+
 KestromClass* Score::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<Score>(GameCenterModuleImage(), kNamespace, "Score", nullptr)
@@ -207,6 +278,8 @@ const KestromImageRegistrar s_Registrar(
         Range::ManagedClass();
         UserProfile::ManagedClass();
         LocalUser::ManagedClass();
+        Achievement::ManagedClass();
+        AchievementDescription::ManagedClass();
         Score::ManagedClass();
         Leaderboard::ManagedClass();
     });

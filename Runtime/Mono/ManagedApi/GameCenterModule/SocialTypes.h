@@ -80,6 +80,44 @@ struct LocalUser : UserProfile
     void SetUnderage(bool value) { m_Underage = value; }
 };
 
+struct Achievement : KestromObject
+{
+    bool m_Completed;
+    bool m_Hidden;
+    KestromDateTime m_LastReportedDate;
+    KestromString* id;
+    double percentCompleted;
+
+    static KestromClass* ManagedClass();
+    static Achievement* New(KestromString* id, double percentCompleted, bool completed, bool hidden,
+                            KestromDateTime lastReportedDate);
+    // Not completed, not hidden, reported at the date-time minimum.
+    static Achievement* New(KestromString* id, double percentCompleted);
+    // The default achievement ID, 0 per cent.
+    static Achievement* New();
+    bool get_completed() { return m_Completed; }
+    bool get_hidden() { return m_Hidden; }
+    KestromDateTime get_lastReportedDate() { return m_LastReportedDate; }
+};
+
+struct AchievementDescription : KestromObject
+{
+    KestromString* m_Title;
+    Texture2D* m_Image;
+    KestromString* m_AchievedDescription;
+    KestromString* m_UnachievedDescription;
+    bool m_Hidden;
+    int32_t m_Points;
+    KestromString* id;
+
+    static KestromClass* ManagedClass();
+    static AchievementDescription* New(KestromString* id, KestromString* title, Texture2D* image,
+                                       KestromString* achievedDescription, KestromString* unachievedDescription,
+                                       bool hidden, int32_t points);
+    Texture2D* get_image() { return m_Image; }
+    void SetImage(Texture2D* image) { m_Image = image; }
+};
+
 struct Score : KestromObject
 {
     KestromDateTime m_Date;
