@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "Platforms/iPhone/GameCenter/GameCenterBridge.h"
+#include "Platforms/iPhone/GameCenter/GameCenterCallbackQueue.h"
+#include "Platforms/iPhone/GameCenter/GameCenterInternalCalls.h"
 #include "Runtime/Mono/ManagedApi/GameCenterModule/GameCenterPlatform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "StandIns/Kestrom/KestromReflection.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace
@@ -183,5 +188,99 @@ TEST_F(GameCenterApiTest, AnAnsweredLeaderboardQueryLeavesTheListAndIsReleased)
     EXPECT_EQ(s_Heard, (std::vector<std::string>{"false"}));
     EXPECT_EQ(GameCenterPlatform::LoadingBoardCount(), 0);
     EXPECT_EQ(s_Released, 1);
+}
+} // namespace
+
+namespace
+{
+ManagedArray<UserProfile*>* s_Kept = nullptr;
+
+// Keeps the users array a callback hears.
+struct UserKeeper : KestromObject
+{
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<UserKeeper>(GameCenterModuleImage(), "Tests", "UserKeeper", nullptr)
+                .Method<&UserKeeper::Keep>("Keep")
+                .Done();
+        return s_Class;
+    }
+    void Keep(ManagedArray<UserProfile*>* kept) { s_Kept = kept; }
+};
+
+TEST_F(GameCenterApiTest, TheLayersCachesKeepTheirEntriesAndRefuseOutsideIndices)
+{
+    GameCenterPlatform::ClearUsers(3);
+    GcUserProfileData data{KestromStringFromUTF8("Ann"), KestromStringFromUTF8("7"), 1, nullptr};
+    GameCenterPlatform::SetUser(data, 1);
+    GameCenterPlatform::ClearUsers(3);
+    auto* keeper = static_cast<UserKeeper*>(KestromAllocateObject(UserKeeper::ManagedClass()));
+    GameCenterPlatform::TriggerUsersCallbackWrapper(
+        ManagedDelegateTo<OrvixAction<ManagedArray<UserProfile*>*>, &UserKeeper::Keep>(keeper));
+    ManagedArray<UserProfile*>* users = s_Kept;
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->Length(), 3u);
+    ASSERT_NE(users->Elements()[1], nullptr) << "the same array the second time: its entries survive";
+    EXPECT_EQ(KestromStringToUTF8(users->Elements()[1]->get_userName()), "Ann");
+    EXPECT_TRUE(users->Elements()[1]->get_isFriend());
+    s_Logged = 0;
+    GameCenterPlatform::SetUserImage(nullptr, 5);
+    EXPECT_EQ(s_Logged, 2) << "two messages, nothing stored";
+    GameCenterPlatform::SetUser(data, 3);
+    EXPECT_EQ(s_Logged, 3);
+}
+
+TEST_F(GameCenterApiTest, ScoreHalvesMakeOneValueAndTimesCountFrom1970)
+{
+    const GcScoreData data{KestromStringFromUTF8("board"), int32_t(0xFFFFFFFE),         1, 86400,
+                           KestromStringFromUTF8("8.6 G"), KestromStringFromUTF8("p1"), 4};
+    Score* score = data.ToScore();
+    EXPECT_EQ(score->get_value(), (int64_t(1) << 32) + 0xFFFFFFFEll);
+    EXPECT_EQ(score->get_rank(), 4);
+    EXPECT_EQ(KestromDateTimeText(score->m_Date), "01/02/1970 00:00:00");
+    const GcAchievementData achievement{KestromStringFromUTF8("a"), 50.0, 1, 0, 0};
+    EXPECT_TRUE(achievement.ToAchievement()->get_completed());
+    EXPECT_FALSE(achievement.ToAchievement()->get_hidden());
+}
+
+TEST_F(GameCenterApiTest, AnAnswerWithoutAPendingAuthenticationStillRefreshesTheLocalUser)
+{
+    GameCenterPlatform* platform = GameCenterPlatform::New();
+    EXPECT_EQ(KestromStringToUTF8(platform->get_localUser()->get_userName()), "Uninitialized");
+    s_Authenticated = true;
+    GameCenterPlatform::AuthenticateCallbackWrapper(1, nullptr);
+    EXPECT_TRUE(platform->get_localUser()->get_authenticated());
+    EXPECT_EQ(KestromStringToUTF8(platform->get_localUser()->get_userName()), "");
+    EXPECT_TRUE(s_Heard.empty());
+}
+} // namespace
+
+namespace
+{
+// The layer's answer by name as the runtime delivers it, without the scripting manager's class
+// lists: the platform's static method of that name, with the layer's arguments.
+void DeliverByName(const char* methodName, ScriptingArguments& arguments)
+{
+    const KestromMethod* method =
+        KestromFindMethodByName(GameCenterPlatform::ManagedClass(), methodName, kKestromBindingStatic);
+    ASSERT_NE(method, nullptr) << methodName;
+    RuntimeInvokeMethod(const_cast<KestromMethod*>(method), nullptr, arguments.InArgs(), nullptr);
+}
+
+// Over the built Game Center layer, which has no GameKit: its refusal reaches the managed callback
+// through the platform's answer by name.
+TEST_F(GameCenterApiTest, AuthenticatingOverTheBuiltLayerCompletesFalseWithItsText)
+{
+    RegisterGameCenterInternalCalls();
+    SetGameCenterMethodInvoker(&DeliverByName);
+    GameCenterPlatform* platform = GameCenterPlatform::New();
+    auto* listener = static_cast<Listener*>(KestromAllocateObject(Listener::ManagedClass()));
+    platform->Authenticate(platform->get_localUser(),
+                           ManagedDelegateTo<OrvixAction<bool, KestromString*>, &Listener::HeardWithText>(listener));
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"false GameCenter is not supported"}));
+    EXPECT_FALSE(platform->get_localUser()->get_authenticated());
+    SetGameCenterMethodInvoker(nullptr);
+    ResetGameCenterBridge();
 }
 } // namespace
