@@ -1,6 +1,9 @@
 // The social records' constructors and class records.
 #include "Runtime/Mono/ManagedApi/GameCenterModule/SocialTypes.h"
 
+#include <cstdio>
+#include <string>
+
 #include "Runtime/Mono/ManagedApi/GameCenterModule/SocialTexts.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
@@ -146,6 +149,69 @@ Leaderboard* Leaderboard::New()
     return board;
 }
 
+namespace
+{
+std::string Utf8(const KestromString* text)
+{
+    return KestromStringToUTF8(text);
+}
+
+std::string Flag(bool value)
+{
+    return value ? "True" : "False";
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+KestromString* Managed(const std::string& text)
+{
+    return KestromStringFromUTF8(text.c_str());
+}
+
+const char kSeparator[] = " - ";
+} // namespace
+
+KestromString* UserProfile::ToString()
+{
+    return Managed(Utf8(m_ID) + kSeparator + Utf8(m_UserName) + kSeparator + Flag(m_IsFriend) + kSeparator +
+                   KestromEnumValueText(UserStateClass(), int64_t(m_State)));
+}
+
+KestromString* Achievement::ToString()
+{
+    return Managed(Utf8(id) + kSeparator + Number(percentCompleted) + kSeparator + Flag(m_Completed) + kSeparator +
+                   Flag(m_Hidden) + kSeparator + KestromDateTimeText(m_LastReportedDate));
+}
+
+KestromString* AchievementDescription::ToString()
+{
+    return Managed(Utf8(id) + kSeparator + Utf8(m_Title) + kSeparator + Utf8(m_AchievedDescription) + kSeparator +
+                   Utf8(m_UnachievedDescription) + kSeparator + std::to_string(m_Points) + kSeparator + Flag(m_Hidden));
+}
+
+KestromString* Score::ToString()
+{
+    return Managed("Rank: '" + std::to_string(m_Rank) + "' Value: '" + std::to_string(value) + "' Category: '" +
+                   Utf8(leaderboardID) + "' PlayerID: '" + Utf8(m_UserID) + "' Date: '" + KestromDateTimeText(m_Date) +
+                   "'");
+}
+
+KestromString* Leaderboard::ToString()
+{
+    return Managed("ID: '" + Utf8(id) + "' Title: '" + Utf8(m_Title) + "' Loading: '" + Flag(m_Loading) + "' Range: [" +
+                   std::to_string(range.from) + "," + std::to_string(range.count) + "] MaxRange: '" +
+                   std::to_string(m_MaxRange) + "' Scores: '" +
+                   std::to_string(m_Scores != nullptr ? m_Scores->Length() : 0) + "' UserScope: '" +
+                   KestromEnumValueText(UserScopeClass(), int64_t(userScope)) + "' TimeScope: '" +
+                   KestromEnumValueText(TimeScopeClass(), int64_t(timeScope)) + "' UserFilter: '" +
+                   std::to_string(m_UserIDs != nullptr ? m_UserIDs->Length() : 0) + "'");
+}
+
 KestromClass* Range::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<Range>(GameCenterModuleImage(), kNamespace, "Range", nullptr,
@@ -173,6 +239,7 @@ KestromClass* UserProfile::ManagedClass()
             .Method<&UserProfile::SetUserName>("SetUserName")
             .Method<&UserProfile::SetUserID>("SetUserID")
             .Method<&UserProfile::SetImage>("SetImage")
+            .Method<&UserProfile::ToString>("ToString")
             .Done();
     return s_Class;
 }
@@ -206,6 +273,7 @@ KestromClass* Achievement::ManagedClass()
             .Method<&Achievement::get_completed>("get_completed")
             .Method<&Achievement::get_hidden>("get_hidden")
             .Method<&Achievement::get_lastReportedDate>("get_lastReportedDate")
+            .Method<&Achievement::ToString>("ToString")
             .Done();
     return s_Class;
 }
@@ -224,6 +292,7 @@ KestromClass* AchievementDescription::ManagedClass()
             .Field<&AchievementDescription::id>("<id>k__BackingField", 0x1)
             .Method<&AchievementDescription::get_image>("get_image")
             .Method<&AchievementDescription::SetImage>("SetImage")
+            .Method<&AchievementDescription::ToString>("ToString")
             .Done();
     return s_Class;
 }
@@ -239,6 +308,7 @@ KestromClass* Score::ManagedClass()
                                        .Field<&Score::value>("<value>k__BackingField", 0x1)
                                        .Method<&Score::get_rank>("get_rank")
                                        .Method<&Score::get_value>("get_value")
+                                       .Method<&Score::ToString>("ToString")
                                        .Done();
     return s_Class;
 }
@@ -262,6 +332,7 @@ KestromClass* Leaderboard::ManagedClass()
             .Method<&Leaderboard::SetMaxRange>("SetMaxRange")
             .Method<&Leaderboard::SetTitle>("SetTitle")
             .Method<&Leaderboard::GetUserFilter>("GetUserFilter")
+            .Method<&Leaderboard::ToString>("ToString")
             .Done();
     return s_Class;
 }

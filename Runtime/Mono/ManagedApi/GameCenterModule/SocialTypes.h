@@ -51,6 +51,8 @@ struct UserProfile : KestromObject
     Texture2D* m_Image;
 
     static KestromClass* ManagedClass();
+    // The fields in a fixed order with fixed labels and separators.
+    KestromString* ToString();
     // The placeholder name, the default ID, not a friend, offline, a new 32 x 32 image.
     static UserProfile* New();
     static UserProfile* New(KestromString* name, KestromString* id, bool isFriend, UserState state, Texture2D* image);
@@ -89,6 +91,8 @@ struct Achievement : KestromObject
     double percentCompleted;
 
     static KestromClass* ManagedClass();
+    // The fields in a fixed order with fixed labels and separators.
+    KestromString* ToString();
     static Achievement* New(KestromString* id, double percentCompleted, bool completed, bool hidden,
                             KestromDateTime lastReportedDate);
     // Not completed, not hidden, reported at the date-time minimum.
@@ -111,6 +115,8 @@ struct AchievementDescription : KestromObject
     KestromString* id;
 
     static KestromClass* ManagedClass();
+    // The fields in a fixed order with fixed labels and separators.
+    KestromString* ToString();
     static AchievementDescription* New(KestromString* id, KestromString* title, Texture2D* image,
                                        KestromString* achievedDescription, KestromString* unachievedDescription,
                                        bool hidden, int32_t points);
@@ -128,6 +134,8 @@ struct Score : KestromObject
     int64_t value;
 
     static KestromClass* ManagedClass();
+    // The fields in a fixed order with fixed labels and separators.
+    KestromString* ToString();
     static Score* New(KestromString* leaderboardID, int64_t value, KestromString* userID, KestromDateTime date,
                       KestromString* formattedValue, int32_t rank);
     // The default user ID, now, the default formatted value, rank -1.
@@ -150,6 +158,8 @@ struct Leaderboard : KestromObject
     TimeScope timeScope;
 
     static KestromClass* ManagedClass();
+    // The fields in a fixed order with fixed labels and separators.
+    KestromString* ToString();
     // The default ID and title, range (1, 10), global, all time.
     static Leaderboard* New();
     void SetScores(ManagedArray<Score*>* scores) { m_Scores = scores; }

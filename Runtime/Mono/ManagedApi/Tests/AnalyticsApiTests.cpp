@@ -9,6 +9,8 @@
 
 #include "Runtime/Mono/ManagedApi/AnalyticsModule/Analytics.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedList.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
@@ -126,5 +128,47 @@ TEST_F(AnalyticsApiTest, AListValueRaisesAndNothingIsSent)
     EXPECT_EQ(raised.className, "ArgumentException");
     EXPECT_NE(raised.message.find("System.Collections.Generic.List`1"), std::string::npos) << raised.message;
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"event bag", "first int32 1"}));
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> s_Notified;
+
+struct SessionWatcher : KestromObject
+{
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<SessionWatcher>(ConnectModuleImage(), "Tests", "SessionWatcher", nullptr)
+                .Method<&SessionWatcher::Changed>("Changed")
+                .Method<&SessionWatcher::Updated>("Updated")
+                .Done();
+        return s_Class;
+    }
+    void Changed(AnalyticsSessionState state, int64_t id, int64_t elapsed, bool changed)
+    {
+        s_Notified.push_back("state " + std::to_string(int32_t(state)) + " id " + std::to_string(id) + " elapsed " +
+                             std::to_string(elapsed) + (changed ? " changed" : ""));
+    }
+    void Updated() { s_Notified.push_back("updated"); }
+};
+
+// The connect service's two notifications reach their subscribers, and nothing happens without.
+TEST(AnalyticsNotificationTest, SessionChangesAndRemoteUpdatesReachTheirSubscribers)
+{
+    AnalyticsSessionInfo::CallSessionStateChanged(AnalyticsSessionState::kSessionStarted, 1, 2, true);
+    OrvixEngine::RemoteSettings::CallOnUpdate();
+    EXPECT_TRUE(s_Notified.empty());
+    auto* watcher = static_cast<SessionWatcher*>(KestromAllocateObject(SessionWatcher::ManagedClass()));
+    auto* changed = ManagedDelegateTo<AnalyticsSessionInfo::SessionStateChanged, &SessionWatcher::Changed>(watcher);
+    AnalyticsSessionInfo::add_sessionStateChanged(changed);
+    OrvixEngine::RemoteSettings::add_Updated(
+        ManagedDelegateTo<OrvixEngine::RemoteSettings::UpdatedEventHandler, &SessionWatcher::Updated>(watcher));
+    AnalyticsSessionInfo::CallSessionStateChanged(AnalyticsSessionState::kSessionPaused, 9000000000, 42, false);
+    OrvixEngine::RemoteSettings::CallOnUpdate();
+    AnalyticsSessionInfo::remove_sessionStateChanged(changed);
+    AnalyticsSessionInfo::CallSessionStateChanged(AnalyticsSessionState::kSessionResumed, 1, 1, true);
+    EXPECT_EQ(s_Notified, (std::vector<std::string>{"state 2 id 9000000000 elapsed 42", "updated"}));
 }
 } // namespace

@@ -149,6 +149,13 @@ TEST_F(GameCenterApiTest, NewRecordsHoldTheirDefaults)
     EXPECT_EQ(int32_t(board->userScope), 0);
     EXPECT_EQ(int32_t(board->timeScope), 2);
     EXPECT_EQ(Score::New(KestromStringFromUTF8("b"), 5)->get_rank(), -1);
+    // The text forms: no reference gives these texts (they are this system's own); pinned to guard
+    // against change.
+    EXPECT_EQ(KestromStringToUTF8(profile->ToString()), "0 - Uninitialized - False - Offline");
+    EXPECT_EQ(KestromStringToUTF8(board->ToString()), "ID: 'unknown' Title: 'unknown' Loading: 'False' Range: "
+                                                      "[1,10] MaxRange: '0' Scores: '0' UserScope: 'Global' "
+                                                      "TimeScope: 'AllTime' UserFilter: '0'");
+    EXPECT_EQ(KestromStringToUTF8(Achievement::New()->ToString()), "unknown - 0 - False - False - 01/01/0001 00:00:00");
 }
 
 TEST_F(GameCenterApiTest, RequestsBeforeAuthenticationAnswerAtOnce)
