@@ -8,6 +8,7 @@
 #include "StandIns/Kestrom/KestromLayout.h"
 
 struct KestromCorlibClasses;
+struct KestromImage;
 
 struct KestromDecimal
 {

@@ -7,6 +7,7 @@
 #include "StandIns/Kestrom/KestromLayout.h"
 
 struct KestromCorlibClasses;
+struct KestromImage;
 
 enum : int32_t
 {

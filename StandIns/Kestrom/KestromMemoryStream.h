@@ -6,6 +6,7 @@
 #include "StandIns/Kestrom/KestromLayout.h"
 
 struct KestromCorlibClasses;
+struct KestromImage;
 
 struct KestromMemoryStream
 {

@@ -4,6 +4,7 @@
 #include "StandIns/Kestrom/KestromLayout.h"
 
 struct KestromCorlibClasses;
+struct KestromImage;
 
 struct KestromRegex
 {

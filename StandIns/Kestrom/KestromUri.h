@@ -11,6 +11,7 @@
 #include "StandIns/Kestrom/KestromLayout.h"
 
 struct KestromCorlibClasses;
+struct KestromImage;
 
 // System.UriKind.
 enum KestromUriKind : int32_t
