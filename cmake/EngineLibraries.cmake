@@ -19,7 +19,7 @@ engine_library(Scripting                FOLDERS Runtime/Mono                    
                                         TESTS ScriptingTestSupport CoreBindings)
 # The managed API's classes over the runtime; it reaches the engine through internal calls by name.
 engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi                   DEPENDS Scripting
-                                        TESTS ScriptingTestSupport CoreBindings PlatformiPhoneGameCenter)
+                                        TESTS ScriptingTestSupport CoreBindings PlatformiPhoneGameCenter Connect)
 # The game's plugin scripts (the tweening engine) over the managed API.
 engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)

@@ -11,7 +11,7 @@
 #include "StandIns/Kestrom/KestromStrings.h"
 
 using namespace OrvixEngine;
-using OrvixEngine::Analytics::AnalyticsResult;
+using OrvixEngine::AnalyticsApi::AnalyticsResult;
 
 namespace
 {
@@ -40,7 +40,7 @@ void SceneEvent::Start()
     auto* eventData = ManagedStringDictionary<KestromObject*>::New();
     eventData->Add(KestromStringFromUTF8("scene"), &KestromStringFromUTF8("scripts")->object);
     eventData->Add(KestromStringFromUTF8("frame rate"), ManagedBox<int32_t>(30));
-    const AnalyticsResult result = Analytics::Analytics::CustomEvent(KestromStringFromUTF8(kEventName), eventData);
+    const AnalyticsResult result = AnalyticsApi::Analytics::CustomEvent(KestromStringFromUTF8(kEventName), eventData);
     const std::string line = std::string("SceneEvent: ") + kEventName + " " + ResultName(result);
     Debug::LogMessage(&KestromStringFromUTF8(line.c_str())->object);
 }

@@ -13,7 +13,7 @@
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
-namespace OrvixEngine::Analytics
+namespace OrvixEngine::AnalyticsApi
 {
 KestromImage* ConnectModuleImage()
 {
@@ -404,7 +404,7 @@ KestromClass* AnalyticsSessionInfo::ManagedClass()
     }();
     return s_Class;
 }
-} // namespace OrvixEngine::Analytics
+} // namespace OrvixEngine::AnalyticsApi
 
 namespace OrvixEngine
 {
@@ -445,7 +445,7 @@ KestromClass* RemoteSettings::ManagedClass()
 {
     static KestromClass* s_Class = []
     {
-        KestromClass* klass = ManagedClassDefinition<RemoteSettings>(Analytics::ConnectModuleImage(), "OrvixEngine",
+        KestromClass* klass = ManagedClassDefinition<RemoteSettings>(AnalyticsApi::ConnectModuleImage(), "OrvixEngine",
                                                                      "RemoteSettings", nullptr, 0, 0x100181)
                                   .Method<&RemoteSettings::add_Updated>("add_Updated")
                                   .Method<&RemoteSettings::remove_Updated>("remove_Updated")
@@ -462,13 +462,13 @@ namespace
 const KestromImageRegistrar s_Registrar(
     []
     {
-        Analytics::AnalyticsResultClass();
-        Analytics::AnalyticsSessionStateClass();
-        Analytics::CustomEventData::ManagedClass();
-        Analytics::OrvixAnalyticsHandler::ManagedClass();
-        Analytics::Analytics::ManagedClass();
-        Analytics::AnalyticsSessionInfo::ManagedClass();
-        Analytics::AnalyticsSessionInfo::SessionStateChanged::ManagedClass();
+        AnalyticsApi::AnalyticsResultClass();
+        AnalyticsApi::AnalyticsSessionStateClass();
+        AnalyticsApi::CustomEventData::ManagedClass();
+        AnalyticsApi::OrvixAnalyticsHandler::ManagedClass();
+        AnalyticsApi::Analytics::ManagedClass();
+        AnalyticsApi::AnalyticsSessionInfo::ManagedClass();
+        AnalyticsApi::AnalyticsSessionInfo::SessionStateChanged::ManagedClass();
         RemoteSettings::ManagedClass();
         RemoteSettings::UpdatedEventHandler::ManagedClass();
     });

@@ -12,7 +12,8 @@
 
 static const char* const kConnectModuleImage = "OrvixEngine.OrvixConnectModule.dll";
 
-namespace OrvixEngine::Analytics
+// The managed classes' C++ namespace; the engine's own analytics code holds OrvixEngine::Analytics.
+namespace OrvixEngine::AnalyticsApi
 {
 KestromImage* ConnectModuleImage();
 
@@ -35,20 +36,20 @@ enum class AnalyticsSessionState : int32_t
     kSessionResumed = 3,
 };
 KestromClass* AnalyticsSessionStateClass();
-} // namespace OrvixEngine::Analytics
+} // namespace OrvixEngine::AnalyticsApi
 
-template <> struct ManagedTypeOf<OrvixEngine::Analytics::AnalyticsResult>
+template <> struct ManagedTypeOf<OrvixEngine::AnalyticsApi::AnalyticsResult>
 {
-    static KestromClass* Class() { return OrvixEngine::Analytics::AnalyticsResultClass(); }
+    static KestromClass* Class() { return OrvixEngine::AnalyticsApi::AnalyticsResultClass(); }
     static std::string Name() { return "OrvixEngine.Analytics.AnalyticsResult"; }
 };
-template <> struct ManagedTypeOf<OrvixEngine::Analytics::AnalyticsSessionState>
+template <> struct ManagedTypeOf<OrvixEngine::AnalyticsApi::AnalyticsSessionState>
 {
-    static KestromClass* Class() { return OrvixEngine::Analytics::AnalyticsSessionStateClass(); }
+    static KestromClass* Class() { return OrvixEngine::AnalyticsApi::AnalyticsSessionStateClass(); }
     static std::string Name() { return "OrvixEngine.Analytics.AnalyticsSessionState"; }
 };
 
-namespace OrvixEngine::Analytics
+namespace OrvixEngine::AnalyticsApi
 {
 struct CustomEventData : KestromObject
 {
@@ -116,7 +117,7 @@ struct AnalyticsSessionInfo
     static void CallSessionStateChanged(AnalyticsSessionState state, int64_t sessionId, int64_t sessionElapsedTime,
                                         bool sessionChanged);
 };
-} // namespace OrvixEngine::Analytics
+} // namespace OrvixEngine::AnalyticsApi
 
 namespace OrvixEngine
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Modules/Web/Connect/OrvixAnalytics.h"
 #include "Runtime/Mono/ManagedApi/AnalyticsModule/Analytics.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-using namespace OrvixEngine::Analytics;
+using namespace OrvixEngine::AnalyticsApi;
 
 std::vector<std::string> s_Calls;
 double s_Double = 0.0;
@@ -170,5 +171,21 @@ TEST(AnalyticsNotificationTest, SessionChangesAndRemoteUpdatesReachTheirSubscrib
     AnalyticsSessionInfo::remove_sessionStateChanged(changed);
     AnalyticsSessionInfo::CallSessionStateChanged(AnalyticsSessionState::kSessionResumed, 1, 1, true);
     EXPECT_EQ(s_Notified, (std::vector<std::string>{"state 2 id 9000000000 elapsed 42", "updated"}));
+}
+} // namespace
+
+namespace
+{
+// Over the connect module's own calls, in a process without its analytics service: the handler has
+// no client, so both sends answer NotInitialized, and adding values still works.
+TEST(AnalyticsNativeTest, WithoutAClientEverySendAnswersNotInitialized)
+{
+    OrvixEngine::Analytics::RegisterAnalyticsInternalCalls();
+    EXPECT_EQ(Analytics::CustomEvent(KestromStringFromUTF8("started")), AnalyticsResult::NotInitialized);
+    auto* data = ManagedStringDictionary<KestromObject*>::New();
+    data->Add(KestromStringFromUTF8("level"), ManagedBox<int32_t>(2));
+    EXPECT_EQ(Analytics::CustomEvent(KestromStringFromUTF8("round"), data), AnalyticsResult::NotInitialized);
+    EXPECT_EQ(CatchRaised([] { Analytics::GetAnalyticsHandler()->SendCustomEventName(nullptr); }).message,
+              "customEventName is null");
 }
 } // namespace
