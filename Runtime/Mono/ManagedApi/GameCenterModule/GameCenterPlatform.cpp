@@ -120,17 +120,21 @@ GameCenterPlatform* GameCenterPlatform::New()
     return static_cast<GameCenterPlatform*>(KestromAllocateObject(ManagedClass()));
 }
 
+// A second request before the answer replaces the pending callback, of either form; the layer may
+// answer at once, so the callback is in place before the request goes out.
 void GameCenterPlatform::Authenticate(LocalUser*, OrvixAction<bool, KestromString*>* callback)
 {
     Static<KestromObject*>(&PlatformStatics::authenticateCallback) = callback;
+    Static<KestromObject*>(&PlatformStatics::authenticateSimple) = nullptr;
     s_Internal_Authenticate();
 }
 
-void GameCenterPlatform::Authenticate(LocalUser* user, OrvixAction<bool>* callback)
+// The one-argument form hears the same answer without its text.
+void GameCenterPlatform::Authenticate(LocalUser*, OrvixAction<bool>* callback)
 {
-    // The one-argument form's callback hears the same answer without its text.
-    Authenticate(user, static_cast<OrvixAction<bool, KestromString*>*>(nullptr));
+    Static<KestromObject*>(&PlatformStatics::authenticateCallback) = nullptr;
     Static<KestromObject*>(&PlatformStatics::authenticateSimple) = callback;
+    s_Internal_Authenticate();
 }
 
 LocalUser* GameCenterPlatform::get_localUser()

@@ -287,6 +287,9 @@ TEST_F(GameCenterApiTest, AuthenticatingOverTheBuiltLayerCompletesFalseWithItsTe
                            ManagedDelegateTo<OrvixAction<bool, KestromString*>, &Listener::HeardWithText>(listener));
     EXPECT_EQ(s_Heard, (std::vector<std::string>{"false GameCenter is not supported"}));
     EXPECT_FALSE(platform->get_localUser()->get_authenticated());
+    platform->Authenticate(platform->get_localUser(), Callback(listener));
+    EXPECT_EQ(s_Heard.back(), "false") << "the one-argument form hears the answer without its text";
+    EXPECT_EQ(s_Heard.size(), 2u);
     SetGameCenterMethodInvoker(nullptr);
     ResetGameCenterBridge();
 }
