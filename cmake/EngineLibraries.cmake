@@ -19,7 +19,7 @@ engine_library(Scripting                FOLDERS Runtime/Mono                    
                                         TESTS ScriptingTestSupport CoreBindings)
 # The managed API's classes over the runtime; it reaches the engine through internal calls by name.
 engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi                   DEPENDS Scripting
-                                        TESTS ScriptingTestSupport CoreBindings)
+                                        TESTS ScriptingTestSupport CoreBindings PlatformiPhoneGameCenter Connect)
 # The UI package's managed code (event system, input modules, raycasters) over the managed API. Its
 # tests run it in the core bindings' test world.
 engine_library(ManagedUI                FOLDERS Managed/UI                                DEPENDS ManagedApi

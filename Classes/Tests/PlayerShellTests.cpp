@@ -362,13 +362,13 @@ TEST_F(PlayerExecutableTest, ABundleWithAManagedFolderStartsTheRuntimeOverIt)
     // count is this build's own (no reference gives it): it falls as the managed API gains classes
     // (AnimationCurve, Gradient, Keyframe and the four playable value types took it from 65 to 55;
     // PlayableAsset and PlayableBehaviour, each reported twice, from 49 to 45; the audio module's three
-    // playable types to 42; the listed records of the core and tile modules, twice each, to 2: the
-    // connect module's session records).
+    // playable types, the connect module's session classes and the listed records of the core and tile
+    // modules to none: every class the engine's lists name is defined).
     size_t unfound = 0;
     for (size_t at = started.text.find("Unable to find type ["); at != std::string::npos;
          at = started.text.find("Unable to find type [", at + 1))
         ++unfound;
-    EXPECT_EQ(unfound, 2u) << started.text;
+    EXPECT_EQ(unfound, 0u) << started.text;
     std::filesystem::rename(metadata, metadata + ".aside");
     const RunOutput run = Player("-frames 2 -force-gfx-null -verbose");
     std::filesystem::rename(metadata + ".aside", metadata);

@@ -331,11 +331,11 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // No outside reference gives this value: it is this player's hash of the scene at the 300th
     // frame, the hung piece settled (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the label, the debug overlay, the
-    // jingle's sources and listener, the snapshot, the clock's draws, the global managers with the connect ones),
-    // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on purpose
-    // (last: the label, the debug overlay, the jingle, the snapshot, the UI package's image and scripts, the
-    // tweens scene in the build list and "GamePlugins.dll" in the assemblies).
-    EXPECT_EQ(first, "d7faa556fccfe5a5");
+    // jingle's sources and listener, the snapshot, the scene-start reporter, the clock's draws, the global managers
+    // with the connect ones), pinned so that any change of the scene's state shows. Rewrite it only when the scene
+    // changes on purpose (last: the label, the debug overlay, the jingle, the snapshot, the scene-start reporter,
+    // the UI package's image and scripts, the tweens scene in the build list and the plugins' and web images).
+    EXPECT_EQ(first, "62fceaa2fed4915b");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
@@ -350,6 +350,8 @@ TEST_F(ScriptsSceneTest, ClockCountsRunsInAPreferenceAndLogsTheSameLinesFromTheS
         ASSERT_EQ(Run(Player("-force-gfx-null -frames 150 -random-seed 7", "prefs-runs")), 0) << s_Output;
         EXPECT_EQ(ReportsOtherThanLookups(s_Output), "");
         lines = ClockLines(s_Output);
+        // The scene's start goes out as a custom event too, queued by the connect client.
+        EXPECT_NE(s_Output.find("SceneEvent: scene_start Ok\n"), std::string::npos) << s_Output;
     }
     ASSERT_EQ(runs[0].size(), 4u) << s_Output;
     EXPECT_EQ(runs[0][0], "Clock: run 1");
@@ -392,16 +394,16 @@ TEST_F(ScriptsSceneTest, TheHungPieceSwingsOntoTheGroundAndLogsItsContacts)
 // The start-up reports each engine class and method that no image defines yet, once per build of
 // the core class list (twice) or once for the audio and connect modules. The count is this build's
 // own (no reference gives it): it falls as the managed API gains classes (64 to 52 with the render
-// pipeline manager's two methods, PlayableAsset with its two and PlayableBehaviour; 52 to 44 with the
-// audio module's three playable types and its five entry points; to 4 with the listed records of the
-// core and tile modules).
+// pipeline manager's two methods, PlayableAsset with its two and PlayableBehaviour; then the audio
+// module's playables and entry points, the connect module's session and remote-settings
+// notifications and the listed records of the core and tile modules: none is left).
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 4) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 0) << s_Output;
     for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification",
                                 "OrvixEngine.Playables.PlayableAsset", "OrvixEngine.Playables.PlayableBehaviour",
-                                "OrvixEngine.Audio.AudioClipPlayable"})
+                                "OrvixEngine.Audio.AudioClipPlayable", "OrvixEngine.Analytics.AnalyticsSessionInfo"})
         EXPECT_EQ(s_Output.find(std::string("]") + defined + "\n"), std::string::npos) << defined;
 }
 

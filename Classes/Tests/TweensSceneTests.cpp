@@ -139,6 +139,6 @@ TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
     // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on
     // purpose (last: the screen fade, Runner's flash and the follower; then the global managers' longer
     // assembly and script lists).
-    EXPECT_EQ(first, "41003afea6135f7e");
+    EXPECT_EQ(first, "cd888674e72fa501");
 }
 } // namespace

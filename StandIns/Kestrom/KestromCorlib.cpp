@@ -4,10 +4,16 @@
 #include "StandIns/Kestrom/KestromLibrary.h"
 
 #include "StandIns/Kestrom/KestromAppDomain.h"
+#include "StandIns/Kestrom/KestromDateTime.h"
+#include "StandIns/Kestrom/KestromDecimal.h"
 #include "StandIns/Kestrom/KestromDelegates.h"
+#include "StandIns/Kestrom/KestromEncoding.h"
 #include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromMemoryStream.h"
+#include "StandIns/Kestrom/KestromRegex.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
 #include "StandIns/Kestrom/KestromThunks.h"
+#include "StandIns/Kestrom/KestromUri.h"
 
 namespace
 {
@@ -230,6 +236,12 @@ KestromCorlibClasses* Build()
     KestromDefineClass(image, "System.IO", "FileNotFoundException", io);
     KestromDefineClass(image, "System.Xml", "XmlException", c->systemExceptionClass);
     KestromDefineClass(image, "System.Xml.XPath", "XPathException", c->systemExceptionClass);
+    // What the web request's URL completion and form encoding use (each file defines its own).
+    KestromDefineDateTimeMethods(dateTime, c);
+    KestromDefineDecimalClasses(image, c);
+    KestromDefineUriClasses(image, c);
+    KestromDefineRegexClasses(image, c);
+    KestromDefineEncodingClasses(image, c);
 
     KestromType* boolean = &c->booleanClass->type;
     KestromType* objectType = &object->type;
@@ -250,10 +262,10 @@ KestromCorlibClasses* Build()
     KestromAddMethod(c->streamClass, "get_Length", &c->int64Class->type, {}, interfaceMethod, nullptr);
     KestromAddMethod(c->streamClass, "Read", &c->int32Class->type,
                      // The buffer (a byte array) as an object: array classes are made after the library.
-                     {objectType, &c->int32Class->type, &c->int32Class->type},
-                     interfaceMethod, nullptr);
+                     {objectType, &c->int32Class->type, &c->int32Class->type}, interfaceMethod, nullptr);
     KestromAddMethod(c->streamClass, "Seek", &c->int64Class->type, {&c->int64Class->type, &c->int32Class->type},
                      interfaceMethod, nullptr);
+    KestromDefineMemoryStreamClasses(image, c);
     KestromClass* ilist = KestromDefineClass(image, "System.Collections", "IList", nullptr,
                                              kKestromClassInterface | kKestromClassAbstract, kPublicInterface);
     KestromClass* idictionary = KestromDefineClass(image, "System.Collections", "IDictionary", nullptr,

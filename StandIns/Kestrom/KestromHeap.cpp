@@ -2,8 +2,8 @@
 #include "StandIns/Kestrom/KestromHeap.h"
 
 #include <atomic>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 
 #include "Runtime/Core/Log/LogMessage.h"
@@ -224,6 +224,17 @@ void KestromCollect()
     KestromEnsureCollector();
     GC_gcollect();
     KestromRunPendingFinalizers();
+}
+
+void KestromSuppressFinalize(KestromObject* object)
+{
+    if (object == nullptr || object->klass == nullptr || object->klass->finalizer == nullptr)
+        return;
+    // Stress mode still poisons what it frees.
+    if (KestromGetStressMode())
+        GC_REGISTER_FINALIZER_NO_ORDER(object, &PoisonFinalizer, nullptr, nullptr, nullptr);
+    else
+        GC_REGISTER_FINALIZER_NO_ORDER(object, nullptr, nullptr, nullptr, nullptr);
 }
 
 void KestromRunPendingFinalizers()

@@ -37,6 +37,8 @@ uint64_t KestromGetAllocationCount();
 void KestromCollect();
 // Finalisers run only on the main thread; other threads leave them pending.
 void KestromRunPendingFinalizers();
+// GC.SuppressFinalize: the object's class finaliser no longer runs when it is collected.
+void KestromSuppressFinalize(KestromObject* object);
 
 // Stress mode: collect before every invocation and poison freed objects.
 void KestromSetStressMode(bool enabled);

@@ -63,16 +63,20 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Mono/ManagedApi/AnalyticsModule/Analytics.h"
 #include "Runtime/Mono/ManagedApi/AnimationModule/AnimationEvent.h"
 #include "Runtime/Mono/ManagedApi/AudioModule/AudioModuleImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/ListedRecords.h"
+#include "Runtime/Mono/ManagedApi/GameCenterModule/SocialTypes.h"
 #include "Runtime/Mono/ManagedApi/IMGUIModule/IMGUIModuleImage.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Physics2DModuleImage.h"
 #include "Runtime/Mono/ManagedApi/PhysicsModule/Physics.h"
 #include "Runtime/Mono/ManagedApi/ScreenCaptureModule/ScreenCapture.h"
 #include "Runtime/Mono/ManagedApi/TextRenderingModule/TextRenderingModuleImage.h"
 #include "Runtime/Mono/ManagedApi/UIModule/UIModuleImage.h"
+#include "Runtime/Mono/ManagedApi/WebRequestModule/OrvixWebRequest.h"
+#include "Runtime/Mono/ManagedApi/WebRequestWWWModule/WWW.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -225,15 +229,16 @@ void SetBuiltinShaders(GraphicsSettings& settings, DemoFile& file)
 
 // The scripting manager's assemblies: the engine's, whose lookups fall through to the modules that
 // follow (core, animation, 2D and 3D physics, canvases, text, immediate-mode GUI, audio, screen capture,
-// tiles), the UI package, and the demo's own scripts.
+// tiles, web requests, WWW, connect, Game Center), the UI package, and the demo's own scripts.
 void SetDemoAssemblyNames(MonoManager& manager)
 {
     manager.m_AssemblyNames.clear();
     manager.m_AssemblyTypes.clear();
     for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
                              kPhysicsModuleImage, kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage,
-                             kAudioModuleImage, kScreenCaptureModuleImage, kTilemapModuleImage, kUIImage,
-                             kGamePluginsImage, kDemoImage})
+                             kAudioModuleImage, kScreenCaptureModuleImage, kTilemapModuleImage,
+                             kWebRequestModuleImage, kWebRequestWWWModuleImage, kConnectModuleImage,
+                             kGameCenterModuleImage, kUIImage, kGamePluginsImage, kDemoImage})
     {
         manager.m_AssemblyNames.push_back(core::string(name));
         // 2: an engine assembly, 1: the game's (its plugins too).

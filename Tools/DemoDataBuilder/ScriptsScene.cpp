@@ -77,12 +77,15 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},   {"Tappable", 12},     {"Hanger", 13},
-                           {"ContactLogger", 14}, {"Panel", 15},  {"Trigger", 16},      {"Grower", 17},
-                           {"Jingle", 18},        {"Snapshot", 19}, {"DebugOverlay", 21}, {"Label", 22}};
+} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},       {"Tappable", 12},   {"Hanger", 13},
+                           {"ContactLogger", 14}, {"Panel", 15},      {"Trigger", 16},    {"Grower", 17},
+                           {"Jingle", 18},        {"Snapshot", 19},   {"SceneEvent", 20}, {"DebugOverlay", 21},
+                           {"Label", 22}};
 const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13, kPanelScript = 15,
               kTriggerScript = 16, kGrowerScript = 17, kJingleScript = 18, kSnapshotScript = 19,
               kDebugOverlayScript = 21, kLabelScript = 22;
+// Reports the scene's start as a custom analytics event.
+const int64_t kSceneEventScript = 20;
 
 // The ground strip of 20 x 0.3 units, with a box collider of its size: what the hung piece lands on.
 // It has a static body of its own: a collider without one shares the world's static body, which is
@@ -320,6 +323,7 @@ bool WriteScriptsScene(const std::string& path, int buildIndex)
     AddGrowingDisc(file, *unlit, *disc);
     AddJingle(file);
     AddScriptObject(file, "Snapshot", kSnapshotScript, 180);
+    AddScriptObject(file, "SceneEvent", kSceneEventScript, 190);
     AddScriptObject(file, "DebugOverlay", kDebugOverlayScript, 200);
     return file.Write(path);
 }
