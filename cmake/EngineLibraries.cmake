@@ -20,8 +20,11 @@ engine_library(Scripting                FOLDERS Runtime/Mono                    
 # The managed API's classes over the runtime; it reaches the engine through internal calls by name.
 engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi                   DEPENDS Scripting
                                         TESTS ScriptingTestSupport CoreBindings)
+# The managed JSON package (image "Json.dll") over RapidJSON and libbson.
+engine_library(ManagedJson              FOLDERS StandIns/ManagedJson                      DEPENDS ManagedApi
+                                        TESTS ScriptingTestSupport)
 # The game's plugin scripts (the tweening engine) over the managed API.
-engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi
+engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi ManagedJson
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
 engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting ManagedApi)
 # The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
