@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "Game/Plugins/Common/PluginFailures.h"
 #include "Game/Plugins/Json/SampleClassLibrary/SampleRecord.h"
 #include "Game/Plugins/Json/SampleDataFactory.h"
 #include "Game/Plugins/Json/VectorConverters.h"
@@ -65,15 +66,10 @@ KestromObject* AsObject(KestromString* text)
     return text != nullptr ? &text->object : nullptr;
 }
 
-[[noreturn]] void NullReference()
-{
-    KestromThrowCorlib("NullReferenceException", "Object reference not set to an instance of an object");
-}
-
 template <class T> T* Required(T* value)
 {
     if (value == nullptr)
-        NullReference();
+        RaiseNullReference();
     return value;
 }
 

@@ -1,5 +1,6 @@
 #include "Game/Plugins/Json/JsonSelfCheckRunner.h"
 
+#include "Game/Plugins/Common/PluginFailures.h"
 #include "Game/Plugins/Tween/PluginsImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TimeAndRandom.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
@@ -40,10 +41,10 @@ void JsonSelfCheckRunner::BeginChecks()
 {
     step = 0;
     if (display == nullptr)
-        KestromThrowCorlib("NullReferenceException", "Object reference not set to an instance of an object");
+        RaiseNullReference();
     textMesh = display->GetComponent<OrvixEngine::TextMesh>();
     if (textMesh == nullptr)
-        KestromThrowCorlib("NullReferenceException", "Object reference not set to an instance of an object");
+        RaiseNullReference();
     textMesh->set_text(KestromStringFromUTF8(kStartText));
     checks = JsonSelfCheck::New(textMesh);
     referenceTime = Time::get_realtimeSinceStartup() + kFirstDelay;
@@ -64,7 +65,7 @@ void JsonSelfCheckRunner::Tick()
 void JsonSelfCheckRunner::RunStep()
 {
     if (checks == nullptr)
-        KestromThrowCorlib("NullReferenceException", "Object reference not set to an instance of an object");
+        RaiseNullReference();
     switch (step)
     {
     case 1:
@@ -85,7 +86,7 @@ void JsonSelfCheckRunner::RunStep()
     default:
         finished = true;
         if (textMesh == nullptr)
-            KestromThrowCorlib("NullReferenceException", "Object reference not set to an instance of an object");
+            RaiseNullReference();
         textMesh->set_text(KestromStringFromUTF8(kFinishText));
         return;
     }

@@ -1,5 +1,6 @@
 #include "Game/Plugins/Json/RoundTripChecks.h"
 
+#include "Game/Plugins/Common/PluginFailures.h"
 #include "Game/Plugins/Tween/PluginsImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
@@ -113,7 +114,7 @@ void TextRoundTripCheck::Run()
     KestromString* text = JsonText::Serialize(MakeFixedSampleItem());
     SampleItem* back = JsonText::Deserialize<SampleItem>(text);
     if (back == nullptr)
-        KestromThrowCorlib("NullReferenceException", "Object reference not set to an instance of an object");
+        RaiseNullReference();
     Debug::LogMessage(ManagedBox(back->Values->get_Count()));
 }
 
@@ -168,12 +169,12 @@ void TypedListRoundTripCheck::Run()
     KestromString* text = JsonText::SerializeWith(items, settings);
     auto* back = JsonText::Deserialize<ManagedList<SampleItem>>(text, settings);
     if (back == nullptr)
-        KestromThrowCorlib("NullReferenceException", "Object reference not set to an instance of an object");
+        RaiseNullReference();
     for (int32_t i = 0; i < back->Count(); ++i)
     {
         SampleItem* item = (*back)[i];
         if (item == nullptr)
-            KestromThrowCorlib("NullReferenceException", "Object reference not set to an instance of an object");
+            RaiseNullReference();
         if (item->Kind == 1)
             Log(ManagedCastTo<SampleNamedItem>(item)->Label);
         else
