@@ -5,6 +5,7 @@
 #include "Runtime/Core/Modules/ModuleSlot.h"
 #include "Runtime/Mono/Behaviours/IIMGUI.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviourImageFilters.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
@@ -81,6 +82,9 @@ void MonoBehaviour::AddToManagerLists()
         m_RenderObjectNode.RemoveFromList();
         m_RenderObjectNode.InsertBefore(s_RenderObjectList->GetNext());
     }
+    if (GetMethod(kSlotRenderImage) != nullptr)
+        if (auto add = GetMonoBehaviourImageFilterHooks().add)
+            add(*this);
     if (GetMethod(kSlotGUI) != nullptr)
     {
         IIMGUI* gui = ModuleSlot<IIMGUI>::Get();
