@@ -8,6 +8,8 @@
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
+#include "StandIns/ManagedJson/JsonReader.h"
+#include "StandIns/ManagedJson/JsonSerializer.h"
 #include "StandIns/ManagedJson/JsonToken.h"
 #include "StandIns/ManagedJson/JsonWriter.h"
 
