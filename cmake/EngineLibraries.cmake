@@ -25,7 +25,7 @@ engine_library(ManagedJson              FOLDERS StandIns/ManagedJson            
                                         TESTS ScriptingTestSupport GamePlugins)
 # The game's plugin scripts (the tweening engine) over the managed API.
 engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi ManagedJson
-                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
+                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport GUIBindings)
 engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting ManagedApi)
 # The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
 # recorded behaviours.
@@ -200,7 +200,7 @@ engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem          
 engine_library(GameScripts              FOLDERS Game/Scripts                              DEPENDS ManagedApi Scripting
                                         TESTS ScriptingTestSupport GamePlugins)
 # The demo game's scripts, written over the managed API.
-engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting)
+engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting GamePlugins)
 engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi GamePlugins CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter

@@ -293,8 +293,8 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // frame, the hung piece settled (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the clock's draws, the global managers
     // with the connect ones), pinned so that any change of the scene's state shows. Rewrite it only when the scene
-    // changes on purpose (last: 300 frames, the trigger, the grower and the panel together).
-    EXPECT_EQ(first, "bf74e8f3ad76b6da");
+    // changes on purpose (last: the tweens scene joining the build settings' scene list).
+    EXPECT_EQ(first, "5eb069b1c069903e");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

@@ -223,6 +223,8 @@ KestromCorlibClasses* Build()
     KestromDefineClass(image, "System", "NotSupportedException", c->systemExceptionClass);
     KestromDefineClass(image, "System", "NotImplementedException", c->systemExceptionClass);
     c->formatExceptionClass = KestromDefineClass(image, "System", "FormatException", c->systemExceptionClass);
+    // What a dictionary's indexer raises for a key it lacks.
+    KestromDefineClass(image, "System.Collections.Generic", "KeyNotFoundException", c->systemExceptionClass);
     // What the file functions and the XML document reader raise.
     KestromClass* io = KestromDefineClass(image, "System.IO", "IOException", c->systemExceptionClass);
     KestromDefineClass(image, "System.IO", "FileNotFoundException", io);

@@ -33,6 +33,8 @@ class MeshFilter;
 class MeshRenderer;
 class RenderSettings;
 class MonoManager;
+class MonoBehaviour;
+class Camera;
 
 namespace DemoAuthoring
 {
@@ -212,6 +214,25 @@ GameObject* MakeCanvasChild(const char* name, UI::RectTransform& canvasRect, UI:
                             UI::CanvasRenderer*& renderer);
 // A 4 x 4 opaque white texture.
 Texture2D* MakeWhiteTexture();
+// A camera showing 5 units above and below its centre orthographically, clearing to the colour.
+Camera* MakeOrthographicCamera(const ColorRGBA& background);
+// A behaviour running one of the demo's scripts, which live in the global managers' assets.
+MonoBehaviour* MakeScriptBehaviour(DemoFile& file, int64_t scriptLocalID);
+// A script of the demo's assembly, by its class name, in the file at the local ID.
+void AddDemoScriptAsset(DemoFile& file, const char* className, int64_t localID);
+// One sprite renderer drawing the sprite with the material, at local IDs from the first: the game
+// object, its transform and the renderer.
+struct SceneSprite
+{
+    const char* name;
+    Sprite* sprite;
+    Vector3f position;
+    int32_t drawMode;
+    Vector2f size;
+    bool flip;
+    ColorRGBA color;
+};
+void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material, int64_t localID);
 // The first scene's disc (radius 0.6, a fan of 24 triangles) and its ground strip, flat meshes.
 Mesh* MakeDiscMesh();
 Mesh* MakeGroundMesh();

@@ -6,6 +6,7 @@
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
+#include "Tools/DemoDataBuilder/TweensScene.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
 
@@ -183,6 +184,7 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
         if (withShadowsScene)
             build.scenes.push_back(core::string(kDemoShadowsScenePath));
         build.scenes.push_back(core::string(kDemoScriptsScenePath));
+        build.scenes.push_back(core::string(kDemoTweensScenePath));
         build.m_Version = kEngineVersionString;
         // The scripts scene's tappable disc hears the pointer through the mouse messages.
         build.usesOnMouseEvents = true;
@@ -241,6 +243,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kOrbitScriptLocalID));
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kTouchLoggerScriptLocalID));
     ListInteractionScripts(manager, assetsFile);
+    ListTweenScripts(manager, assetsFile);
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
@@ -348,7 +351,19 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddDemoScriptAsset(file, "Orbit", kOrbitScriptLocalID);
     AddDemoScriptAsset(file, "TouchLogger", kTouchLoggerScriptLocalID);
     AddInteractionScriptAssets(file);
+    AddTweenScriptAssets(file);
     return file.Write(path);
+}
+
+Camera* MakeOrthographicCamera(const ColorRGBA& background)
+{
+    Camera* camera = Produce<Camera>();
+    camera->SetDefaultValues();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(background);
+    return camera;
 }
 
 // The scene's camera: orthographic with a half height of 5 units, clearing to its background colour,
@@ -1067,17 +1082,6 @@ Texture2D* MakeSpritesTexture()
 // size are set before the sprite (whose first assignment sets the size to its natural one), then
 // the size again: set after the sprite, a draw mode would rescale the transform to keep the
 // drawn size.
-struct SceneSprite
-{
-    const char* name;
-    Sprite* sprite;
-    Vector3f position;
-    int32_t drawMode;
-    Vector2f size;
-    bool flip;
-    ColorRGBA color;
-};
-
 void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material, int64_t localID)
 {
     SpriteRenderer* renderer = Produce<SpriteRenderer>();
@@ -1225,12 +1229,7 @@ void AddFirstSceneSprites(DemoFile& file)
 Camera* MakeViewCamera(const char* name, const ColorRGBA& background, float depth, Transform*& transformOut,
                        GameObject*& gameObjectOut)
 {
-    Camera* camera = Produce<Camera>();
-    camera->SetDefaultValues();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(5.0f);
-    camera->SetClearFlags(Camera::kClearSolidColor);
-    camera->SetBackgroundColor(background);
+    Camera* camera = MakeOrthographicCamera(background);
     camera->SetDepth(depth);
     gameObjectOut = MakeSceneObject(name, Vector3f(0, 0, -10), Vector3f::one, *camera, transformOut);
     return camera;
@@ -1479,6 +1478,8 @@ bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, 
     const std::string shadowsAssets = "sharedassets" + std::to_string(shadowsIndex) + ".assets";
     const int scriptsIndex = shadowsIndex + (withShadowsScene ? 1 : 0);
     const std::string scriptsAssets = "sharedassets" + std::to_string(scriptsIndex) + ".assets";
+    const int tweensIndex = scriptsIndex + 1;
+    const std::string tweensAssets = "sharedassets" + std::to_string(tweensIndex) + ".assets";
     return MakeFolder(bundleFolder) && MakeFolder(data) && WriteText(bundleFolder + "/Info.plist", kInfoPlist) &&
            WriteText(data + "/boot.config", "gfx-enable-gfx-jobs=\nwait-for-native-debugger=0\n") &&
            WriteGlobalManagers(data + "/globalgamemanagers", withStressScene, withShadowsScene) &&
@@ -1493,7 +1494,9 @@ bool WriteBundleFiles(const std::string& bundleFolder, const std::string& data, 
            // The scripts scene's stored fields are written by a runtime over the managed folder.
            WriteManagedFolder(data) &&
            WriteScriptsScene(data + "/level" + std::to_string(scriptsIndex), scriptsIndex, data + "/Managed") &&
-           WritePreloadOnlyFile(data + "/" + scriptsAssets, scriptsAssets.c_str());
+           WritePreloadOnlyFile(data + "/" + scriptsAssets, scriptsAssets.c_str()) &&
+           WriteTweensScene(data + "/level" + std::to_string(tweensIndex), tweensIndex) &&
+           WritePreloadOnlyFile(data + "/" + tweensAssets, tweensAssets.c_str());
 }
 } // namespace DemoAuthoring
 

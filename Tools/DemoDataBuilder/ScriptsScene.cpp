@@ -34,27 +34,26 @@ const Vector3f kDiscPosition(0.0f, 1.0f, 0.0f), kGroundPosition(0.0f, -1.7f, 0.0
 
 void AddCamera(DemoFile& file)
 {
-    Camera* camera = Produce<Camera>();
-    camera->SetDefaultValues();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(5.0f);
-    camera->SetClearFlags(Camera::kClearSolidColor);
-    camera->SetBackgroundColor(ColorRGBA(0.15f, 0.2f, 0.25f, 1.0f));
+    Camera* camera = MakeOrthographicCamera(ColorRGBA(0.15f, 0.2f, 0.25f, 1.0f));
     Transform* transform = nullptr;
     GameObject* gameObject =
         MakeSceneObject("Main Camera", kCameraPosition, Quaternionf::identity, Vector3f::one, *camera, transform);
     AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
 }
 
-// A behaviour running one of the demo's scripts, which live in the global managers' assets: it keeps
-// the script's reference although the tool, running no scripts, cannot load it.
-MonoBehaviour* MakeScriptBehaviour(DemoFile& file, int64_t scriptLocalID)
+} // namespace
+
+// It keeps the script's reference although the tool, running no scripts, cannot load it.
+MonoBehaviour* DemoAuthoring::MakeScriptBehaviour(DemoFile& file, int64_t scriptLocalID)
 {
     MonoBehaviour* behaviour = Produce<MonoBehaviour>();
     behaviour->SetDefaultValues();
     behaviour->SetScript(s_FileReferences->Add(file.AddExternal(kGlobalManagerAssets), scriptLocalID), nullptr);
     return behaviour;
 }
+
+namespace
+{
 
 // A game object running the behaviour; objects are written when added, so a behaviour's stored
 // instance is made and filled before.
@@ -75,8 +74,8 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},    {"Tappable", 12}, {"Hanger", 13},
-                           {"ContactLogger", 14}, {"Panel", 15},   {"Trigger", 16},  {"Grower", 17}};
+} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},  {"Tappable", 12}, {"Hanger", 13},
+                           {"ContactLogger", 14}, {"Panel", 15}, {"Trigger", 16},  {"Grower", 17}};
 const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13, kPanelScript = 15,
               kTriggerScript = 16, kGrowerScript = 17;
 

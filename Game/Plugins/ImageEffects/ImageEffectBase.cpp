@@ -16,15 +16,12 @@
 
 using OrvixEngine::Camera;
 using OrvixEngine::Debug;
-using OrvixEngine::GL;
-using OrvixEngine::Graphics;
 using OrvixEngine::Material;
 using OrvixEngine::MonoBehaviour;
 using OrvixEngine::RenderTexture;
 using OrvixEngine::RenderTextureFormat;
 using OrvixEngine::Shader;
 using OrvixEngine::SystemInfo;
-using OrvixEngine::Texture;
 using OrvixEngine::TypeOf;
 
 namespace

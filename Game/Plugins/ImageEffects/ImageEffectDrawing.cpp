@@ -14,6 +14,7 @@
 #include "StandIns/Kestrom/KestromStrings.h"
 
 using OrvixEngine::Camera;
+using OrvixEngine::Debug;
 using OrvixEngine::GL;
 using OrvixEngine::Graphics;
 using OrvixEngine::Material;

@@ -2,6 +2,7 @@
 // state through the tween's curve. Steps that move a body hand the move to its Rigidbody.
 #include <cstring>
 
+#include "Game/Plugins/Tween/TweenColorHolder.h"
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Plugins/Tween/TweenKeys.h"
 #include "Game/Plugins/Tween/TweenTable.h"
@@ -199,7 +200,8 @@ void TweenEngine::ApplyRectangleValue()
     PublishValue(*this, ManagedBox(percentage == 1.0f ? v[1] : v[2]));
 }
 
-// Tint: row j of the values colours material j of the renderer.
+// Tint: the first colour holder takes row 0's colour; a renderer's material j takes row j's. The
+// holder is looked for at every step: one removed meanwhile gives way to the next.
 
 void TweenEngine::ApplyTint()
 {
@@ -208,11 +210,15 @@ void TweenEngine::ApplyTint()
     Color* cells = colorValues->Elements();
     for (uint64_t row = 0; row < rows; ++row)
         cells[row * 3 + 2] = Ease(EasingOf(*this), cells[row * 3], cells[row * 3 + 1], percentage);
-    Renderer* renderer = get_gameObject()->GetComponent<Renderer>();
-    if (!OrvixEngine::Object::op_Implicit(renderer))
-        return;
-    KestromString* property = KestromStringFromUTF8(KestromEnumValueText(TweenColorSlotClass(), colorSlot).c_str());
+    const TweenColorHolder holder = TweenColorHolder::Find(get_gameObject());
     const uint64_t column = percentage == 1.0f ? 1 : 2;
+    if (holder.renderer == nullptr)
+    {
+        holder.Write(cells[column]);
+        return;
+    }
+    Renderer* renderer = holder.renderer;
+    KestromString* property = KestromStringFromUTF8(KestromEnumValueText(TweenColorSlotClass(), colorSlot).c_str());
     for (uint64_t row = 0; row < rows; ++row)
     {
         ManagedArray<Material*>* materials = renderer->get_materials();

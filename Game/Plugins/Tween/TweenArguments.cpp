@@ -150,19 +150,24 @@ void TweenEngine::StartTypedTween(GameObject* target, ManagedHashtable* argument
     Launch(target, table);
 }
 
+void TweenEngine::LaunchChildCopies(GameObject* target, ManagedHashtable* table,
+                                    void (*launcher)(GameObject*, ManagedHashtable*))
+{
+    if (!ReadOr<bool>(table, kWithChildren, true))
+        return;
+    Transform::ChildEnumerator* children = target->get_transform()->GetEnumerator();
+    while (children->MoveNext())
+    {
+        ManagedHashtable* copy = table->Clone();
+        Write(copy, kChildCopy, true);
+        launcher(static_cast<Transform*>(children->get_Current())->get_gameObject(), copy);
+    }
+}
+
 void TweenEngine::StartTintToEnd(GameObject* target, ManagedHashtable* arguments)
 {
     ManagedHashtable* table = CleanArguments(arguments);
-    if (ReadOr<bool>(table, kWithChildren, true))
-    {
-        Transform::ChildEnumerator* children = target->get_transform()->GetEnumerator();
-        while (children->MoveNext())
-        {
-            ManagedHashtable* copy = table->Clone();
-            Write(copy, kChildCopy, true);
-            StartTintToEnd(static_cast<Transform*>(children->get_Current())->get_gameObject(), copy);
-        }
-    }
+    LaunchChildCopies(target, table, &StartTintToEnd);
     DefaultCurve(table);
     LaunchKind(target, table, kTint, kEnd);
 }

@@ -53,6 +53,7 @@ KestromClass* TweenColorSlotClass()
 namespace
 {
 KestromField* s_RunningList = nullptr;
+KestromField* s_FadeObject = nullptr;
 
 void DefineFields(ManagedClassDefinition<TweenEngine>& definition)
 {
@@ -131,6 +132,22 @@ void DefineClassWide(ManagedClassDefinition<TweenEngine>& definition)
         .Method<&TweenEngine::StartKickLocation>("StartKickLocation")
         .Method<&TweenEngine::StartKickOrientation>("StartKickOrientation")
         .Method<&TweenEngine::StartTweenA>("StartTweenA")
+        .Method<&TweenEngine::StartTintReturn>("StartTintReturn")
+        .Method<&TweenEngine::StartFadeReturn>("StartFadeReturn")
+        .Method<&TweenEngine::StartFaceReturn>("StartFaceReturn")
+        .Method<&TweenEngine::StartTravelReturn>("StartTravelReturn")
+        .Method<&TweenEngine::StartSizeReturn>("StartSizeReturn")
+        .Method<&TweenEngine::StartTurnReturn>("StartTurnReturn")
+        .Method<&TweenEngine::StartScreenFadeToEnd>("StartScreenFadeToEnd")
+        .Method<&TweenEngine::StartScreenFadeToEndFromValues>("StartScreenFadeToEndFromValues")
+        .Method<&TweenEngine::StartScreenFadeReturn>("StartScreenFadeReturn")
+        .Method<&TweenEngine::StartScreenFadeReturnFromValues>("StartScreenFadeReturnFromValues")
+        .Method<&TweenEngine::CreateFadeTexture>("CreateFadeTexture")
+        .Method<&TweenEngine::SetFadeDepth>("SetFadeDepth")
+        .Method<&TweenEngine::SetFadeTexture>("SetFadeTexture")
+        .Method<&TweenEngine::DestroyFadeObject>("DestroyFadeObject")
+        .Method<&TweenEngine::TraceLineSegments>("TraceLineSegments")
+        .Method<&TweenEngine::TracePathSegments>("TracePathSegments")
         .Method<&TweenEngine::CountAll>("CountAll")
         .Method<&TweenEngine::CountAllByKind>("CountAllByKind")
         .Method<&TweenEngine::CountOnObject>("CountOnObject")
@@ -202,6 +219,7 @@ KestromClass* TweenEngine::ManagedClass()
         DefineClassWide(definition);
         DefineCurves(definition);
         s_RunningList = AddManagedStaticField<ManagedArrayList*>(definition.Done(), "runningList");
+        s_FadeObject = AddManagedStaticField<GameObject*>(definition.Done(), "fadeObject");
         return definition.Done();
     }();
     return s_Class;
@@ -214,6 +232,12 @@ ManagedArrayList* TweenEngine::RunningList()
     if (list == nullptr)
         list = ManagedArrayList::New();
     return list;
+}
+
+GameObject*& TweenEngine::FadeObjectSlot()
+{
+    ManagedClass();
+    return ManagedStatic<GameObject*>(s_FadeObject);
 }
 
 namespace

@@ -12,7 +12,8 @@
 namespace OrvixEngine
 {
 struct Transform;
-}
+struct Texture2D;
+} // namespace OrvixEngine
 
 // TweenRepeat: what happens at the end of a run.
 enum class TweenRepeat : int32_t
@@ -174,6 +175,79 @@ struct TweenEngine : OrvixEngine::MonoBehaviour
     static void StartTweenA(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
     static void StartTweenAFromValues(OrvixEngine::GameObject* target, OrvixEngine::Vector3 amount, float time);
 
+    // Return launchers: the target takes the given state at once and tweens back to the one it had.
+    static void StartTintReturn(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void StartTintReturnFromValues(OrvixEngine::GameObject* target, OrvixEngine::Color color, float time);
+    static void StartFadeReturn(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void StartFadeReturnFromValues(OrvixEngine::GameObject* target, float alpha, float time);
+    static void StartFaceReturn(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void StartFaceReturnFromValues(OrvixEngine::GameObject* target, OrvixEngine::Vector3 point, float time);
+    static void StartTravelReturn(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void StartTravelReturnFromValues(OrvixEngine::GameObject* target, OrvixEngine::Vector3 position, float time);
+    static void StartSizeReturn(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void StartSizeReturnFromValues(OrvixEngine::GameObject* target, OrvixEngine::Vector3 scale, float time);
+    static void StartTurnReturn(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void StartTurnReturnFromValues(OrvixEngine::GameObject* target, OrvixEngine::Vector3 angles, float time);
+    // A tint launcher on every direct child first, each with a copy of the table marked as one.
+    static void LaunchChildCopies(OrvixEngine::GameObject* target, ManagedHashtable* table,
+                                  void (*launcher)(OrvixEngine::GameObject*, ManagedHashtable*));
+
+    // Screen fades: tints of the one full-screen GUI texture object, which must exist.
+    // The class-wide reference; the object may have been destroyed since.
+    static OrvixEngine::GameObject*& FadeObjectSlot();
+    static OrvixEngine::Texture2D* CreateFadeTexture(OrvixEngine::Color color);
+    static OrvixEngine::GameObject* CreateFadeObject(OrvixEngine::Texture2D* texture, int32_t depth);
+    static OrvixEngine::GameObject* CreateFadeObject(OrvixEngine::Texture2D* texture);
+    static OrvixEngine::GameObject* CreateFadeObject();
+    static void SetFadeDepth(int32_t depth);
+    static void SetFadeTexture(OrvixEngine::Texture2D* texture);
+    static void DestroyFadeObject();
+    static void StartScreenFadeToEnd(ManagedHashtable* arguments);
+    static void StartScreenFadeToEndFromValues(float alpha, float time);
+    static void StartScreenFadeReturn(ManagedHashtable* arguments);
+    static void StartScreenFadeReturnFromValues(float alpha, float time);
+
+    // Routes without animating: a point at a fraction, placing on it, and drawing with gizmo lines.
+    // A transform array is read as its world positions at the call.
+    static ManagedArray<OrvixEngine::Vector3>* RoutePoints(KestromObject* route);
+    static ManagedArray<OrvixEngine::Vector3>* PositionsOf(ManagedArray<OrvixEngine::Transform*>* transforms);
+    static OrvixEngine::Vector3 PathPoint(ManagedArray<OrvixEngine::Vector3>* route, float fraction);
+    static OrvixEngine::Vector3 PathPoint(ManagedArray<OrvixEngine::Transform*>* route, float fraction);
+    static void PlaceOnPath(OrvixEngine::GameObject* target, ManagedArray<OrvixEngine::Vector3>* route, float fraction);
+    static void PlaceOnPath(OrvixEngine::GameObject* target, ManagedArray<OrvixEngine::Transform*>* route,
+                            float fraction);
+    static void PlaceOnPath(OrvixEngine::Transform* target, ManagedArray<OrvixEngine::Vector3>* route, float fraction);
+    static void PlaceOnPath(OrvixEngine::Transform* target, ManagedArray<OrvixEngine::Transform*>* route,
+                            float fraction);
+    static void TraceLine(ManagedArray<OrvixEngine::Vector3>* points);
+    static void TraceLine(ManagedArray<OrvixEngine::Vector3>* points, OrvixEngine::Color color);
+    static void TraceLine(ManagedArray<OrvixEngine::Transform*>* points);
+    static void TraceLine(ManagedArray<OrvixEngine::Transform*>* points, OrvixEngine::Color color);
+    static void TraceLineGizmo(ManagedArray<OrvixEngine::Vector3>* points);
+    static void TraceLineGizmo(ManagedArray<OrvixEngine::Vector3>* points, OrvixEngine::Color color);
+    static void TraceLineGizmo(ManagedArray<OrvixEngine::Transform*>* points);
+    static void TraceLineGizmo(ManagedArray<OrvixEngine::Transform*>* points, OrvixEngine::Color color);
+    static void TraceLineHandle(ManagedArray<OrvixEngine::Vector3>* points);
+    static void TraceLineHandle(ManagedArray<OrvixEngine::Vector3>* points, OrvixEngine::Color color);
+    static void TraceLineHandle(ManagedArray<OrvixEngine::Transform*>* points);
+    static void TraceLineHandle(ManagedArray<OrvixEngine::Transform*>* points, OrvixEngine::Color color);
+    static void TracePath(ManagedArray<OrvixEngine::Vector3>* route);
+    static void TracePath(ManagedArray<OrvixEngine::Vector3>* route, OrvixEngine::Color color);
+    static void TracePath(ManagedArray<OrvixEngine::Transform*>* route);
+    static void TracePath(ManagedArray<OrvixEngine::Transform*>* route, OrvixEngine::Color color);
+    static void TracePathGizmo(ManagedArray<OrvixEngine::Vector3>* route);
+    static void TracePathGizmo(ManagedArray<OrvixEngine::Vector3>* route, OrvixEngine::Color color);
+    static void TracePathGizmo(ManagedArray<OrvixEngine::Transform*>* route);
+    static void TracePathGizmo(ManagedArray<OrvixEngine::Transform*>* route, OrvixEngine::Color color);
+    static void TracePathHandle(ManagedArray<OrvixEngine::Vector3>* route);
+    static void TracePathHandle(ManagedArray<OrvixEngine::Vector3>* route, OrvixEngine::Color color);
+    static void TracePathHandle(ManagedArray<OrvixEngine::Transform*>* route);
+    static void TracePathHandle(ManagedArray<OrvixEngine::Transform*>* route, OrvixEngine::Color color);
+    static void TraceLineSegments(ManagedArray<OrvixEngine::Vector3>* points, OrvixEngine::Color color,
+                                  KestromString* mode);
+    static void TracePathSegments(ManagedArray<OrvixEngine::Vector3>* route, OrvixEngine::Color color,
+                                  KestromString* mode);
+
     // The component's life.
     void Awake();
     ManagedEnumerator* Start();
@@ -245,6 +319,10 @@ struct TweenEngine : OrvixEngine::MonoBehaviour
     void ApplyKickSize();
 
     // Follow functions: one smoothing step toward a target, no state kept.
+    static void FollowTint(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void FollowTint(OrvixEngine::GameObject* target, OrvixEngine::Color color, float time);
+    static void FollowOpacity(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void FollowOpacity(OrvixEngine::GameObject* target, float alpha, float time);
     static void FollowTravel(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
     static void FollowTravel(OrvixEngine::GameObject* target, OrvixEngine::Vector3 position, float time);
     static void FollowSize(OrvixEngine::GameObject* target, ManagedHashtable* arguments);

@@ -1,5 +1,6 @@
 // Follow functions: each call moves one property one critically damped step toward its target,
 // from rest, and keeps nothing between calls. Angles take the shorter way.
+#include "Game/Plugins/Tween/TweenColorHolder.h"
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Plugins/Tween/TweenKeys.h"
 #include "Game/Plugins/Tween/TweenTable.h"
@@ -78,6 +79,44 @@ ManagedHashtable* PairTable(const char* key, KestromObject* value, float time)
     return TweenEngine::BuildArgumentTable(pairs);
 }
 } // namespace
+
+void TweenEngine::FollowTint(GameObject* target, ManagedHashtable* arguments)
+{
+    RequireTarget(target);
+    ManagedHashtable* table = CleanArguments(arguments);
+    if (ReadOr<bool>(table, kWithChildren, true))
+    {
+        Transform::ChildEnumerator* children = target->get_transform()->GetEnumerator();
+        while (children->MoveNext())
+            FollowTint(static_cast<Transform*>(children->get_Current())->get_gameObject(), table);
+    }
+    const float smoothTime = SmoothTime(table);
+    const TweenColorHolder holder = TweenColorHolder::Find(target);
+    const Color start = holder.Read();
+    const Color end = TweenColorHolder::EndColor(table, start);
+    const float frame = Time::get_deltaTime();
+    holder.Write(Color{FollowStep(start.r, end.r, smoothTime, frame), FollowStep(start.g, end.g, smoothTime, frame),
+                       FollowStep(start.b, end.b, smoothTime, frame), FollowStep(start.a, end.a, smoothTime, frame)});
+}
+
+void TweenEngine::FollowTint(GameObject* target, Color color, float time)
+{
+    FollowTint(target, PairTable(kTint, ManagedBox(color), time));
+}
+
+// The opacity is the alpha of a tint; without one the null under "a" fails the cleaning.
+void TweenEngine::FollowOpacity(GameObject* target, ManagedHashtable* arguments)
+{
+    if (arguments == nullptr)
+        KestromThrowCorlib("NullReferenceException", nullptr);
+    arguments->set_Item(kA, arguments->get_Item(kOpacity));
+    FollowTint(target, arguments);
+}
+
+void TweenEngine::FollowOpacity(GameObject* target, float alpha, float time)
+{
+    FollowOpacity(target, PairTable(kOpacity, ManagedBox(alpha), time));
+}
 
 void TweenEngine::FollowTravel(GameObject* target, ManagedHashtable* arguments)
 {

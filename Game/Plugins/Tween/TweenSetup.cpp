@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Game/Plugins/Tween/TweenColorHolder.h"
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Plugins/Tween/TweenKeys.h"
 #include "Game/Plugins/Tween/TweenTable.h"
@@ -202,32 +203,26 @@ void TweenEngine::PrepareRectValue()
     rectValues->Elements()[1] = Read<Rect>(arguments, kEnd);
 }
 
-// Tint: one row per material of the object's renderer, else one row from nothing.
+// Tint: one row per material of a renderer, else one row from the first colour holder (or from
+// nothing).
 
 void TweenEngine::PrepareTintEnd()
 {
-    Renderer* renderer = get_gameObject()->GetComponent<Renderer>();
-    ManagedArray<Material*>* materials =
-        OrvixEngine::Object::op_Implicit(renderer) ? renderer->get_materials() : nullptr;
-    const uint64_t rows = materials != nullptr && materials->Length() > 0 ? materials->Length() : 1;
+    const TweenColorHolder holder = TweenColorHolder::Find(get_gameObject());
+    ManagedArray<Material*>* materials = holder.renderer != nullptr ? holder.renderer->get_materials() : nullptr;
+    const bool perMaterial = materials != nullptr && materials->Length() > 0;
+    const uint64_t rows = perMaterial ? materials->Length() : 1;
     colorValues = ManagedArray<Color>::New(rows * 3);
     Color* cells = colorValues->Elements();
     KestromString* property = KestromStringFromUTF8(KestromEnumValueText(TweenColorSlotClass(), colorSlot).c_str());
     for (uint64_t row = 0; row < rows; ++row)
     {
-        if (materials != nullptr && materials->Length() > 0)
+        if (perMaterial)
             cells[row * 3] = materials->Elements()[row]->GetColor(property);
+        else if (holder.renderer == nullptr)
+            cells[row * 3] = holder.Read();
         Color& end = cells[row * 3 + 1];
-        end = cells[row * 3];
-        if (Has(arguments, kTint))
-            end = Read<Color>(arguments, kTint);
-        else
-        {
-            end.r = ReadOr<float>(arguments, kR, end.r);
-            end.g = ReadOr<float>(arguments, kG, end.g);
-            end.b = ReadOr<float>(arguments, kB, end.b);
-            end.a = ReadOr<float>(arguments, kA, end.a);
-        }
+        end = TweenColorHolder::EndColor(arguments, cells[row * 3]);
         if (Has(arguments, kMagnitude))
             end.a = Read<float>(arguments, kMagnitude);
         else if (Has(arguments, kOpacity))
@@ -284,21 +279,7 @@ void TweenEngine::PrepareTravelOffset()
 
 void TweenEngine::PrepareTravelRoute()
 {
-    KestromObject* route = arguments->get_Item(kRoute);
-    ManagedArray<Vector3>* points = ManagedAsArray<Vector3>(route);
-    if (points == nullptr)
-    {
-        ManagedArray<Transform*>* transforms = ManagedAsArray<Transform*>(route, true);
-        if (transforms == nullptr)
-            ManagedRaiseUnboxFailure(route, KestromArrayClass(ManagedClassOf<Transform>(), 1));
-        points = NewVectors(transforms->Length());
-        for (uint64_t i = 0; i < transforms->Length(); ++i)
-        {
-            if (transforms->Elements()[i] == nullptr)
-                KestromThrowCorlib("NullReferenceException", "A route transform is null.");
-            points->Elements()[i] = transforms->Elements()[i]->get_position();
-        }
-    }
+    ManagedArray<Vector3>* points = RoutePoints(arguments->get_Item(kRoute));
     const uint64_t n = points->Length();
     if (n == 1)
     {

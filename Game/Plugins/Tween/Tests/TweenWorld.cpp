@@ -3,9 +3,16 @@
 #include "Game/Plugins/Tween/Tests/TweenWorld.h"
 
 #include "Game/Plugins/Tween/PluginsImage.h"
+#include "Runtime/Graphics/GUI/Bindings/GUIBindings.h"
+#include "Runtime/Graphics/GUI/GUIElement.h"
+#include "Runtime/Graphics/GUI/GUITexture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/WaitInstructions.h"
+#include "Runtime/Mono/ManagedApi/IMGUIModule/IMGUIModuleImage.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
@@ -26,6 +33,16 @@ double ReadTestClock()
     return s_Now;
 }
 ElapsedTimeSource s_PreviousSource = nullptr;
+
+// Beside the clock, GUI textures: a colour holder the tints reach through the managed API.
+void RegisterTweenWorldClasses()
+{
+    RegisterTimeManagerClass();
+    RegisterTextureClass();
+    RegisterTexture2DClass();
+    RegisterGUIElementClass();
+    RegisterGUITextureClass();
+}
 
 void Hear(const char* name, KestromObject* value)
 {
@@ -72,7 +89,13 @@ void TweenWorld::SetUp()
 {
     TweenEngine::ManagedClass();
     TweenListener::ManagedClass();
-    StartWithEngineClasses(kGamePluginsImage, &RegisterTimeManagerClass);
+    StartWithEngineClasses(kGamePluginsImage, &RegisterTweenWorldClasses);
+    // The GUI texture's managed class lives in the immediate-mode GUI's image: listed after the
+    // game's, its wrappers are of that class.
+    m_Manager->m_AssemblyNames.push_back(core::string(kIMGUIModuleImage));
+    m_Manager->LoadAssemblies();
+    m_Manager->BuildNativeTypeTables();
+    RegisterGUIInternalCalls();
     // The coroutines wait on the engine's own WaitForSeconds.
     GetCoreScriptingClasses().waitForSeconds = OrvixEngine::WaitForSeconds::ManagedClass();
     s_Now = 100.0;

@@ -19,12 +19,24 @@ ScriptingObjectPtr GUILayer_CUSTOM_INTERNAL_CALL_HitTest(ScriptingObjectPtr self
 
 void GUITexture_Set_Custom_PropTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
-    GetNativeOrRaise<GUITexture>(self).SetTexture(dynamic_object_cast<Texture>(GetCachedPtrFromScriptingObject(texture)));
+    GetNativeOrRaise<GUITexture>(self).SetTexture(
+        dynamic_object_cast<Texture>(GetCachedPtrFromScriptingObject(texture)));
 }
 
 void GUITexture_CUSTOM_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBA* value)
 {
     GetNativeOrRaise<GUITexture>(self).SetColor(*value);
+}
+
+void GUITexture_CUSTOM_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBA* value)
+{
+    *value = GetNativeOrRaise<GUITexture>(self).GetColor();
+}
+
+ScriptingObjectPtr GUITexture_Get_Custom_PropTexture(ScriptingObjectPtr self)
+{
+    Texture* texture = GetNativeOrRaise<GUITexture>(self).GetTexture();
+    return texture != nullptr ? GetScriptingWrapperForInstanceID(texture->GetInstanceID()) : nullptr;
 }
 
 void RegisterGUIInternalCalls()
@@ -35,6 +47,10 @@ void RegisterGUIInternalCalls()
                          reinterpret_cast<const void*>(&GUITexture_Set_Custom_PropTexture));
     RegisterInternalCall("OrvixEngine.GUITexture::INTERNAL_set_color",
                          reinterpret_cast<const void*>(&GUITexture_CUSTOM_INTERNAL_set_color));
+    RegisterInternalCall("OrvixEngine.GUITexture::INTERNAL_get_color",
+                         reinterpret_cast<const void*>(&GUITexture_CUSTOM_INTERNAL_get_color));
+    RegisterInternalCall("OrvixEngine.GUITexture::get_texture",
+                         reinterpret_cast<const void*>(&GUITexture_Get_Custom_PropTexture));
 }
 
 namespace

@@ -65,7 +65,8 @@ TEST_F(GUIBindingsTest, CallsAreRegisteredUnderTheirManagedNames)
 {
     RegisterGUIInternalCalls();
     for (const char* name : {"OrvixEngine.GUILayer::INTERNAL_CALL_HitTest", "OrvixEngine.GUITexture::set_texture",
-                             "OrvixEngine.GUITexture::INTERNAL_set_color"})
+                             "OrvixEngine.GUITexture::INTERNAL_set_color", "OrvixEngine.GUITexture::INTERNAL_get_color",
+                             "OrvixEngine.GUITexture::get_texture"})
         EXPECT_NE(RuntimeLookupInternalCall(name), nullptr) << name;
 }
 
@@ -85,6 +86,10 @@ TEST_F(GUIBindingsTest, TextureAndColourReachTheGUITexture)
     const ColorRGBA colour(0.25f, 0.5f, 1.5f, 0.75f);
     GUITexture_CUSTOM_INTERNAL_set_color(self.Get(), &colour);
     EXPECT_EQ(element->GetColor(), colour);
+    ColorRGBA read(0, 0, 0, 0);
+    GUITexture_CUSTOM_INTERNAL_get_color(self.Get(), &read);
+    EXPECT_EQ(read, colour);
+    EXPECT_EQ(GUITexture_Get_Custom_PropTexture(self.Get()), nullptr) << "no texture, no wrapper";
 }
 
 TEST_F(GUIBindingsTest, ALayerWithoutACameraHitsNothing)
@@ -107,6 +112,12 @@ TEST_F(GUIBindingsTest, MissingOrForeignReceiversRaiseNullReference)
         [&] { GUITexture_Set_Custom_PropTexture(nullptr, nullptr); },
         [&] { GUITexture_CUSTOM_INTERNAL_set_color(layerWrapper.Get(), &colour); },
         [&] { GUILayer_CUSTOM_INTERNAL_CALL_HitTest(dead.Get(), &point); },
+        [&]
+        {
+            ColorRGBA read;
+            GUITexture_CUSTOM_INTERNAL_get_color(dead.Get(), &read);
+        },
+        [&] { GUITexture_Get_Custom_PropTexture(layerWrapper.Get()); },
     };
     for (const std::function<void()>& call : calls)
         EXPECT_EQ(CatchRaised(call).className, "NullReferenceException");

@@ -1,0 +1,134 @@
+// The demo's tweens scene ("-scene tweens") run by the player executable: its "TweenShowcase" has
+// "Runner" travel across the top and back and "Ghost" fade to 0.2 under a kick, through the game
+// plugins' tweening engine; the frames and the state come out the same whatever the job worker count.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Classes/Tests/BundleFolderTest.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
+
+namespace
+{
+class TweensSceneTest : public BundleFolderTest
+{
+protected:
+    static void SetUpTestSuite() { MakeBundle("orvix-tweens-bundle", ""); }
+
+    static std::string Player(const std::string& arguments)
+    {
+        return "XDG_DATA_HOME='" + s_Bundle + "/prefs' " + ENGINE_PLAYER_PATH + " " + s_Bundle + " -scene tweens " +
+               arguments;
+    }
+};
+
+// The lines that report a failure, but the start-up reports of engine classes and methods the
+// images do not define yet and the device's extension list.
+std::string Failures(const std::string& text)
+{
+    std::string failures;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const bool lookup = line.rfind("Unable to find type [", 0) == 0 || line.rfind("Unable to find method ", 0) == 0;
+        if (!lookup && line.find("GL_") == std::string::npos &&
+            (line.find("rror") != std::string::npos || line.find("xception") != std::string::npos ||
+             line.find("Tween: ") != std::string::npos))
+            failures += line + "\n";
+    }
+    return failures;
+}
+
+std::string HashOf(const std::string& text)
+{
+    const size_t at = text.find("state hash: ");
+    return at == std::string::npos ? std::string() : text.substr(at + 12, 16);
+}
+
+struct Probe
+{
+    const char* what;
+    int x, y; // from the bottom left, as the frame is read back
+    int rgb[3];
+};
+
+// The splash takes the player's first 60 frames: the scene's 30th and 60th frames are the player's
+// 90th and 120th. The camera shows 6.4 pixels a unit, the origin at (32, 32), cleared to (0.15, 0.2,
+// 0.25). Runner (0.95, 0.6, 0.2), one unit square, travels from (-3, 2) to (3, 2) in 2 s on the
+// default sine in-out curve: 29 updates (0.953 s) in, 46% of the way, near x = -0.24; by the 60th
+// it is close to its end, x = 2.96. Ghost (0.4, 0.8, 1.0) at (0, -1.5) fades on the circular
+// ease-out over 1.5 s: about 0.25 opaque at the 30th frame, its kick (a second long) over by then;
+// at the 60th it is at 0.2, over the background (premultiplied: colour x 0.2 + background x 0.8).
+TEST_F(TweensSceneTest, RunnerTravelsAndGhostFadesOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const struct
+    {
+        const char* golden;
+        const char* frames;
+        std::vector<Probe> probes;
+    } shots[] = {
+        {"tweens-030",
+         "90",
+         {{"Runner in the middle of the top", 30, 45, {242, 153, 51}},
+          {"where Runner started", 13, 45, {38, 51, 64}},
+          {"Ghost about a quarter opaque", 32, 22, {55, 90, 112}}}},
+        {"tweens-060",
+         "120",
+         {{"Runner at its end", 51, 45, {242, 153, 51}},
+          {"the middle of the top", 30, 45, {38, 51, 64}},
+          {"Ghost at 0.2", 32, 22, {51, 82, 102}}}},
+    };
+    for (const auto& shot : shots)
+    {
+        const std::string picture = s_Bundle + "/" + shot.golden + ".png";
+        ASSERT_EQ(
+            Run(Player(std::string("-headless -screen 64x64 -frames ") + shot.frames + " -screenshot " + picture)), 0)
+            << s_Output;
+        EXPECT_EQ(Failures(s_Output), "") << shot.golden;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << s_Output;
+        ASSERT_EQ(width, 64);
+        ASSERT_EQ(height, 64);
+        for (const Probe& probe : shot.probes)
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(rgba[size_t((probe.y * width + probe.x) * 4 + channel)], probe.rgb[channel], 3)
+                    << probe.what << " in " << shot.golden << ", channel " << channel;
+        // Drawn by this player and looked at: no outside reference exists for the whole picture.
+        EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
+    }
+}
+
+// The launches draw tween identifiers from the generator seeded with 7; the tweens' objects and
+// their state come out the same on 0, 1 and 4 job workers.
+TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
+{
+    std::string first;
+    for (const char* workers : {"0", "1", "4"})
+    {
+        ASSERT_EQ(Run(Player(std::string("-force-gfx-null -frames 150 -state-hash -random-seed 7 -job-worker-count ") +
+                             workers)),
+                  0)
+            << s_Output;
+        EXPECT_EQ(Failures(s_Output), "") << workers << " workers";
+        if (first.empty())
+            first = HashOf(s_Output);
+        EXPECT_FALSE(first.empty()) << s_Output;
+        EXPECT_EQ(HashOf(s_Output), first) << workers << " workers\n" << s_Output;
+    }
+    // No outside reference gives this value: this player's hash of the scene at the 150th frame,
+    // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on
+    // purpose (last: Runner and Ghost).
+    EXPECT_EQ(first, "0ee892b563574413");
+}
+} // namespace
