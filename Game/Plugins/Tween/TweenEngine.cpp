@@ -3,6 +3,7 @@
 #include "Game/Plugins/Tween/TweenEngine.h"
 
 #include "Game/Plugins/Tween/PluginsImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Texture.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
