@@ -173,7 +173,7 @@ void BM_RapidJsonHandWalkRoundTrip(benchmark::State& state)
         KestromString* text = KestromStringFromUTF8Length(buffer.GetString(), buffer.GetSize());
         const std::string utf8 = KestromStringToUTF8(text);
         rapidjson::Document document;
-        document.Parse<rapidjson::kParseFullPrecisionFlag>(utf8.data(), utf8.size());
+        document.Parse(utf8.data(), utf8.size());
         auto* back = ManagedList<SampleContainerRecord>::New();
         for (const rapidjson::Value& value : document.GetArray())
             back->Add(ReadContainer(value));

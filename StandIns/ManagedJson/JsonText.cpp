@@ -38,11 +38,13 @@ KestromString* Write(KestromObject* value, const JsonWalkOptions& options, bool 
 
 } // namespace
 
+// Numbers take RapidJSON's normal-precision path: its full-precision one shifts by the bit count
+// of a zero mantissa for texts such as "0e204" (found by the text fuzzer).
 bool JsonParseText(const char* text, size_t length, rapidjson::Document& document)
 {
     if (JSONNestsDeeperThan(text, length, kJsonMaxDepth))
         return false;
-    document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(text, length);
+    document.Parse<rapidjson::kParseIterativeFlag>(text, length);
     return !document.HasParseError();
 }
 

@@ -131,6 +131,13 @@ TEST(JsonText, RefusesNestingDeeperThanTheWalkReads)
               "The text is no JSON, or nests deeper than 64 levels.");
 }
 
+TEST(JsonText, ZeroWithAHugeExponentReadsAsZero)
+{
+    // A finding of the text fuzzer: the number of this text, in a member the reader skips and in
+    // one it reads.
+    EXPECT_EQ(JsonText::Deserialize<TestTree>(Text("{\"Other\":0e204,\"Ratio\":0e204}"))->Ratio, 0.0);
+}
+
 TEST(JsonText, UnknownMembersAreSkipped)
 {
     TestLeaf* leaf = JsonText::Deserialize<TestLeaf>(Text("{\"Other\":{\"a\":[1,2]},\"Count\":9}"));
