@@ -4,6 +4,8 @@
 // member's field looked up in the record by name, then read or stored at its offset.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,7 +37,8 @@ const KestromField* Field(const KestromClass* klass, const char* name)
         for (const KestromField* field : k->fields)
             if (field->name == name)
                 return field;
-    return nullptr;
+    std::fprintf(stderr, "no field %s in %s\n", name, klass->name.c_str());
+    std::abort();
 }
 
 template <class T> T& At(KestromObject* object, const char* name)
