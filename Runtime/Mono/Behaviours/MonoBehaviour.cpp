@@ -1,7 +1,6 @@
 // MonoBehaviour: the managed instance, the script it runs, its serialized
 // form and its registration.
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
-#include "Runtime/Mono/Behaviours/MonoBehaviourImageFilters.h"
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Strings/StringFormat.h"
@@ -300,8 +299,6 @@ void MonoBehaviour::UnlinkNodes()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
-    if (auto remove = GetMonoBehaviourImageFilterHooks().remove)
-        remove(*this);
 }
 
 template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)

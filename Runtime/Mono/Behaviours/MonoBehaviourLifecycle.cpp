@@ -152,6 +152,11 @@ void MonoBehaviour::RegisterWithManager()
 void MonoBehaviour::UnregisterFromManager()
 {
     UnlinkNodes();
+    // On the main thread, while the game object and its camera still live (not from the
+    // destructor, which may run on the batch-delete thread).
+    if (GetMethod(kSlotRenderImage) != nullptr)
+        if (auto remove = GetMonoBehaviourImageFilterHooks().remove)
+            remove(*this);
     SetAudioFilterBypass(true);
     if (IsStateMachineBehaviour() || GetInstance() == nullptr)
         return;
