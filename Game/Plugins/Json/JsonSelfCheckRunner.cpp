@@ -30,11 +30,17 @@ KestromClass* JsonSelfCheckRunner::ManagedClass()
             .Field<&JsonSelfCheckRunner::step>("step")
             .Field<&JsonSelfCheckRunner::checks>("checks")
             .Field<&JsonSelfCheckRunner::finished>("finished")
+            .Method<&JsonSelfCheckRunner::Construct>(".ctor")
             .Method<&JsonSelfCheckRunner::BeginChecks>("Start")
             .Method<&JsonSelfCheckRunner::Tick>("Update")
             .Method<&JsonSelfCheckRunner::RunStep>("RunStep")
             .Done();
     return s_Class;
+}
+
+void JsonSelfCheckRunner::Construct()
+{
+    step = 5;
 }
 
 void JsonSelfCheckRunner::BeginChecks()

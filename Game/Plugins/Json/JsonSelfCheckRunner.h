@@ -17,6 +17,8 @@ struct JsonSelfCheckRunner : OrvixEngine::MonoBehaviour
     bool finished;
 
     static KestromClass* ManagedClass();
+    // A new runner's step is 5 until it starts.
+    void Construct();
 
     void BeginChecks();
     void Tick();

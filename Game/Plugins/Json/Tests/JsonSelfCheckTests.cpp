@@ -112,6 +112,7 @@ TEST_F(JsonSelfChecks, RunnerStepsFollowTheRealTimeClock)
     OrvixEngine::GameObject* holder = NewObject("runner");
     auto* runner = static_cast<JsonSelfCheckRunner*>(GetOrCreateScriptingWrapper(
         AddScript(*static_cast<::GameObject*>(holder->GetNativePointer()), JsonSelfCheckRunner::ManagedClass())));
+    EXPECT_EQ(runner->step, 5) << "until it starts";
     // No display: the start fails before the checks and the reference time are set.
     EXPECT_THROW(runner->BeginChecks(), KestromException);
     EXPECT_EQ(runner->checks, nullptr);
