@@ -60,17 +60,6 @@ template <class C> C* MakeConverter()
 }
 } // namespace
 
-template <class Target> bool WriteOnlyConverter<Target>::CanConvert(ManagedSystemType* objectType)
-{
-    return objectType == OrvixEngine::TypeOf<Target>();
-}
-
-template <class Target>
-KestromObject* WriteOnlyConverter<Target>::ReadJson(JsonReader*, ManagedSystemType*, KestromObject*, JsonSerializer*)
-{
-    KestromThrowCorlib("NotImplementedException", "This converter only writes.");
-}
-
 KestromClass* Vector2JsonConverter::ManagedClass()
 {
     static KestromClass* s_Class = DefineConverter<Vector2JsonConverter>("Vector2JsonConverter");

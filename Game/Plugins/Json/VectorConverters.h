@@ -2,7 +2,9 @@
 // Converters that write the engine's vectors as small objects of named float members, and a
 // record's object with the list of its member names first. They write only: reading is left to
 // the package's default walk.
+#include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
+#include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/ManagedJson/JsonConverter.h"
 
 struct SampleDataRecord;
@@ -10,11 +12,13 @@ struct SampleDataRecord;
 // What every converter here answers the same: exactly the one type, and no reading.
 template <class Target> struct WriteOnlyConverter : JsonConverter
 {
-    bool CanConvert(ManagedSystemType* objectType);
+    bool CanConvert(ManagedSystemType* objectType) { return objectType == OrvixEngine::TypeOf<Target>(); }
     bool get_CanRead() { return false; }
     // NotImplementedException: the package never asks, as get_CanRead is false.
-    KestromObject* ReadJson(JsonReader* reader, ManagedSystemType* objectType, KestromObject* existingValue,
-                            JsonSerializer* serializer);
+    KestromObject* ReadJson(JsonReader*, ManagedSystemType*, KestromObject*, JsonSerializer*)
+    {
+        KestromThrowCorlib("NotImplementedException", "This converter only writes.");
+    }
 };
 
 struct Vector2JsonConverter : WriteOnlyConverter<OrvixEngine::Vector2>
