@@ -67,7 +67,7 @@ engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/
 # them through the managed classes with the core calls registered.
 engine_library(RenderingBindings        FOLDERS Runtime/Graphics/Camera/Bindings          DEPENDS Rendering Player Scripting
                                                                                                   MaterialBindings
-                                        TESTS ScriptingTestSupport CoreBindings MeshBindings)
+                                        TESTS ScriptingTestSupport CoreBindings MeshBindings CoreBindingsTestSupport)
 # The managed sprite and sprite renderer API's internal calls. Its tests call them on the material
 # tests' wrapper stand-in.
 engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Rendering Scripting
