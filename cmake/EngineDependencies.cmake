@@ -7,6 +7,7 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+pkg_check_modules(BSON REQUIRED IMPORTED_TARGET libbson-1.0)
 
 find_library(GLU_LIBRARY GLU REQUIRED)
 add_library(Dep::GLU UNKNOWN IMPORTED)
@@ -19,6 +20,7 @@ add_library(Dep::Bullet ALIAS PkgConfig::BULLET)
 add_library(Dep::Clipper ALIAS PkgConfig::POLYCLIPPING)
 add_library(Dep::SndFile ALIAS PkgConfig::SNDFILE)
 add_library(Dep::ENet ALIAS PkgConfig::ENET)
+add_library(Dep::BSON ALIAS PkgConfig::BSON)
 
 # Reference libraries, linked by benchmark programs only.
 if(ENGINE_BUILD_BENCHMARKS)

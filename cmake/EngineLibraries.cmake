@@ -24,8 +24,11 @@ engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi         
 # tests run it in the core bindings' test world.
 engine_library(ManagedUI                FOLDERS Managed/UI                                DEPENDS ManagedApi
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
+# The managed JSON package (image "Json.dll") over RapidJSON and libbson.
+engine_library(ManagedJson              FOLDERS StandIns/ManagedJson                      DEPENDS ManagedApi
+                                        TESTS ScriptingTestSupport GamePlugins)
 # The game's plugin scripts (the tweening engine) over the managed API.
-engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi
+engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi ManagedJson
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport GUIBindings)
 engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting ManagedApi)
 # The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
@@ -68,7 +71,7 @@ engine_library(Rendering                FOLDERS Runtime/Graphics/Camera Runtime/
 # them through the managed classes with the core calls registered.
 engine_library(RenderingBindings        FOLDERS Runtime/Graphics/Camera/Bindings          DEPENDS Rendering Player Scripting
                                                                                                   MaterialBindings
-                                        TESTS ScriptingTestSupport CoreBindings MeshBindings)
+                                        TESTS ScriptingTestSupport CoreBindings MeshBindings CoreBindingsTestSupport)
 # The managed sprite and sprite renderer API's internal calls. Its tests call them on the material
 # tests' wrapper stand-in.
 engine_library(SpriteBindings           FOLDERS Runtime/Graphics/Sprite/Bindings          DEPENDS Graphics Rendering Scripting
@@ -111,14 +114,14 @@ engine_library(Physics                  FOLDERS Modules/Physics                 
 engine_library(ProceduralKit            FOLDERS StandIns/ProceduralKit                    DEPENDS Core)
 # Procedural materials and textures over the kit stand-in; the player links it not (no processor there).
 engine_library(Procedural               FOLDERS Runtime/Graphics/Procedural              DEPENDS Graphics Player Scripting ProceduralKit
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport GamePlugins)
 engine_library(Physics2DSolver          FOLDERS Modules/Physics2D/Solver                  DEPENDS Core)
 # The animation runtime's numeric kernels: skeleton poses, muscle rotations, human poses and IK.
 engine_library(Motivra                  FOLDERS Modules/Animation/Motivra                 DEPENDS Core Transfer)
 # The 2D physics front end: components, settings and the manager over the solver; the sprite side
 # comes through the graphics library's renderer hooks, the loop steps and module slot from the player.
 engine_library(Physics2D                FOLDERS Modules/Physics2D                         DEPENDS Physics2DSolver Graphics Player Scripting
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport GamePlugins)
 # The managed 2D physics API's internal calls. Its tests call them on the material tests' wrapper stand-in.
 engine_library(Physics2DBindings        FOLDERS Modules/Physics2D/Bindings                DEPENDS Physics2D Rendering Scripting
                                         TESTS MaterialBindings ScriptingTestSupport)
@@ -150,7 +153,7 @@ engine_library(Wind                     FOLDERS Modules/Wind                    
 engine_library(Video                    FOLDERS Modules/Video                             DEPENDS Rendering)
 # The audio front end: the audio manager over the sound kit stand-in, the native effect wrapper.
 engine_library(Audio                    FOLDERS Modules/Audio                             DEPENDS Player Scripting SoundKit Video
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport GamePlugins)
 # A loopback HTTP(S) server for the web tests and benchmarks.
 engine_library(WebTestSupport           FOLDERS Modules/Web/TestSupport                   DEPENDS Core)
 # Web requests over libcurl (opened on the first request) and the virtual file system; its tests
@@ -163,10 +166,10 @@ engine_library(CloudServices            FOLDERS Modules/Web/Cloud               
 # The playable graph and its director steps (Director/); the audio clock comes through the player's
 # IAudio slot. Its tests make behaviours on the managed runtime stand-in.
 engine_library(Animation                FOLDERS Modules/Animation                         DEPENDS Motivra Rendering Player Scripting
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport GamePlugins)
 # Clips made from keyed curves, for tools, tests and fuzz seeds.
 engine_library(AnimationAuthoring       FOLDERS Modules/Animation/Authoring               DEPENDS Animation
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport GamePlugins)
 # The terrain and tilemap modules' registrations: shader names, messages, pools and records.
 engine_library(Terrain                  FOLDERS Modules/Terrain                           DEPENDS Rendering Player)
 engine_library(Tilemap                  FOLDERS Modules/Tilemap                           DEPENDS Rendering Player)
@@ -199,7 +202,7 @@ engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture           
 engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
 # The game's own scripts over the managed API: amounts, outline geometry, edge profiles, helpers.
 engine_library(GameScripts              FOLDERS Game/Scripts                              DEPENDS ManagedApi Scripting
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport GamePlugins)
 # The demo game's scripts, written over the managed API.
 engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting GamePlugins)
 engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi ManagedUI GamePlugins CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES

@@ -101,10 +101,17 @@ void KestromMemoryStreamWrite(KestromMemoryStream* stream, KestromArray* bytes, 
         KestromThrowCorlib("ArgumentNullException", "Value cannot be null.\nParameter name: buffer");
     if (offset < 0 || count < 0 || uint64_t(offset) + uint64_t(count) > bytes->length)
         KestromThrowCorlib("ArgumentException", "Offset and length were out of bounds for the array.");
+    KestromMemoryStreamWriteBytes(stream, bytes->elements + offset, count);
+}
+
+void KestromMemoryStreamWriteBytes(KestromMemoryStream* stream, const uint8_t* bytes, int32_t count)
+{
+    Self(&stream->object);
+    if (count <= 0)
+        return;
     const int64_t end = int64_t(stream->_position) + count;
     EnsureRoom(stream, end);
-    if (count > 0)
-        std::memmove(stream->_buffer->elements + stream->_position, bytes->elements + offset, size_t(count));
+    std::memmove(stream->_buffer->elements + stream->_position, bytes, size_t(count));
     stream->_position = int32_t(end);
     stream->_length = std::max(stream->_length, stream->_position);
 }

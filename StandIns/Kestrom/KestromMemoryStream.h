@@ -22,6 +22,8 @@ KestromMemoryStream* KestromMemoryStreamNew(int32_t capacity);
 void KestromMemoryStreamWriteByte(KestromMemoryStream* stream, uint8_t value);
 // Null bytes raise ArgumentNullException, a range outside them ArgumentException.
 void KestromMemoryStreamWrite(KestromMemoryStream* stream, KestromArray* bytes, int32_t offset, int32_t count);
+// count bytes from native memory, at the position.
+void KestromMemoryStreamWriteBytes(KestromMemoryStream* stream, const uint8_t* bytes, int32_t count);
 // A new array of the stream's length.
 KestromArray* KestromMemoryStreamToArray(KestromMemoryStream* stream);
 

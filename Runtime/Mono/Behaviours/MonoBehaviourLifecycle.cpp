@@ -5,6 +5,7 @@
 #include "Runtime/Core/Modules/ModuleSlot.h"
 #include "Runtime/Mono/Behaviours/IIMGUI.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviourImageFilters.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
@@ -81,6 +82,9 @@ void MonoBehaviour::AddToManagerLists()
         m_RenderObjectNode.RemoveFromList();
         m_RenderObjectNode.InsertBefore(s_RenderObjectList->GetNext());
     }
+    if (GetMethod(kSlotRenderImage) != nullptr)
+        if (auto add = GetMonoBehaviourImageFilterHooks().add)
+            add(*this);
     if (GetMethod(kSlotGUI) != nullptr)
     {
         IIMGUI* gui = ModuleSlot<IIMGUI>::Get();
@@ -148,6 +152,11 @@ void MonoBehaviour::RegisterWithManager()
 void MonoBehaviour::UnregisterFromManager()
 {
     UnlinkNodes();
+    // On the main thread, while the game object and its camera still live (not from the
+    // destructor, which may run on the batch-delete thread).
+    if (GetMethod(kSlotRenderImage) != nullptr)
+        if (auto remove = GetMonoBehaviourImageFilterHooks().remove)
+            remove(*this);
     SetAudioFilterBypass(true);
     if (IsStateMachineBehaviour() || GetInstance() == nullptr)
         return;

@@ -39,6 +39,7 @@ void RegisterRenderingBindings()
     if (!registrations.IsRegistered(&RegisterRenderingInternalCalls))
         registrations.Register(&RegisterRenderingInternalCalls);
     GetCameraRenderHooks().invokeManagedCallback = &InvokeManagedCameraCallback;
+    InstallScriptImageFilters();
 }
 
 void RegisterRenderingBindingsModule(ModuleRegistrar& registrar)

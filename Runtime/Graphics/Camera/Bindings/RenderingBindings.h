@@ -20,6 +20,8 @@ void RegisterRenderingInternalCalls();
 // Calls the managed Camera.FireOn... of the kind (CameraManagedCallback) with the camera; installed
 // as the camera render's managed callback by the module's registration.
 void InvokeManagedCameraCallback(Camera& camera, int32_t kind);
+// Script behaviours with "OnRenderImage" join their camera's image-filter chain from now on.
+void InstallScriptImageFilters();
 // Adds RegisterRenderingInternalCalls to the engine's internal-call registrations (once).
 void RegisterRenderingBindings();
 void RegisterRenderingBindingsModule(ModuleRegistrar& registrar);

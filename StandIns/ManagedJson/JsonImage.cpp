@@ -1,0 +1,6 @@
+#include "StandIns/ManagedJson/JsonImage.h"
+
+KestromImage* JsonImage()
+{
+    return KestromDefineImage(kJsonImage);
+}
