@@ -195,7 +195,7 @@ engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture           
 engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
 # The game's own scripts over the managed API: amounts, outline geometry, edge profiles, helpers.
 engine_library(GameScripts              FOLDERS Game/Scripts                              DEPENDS ManagedApi Scripting
-                                        TESTS ScriptingTestSupport)
+                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
 # The demo game's scripts, written over the managed API.
 engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting)
 engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi GamePlugins CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
