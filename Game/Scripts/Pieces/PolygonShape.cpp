@@ -8,6 +8,7 @@
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/NullCheck.h"
 #include "Game/Scripts/Geometry/ShapeCatalog.h"
+#include "Game/Scripts/Pieces/CutInterfaces.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
@@ -69,6 +70,8 @@ KestromClass* PolygonShape::ManagedClass()
                                        .Method<&PolygonShape::remove_Scaled>("remove_Scaled")
                                        .Method<&PolygonShape::add_RatioSet>("add_RatioSet")
                                        .Method<&PolygonShape::remove_RatioSet>("remove_RatioSet")
+                                       .Method<&PolygonShape::ApplyCut>("ApplyCut")
+                                       .Implementing(ManagedClassOf<ICutTarget>())
                                        .Done();
     return s_Class;
 }
@@ -203,6 +206,11 @@ void PolygonShape::SetRatio(double x)
 void PolygonShape::Split(GameObject* objectA, GameObject* objectB, Vector2 lineStart, Vector2 lineEnd)
 {
     NotNull(mesh)->Split(objectA, objectB, lineStart, lineEnd);
+}
+
+void PolygonShape::ApplyCut(GameObject* pieceA, GameObject* pieceB, float startX, float startY, float endX, float endY)
+{
+    Split(pieceA, pieceB, Vector2{startX, startY}, Vector2{endX, endY});
 }
 
 void PolygonShape::add_Scaled(ShapeScaledHandler* handler)

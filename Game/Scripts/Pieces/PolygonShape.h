@@ -68,6 +68,9 @@ struct PolygonShape : OrvixEngine::MonoBehaviour
     PolygonMesh* get_Mesh() const { return mesh; }
     // The shape's answer to a cut: its outline split between the two new objects.
     void Split(OrvixEngine::GameObject* objectA, OrvixEngine::GameObject* objectB, Vector2 lineStart, Vector2 lineEnd);
+    // ICutTarget: the split, with the line's ends given piece-local.
+    void ApplyCut(OrvixEngine::GameObject* pieceA, OrvixEngine::GameObject* pieceB, float startX, float startY,
+                  float endX, float endY);
 
     void add_Scaled(ShapeScaledHandler* handler);
     void remove_Scaled(ShapeScaledHandler* handler);

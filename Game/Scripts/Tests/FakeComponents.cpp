@@ -33,6 +33,25 @@ Clone s_RealClone;
 GetFlags s_RealGetFlags;
 SetFlags s_RealSetFlags;
 
+// The fakes and what their records hold live in std::maps, which the collector does not scan: every
+// such object is also kept in a scanned root block until the fakes go.
+KestromObject** s_Kept = nullptr;
+size_t s_KeptCount = 0, s_KeptCapacity = 0;
+
+void Keep(KestromObject* object)
+{
+    if (object == nullptr)
+        return;
+    if (s_KeptCount == s_KeptCapacity)
+    {
+        const size_t grown = s_KeptCapacity == 0 ? 256 : s_KeptCapacity * 2;
+        s_Kept = static_cast<KestromObject**>(
+            KestromReallocateRoots(s_Kept, s_KeptCapacity * sizeof(KestromObject*), grown * sizeof(KestromObject*)));
+        s_KeptCapacity = grown;
+    }
+    s_Kept[s_KeptCount++] = object;
+}
+
 ::Object* FakeAddress()
 {
     // Never dereferenced: it only makes the wrapper count as alive.
@@ -45,6 +64,8 @@ KestromObject* NewFake(KestromClass* klass, oe::GameObject* owner)
     auto* object = static_cast<oe::Object*>(KestromAllocateObject(klass));
     object->m_CachedPointer = FakeAddress();
     s_Fakes[object].owner = owner;
+    Keep(object);
+    Keep(owner);
     return object;
 }
 
@@ -113,11 +134,13 @@ oe::Mesh* GetMesh(oe::MeshFilter* self)
 void SetMesh(oe::MeshFilter* self, oe::Mesh* mesh)
 {
     s_Fakes[self].mesh = mesh;
+    Keep(mesh);
 }
 void CreateMesh(oe::Mesh* mesh)
 {
     mesh->m_CachedPointer = FakeAddress();
     s_Fakes[mesh];
+    Keep(mesh);
 }
 bool CanAccess(oe::Mesh*)
 {
@@ -182,6 +205,19 @@ void GetBounds(oe::Renderer* self, oe::Bounds* bounds)
 {
     *bounds = s_Fakes[self].bounds;
 }
+oe::Sprite* GetSprite(oe::SpriteRenderer* self)
+{
+    return static_cast<oe::Sprite*>(s_Fakes[self].sprite);
+}
+void SetSprite(oe::SpriteRenderer* self, oe::Sprite* sprite)
+{
+    s_Fakes[self].sprite = sprite;
+    Keep(sprite);
+}
+void GetSpriteBounds(oe::Sprite* self, oe::Bounds* bounds)
+{
+    *bounds = s_Fakes[self].bounds;
+}
 void SetColor(oe::SpriteRenderer* self, oe::Color* color)
 {
     s_Fakes[self].color = *color;
@@ -224,6 +260,9 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.LineRenderer::INTERNAL_CALL_SetPosition", &SetPosition),
         InternalCallOf("OrvixEngine.SpriteRenderer::INTERNAL_set_color", &SetColor),
         InternalCallOf("OrvixEngine.Renderer::INTERNAL_get_bounds", &GetBounds),
+        InternalCallOf("OrvixEngine.SpriteRenderer::GetSprite_INTERNAL", &GetSprite),
+        InternalCallOf("OrvixEngine.SpriteRenderer::SetSprite_INTERNAL", &SetSprite),
+        InternalCallOf("OrvixEngine.Sprite::INTERNAL_get_bounds", &GetSpriteBounds),
     };
     RegisterInternalCallTable(calls);
     InternalCallSlot::ForgetAllResolved();
@@ -233,6 +272,16 @@ FakeComponents::~FakeComponents()
 {
     s_Fakes.clear();
     s_Attached.clear();
+    KestromFreeRoots(s_Kept);
+    s_Kept = nullptr;
+    s_KeptCount = s_KeptCapacity = 0;
+}
+
+oe::Sprite* FakeComponents::NewSprite(float width, float height)
+{
+    auto* sprite = static_cast<oe::Sprite*>(NewFake(oe::Sprite::ManagedClass(), nullptr));
+    s_Fakes[sprite].bounds = oe::Bounds::Make({0, 0, 0}, {width, height, 0});
+    return sprite;
 }
 
 FakeRecord& FakeComponents::Of(const KestromObject* fake)

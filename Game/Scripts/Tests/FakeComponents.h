@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Sprite.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
 
 struct FakeRecord
@@ -28,8 +29,10 @@ struct FakeRecord
     // Line renderers: their points. Sprite renderers: their colour.
     std::vector<OrvixEngine::Vector3> positions;
     OrvixEngine::Color color{0, 0, 0, 0};
-    // Renderers: their world bounds.
+    // Renderers: their world bounds; sprites: their local bounds.
     OrvixEngine::Bounds bounds{};
+    // Sprite renderers: their sprite.
+    KestromObject* sprite = nullptr;
 };
 
 class FakeComponents
@@ -43,6 +46,8 @@ public:
     {
         return static_cast<T*>(AddOf(owner, T::ManagedClass()));
     }
+    // A sprite whose bounds are width x height about its centre.
+    static OrvixEngine::Sprite* NewSprite(float width, float height);
     static FakeRecord& Of(const KestromObject* fake);
     static bool IsFake(const KestromObject* object);
 
