@@ -361,12 +361,13 @@ TEST_F(PlayerExecutableTest, ABundleWithAManagedFolderStartsTheRuntimeOverIt)
     // The scripting manager's start reports each engine class the images do not define yet. The
     // count is this build's own (no reference gives it): it falls as the managed API gains classes
     // (AnimationCurve, Gradient, Keyframe and the four playable value types took it from 65 to 55;
-    // PlayableAsset and PlayableBehaviour, each reported twice, from 49 to 45).
+    // PlayableAsset and PlayableBehaviour, each reported twice, from 49 to 45; the audio module's three
+    // playable types to 42).
     size_t unfound = 0;
     for (size_t at = started.text.find("Unable to find type ["); at != std::string::npos;
          at = started.text.find("Unable to find type [", at + 1))
         ++unfound;
-    EXPECT_EQ(unfound, 45u) << started.text;
+    EXPECT_EQ(unfound, 42u) << started.text;
     std::filesystem::rename(metadata, metadata + ".aside");
     const RunOutput run = Player("-frames 2 -force-gfx-null -verbose");
     std::filesystem::rename(metadata + ".aside", metadata);

@@ -2,11 +2,13 @@
 // the disc twice when it starts and later switches the left clone off and destroys it; its "Clock"
 // counts the runs in a preference and logs its lines; its "Orbit" swings the disc round where it
 // started; its "TouchLogger" logs the touches of an input script; its "Trigger" fires a stored
-// listener and its "Grower" tweens a disc's scale; the frames, the lines and the state come out the
-// same whatever the job worker count.
+// listener and its "Grower" tweens a disc's scale; its "Jingle" rings the chime and a tick, its
+// "Snapshot" stores the 90th frame; the frames, the lines and the state come out the same whatever
+// the job worker count.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "Classes/Tests/BundleFolderTest.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
+#include "StandIns/SoundKit/TestSupport/SoundKitTestSupport.h"
 
 namespace
 {
@@ -293,8 +296,8 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // frame, the hung piece settled (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the clock's draws, the global managers
     // with the connect ones), pinned so that any change of the scene's state shows. Rewrite it only when the scene
-    // changes on purpose (last: 300 frames, the trigger, the grower and the panel together).
-    EXPECT_EQ(first, "bf74e8f3ad76b6da");
+    // changes on purpose (last: the jingle's game object with its sources and listener, and the snapshot).
+    EXPECT_EQ(first, "7bf85793129d82db");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
@@ -351,13 +354,15 @@ TEST_F(ScriptsSceneTest, TheHungPieceSwingsOntoTheGroundAndLogsItsContacts)
 // The start-up reports each engine class and method that no image defines yet, once per build of
 // the core class list (twice) or once for the audio and connect modules. The count is this build's
 // own (no reference gives it): it falls as the managed API gains classes (64 to 52 with the render
-// pipeline manager's two methods, PlayableAsset with its two and PlayableBehaviour).
+// pipeline manager's two methods, PlayableAsset with its two and PlayableBehaviour; 52 to 44 with the
+// audio module's three playable types and its five entry points).
 TEST_F(ScriptsSceneTest, StartUpReportsTheEngineClassesNotDefinedYet)
 {
     ASSERT_EQ(Run(Player("-force-gfx-null -frames 1")), 0) << s_Output;
-    EXPECT_EQ(CountLookupReports(s_Output), 52) << s_Output;
+    EXPECT_EQ(CountLookupReports(s_Output), 44) << s_Output;
     for (const char* defined : {"OrvixEngine.iOS.LocalNotification", "OrvixEngine.iOS.RemoteNotification",
-                                "OrvixEngine.Playables.PlayableAsset", "OrvixEngine.Playables.PlayableBehaviour"})
+                                "OrvixEngine.Playables.PlayableAsset", "OrvixEngine.Playables.PlayableBehaviour",
+                                "OrvixEngine.Audio.AudioClipPlayable"})
         EXPECT_EQ(s_Output.find(std::string("]") + defined + "\n"), std::string::npos) << defined;
 }
 
@@ -378,5 +383,73 @@ TEST_F(ScriptsSceneTest, TouchLoggerLogsEachPhaseOfAScriptedTouchWithItsPixelPos
                                                "TouchLogger: moved at (640.0, 360.0)",
                                                "TouchLogger: ended at (640.0, 360.0)"};
     EXPECT_EQ(logged, expected) << s_Output;
+}
+} // namespace
+
+namespace
+{
+// The pictures the run stored in the preferences folder's application folder.
+std::vector<std::string> StoredPictures(const std::string& folder)
+{
+    std::vector<std::string> found;
+    if (!std::filesystem::exists(folder))
+        return found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".png")
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// The jingle's chime and its one-shot tick over the scene's first 5 s (the splash's 2 s, then the
+// scene: the jingle rings at its 30th update, near 3 s), and the snapshot of the 90th frame. No outside
+// reference gives the mix: the golden is this player's own, looked at when written (silence, then the
+// chime's decay with the tick's short burst at its start). The picture is the scene's 90th-frame golden.
+TEST_F(ScriptsSceneTest, TheJingleRingsOnceAndTheSnapshotStoresTheNinetiethFrame)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
+    const std::string mixPath = s_Bundle + "/scripts-mix.wav";
+    const std::string preferences = s_Bundle + "/prefs-jingle";
+    std::filesystem::remove_all(preferences);
+    ASSERT_EQ(Run(Player("-headless -screen 64x64 -frames 150 -audio-out " + mixPath, "prefs-jingle")), 0) << s_Output;
+    EXPECT_EQ(ReportsOtherThanLookups(s_Output), "");
+    std::vector<float> mix;
+    int channels = 0, rate = 0;
+    ASSERT_TRUE(soundkit_test::ReadWav(mixPath, mix, channels, rate)) << s_Output;
+    ASSERT_EQ(channels, 2);
+    EXPECT_EQ(soundkit_test::CompareWithGoldenSound(std::string(ENGINE_GLES_GOLDEN_DIR) + "/scripts-mix.wav", mix, 2,
+                                                    rate, 1e-4f),
+              "");
+    // Nothing sounds before the jingle; it rings once, for less than a second.
+    const auto loudness = [&](double from, double to)
+    {
+        double sum = 0.0;
+        for (size_t i = size_t(from * rate) * 2; i < size_t(to * rate) * 2 && i < mix.size(); ++i)
+            sum += double(mix[i]) * mix[i];
+        return sum;
+    };
+    EXPECT_EQ(loudness(0.0, 2.5), 0.0);
+    EXPECT_GT(loudness(2.5, 4.0), 0.0);
+    EXPECT_EQ(loudness(4.2, 5.0), 0.0);
+
+    const std::vector<std::string> pictures = StoredPictures(preferences);
+    ASSERT_EQ(pictures.size(), 1u) << s_Output;
+    EXPECT_EQ(std::filesystem::path(pictures[0]).filename(), "scripts.png");
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG(pictures[0], rgba, width, height));
+    ASSERT_EQ(width, 64);
+    ASSERT_EQ(height, 64);
+    EXPECT_EQ(golden::Compare("scripts", rgba, width, height), "");
+}
+
+// Without a device that draws there is no frame to store: nothing is written and the failure is logged.
+TEST_F(ScriptsSceneTest, OnTheNullDeviceTheSnapshotStoresNothingAndSaysSo)
+{
+    const std::string preferences = s_Bundle + "/prefs-null-snapshot";
+    std::filesystem::remove_all(preferences);
+    ASSERT_EQ(Run(Player("-force-gfx-null -frames 100", "prefs-null-snapshot")), 0) << s_Output;
+    EXPECT_TRUE(StoredPictures(preferences).empty());
+    EXPECT_NE(s_Output.find("Failed to capture screen shot"), std::string::npos) << s_Output;
 }
 } // namespace

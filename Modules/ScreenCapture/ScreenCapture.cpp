@@ -367,7 +367,12 @@ void CaptureScreenshotFromScreen()
 
 void PlayerLoopScreenCapture()
 {
-    if (IsRenderingThisFrame() && IsGfxDevicePresent() && GetGfxDevice().GetRenderer() == kGfxRendererMetal)
+    if (!IsRenderingThisFrame() || !IsGfxDevicePresent())
+        return;
+    // Metal captures here. A device without a renderer presents nothing, so no present would ever
+    // take the request: it is taken (and its failure reported) here instead of staying pending.
+    const int renderer = GetGfxDevice().GetRenderer();
+    if (renderer == kGfxRendererMetal || renderer == kGfxRendererNone)
         CaptureScreenshotFromScreen();
 }
 

@@ -19,13 +19,21 @@ KestromString* KestromStringFromUTF8Length(const char* text, size_t byteCount)
 {
     if (text == nullptr || byteCount > 0x7FFFFFFF)
         return nullptr;
-    // One unit per byte is the most any input decodes to.
-    std::vector<uint16_t> units(byteCount + 1);
+    // One unit per byte is the most any input decodes to. Short texts (names made every frame)
+    // decode on the stack: a steady frame takes nothing from the system heap.
+    uint16_t shortUnits[128];
+    std::vector<uint16_t> longUnits;
+    uint16_t* units = shortUnits;
+    if (byteCount + 1 > sizeof(shortUnits) / sizeof(shortUnits[0]))
+    {
+        longUnits.resize(byteCount + 1);
+        units = longUnits.data();
+    }
     size_t count = 0;
-    UTF8ToUTF16(text, byteCount, units.data(), &count);
+    UTF8ToUTF16(text, byteCount, units, &count);
     KestromString* string = KestromAllocateString(static_cast<int32_t>(count));
     if (string != nullptr && count != 0)
-        memcpy(string->chars, units.data(), count * sizeof(uint16_t));
+        memcpy(string->chars, units, count * sizeof(uint16_t));
     return string;
 }
 

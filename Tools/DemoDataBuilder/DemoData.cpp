@@ -59,10 +59,12 @@
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Mono/ManagedApi/AnimationModule/AnimationEvent.h"
+#include "Runtime/Mono/ManagedApi/AudioModule/AudioModuleImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/CoreModuleImage.h"
 #include "Runtime/Mono/ManagedApi/IMGUIModule/IMGUIModuleImage.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Physics2DModuleImage.h"
 #include "Runtime/Mono/ManagedApi/PhysicsModule/Physics.h"
+#include "Runtime/Mono/ManagedApi/ScreenCaptureModule/ScreenCapture.h"
 #include "Runtime/Mono/ManagedApi/TextRenderingModule/TextRenderingModuleImage.h"
 #include "Runtime/Mono/ManagedApi/UIModule/UIModuleImage.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
@@ -215,15 +217,15 @@ void SetBuiltinShaders(GraphicsSettings& settings, DemoFile& file)
 }
 
 // The scripting manager's assemblies: the engine's, whose lookups fall through to the modules that
-// follow (core, animation, 2D and 3D physics, canvases, text, immediate-mode GUI), and the demo's own
-// scripts.
+// follow (core, animation, 2D and 3D physics, canvases, text, immediate-mode GUI, audio, screen capture), and the
+// demo's own scripts.
 void SetDemoAssemblyNames(MonoManager& manager)
 {
     manager.m_AssemblyNames.clear();
     manager.m_AssemblyTypes.clear();
-    for (const char* name :
-         {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage, kPhysicsModuleImage,
-          kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage, kDemoImage})
+    for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
+                             kPhysicsModuleImage, kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage,
+                             kAudioModuleImage, kScreenCaptureModuleImage, kDemoImage})
     {
         manager.m_AssemblyNames.push_back(core::string(name));
         // 2: an engine assembly, 1: the game's.

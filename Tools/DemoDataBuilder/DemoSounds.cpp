@@ -17,11 +17,13 @@
 
 namespace DemoAuthoring
 {
+const char kFirstSceneSharedAssets[] = "sharedassets0.assets";
+
 namespace
 {
 const char kSharedResource[] = "sharedassets0.resource";
-const char kSharedAssets[] = "sharedassets0.assets";
-const int64_t kChimeLocalID = 2, kTickLocalID = 3;
+const char* const kSharedAssets = kFirstSceneSharedAssets;
+const int64_t kChimeLocalID = kChimeClipLocalID, kTickLocalID = kTickClipLocalID;
 
 struct DemoSound
 {

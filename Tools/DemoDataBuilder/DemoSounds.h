@@ -22,6 +22,10 @@ bool WriteFirstSceneSharedAssets(const std::string& data);
 // An AudioListener on the game object, with its local ID in the level file being written.
 void AddDemoListener(GameObject& gameObject, int64_t localID, DemoFile& file);
 
+// The shared assets file and the clips' local IDs in it, for scenes that play them too.
+extern const char kFirstSceneSharedAssets[];
+const int64_t kChimeClipLocalID = 2, kTickClipLocalID = 3;
+
 // The first scene's sources, playing on awake: the chime once and flat (2D), the tick looped and
 // placed (3D, fading linearly from 1 to 30 units). Detached: the caller puts them on their game
 // objects under these local IDs.

@@ -5,6 +5,8 @@
 #include "Game/Demo/Grower.h"
 #include "Game/Demo/Spawner.h"
 #include "Game/Demo/Trigger.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 
 const char kDemoScriptsScenePath[] = "Assets/Scenes/Scripts.orvix";
@@ -75,10 +78,10 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},    {"Tappable", 12}, {"Hanger", 13},
-                           {"ContactLogger", 14}, {"Panel", 15},   {"Trigger", 16},  {"Grower", 17}};
+} kInteractionScripts[] = {{"Cutter", 10}, {"Rope", 11},    {"Tappable", 12}, {"Hanger", 13}, {"ContactLogger", 14},
+                           {"Panel", 15},  {"Trigger", 16}, {"Grower", 17},   {"Jingle", 18}, {"Snapshot", 19}};
 const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13, kPanelScript = 15,
-              kTriggerScript = 16, kGrowerScript = 17;
+              kTriggerScript = 16, kGrowerScript = 17, kJingleScript = 18, kSnapshotScript = 19;
 
 // The ground strip of 20 x 0.3 units, with a box collider of its size: what the hung piece lands on.
 // It has a static body of its own: a collider without one shares the world's static body, which is
@@ -220,6 +223,29 @@ void AddGrowingDisc(DemoFile& file, Shader& unlit, Mesh& disc)
         file,
         {{parts.renderer, 163}, {parts.filter, 162}, {parts.transform, 161}, {growing, 160}, {parts.material, 164}});
 }
+// The jingle's game object: its two flat sources, neither playing on awake, hold the first scene's
+// chime and tick; the listener beside them hears the scene.
+void AddJingle(DemoFile& file)
+{
+    AudioSource* chime = Produce<AudioSource>();
+    AudioSource* tick = Produce<AudioSource>();
+    for (AudioSource* source : {chime, tick})
+    {
+        // A reset source is flat (2D).
+        source->SetDefaultValues();
+        source->SetPlayOnAwake(false);
+    }
+    const int32_t sharedAssets = file.AddExternal(kFirstSceneSharedAssets);
+    chime->SetClipReference(PPtr<AudioClip>(s_FileReferences->Add(sharedAssets, kChimeClipLocalID)));
+    tick->SetClipReference(PPtr<AudioClip>(s_FileReferences->Add(sharedAssets, kTickClipLocalID)));
+    Transform* transform = nullptr;
+    MonoBehaviour* jingle = MakeScriptBehaviour(file, kJingleScript);
+    GameObject* gameObject = MakeSceneObject("Jingle", Vector3f::zero, Vector3f::one, *jingle, transform);
+    s_FileReferences->AddMade(*gameObject, 170);
+    AttachDetached(file, *gameObject, {{chime, 173}, {tick, 174}});
+    AddDemoListener(*gameObject, 175, file);
+    AddMadeObjects(file, {{jingle, 172}, {transform, 171}, {gameObject, 170}});
+}
 } // namespace
 
 void AddInteractionScriptAssets(DemoFile& file)
@@ -282,5 +308,7 @@ bool WriteScriptsScene(const std::string& path, int buildIndex, const std::strin
     DescribeTrigger(*triggerInstance, *spawnerInstance);
     AddBehaviourObject(file, "Trigger", *trigger, 150);
     AddGrowingDisc(file, *unlit, *disc);
+    AddJingle(file);
+    AddScriptObject(file, "Snapshot", kSnapshotScript, 180);
     return file.Write(path);
 }

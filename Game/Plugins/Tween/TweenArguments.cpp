@@ -48,7 +48,9 @@ template <class Read> void ReplaceTransform(ManagedHashtable* table, const char*
         Write(table, key, read(static_cast<Transform*>(value)));
 }
 
-ManagedHashtable* PairsTable(std::initializer_list<std::pair<const char*, KestromObject*>> pairs)
+} // namespace
+
+ManagedHashtable* TweenEngine::PairsTable(std::initializer_list<std::pair<const char*, KestromObject*>> pairs)
 {
     ManagedArray<KestromObject*>* arguments = ManagedArray<KestromObject*>::New(pairs.size() * 2);
     size_t at = 0;
@@ -59,7 +61,6 @@ ManagedHashtable* PairsTable(std::initializer_list<std::pair<const char*, Kestro
     }
     return TweenEngine::BuildArgumentTable(arguments);
 }
-} // namespace
 
 ManagedHashtable* TweenEngine::BuildArgumentTable(ManagedArray<KestromObject*>* arguments)
 {
@@ -221,7 +222,7 @@ void LaunchCleaned(GameObject* target, ManagedHashtable* arguments, const char* 
 
 ManagedHashtable* AmountTable(const char* key, Vector3 amount, float time)
 {
-    return PairsTable({{key, ManagedBox(amount)}, {kDuration, ManagedBox(time)}});
+    return TweenEngine::PairsTable({{key, ManagedBox(amount)}, {kDuration, ManagedBox(time)}});
 }
 } // namespace
 

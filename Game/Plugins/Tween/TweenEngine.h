@@ -3,7 +3,10 @@
 // functions, stop, pause and count, curves and routes); each instance is one running tween on the
 // game object it animates, driven by its argument table. In the image "GamePlugins.dll".
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
+#include "Runtime/Mono/ManagedApi/AudioModule/AudioSource.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
@@ -105,7 +108,7 @@ struct TweenEngine : OrvixEngine::MonoBehaviour
     int32_t space;
     CurveFunction curveFunction;
     ApplyStep applyStep;
-    OrvixEngine::Component* soundSource;
+    OrvixEngine::AudioSource* soundSource;
     ManagedArray<OrvixEngine::Vector3>* vectorValues;
     ManagedArray<OrvixEngine::Vector2>* pairValues;
     // Rows of three (start, end, current), one row per coloured target.
@@ -126,6 +129,8 @@ struct TweenEngine : OrvixEngine::MonoBehaviour
 
     // Argument tables and launching.
     static ManagedHashtable* BuildArgumentTable(ManagedArray<KestromObject*>* arguments);
+    // The table of the key and value pairs, as the values launchers build theirs.
+    static ManagedHashtable* PairsTable(std::initializer_list<std::pair<const char*, KestromObject*>> pairs);
     static ManagedHashtable* CleanArguments(ManagedHashtable* arguments);
     static TweenEngine* Launch(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
     static KestromString* MakeTweenId();
@@ -173,6 +178,12 @@ struct TweenEngine : OrvixEngine::MonoBehaviour
                                                float time);
     static void StartTweenA(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
     static void StartTweenAFromValues(OrvixEngine::GameObject* target, OrvixEngine::Vector3 amount, float time);
+    static void StartSoundToEnd(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void StartSoundToEndFromValues(OrvixEngine::GameObject* target, float volume, float pitch, float time);
+    static void StartSoundReturn(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void StartSoundReturnFromValues(OrvixEngine::GameObject* target, float volume, float pitch, float time);
+    static void StartPlayClip(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void StartPlayClipFromValues(OrvixEngine::GameObject* target, OrvixEngine::AudioClip* clip, float delay);
 
     // The component's life.
     void Awake();
@@ -222,6 +233,12 @@ struct TweenEngine : OrvixEngine::MonoBehaviour
     void PrepareKickLocation();
     void PrepareKickOrientation();
     void PrepareKickSize();
+    void PrepareSoundEnd();
+    void PreparePlayClip();
+    // The sound setup found no source: the tween retired and its run does not begin.
+    bool SoundStartAbandoned();
+    // A play-clip run begins with its clip played once on its source.
+    void PlayClipOnce();
 
     // The apply steps.
     void ApplyScalarValue();
@@ -243,6 +260,8 @@ struct TweenEngine : OrvixEngine::MonoBehaviour
     void ApplyKickLocation();
     void ApplyKickOrientation();
     void ApplyKickSize();
+    void ApplySound();
+    void ApplyPlayClip() {}
 
     // Follow functions: one smoothing step toward a target, no state kept.
     static void FollowTravel(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
@@ -253,6 +272,8 @@ struct TweenEngine : OrvixEngine::MonoBehaviour
     static void FollowTurn(OrvixEngine::GameObject* target, OrvixEngine::Vector3 angles, float time);
     static void FollowFace(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
     static void FollowFace(OrvixEngine::GameObject* target, OrvixEngine::Vector3 point, float time);
+    static void FollowSound(OrvixEngine::GameObject* target, ManagedHashtable* arguments);
+    static void FollowSound(OrvixEngine::GameObject* target, float volume, float pitch, float time);
 
     // Stop, pause, resume and count.
     static int32_t CountAll();

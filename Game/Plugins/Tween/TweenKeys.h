@@ -48,6 +48,10 @@ const char kAimPoint[] = "aimpoint";
 const char kAimDuration[] = "aimduration";
 const char kAimAxis[] = "aimaxis";
 const char kUpVector[] = "upvector";
+const char kLoudness[] = "loudness";
+const char kPitchFactor[] = "pitchfactor";
+const char kSoundSource[] = "soundsource";
+const char kSoundClip[] = "soundclip";
 
 // Families.
 const char kFreeValue[] = "freevalue";

@@ -281,6 +281,8 @@ void TweenEngine::BeginRun()
     {
         ResolveConflicts();
         PrepareByKind();
+        if (SoundStartAbandoned())
+            return;
         // A run that could never reach its end (a negative speed, a clip at pitch 0) runs over no
         // time instead.
         if (duration < 0.0f || std::isinf(duration))
@@ -289,6 +291,8 @@ void TweenEngine::BeginRun()
             duration = 0.0f;
         }
     }
+    if (FamilyIs(family, kPlayClip))
+        PlayClipOnce();
     running = true;
 }
 

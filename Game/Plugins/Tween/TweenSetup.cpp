@@ -133,11 +133,19 @@ void TweenEngine::PrepareByKind()
         {nullptr, nullptr, nullptr}};
     static const KindSetup kFaces[] = {{kEnd, &TweenEngine::PrepareFaceEnd, StepOf<&TweenEngine::ApplyFace>()},
                                        {nullptr, nullptr, nullptr}};
-    static const KindSetup* const kByFamily[] = {kFreeValues, kTints,   nullptr, kTravels, kSizes,
+    static const KindSetup kSounds[] = {{kEnd, &TweenEngine::PrepareSoundEnd, StepOf<&TweenEngine::ApplySound>()},
+                                        {nullptr, nullptr, nullptr}};
+    static const KindSetup* const kByFamily[] = {kFreeValues, kTints,   kSounds, kTravels, kSizes,
                                                  kTurns,      kJitters, kKicks,  kFaces};
     const int32_t number = FamilyNumber(family);
-    // Sounds and clips need an audio source, which this build's managed API does not offer yet.
-    if (number == kFamilyNone || kByFamily[number] == nullptr || variant == nullptr)
+    // A clip is played whatever the variant says.
+    if (number == kFamilyPlayClip)
+    {
+        PreparePlayClip();
+        applyStep = StepOf<&TweenEngine::ApplyPlayClip>();
+        return;
+    }
+    if (number == kFamilyNone || variant == nullptr)
         return;
     for (const KindSetup* kind = kByFamily[number]; kind->variant != nullptr; ++kind)
     {

@@ -282,9 +282,10 @@ TEST_F(ScreenCaptureTest, NamesThatLeaveTheFolderAreRefused)
     EXPECT_TRUE(ReadFile(m_Folder + "/../outside.png").empty());
 }
 
-TEST_F(ScreenCaptureTest, TheLoopStepCapturesOnMetalOnly)
+TEST_F(ScreenCaptureTest, TheLoopStepCapturesOnMetalAndOnADeviceThatPresentsNothing)
 {
     // OpenGL ES captures in its present: the loop's step leaves the request pending.
+    m_Device.SetRendererKind(kGfxRendererOpenGLES3x);
     RequestScreenshot("loop.png", 0);
     PlayerLoopScreenCapture();
     EXPECT_TRUE(GetICaptureScreenshot()->IsCapturePending());
@@ -293,4 +294,11 @@ TEST_F(ScreenCaptureTest, TheLoopStepCapturesOnMetalOnly)
     EXPECT_FALSE(GetICaptureScreenshot()->IsCapturePending());
     WaitForScreenshotWriter();
     EXPECT_FALSE(ReadFile(At("loop.png")).empty());
+    // Without a renderer no present ever comes: the step takes the request (here the read works).
+    m_Device.SetRendererKind(kGfxRendererNone);
+    RequestScreenshot("none.png", 0);
+    PlayerLoopScreenCapture();
+    EXPECT_FALSE(GetICaptureScreenshot()->IsCapturePending());
+    WaitForScreenshotWriter();
+    EXPECT_FALSE(ReadFile(At("none.png")).empty());
 }

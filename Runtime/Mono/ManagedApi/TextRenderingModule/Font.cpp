@@ -1,13 +1,11 @@
 // The font's calls, its rebuild notification, and the text components' calls.
 #include "Runtime/Mono/ManagedApi/TextRenderingModule/Font.h"
 
-#include <atomic>
-
 #include "Runtime/Mono/ManagedApi/TextRenderingModule/TextRenderingModuleImage.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
-#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticEvent.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
@@ -24,25 +22,10 @@ const InstanceInternalCall<void(TextMesh*, KestromString*)> s_SetText("OrvixEngi
 
 KestromField* s_TextureRebuiltField;
 
-std::atomic_ref<KestromObject*> TextureRebuilt()
+KestromField* TextureRebuilt()
 {
     Font::ManagedClass();
-    return std::atomic_ref<KestromObject*>(ManagedStatic<KestromObject*>(s_TextureRebuiltField));
-}
-
-// Installs change(current) unless another thread swapped the handler in between; then again.
-template <class Change> void SwapHandler(Change change)
-{
-    std::atomic_ref<KestromObject*> slot = TextureRebuilt();
-    KestromObject* current = slot.load();
-    for (;;)
-    {
-        KestromObject* next = change(current);
-        if (next != nullptr && next->klass != Font::TextureRebuiltHandlerClass())
-            KestromThrowCorlib("InvalidCastException", "The handler is not a Font.TextureRebuiltHandler.");
-        if (slot.compare_exchange_weak(current, next))
-            return;
-    }
+    return s_TextureRebuiltField;
 }
 } // namespace
 
@@ -68,17 +51,17 @@ int32_t Font::get_fontSize()
 
 void Font::add_textureRebuilt(KestromObject* handler)
 {
-    SwapHandler([&](KestromObject* current) { return KestromDelegateCombine(current, handler); });
+    ManagedStaticEventChange(TextureRebuilt(), TextureRebuiltHandlerClass(), handler, true);
 }
 
 void Font::remove_textureRebuilt(KestromObject* handler)
 {
-    SwapHandler([&](KestromObject* current) { return KestromDelegateRemove(current, handler); });
+    ManagedStaticEventChange(TextureRebuilt(), TextureRebuiltHandlerClass(), handler, false);
 }
 
 void Font::InvokeTextureRebuilt_Internal(Font* font)
 {
-    if (KestromObject* handlers = TextureRebuilt().load())
+    if (KestromObject* handlers = ManagedStaticEventHandlers(TextureRebuilt()))
     {
         void* arguments[1] = {font};
         KestromDelegateInvoke(handlers, arguments);
