@@ -25,6 +25,8 @@ typedef oe::GameObject* (*OwnerOf)(oe::Component*);
 typedef oe::Transform* (*TransformOf)(oe::Component*);
 typedef oe::Object* (*Clone)(oe::Object*);
 typedef int32_t (*GetFlags)(oe::Object*);
+typedef void (*DestroyCall)(oe::Object*, float);
+DestroyCall s_RealDestroy;
 typedef void (*SetFlags)(oe::Object*, int32_t);
 FastPath s_RealFastPath;
 OwnerOf s_RealOwner;
@@ -105,6 +107,14 @@ oe::Object* CloneCall(oe::Object* original)
             s_Attached[static_cast<oe::GameObject*>(copy)].push_back(twin);
         }
     return copy;
+}
+
+void DestroyCallFake(oe::Object* self, float delay)
+{
+    if (FakeComponents::IsFake(self))
+        s_Fakes[self].destroyedAfter = delay;
+    else
+        s_RealDestroy(self, delay);
 }
 
 int32_t GetFlagsCall(oe::Object* self)
@@ -218,6 +228,31 @@ void GetSpriteBounds(oe::Sprite* self, oe::Bounds* bounds)
 {
     *bounds = s_Fakes[self].bounds;
 }
+void SetVolume(oe::AudioSource* self, float volume)
+{
+    s_Fakes[self].volume = volume;
+}
+void SetLoop(oe::AudioSource* self, bool loop)
+{
+    s_Fakes[self].loop = loop;
+}
+void SetClip(oe::AudioSource* self, oe::AudioClip* clip)
+{
+    s_Fakes[self].clip = clip;
+    Keep(clip);
+}
+void Play(oe::AudioSource* self, uint64_t)
+{
+    ++s_Fakes[self].plays;
+}
+void StopSource(oe::AudioSource* self)
+{
+    ++s_Fakes[self].stops;
+}
+float ClipLength(oe::AudioClip* self)
+{
+    return s_Fakes[self].length;
+}
 void SetColor(oe::SpriteRenderer* self, oe::Color* color)
 {
     s_Fakes[self].color = *color;
@@ -236,6 +271,7 @@ FakeComponents::FakeComponents()
     s_RealTransform = Real<TransformOf>("OrvixEngine.Component::get_transform");
     s_RealClone = Real<Clone>("OrvixEngine.Object::Internal_CloneSingle");
     s_RealGetFlags = Real<GetFlags>("OrvixEngine.Object::get_hideFlags");
+    s_RealDestroy = Real<DestroyCall>("OrvixEngine.Object::Destroy");
     s_RealSetFlags = Real<SetFlags>("OrvixEngine.Object::set_hideFlags");
     const InternalCallEntry calls[] = {
         InternalCallOf("OrvixEngine.GameObject::GetComponentFastPath", &FastPathCall),
@@ -243,6 +279,7 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.Component::get_transform", &TransformCall),
         InternalCallOf("OrvixEngine.Object::Internal_CloneSingle", &CloneCall),
         InternalCallOf("OrvixEngine.Object::get_hideFlags", &GetFlagsCall),
+        InternalCallOf("OrvixEngine.Object::Destroy", &DestroyCallFake),
         InternalCallOf("OrvixEngine.Object::set_hideFlags", &SetFlagsCall),
         InternalCallOf("OrvixEngine.MeshFilter::get_mesh", &GetMesh),
         InternalCallOf("OrvixEngine.MeshFilter::set_mesh", &SetMesh),
@@ -263,6 +300,12 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.SpriteRenderer::GetSprite_INTERNAL", &GetSprite),
         InternalCallOf("OrvixEngine.SpriteRenderer::SetSprite_INTERNAL", &SetSprite),
         InternalCallOf("OrvixEngine.Sprite::INTERNAL_get_bounds", &GetSpriteBounds),
+        InternalCallOf("OrvixEngine.AudioSource::set_volume", &SetVolume),
+        InternalCallOf("OrvixEngine.AudioSource::set_loop", &SetLoop),
+        InternalCallOf("OrvixEngine.AudioSource::set_clip", &SetClip),
+        InternalCallOf("OrvixEngine.AudioSource::Play", &Play),
+        InternalCallOf("OrvixEngine.AudioSource::Stop", &StopSource),
+        InternalCallOf("OrvixEngine.AudioClip::get_length", &ClipLength),
     };
     RegisterInternalCallTable(calls);
     InternalCallSlot::ForgetAllResolved();
@@ -282,6 +325,13 @@ oe::Sprite* FakeComponents::NewSprite(float width, float height)
     auto* sprite = static_cast<oe::Sprite*>(NewFake(oe::Sprite::ManagedClass(), nullptr));
     s_Fakes[sprite].bounds = oe::Bounds::Make({0, 0, 0}, {width, height, 0});
     return sprite;
+}
+
+oe::AudioClip* FakeComponents::NewClip(float length)
+{
+    auto* clip = static_cast<oe::AudioClip*>(NewFake(oe::AudioClip::ManagedClass(), nullptr));
+    s_Fakes[clip].length = length;
+    return clip;
 }
 
 FakeRecord& FakeComponents::Of(const KestromObject* fake)

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/Mono/ManagedApi/AudioModule/AudioSource.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
@@ -33,6 +34,15 @@ struct FakeRecord
     OrvixEngine::Bounds bounds{};
     // Sprite renderers: their sprite.
     KestromObject* sprite = nullptr;
+    // Audio sources: volume, loop, clip, plays and stops; clips: their length.
+    float volume = 1.0f;
+    bool loop = false;
+    KestromObject* clip = nullptr;
+    int32_t plays = 0;
+    int32_t stops = 0;
+    float length = 0.0f;
+    // Any fake: the delay it was destroyed with, negative while it is not.
+    float destroyedAfter = -1.0f;
 };
 
 class FakeComponents
@@ -48,6 +58,7 @@ public:
     }
     // A sprite whose bounds are width x height about its centre.
     static OrvixEngine::Sprite* NewSprite(float width, float height);
+    static OrvixEngine::AudioClip* NewClip(float length);
     static FakeRecord& Of(const KestromObject* fake);
     static bool IsFake(const KestromObject* object);
 
