@@ -2,6 +2,7 @@
 // that starts again reads them afresh.
 #include "Game/Scripts/Amounts/FractionTable.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
+#include "Game/Scripts/Geometry/ShapeCatalog.h"
 #include "Runtime/Core/Modules/EngineModule.h"
 
 namespace
@@ -10,6 +11,7 @@ void ClearGameClassValues()
 {
     FractionTable::ClearInstance();
     ProfileTable::ClearInstance();
+    ShapeCatalog::ClearInstance();
 }
 } // namespace
 

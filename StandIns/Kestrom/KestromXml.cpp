@@ -3,6 +3,7 @@
 
 #include <pugixml.hpp>
 
+#include <sstream>
 #include <string>
 
 #include "StandIns/Kestrom/KestromException.h"
@@ -103,6 +104,19 @@ KestromString* KestromXmlNode::get_Name() const
 KestromString* KestromXmlNode::get_InnerText() const
 {
     return KestromStringFromUTF8(m_Node == nullptr ? "" : NodeOf(m_Node).text().get());
+}
+
+KestromString* KestromXmlNode::WriteIndented(int32_t indentation) const
+{
+    if (m_Node == nullptr)
+        return KestromStringFromUTF8("");
+    std::ostringstream out;
+    const std::string indent(size_t(indentation < 0 ? 0 : indentation), ' ');
+    NodeOf(m_Node).print(out, indent.c_str(), pugi::format_indent);
+    std::string text = out.str();
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return KestromStringFromUTF8(text.c_str());
 }
 
 KestromXmlDocument::KestromXmlDocument() : m_Document(new pugi::xml_document()) {}

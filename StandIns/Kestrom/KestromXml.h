@@ -4,6 +4,7 @@
 // name and text content. Over pugixml; the document owns every node it hands out, so nodes live as
 // long as it does. Malformed text raises System.Xml.XmlException and a malformed path expression
 // System.Xml.XPath.XPathException, as managed exceptions.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     KestromString* GetAttribute(const char* name) const;
     KestromString* get_Name() const;
     KestromString* get_InnerText() const;
+    // The node written as an XmlTextWriter with indented formatting writes it: one level per
+    // indentation spaces, empty elements as "<a />", no line break after the last tag.
+    KestromString* WriteIndented(int32_t indentation) const;
 
 private:
     pugi::xml_node_struct* m_Node = nullptr;

@@ -2,44 +2,42 @@
 #include "Tools/GameContent/GameTables.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <utility>
 
+#include "Game/Scripts/Pieces/PieceSpec.h"
+
 namespace
 {
-// The denominators each kind's set allows every proper multiple of (1/d .. (d-1)/d).
+// The denominators each kind's set allows every proper multiple of (1/d .. (d-1)/d), by kind; the
+// names are the game's own (PieceSpec).
 struct KindSet
 {
-    const char* name;
+    std::string name;
     std::vector<int> denominators;
 };
 
+void PrintKindCountMismatch()
+{
+    std::fprintf(stderr, "GameContentBuilder: the kinds' denominators do not cover every piece kind\n");
+}
+
 const std::vector<KindSet>& KindSets()
 {
-    static const std::vector<KindSet> s_Sets = {
-        {"default", {2, 4}},
-        {"base", {2, 4, 8}},
-        {"halves", {2}},
-        {"thirds", {3}},
-        {"quarters", {4}},
-        {"fifths", {5}},
-        {"sixths", {6}},
-        {"eighths", {8}},
-        {"tenths", {10}},
-        {"twelfths", {12}},
-        {"halves-thirds", {2, 3}},
-        {"thirds-sixths", {3, 6}},
-        {"mixed", {2, 3, 4, 6}},
-        {"mixed", {2, 3, 4, 6}},
-        {"fifths-tenths", {5, 10}},
-        {"quarters-eighths", {4, 8}},
-        {"sixths-twelfths", {6, 12}},
-        {"sevenths", {7}},
-        {"ninths", {9}},
-        {"sixteenths", {16}},
-        {"wholes", {}},
-        {"all", {2, 3, 4, 5, 6, 8, 10, 12}},
+    static const std::vector<std::vector<int>> s_Denominators = {
+        {2, 4}, {2, 4, 8},    {2},          {3},     {4},    {5},     {6}, {8}, {10}, {12}, {2, 3},
+        {3, 6}, {2, 3, 4, 6}, {2, 3, 4, 6}, {5, 10}, {4, 8}, {6, 12}, {7}, {9}, {16}, {},   {2, 3, 4, 5, 6, 8, 10, 12},
     };
+    static const std::vector<KindSet> s_Sets = []
+    {
+        if (s_Denominators.size() != size_t(PieceSpec::kKindCount))
+            PrintKindCountMismatch();
+        std::vector<KindSet> sets;
+        for (size_t kind = 0; kind < s_Denominators.size(); ++kind)
+            sets.push_back({PieceSpec::SetNameOfKind(int32_t(kind)), s_Denominators[kind]});
+        return sets;
+    }();
     return s_Sets;
 }
 
@@ -82,7 +80,7 @@ std::string GameFractionsDocument()
     {
         if (!written.insert(set.name).second)
             continue;
-        xml += "  <set name=\"" + std::string(set.name) + "\"><entries>";
+        xml += "  <set name=\"" + set.name + "\"><entries>";
         for (const auto& [n, d] : Fractions(set))
             xml += "<fraction numerator=\"" + std::to_string(n) + "\" denominator=\"" + std::to_string(d) + "\"/>";
         xml += "</entries></set>\n";

@@ -22,3 +22,8 @@ bool XmlUtil::GetBool(const KestromXmlNode& node, const char* name, bool fallbac
 {
     return node.HasAttribute(name) ? KestromParseBoolean(node.GetAttribute(name)) : fallback;
 }
+
+KestromString* XmlUtil::ToIndentedString(const KestromXmlNode& node, int32_t indentation)
+{
+    return node.WriteIndented(indentation);
+}

@@ -11,4 +11,6 @@ struct XmlUtil
     static float GetFloat(const KestromXmlNode& node, const char* name, float fallback);
     static int32_t GetInt(const KestromXmlNode& node, const char* name, int32_t fallback);
     static bool GetBool(const KestromXmlNode& node, const char* name, bool fallback);
+    // The node as indented text, for logs and saved snippets.
+    static KestromString* ToIndentedString(const KestromXmlNode& node, int32_t indentation);
 };

@@ -1,5 +1,6 @@
 // libFuzzer target: the game's XML documents. The first byte picks the reader (0 the allowed-fraction
-// table, 1 the edge-profile table, 2 typed attribute reads); the rest is the document. Raising the
+// table, 1 the edge-profile table, 2 typed attribute reads, 3 the shape catalogue); the rest is the
+// document. Raising the
 // class library's or the game's exceptions is an answer; nothing may crash, and a loaded table must
 // answer its lookups.
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include "Game/Scripts/Common/XmlUtil.h"
 #include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
+#include "Game/Scripts/Geometry/ShapeCatalog.h"
+#include "Game/Scripts/Pieces/PolygonMesh.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
@@ -38,6 +41,21 @@ void ReadProfiles(KestromString* text)
     const Vector2 square[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     if (!(table.GetPeriod("a") > 0.0f) || table.GetPeriod("a") >= 0.05f)
         EdgeProfileBuilder(table).Decorate(square, "a", 0);
+}
+
+// A loaded outline is sorted by angle (so it winds one way) and triangulates into in-range indices.
+void ReadShapes(KestromString* text)
+{
+    ShapeCatalog catalog;
+    catalog.LoadFromText(text);
+    const Outline* outline = catalog.Get("a");
+    if (outline == nullptr || outline->size() > 256)
+        return;
+    Outline points = *outline;
+    const PolygonMeshOutline mesh = PolygonMesh::BuildOutline(points, false, "", 0);
+    for (int32_t index : mesh.triangles)
+        if (index < 0 || size_t(index) >= mesh.vertices.size())
+            __builtin_trap();
 }
 
 void ReadAttributes(KestromString* text)
@@ -69,8 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1:
             ReadProfiles(text);
             break;
-        default:
+        case 2:
             ReadAttributes(text);
+            break;
+        default:
+            ReadShapes(text);
             break;
         }
     }

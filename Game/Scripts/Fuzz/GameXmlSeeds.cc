@@ -1,4 +1,5 @@
-// Writes the game document fuzzer's seeds: a fraction table, a profile table, attribute reads.
+// Writes the game document fuzzer's seeds: a fraction table, a profile table, attribute reads, a
+// shape catalogue.
 // Usage: GameXmlSeeds <folder>.
 #include <cstdint>
 #include <string>
@@ -15,11 +16,15 @@ int main(int argc, char** argv)
     const std::string profiles = R"(<profiles><profile id="a"><point x="0" y="0"/><point x="1" y="0.5"/>
 <point x="2" y="0"/></profile></profiles>)";
     const std::string attributes = R"(<r><e i="3" f="1.5" b="true" s="x"/><e i="q"/></r>)";
-    const bool written = WriteSelectedFuzzSeed(argv[1], "fractions", 0, 0,
-                                               reinterpret_cast<const uint8_t*>(fractions.data()), fractions.size()) &&
-                         WriteSelectedFuzzSeed(argv[1], "profiles", 1, 0,
-                                               reinterpret_cast<const uint8_t*>(profiles.data()), profiles.size()) &&
-                         WriteSelectedFuzzSeed(argv[1], "attributes", 2, 0,
-                                               reinterpret_cast<const uint8_t*>(attributes.data()), attributes.size());
+    const std::string shapes = R"(<shapes><shape name="a"><point x="0" y="0"/><point x="1" y="2"/>
+<point x="2" y="0"/><point x="1" y="-1"/></shape></shapes>)";
+    const bool written =
+        WriteSelectedFuzzSeed(argv[1], "fractions", 0, 0, reinterpret_cast<const uint8_t*>(fractions.data()),
+                              fractions.size()) &&
+        WriteSelectedFuzzSeed(argv[1], "profiles", 1, 0, reinterpret_cast<const uint8_t*>(profiles.data()),
+                              profiles.size()) &&
+        WriteSelectedFuzzSeed(argv[1], "attributes", 2, 0, reinterpret_cast<const uint8_t*>(attributes.data()),
+                              attributes.size()) &&
+        WriteSelectedFuzzSeed(argv[1], "shapes", 3, 0, reinterpret_cast<const uint8_t*>(shapes.data()), shapes.size());
     return written ? 0 : 1;
 }

@@ -14,6 +14,8 @@ public:
     PolygonPath(OutlineView points, double targetArea);
 
     const Outline& get_Points() const { return m_Points; }
+    // The path's own list, for the mesh's sort by angle in place (the area does not change).
+    Outline& MutablePoints() { return m_Points; }
     double get_Area() const { return m_Area; }
     double get_ReferenceArea() const { return m_ReferenceArea; }
     double GetRatio() const { return m_Area / m_ReferenceArea; }

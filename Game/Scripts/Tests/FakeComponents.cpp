@@ -1,0 +1,352 @@
+#include "Game/Scripts/Tests/FakeComponents.h"
+
+#include <cstring>
+
+#include "Runtime/Mono/ManagedApi/CoreModule/Renderer.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Sprite.h"
+#include "Runtime/Mono/ManagedApi/Physics2DModule/Collider2D.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "StandIns/Kestrom/KestromHeap.h"
+#include "StandIns/Kestrom/KestromReflection.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
+
+namespace oe = OrvixEngine;
+
+namespace
+{
+std::map<const KestromObject*, FakeRecord> s_Fakes;
+// Fake components in the order they were added to each game object.
+std::map<const oe::GameObject*, std::vector<oe::Component*>> s_Attached;
+uintptr_t s_NextAddress = 0x10;
+
+typedef void (*FastPath)(oe::GameObject*, ManagedSystemType*, void*);
+typedef oe::GameObject* (*OwnerOf)(oe::Component*);
+typedef oe::Transform* (*TransformOf)(oe::Component*);
+typedef oe::Object* (*Clone)(oe::Object*);
+typedef int32_t (*GetFlags)(oe::Object*);
+typedef void (*DestroyCall)(oe::Object*, float);
+DestroyCall s_RealDestroy;
+typedef void (*SetFlags)(oe::Object*, int32_t);
+FastPath s_RealFastPath;
+OwnerOf s_RealOwner;
+TransformOf s_RealTransform;
+Clone s_RealClone;
+GetFlags s_RealGetFlags;
+SetFlags s_RealSetFlags;
+
+// The fakes and what their records hold live in std::maps, which the collector does not scan: every
+// such object is also kept in a scanned root block until the fakes go.
+KestromObject** s_Kept = nullptr;
+size_t s_KeptCount = 0, s_KeptCapacity = 0;
+
+void Keep(KestromObject* object)
+{
+    if (object == nullptr)
+        return;
+    if (s_KeptCount == s_KeptCapacity)
+    {
+        const size_t grown = s_KeptCapacity == 0 ? 256 : s_KeptCapacity * 2;
+        s_Kept = static_cast<KestromObject**>(
+            KestromReallocateRoots(s_Kept, s_KeptCapacity * sizeof(KestromObject*), grown * sizeof(KestromObject*)));
+        s_KeptCapacity = grown;
+    }
+    s_Kept[s_KeptCount++] = object;
+}
+
+::Object* FakeAddress()
+{
+    // Never dereferenced: it only makes the wrapper count as alive.
+    s_NextAddress += 16;
+    return reinterpret_cast<::Object*>(s_NextAddress);
+}
+
+KestromObject* NewFake(KestromClass* klass, oe::GameObject* owner)
+{
+    auto* object = static_cast<oe::Object*>(KestromAllocateObject(klass));
+    object->m_CachedPointer = FakeAddress();
+    s_Fakes[object].owner = owner;
+    Keep(object);
+    Keep(owner);
+    return object;
+}
+
+void FastPathCall(oe::GameObject* self, ManagedSystemType* type, void* slotEnd)
+{
+    for (oe::Component* fake : s_Attached[self])
+        if (KestromClassIsAssignableFrom(type->type->klass, fake->klass))
+        {
+            static_cast<oe::Component**>(slotEnd)[-1] = fake;
+            return;
+        }
+    s_RealFastPath(self, type, slotEnd);
+}
+
+oe::GameObject* OwnerCall(oe::Component* self)
+{
+    return FakeComponents::IsFake(self) ? s_Fakes[self].owner : s_RealOwner(self);
+}
+
+oe::Transform* TransformCall(oe::Component* self)
+{
+    return FakeComponents::IsFake(self) ? s_Fakes[self].owner->get_transform() : s_RealTransform(self);
+}
+
+// A copy of a game object gets copies of its fakes, their records included.
+oe::Object* CloneCall(oe::Object* original)
+{
+    oe::Object* copy = s_RealClone(original);
+    const auto attached = s_Attached.find(static_cast<oe::GameObject*>(original));
+    if (attached != s_Attached.end())
+        for (oe::Component* fake : std::vector<oe::Component*>(attached->second))
+        {
+            auto* twin = static_cast<oe::Component*>(NewFake(fake->klass, static_cast<oe::GameObject*>(copy)));
+            FakeRecord record = s_Fakes[fake];
+            record.owner = static_cast<oe::GameObject*>(copy);
+            s_Fakes[twin] = record;
+            s_Attached[static_cast<oe::GameObject*>(copy)].push_back(twin);
+        }
+    return copy;
+}
+
+void DestroyCallFake(oe::Object* self, float delay)
+{
+    if (FakeComponents::IsFake(self))
+        s_Fakes[self].destroyedAfter = delay;
+    else
+        s_RealDestroy(self, delay);
+}
+
+int32_t GetFlagsCall(oe::Object* self)
+{
+    return FakeComponents::IsFake(self) ? s_Fakes[self].hideFlags : s_RealGetFlags(self);
+}
+void SetFlagsCall(oe::Object* self, int32_t flags)
+{
+    if (FakeComponents::IsFake(self))
+        s_Fakes[self].hideFlags = flags;
+    else
+        s_RealSetFlags(self, flags);
+}
+
+template <class E> std::vector<E> Elements(KestromArray* array, int32_t count)
+{
+    std::vector<E> values(size_t(count < 0 ? 0 : count));
+    if (array != nullptr && !values.empty())
+        std::memcpy(values.data(), array->elements, values.size() * sizeof(E));
+    return values;
+}
+
+oe::Mesh* GetMesh(oe::MeshFilter* self)
+{
+    return s_Fakes[self].mesh;
+}
+void SetMesh(oe::MeshFilter* self, oe::Mesh* mesh)
+{
+    s_Fakes[self].mesh = mesh;
+    Keep(mesh);
+}
+void CreateMesh(oe::Mesh* mesh)
+{
+    mesh->m_CachedPointer = FakeAddress();
+    s_Fakes[mesh];
+    Keep(mesh);
+}
+bool CanAccess(oe::Mesh*)
+{
+    return true;
+}
+void ClearMesh(oe::Mesh* self, bool)
+{
+    FakeRecord& record = s_Fakes[self];
+    ++record.clears;
+    record.vertices.clear();
+    record.uv.clear();
+    record.triangles.clear();
+    record.normalsAndBounds = false;
+}
+void SetChannel(oe::Mesh* self, int32_t channel, int32_t, int32_t, KestromArray* values, int32_t count)
+{
+    if (channel == 0)
+        s_Fakes[self].vertices = Elements<oe::Vector3>(values, count);
+    else
+        s_Fakes[self].uv = Elements<oe::Vector2>(values, count);
+}
+void SetTriangles(oe::Mesh* self, int32_t, KestromArray* values, int32_t count, bool)
+{
+    s_Fakes[self].triangles = Elements<int32_t>(values, count);
+}
+void Recalculate(oe::Mesh* self)
+{
+    s_Fakes[self].normalsAndBounds = true;
+}
+void SetPathCount(oe::PolygonCollider2D* self, int32_t count)
+{
+    s_Fakes[self].paths.resize(size_t(count));
+}
+void SetPath(oe::PolygonCollider2D* self, int32_t index, ManagedArray<oe::Vector2>* points)
+{
+    FakeRecord& record = s_Fakes[self];
+    if (size_t(index) >= record.paths.size())
+        record.paths.resize(size_t(index) + 1);
+    record.paths[size_t(index)] = Elements<oe::Vector2>(points, int32_t(points->Length()));
+}
+ManagedArray<oe::Vector2>* GetPoints(oe::PolygonCollider2D* self)
+{
+    const FakeRecord& record = s_Fakes[self];
+    const std::vector<oe::Vector2> none;
+    const std::vector<oe::Vector2>& path = record.paths.empty() ? none : record.paths[0];
+    ManagedArray<oe::Vector2>* array = ManagedArray<oe::Vector2>::New(path.size());
+    for (size_t i = 0; i < path.size(); ++i)
+        array->Elements()[i] = path[i];
+    return array;
+}
+void SetPositionCount(oe::LineRenderer* self, int32_t count)
+{
+    s_Fakes[self].positions.resize(size_t(count < 0 ? 0 : count));
+}
+void SetPosition(oe::LineRenderer* self, int32_t index, oe::Vector3* point)
+{
+    FakeRecord& record = s_Fakes[self];
+    if (index >= 0 && size_t(index) < record.positions.size())
+        record.positions[size_t(index)] = *point;
+}
+void GetBounds(oe::Renderer* self, oe::Bounds* bounds)
+{
+    *bounds = s_Fakes[self].bounds;
+}
+oe::Sprite* GetSprite(oe::SpriteRenderer* self)
+{
+    return static_cast<oe::Sprite*>(s_Fakes[self].sprite);
+}
+void SetSprite(oe::SpriteRenderer* self, oe::Sprite* sprite)
+{
+    s_Fakes[self].sprite = sprite;
+    Keep(sprite);
+}
+void GetSpriteBounds(oe::Sprite* self, oe::Bounds* bounds)
+{
+    *bounds = s_Fakes[self].bounds;
+}
+void SetVolume(oe::AudioSource* self, float volume)
+{
+    s_Fakes[self].volume = volume;
+}
+void SetLoop(oe::AudioSource* self, bool loop)
+{
+    s_Fakes[self].loop = loop;
+}
+void SetClip(oe::AudioSource* self, oe::AudioClip* clip)
+{
+    s_Fakes[self].clip = clip;
+    Keep(clip);
+}
+void Play(oe::AudioSource* self, uint64_t)
+{
+    ++s_Fakes[self].plays;
+}
+void StopSource(oe::AudioSource* self)
+{
+    ++s_Fakes[self].stops;
+}
+float ClipLength(oe::AudioClip* self)
+{
+    return s_Fakes[self].length;
+}
+void SetColor(oe::SpriteRenderer* self, oe::Color* color)
+{
+    s_Fakes[self].color = *color;
+}
+
+template <class F> F Real(const char* name)
+{
+    return reinterpret_cast<F>(const_cast<void*>(RuntimeLookupInternalCall(name)));
+}
+} // namespace
+
+FakeComponents::FakeComponents()
+{
+    s_RealFastPath = Real<FastPath>("OrvixEngine.GameObject::GetComponentFastPath");
+    s_RealOwner = Real<OwnerOf>("OrvixEngine.Component::get_gameObject");
+    s_RealTransform = Real<TransformOf>("OrvixEngine.Component::get_transform");
+    s_RealClone = Real<Clone>("OrvixEngine.Object::Internal_CloneSingle");
+    s_RealGetFlags = Real<GetFlags>("OrvixEngine.Object::get_hideFlags");
+    s_RealDestroy = Real<DestroyCall>("OrvixEngine.Object::Destroy");
+    s_RealSetFlags = Real<SetFlags>("OrvixEngine.Object::set_hideFlags");
+    const InternalCallEntry calls[] = {
+        InternalCallOf("OrvixEngine.GameObject::GetComponentFastPath", &FastPathCall),
+        InternalCallOf("OrvixEngine.Component::get_gameObject", &OwnerCall),
+        InternalCallOf("OrvixEngine.Component::get_transform", &TransformCall),
+        InternalCallOf("OrvixEngine.Object::Internal_CloneSingle", &CloneCall),
+        InternalCallOf("OrvixEngine.Object::get_hideFlags", &GetFlagsCall),
+        InternalCallOf("OrvixEngine.Object::Destroy", &DestroyCallFake),
+        InternalCallOf("OrvixEngine.Object::set_hideFlags", &SetFlagsCall),
+        InternalCallOf("OrvixEngine.MeshFilter::get_mesh", &GetMesh),
+        InternalCallOf("OrvixEngine.MeshFilter::set_mesh", &SetMesh),
+        InternalCallOf("OrvixEngine.Mesh::Internal_Create", &CreateMesh),
+        InternalCallOf("OrvixEngine.Mesh::get_canAccess", &CanAccess),
+        InternalCallOf("OrvixEngine.Mesh::ClearImpl", &ClearMesh),
+        InternalCallOf("OrvixEngine.Mesh::SetArrayForChannelImpl", &SetChannel),
+        InternalCallOf("OrvixEngine.Mesh::SetTrianglesImpl", &SetTriangles),
+        InternalCallOf("OrvixEngine.Mesh::RecalculateNormalsImpl", &Recalculate),
+        InternalCallOf("OrvixEngine.Mesh::RecalculateBoundsImpl", &Recalculate),
+        InternalCallOf("OrvixEngine.PolygonCollider2D::set_pathCount", &SetPathCount),
+        InternalCallOf("OrvixEngine.PolygonCollider2D::SetPath", &SetPath),
+        InternalCallOf("OrvixEngine.PolygonCollider2D::get_points", &GetPoints),
+        InternalCallOf("OrvixEngine.LineRenderer::set_positionCount", &SetPositionCount),
+        InternalCallOf("OrvixEngine.LineRenderer::INTERNAL_CALL_SetPosition", &SetPosition),
+        InternalCallOf("OrvixEngine.SpriteRenderer::INTERNAL_set_color", &SetColor),
+        InternalCallOf("OrvixEngine.Renderer::INTERNAL_get_bounds", &GetBounds),
+        InternalCallOf("OrvixEngine.SpriteRenderer::GetSprite_INTERNAL", &GetSprite),
+        InternalCallOf("OrvixEngine.SpriteRenderer::SetSprite_INTERNAL", &SetSprite),
+        InternalCallOf("OrvixEngine.Sprite::INTERNAL_get_bounds", &GetSpriteBounds),
+        InternalCallOf("OrvixEngine.AudioSource::set_volume", &SetVolume),
+        InternalCallOf("OrvixEngine.AudioSource::set_loop", &SetLoop),
+        InternalCallOf("OrvixEngine.AudioSource::set_clip", &SetClip),
+        InternalCallOf("OrvixEngine.AudioSource::Play", &Play),
+        InternalCallOf("OrvixEngine.AudioSource::Stop", &StopSource),
+        InternalCallOf("OrvixEngine.AudioClip::get_length", &ClipLength),
+    };
+    RegisterInternalCallTable(calls);
+    InternalCallSlot::ForgetAllResolved();
+}
+
+FakeComponents::~FakeComponents()
+{
+    s_Fakes.clear();
+    s_Attached.clear();
+    KestromFreeRoots(s_Kept);
+    s_Kept = nullptr;
+    s_KeptCount = s_KeptCapacity = 0;
+}
+
+oe::Sprite* FakeComponents::NewSprite(float width, float height)
+{
+    auto* sprite = static_cast<oe::Sprite*>(NewFake(oe::Sprite::ManagedClass(), nullptr));
+    s_Fakes[sprite].bounds = oe::Bounds::Make({0, 0, 0}, {width, height, 0});
+    return sprite;
+}
+
+oe::AudioClip* FakeComponents::NewClip(float length)
+{
+    auto* clip = static_cast<oe::AudioClip*>(NewFake(oe::AudioClip::ManagedClass(), nullptr));
+    s_Fakes[clip].length = length;
+    return clip;
+}
+
+FakeRecord& FakeComponents::Of(const KestromObject* fake)
+{
+    return s_Fakes[fake];
+}
+
+bool FakeComponents::IsFake(const KestromObject* object)
+{
+    return s_Fakes.count(object) != 0;
+}
+
+oe::Component* FakeComponents::AddOf(oe::GameObject* owner, KestromClass* klass)
+{
+    auto* fake = static_cast<oe::Component*>(NewFake(klass, owner));
+    s_Attached[owner].push_back(fake);
+    return fake;
+}

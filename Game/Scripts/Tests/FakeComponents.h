@@ -1,0 +1,67 @@
+#pragma once
+// Tests: stand-ins for the components the game's pieces use beyond the core bindings (mesh filters
+// and meshes, polygon colliders, line and sprite renderers), attached to real game objects of the
+// core world. Their calls record what the game wrote; component lookups and clones of game objects
+// see them through wrapped core calls, which hand everything else to the real ones.
+#include <map>
+#include <vector>
+
+#include "Runtime/Mono/ManagedApi/AudioModule/AudioSource.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Sprite.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
+
+struct FakeRecord
+{
+    OrvixEngine::GameObject* owner = nullptr;
+    int32_t hideFlags = 0;
+    // Meshes: the vertex and first texture-coordinate channels, the triangles, the clears.
+    std::vector<OrvixEngine::Vector3> vertices;
+    std::vector<OrvixEngine::Vector2> uv;
+    std::vector<int32_t> triangles;
+    int32_t clears = 0;
+    bool normalsAndBounds = false;
+    // Mesh filters: their mesh.
+    OrvixEngine::Mesh* mesh = nullptr;
+    // Polygon colliders: their paths.
+    std::vector<std::vector<OrvixEngine::Vector2>> paths;
+    // Line renderers: their points. Sprite renderers: their colour.
+    std::vector<OrvixEngine::Vector3> positions;
+    OrvixEngine::Color color{0, 0, 0, 0};
+    // Renderers: their world bounds; sprites: their local bounds.
+    OrvixEngine::Bounds bounds{};
+    // Sprite renderers: their sprite.
+    KestromObject* sprite = nullptr;
+    // Audio sources: volume, loop, clip, plays and stops; clips: their length.
+    float volume = 1.0f;
+    bool loop = false;
+    KestromObject* clip = nullptr;
+    int32_t plays = 0;
+    int32_t stops = 0;
+    float length = 0.0f;
+    // Any fake: the delay it was destroyed with, negative while it is not.
+    float destroyedAfter = -1.0f;
+};
+
+class FakeComponents
+{
+public:
+    // Installs the stand-in calls (after the core ones); the destructor forgets every fake.
+    FakeComponents();
+    ~FakeComponents();
+
+    template <class T> T* Add(OrvixEngine::GameObject* owner)
+    {
+        return static_cast<T*>(AddOf(owner, T::ManagedClass()));
+    }
+    // A sprite whose bounds are width x height about its centre.
+    static OrvixEngine::Sprite* NewSprite(float width, float height);
+    static OrvixEngine::AudioClip* NewClip(float length);
+    static FakeRecord& Of(const KestromObject* fake);
+    static bool IsFake(const KestromObject* object);
+
+private:
+    static OrvixEngine::Component* AddOf(OrvixEngine::GameObject* owner, KestromClass* klass);
+};
