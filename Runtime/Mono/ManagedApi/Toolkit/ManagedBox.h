@@ -14,11 +14,17 @@ template <class T> KestromObject* ManagedBox(T value)
     return box;
 }
 
-template <class T> T ManagedUnbox(KestromObject* box)
+template <class T> bool ManagedIsBoxed(const KestromObject* object)
 {
-    if (box == nullptr)
-        KestromThrowCorlib("NullReferenceException", "Object reference not set to an instance of an object");
-    if (box->klass != ManagedTypeOf<T>::Class())
-        ManagedThrowInvalidCast(box, ManagedTypeOf<T>::Class());
-    return *static_cast<const T*>(RuntimeObjectUnbox(box));
+    return object != nullptr && object->klass == ManagedTypeOf<T>::Class();
+}
+
+// A null object raises NullReferenceException, another class InvalidCastException.
+[[noreturn]] void ManagedRaiseUnboxFailure(const KestromObject* object, KestromClass* wanted);
+
+template <class T> T ManagedUnbox(const KestromObject* box)
+{
+    if (!ManagedIsBoxed<T>(box))
+        ManagedRaiseUnboxFailure(box, ManagedTypeOf<T>::Class());
+    return *static_cast<const T*>(RuntimeObjectUnbox(const_cast<KestromObject*>(box)));
 }

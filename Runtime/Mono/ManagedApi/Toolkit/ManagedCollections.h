@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedTypes.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromHeap.h"
@@ -80,27 +81,6 @@ struct ManagedArrayList : KestromObject
 };
 static_assert(sizeof(ManagedArrayList) == 32, "items and count follow the header");
 
-// Boxing: a value in an object of its own managed class; unboxing checks the class exactly.
-template <class T> KestromObject* ManagedBox(T value)
-{
-    KestromObject* box = KestromAllocateObject(ManagedTypeOf<T>::Class());
-    std::memcpy(reinterpret_cast<char*>(box) + kKestromObjectHeaderSize, &value, sizeof(T));
-    return box;
-}
-template <class T> bool ManagedIsBoxed(const KestromObject* object)
-{
-    return object != nullptr && object->klass == ManagedTypeOf<T>::Class();
-}
-// A null object raises NullReferenceException, another class InvalidCastException.
-[[noreturn]] void ManagedRaiseUnboxFailure(const KestromObject* object, KestromClass* wanted);
-template <class T> T ManagedUnbox(const KestromObject* object)
-{
-    if (!ManagedIsBoxed<T>(object))
-        ManagedRaiseUnboxFailure(object, ManagedTypeOf<T>::Class());
-    T value;
-    std::memcpy(&value, reinterpret_cast<const char*>(object) + kKestromObjectHeaderSize, sizeof(T));
-    return value;
-}
 // A reference of class T (or derived) from an object: null stays null; another class raises
 // InvalidCastException.
 KestromObject* ManagedCastOrRaise(KestromObject* object, KestromClass* wanted);
