@@ -39,6 +39,12 @@ KestromObject* KestromException::GetObject() const
     return KestromHandleGetTarget(m_Handle);
 }
 
+KestromString* KestromExceptionMessage(KestromObject* exception)
+{
+    return exception != nullptr ? reinterpret_cast<KestromString*>(FieldAt(exception, kKestromExceptionMessageOffset))
+                                : nullptr;
+}
+
 KestromObject* KestromNewException(KestromClass* exceptionClass, const char* message)
 {
     KestromObject* exception = KestromAllocateObject(exceptionClass);

@@ -7,6 +7,7 @@
 struct KestromObject;
 struct KestromClass;
 struct KestromImage;
+struct KestromString;
 
 class KestromException
 {
@@ -24,6 +25,8 @@ private:
 
 // Builds an exception of a class with a UTF-8 message (null: no message).
 KestromObject* KestromNewException(KestromClass* exceptionClass, const char* message);
+// An exception's Message field (null when it has none).
+KestromString* KestromExceptionMessage(KestromObject* exception);
 // Fills the exception's stack trace from the shadow stack when it has none and throws it.
 [[noreturn]] void KestromThrow(KestromObject* exception);
 // Throws a corlib exception of namespace System.

@@ -9,7 +9,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/SystemInfo.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
-#include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualCall.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualMember.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromStrings.h"
@@ -159,8 +159,7 @@ bool ImageEffectBase::CheckResources()
 
 bool ImageEffectBase::CheckResourcesVirtual()
 {
-    static KestromMethod* s_CheckResources = ManagedMethodNamed(ManagedClass(), "CheckResources");
-    return ManagedVirtualCall<bool>(this, s_CheckResources);
+    return ManagedVirtualOf<&ImageEffectBase::CheckResources>(this);
 }
 
 void ImageEffectBase::RunResourceCheck()

@@ -75,8 +75,7 @@ template <class T> T* Required(T* value)
 
 KestromString* ExceptionMessage(const KestromException& failure)
 {
-    KestromObject* exception = failure.GetObject();
-    return *reinterpret_cast<KestromString**>(reinterpret_cast<char*>(exception) + kKestromExceptionMessageOffset);
+    return KestromExceptionMessage(failure.GetObject());
 }
 } // namespace
 

@@ -32,7 +32,8 @@ bool KindNameMatches(KestromString* family, KestromString* variant, KestromStrin
     std::u16string name;
     for (KestromString* part : {family, variant})
         if (part != nullptr)
-            name.append(reinterpret_cast<const char16_t*>(part->chars), size_t(part->length));
+            for (int32_t i = 0; i < part->length; ++i)
+                name.push_back(char16_t(part->chars[i]));
     if (name.size() < size_t(kind->length))
         return false;
     KestromString* lowered = ManagedToLowerInvariant(kind);
