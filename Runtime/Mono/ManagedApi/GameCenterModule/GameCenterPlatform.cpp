@@ -3,6 +3,7 @@
 
 #include "Runtime/Mono/ManagedApi/GameCenterModule/SocialTexts.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -360,7 +361,8 @@ void GameCenterPlatform::SetFriendImage(Texture2D* texture, int32_t number)
 
 void GameCenterPlatform::TriggerFriendsCallbackWrapper(OrvixAction<bool>* callback, int32_t result)
 {
-    static_cast<LocalUser*>(New()->get_localUser())->SetFriends(Cache<UserProfile*>(&PlatformStatics::friends));
+    static_cast<LocalUser*>(New()->get_localUser())
+        ->SetFriends(ManagedCastArray<IUserProfile>(Cache<UserProfile*>(&PlatformStatics::friends)));
     Answer(callback, result == 1);
 }
 
@@ -446,16 +448,16 @@ void GcLeaderboard::SetScores(ManagedArray<GcScoreData>* data)
     if (m_GenericLeaderboard == nullptr)
         return;
     const uint64_t count = data != nullptr ? data->Length() : 0;
-    auto* scores = ManagedArray<Score*>::New(count);
+    auto* scores = ManagedArray<IScore*>::New(count);
     for (uint64_t i = 0; i < count; ++i)
-        scores->Elements()[i] = data->Elements()[i].ToScore();
+        scores->Elements()[i] = ManagedCastTo<IScore>(data->Elements()[i].ToScore());
     m_GenericLeaderboard->SetScores(scores);
 }
 
 void GcLeaderboard::SetLocalScore(GcScoreData data)
 {
     if (m_GenericLeaderboard != nullptr)
-        m_GenericLeaderboard->SetLocalUserScore(data.ToScore());
+        m_GenericLeaderboard->SetLocalUserScore(ManagedCastTo<IScore>(data.ToScore()));
 }
 
 void GcLeaderboard::SetMaxRange(uint32_t maxRange)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Mono/ManagedApi/GameCenterModule/SocialTexts.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromHeap.h"
@@ -75,7 +76,7 @@ LocalUser* LocalUser::New()
     user->m_ID = KestromStringFromUTF8(kDefaultUserID);
     user->m_State = UserState::Offline;
     user->m_Image = Texture2D::New(kDefaultImageSize, kDefaultImageSize);
-    user->m_Friends = ManagedArray<UserProfile*>::New(0);
+    user->m_Friends = ManagedArray<IUserProfile*>::New(0);
     return user;
 }
 
@@ -143,8 +144,8 @@ Leaderboard* Leaderboard::New()
     board->range = Range{1, 10};
     board->userScope = UserScope::Global;
     board->timeScope = TimeScope::AllTime;
-    board->m_LocalUserScore = Score::New(board->id, 0);
-    board->m_Scores = ManagedArray<Score*>::New(0);
+    board->m_LocalUserScore = ManagedCastTo<IScore>(Score::New(board->id, 0));
+    board->m_Scores = ManagedArray<IScore*>::New(0);
     board->m_UserIDs = ManagedArray<KestromString*>::New(0);
     return board;
 }
@@ -240,6 +241,7 @@ KestromClass* UserProfile::ManagedClass()
             .Method<&UserProfile::SetUserID>("SetUserID")
             .Method<&UserProfile::SetImage>("SetImage")
             .Method<&UserProfile::ToString>("ToString")
+            .Implementing(ManagedClassOf<IUserProfile>())
             .Done();
     return s_Class;
 }
@@ -257,6 +259,7 @@ KestromClass* LocalUser::ManagedClass()
                                        .Method<&LocalUser::SetFriends>("SetFriends")
                                        .Method<&LocalUser::SetAuthenticated>("SetAuthenticated")
                                        .Method<&LocalUser::SetUnderage>("SetUnderage")
+                                       .Implementing(ManagedClassOf<ILocalUser>())
                                        .Done();
     return s_Class;
 }
@@ -270,10 +273,15 @@ KestromClass* Achievement::ManagedClass()
             .Field<&Achievement::m_LastReportedDate>("m_LastReportedDate", 0x1)
             .Field<&Achievement::id>("<id>k__BackingField", 0x1)
             .Field<&Achievement::percentCompleted>("<percentCompleted>k__BackingField", 0x1)
+            .Method<&Achievement::get_id>("get_id")
+            .Method<&Achievement::set_id>("set_id")
+            .Method<&Achievement::get_percentCompleted>("get_percentCompleted")
+            .Method<&Achievement::set_percentCompleted>("set_percentCompleted")
             .Method<&Achievement::get_completed>("get_completed")
             .Method<&Achievement::get_hidden>("get_hidden")
             .Method<&Achievement::get_lastReportedDate>("get_lastReportedDate")
             .Method<&Achievement::ToString>("ToString")
+            .Implementing(ManagedClassOf<IAchievement>())
             .Done();
     return s_Class;
 }
@@ -290,9 +298,17 @@ KestromClass* AchievementDescription::ManagedClass()
             .Field<&AchievementDescription::m_Hidden>("m_Hidden", 0x1)
             .Field<&AchievementDescription::m_Points>("m_Points", 0x1)
             .Field<&AchievementDescription::id>("<id>k__BackingField", 0x1)
+            .Method<&AchievementDescription::get_id>("get_id")
+            .Method<&AchievementDescription::set_id>("set_id")
+            .Method<&AchievementDescription::get_title>("get_title")
             .Method<&AchievementDescription::get_image>("get_image")
+            .Method<&AchievementDescription::get_achievedDescription>("get_achievedDescription")
+            .Method<&AchievementDescription::get_unachievedDescription>("get_unachievedDescription")
+            .Method<&AchievementDescription::get_hidden>("get_hidden")
+            .Method<&AchievementDescription::get_points>("get_points")
             .Method<&AchievementDescription::SetImage>("SetImage")
             .Method<&AchievementDescription::ToString>("ToString")
+            .Implementing(ManagedClassOf<IAchievementDescription>())
             .Done();
     return s_Class;
 }
@@ -306,9 +322,16 @@ KestromClass* Score::ManagedClass()
                                        .Field<&Score::m_Rank>("m_Rank", 0x1)
                                        .Field<&Score::leaderboardID>("<leaderboardID>k__BackingField", 0x1)
                                        .Field<&Score::value>("<value>k__BackingField", 0x1)
-                                       .Method<&Score::get_rank>("get_rank")
+                                       .Method<&Score::get_leaderboardID>("get_leaderboardID")
+                                       .Method<&Score::set_leaderboardID>("set_leaderboardID")
                                        .Method<&Score::get_value>("get_value")
+                                       .Method<&Score::set_value>("set_value")
+                                       .Method<&Score::get_date>("get_date")
+                                       .Method<&Score::get_formattedValue>("get_formattedValue")
+                                       .Method<&Score::get_userID>("get_userID")
+                                       .Method<&Score::get_rank>("get_rank")
                                        .Method<&Score::ToString>("ToString")
+                                       .Implementing(ManagedClassOf<IScore>())
                                        .Done();
     return s_Class;
 }
@@ -327,12 +350,26 @@ KestromClass* Leaderboard::ManagedClass()
             .Field<&Leaderboard::userScope>("<userScope>k__BackingField", 0x1)
             .Field<&Leaderboard::range>("<range>k__BackingField", 0x1)
             .Field<&Leaderboard::timeScope>("<timeScope>k__BackingField", 0x1)
+            .Method<&Leaderboard::get_id>("get_id")
+            .Method<&Leaderboard::set_id>("set_id")
+            .Method<&Leaderboard::get_userScope>("get_userScope")
+            .Method<&Leaderboard::set_userScope>("set_userScope")
+            .Method<&Leaderboard::get_range>("get_range")
+            .Method<&Leaderboard::set_range>("set_range")
+            .Method<&Leaderboard::get_timeScope>("get_timeScope")
+            .Method<&Leaderboard::set_timeScope>("set_timeScope")
+            .Method<&Leaderboard::get_loading>("get_loading")
+            .Method<&Leaderboard::get_localUserScore>("get_localUserScore")
+            .Method<&Leaderboard::get_maxRange>("get_maxRange")
+            .Method<&Leaderboard::get_scores>("get_scores")
+            .Method<&Leaderboard::get_title>("get_title")
             .Method<&Leaderboard::SetScores>("SetScores")
             .Method<&Leaderboard::SetLocalUserScore>("SetLocalUserScore")
             .Method<&Leaderboard::SetMaxRange>("SetMaxRange")
             .Method<&Leaderboard::SetTitle>("SetTitle")
             .Method<&Leaderboard::GetUserFilter>("GetUserFilter")
             .Method<&Leaderboard::ToString>("ToString")
+            .Implementing(ManagedClassOf<ILeaderboard>())
             .Done();
     return s_Class;
 }
@@ -347,6 +384,12 @@ const KestromImageRegistrar s_Registrar(
         UserScopeClass();
         TimeScopeClass();
         Range::ManagedClass();
+        IUserProfile::ManagedClass();
+        ILocalUser::ManagedClass();
+        IAchievement::ManagedClass();
+        IAchievementDescription::ManagedClass();
+        IScore::ManagedClass();
+        ILeaderboard::ManagedClass();
         UserProfile::ManagedClass();
         LocalUser::ManagedClass();
         Achievement::ManagedClass();

@@ -1,11 +1,13 @@
 #pragma once
 // The platform-independent records of the social API (namespace OrvixEngine.SocialPlatforms) in
 // the Game Center module's image "OrvixEngine.GameCenterModule.dll": user profiles and the local
-// user, scores and leaderboards with their query range and scopes. A platform fills them through
-// their setters; nothing here reaches native code.
+// user, scores and leaderboards with their query range and scopes, each exposing its properties
+// through its interface (SocialInterfaces.h). A platform fills them through their setters; nothing
+// here reaches native code.
 #include <cstdint>
 
 #include "Runtime/Mono/ManagedApi/CoreModule/Texture.h"
+#include "Runtime/Mono/ManagedApi/GameCenterModule/SocialInterfaces.h"
 #include "StandIns/Kestrom/KestromDateTime.h"
 
 static const char* const kGameCenterModuleImage = "OrvixEngine.GameCenterModule.dll";
@@ -68,16 +70,16 @@ struct UserProfile : KestromObject
 
 struct LocalUser : UserProfile
 {
-    ManagedArray<UserProfile*>* m_Friends;
+    ManagedArray<IUserProfile*>* m_Friends;
     bool m_Authenticated;
     bool m_Underage;
 
     static KestromClass* ManagedClass();
     static LocalUser* New();
-    ManagedArray<UserProfile*>* get_friends() { return m_Friends; }
+    ManagedArray<IUserProfile*>* get_friends() { return m_Friends; }
     bool get_authenticated() { return m_Authenticated; }
     bool get_underage() { return m_Underage; }
-    void SetFriends(ManagedArray<UserProfile*>* friends) { m_Friends = friends; }
+    void SetFriends(ManagedArray<IUserProfile*>* friends) { m_Friends = friends; }
     void SetAuthenticated(bool value) { m_Authenticated = value; }
     void SetUnderage(bool value) { m_Underage = value; }
 };
@@ -99,6 +101,10 @@ struct Achievement : KestromObject
     static Achievement* New(KestromString* id, double percentCompleted);
     // The default achievement ID, 0 per cent.
     static Achievement* New();
+    KestromString* get_id() { return id; }
+    void set_id(KestromString* value) { id = value; }
+    double get_percentCompleted() { return percentCompleted; }
+    void set_percentCompleted(double value) { percentCompleted = value; }
     bool get_completed() { return m_Completed; }
     bool get_hidden() { return m_Hidden; }
     KestromDateTime get_lastReportedDate() { return m_LastReportedDate; }
@@ -120,7 +126,14 @@ struct AchievementDescription : KestromObject
     static AchievementDescription* New(KestromString* id, KestromString* title, Texture2D* image,
                                        KestromString* achievedDescription, KestromString* unachievedDescription,
                                        bool hidden, int32_t points);
+    KestromString* get_id() { return id; }
+    void set_id(KestromString* value) { id = value; }
+    KestromString* get_title() { return m_Title; }
     Texture2D* get_image() { return m_Image; }
+    KestromString* get_achievedDescription() { return m_AchievedDescription; }
+    KestromString* get_unachievedDescription() { return m_UnachievedDescription; }
+    bool get_hidden() { return m_Hidden; }
+    int32_t get_points() { return m_Points; }
     void SetImage(Texture2D* image) { m_Image = image; }
 };
 
@@ -140,16 +153,22 @@ struct Score : KestromObject
                       KestromString* formattedValue, int32_t rank);
     // The default user ID, now, the default formatted value, rank -1.
     static Score* New(KestromString* leaderboardID, int64_t value);
-    int32_t get_rank() { return m_Rank; }
+    KestromString* get_leaderboardID() { return leaderboardID; }
+    void set_leaderboardID(KestromString* text) { leaderboardID = text; }
     int64_t get_value() { return value; }
+    void set_value(int64_t number) { value = number; }
+    KestromDateTime get_date() { return m_Date; }
+    KestromString* get_formattedValue() { return m_FormattedValue; }
+    KestromString* get_userID() { return m_UserID; }
+    int32_t get_rank() { return m_Rank; }
 };
 
 struct Leaderboard : KestromObject
 {
     bool m_Loading;
-    Score* m_LocalUserScore;
+    IScore* m_LocalUserScore;
     uint32_t m_MaxRange;
-    ManagedArray<Score*>* m_Scores;
+    ManagedArray<IScore*>* m_Scores;
     KestromString* m_Title;
     ManagedArray<KestromString*>* m_UserIDs;
     KestromString* id;
@@ -162,8 +181,21 @@ struct Leaderboard : KestromObject
     KestromString* ToString();
     // The default ID and title, range (1, 10), global, all time.
     static Leaderboard* New();
-    void SetScores(ManagedArray<Score*>* scores) { m_Scores = scores; }
-    void SetLocalUserScore(Score* score) { m_LocalUserScore = score; }
+    KestromString* get_id() { return id; }
+    void set_id(KestromString* value) { id = value; }
+    UserScope get_userScope() { return userScope; }
+    void set_userScope(UserScope value) { userScope = value; }
+    Range get_range() { return range; }
+    void set_range(Range value) { range = value; }
+    TimeScope get_timeScope() { return timeScope; }
+    void set_timeScope(TimeScope value) { timeScope = value; }
+    bool get_loading() { return m_Loading; }
+    IScore* get_localUserScore() { return m_LocalUserScore; }
+    uint32_t get_maxRange() { return m_MaxRange; }
+    ManagedArray<IScore*>* get_scores() { return m_Scores; }
+    KestromString* get_title() { return m_Title; }
+    void SetScores(ManagedArray<IScore*>* scores) { m_Scores = scores; }
+    void SetLocalUserScore(IScore* score) { m_LocalUserScore = score; }
     void SetMaxRange(uint32_t maxRange) { m_MaxRange = maxRange; }
     void SetTitle(KestromString* title) { m_Title = title; }
     ManagedArray<KestromString*>* GetUserFilter() { return m_UserIDs; }

@@ -10,8 +10,10 @@
 #include "Platforms/iPhone/GameCenter/GameCenterCallbackQueue.h"
 #include "Platforms/iPhone/GameCenter/GameCenterInternalCalls.h"
 #include "Runtime/Mono/ManagedApi/GameCenterModule/GameCenterPlatform.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualMember.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromReflection.h"
@@ -156,6 +158,38 @@ TEST_F(GameCenterApiTest, NewRecordsHoldTheirDefaults)
                                                       "[1,10] MaxRange: '0' Scores: '0' UserScope: 'Global' "
                                                       "TimeScope: 'AllTime' UserFilter: '0'");
     EXPECT_EQ(KestromStringToUTF8(Achievement::New()->ToString()), "unknown - 0 - False - False - 01/01/0001 00:00:00");
+}
+
+// A script holding the interfaces reads the records through them: each record implements its
+// interface, a call through an interface's operation reaches the record's own property, a local
+// user is a user profile, and the lists hold interfaces.
+TEST_F(GameCenterApiTest, RecordsAnswerThroughTheirInterfaces)
+{
+    Score* score = Score::New(KestromStringFromUTF8("board"), 7);
+    EXPECT_EQ(ManagedVirtualOf<&IScore::get_rank>(score), -1);
+    EXPECT_EQ(ManagedVirtualOf<&IScore::get_value>(score), 7);
+    ManagedVirtualOf<&IScore::set_value>(score, int64_t(9));
+    EXPECT_EQ(score->value, 9);
+    EXPECT_EQ(KestromStringToUTF8(ManagedVirtualOf<&IScore::get_leaderboardID>(score)), "board");
+
+    LocalUser* user = LocalUser::New();
+    EXPECT_TRUE(ManagedIsInstanceOf(user, ManagedClassOf<ILocalUser>()));
+    EXPECT_TRUE(ManagedIsInstanceOf(user, ManagedClassOf<IUserProfile>()));
+    EXPECT_EQ(ManagedVirtualOf<&IUserProfile::get_state>(user), UserState::Offline);
+    EXPECT_EQ(ManagedVirtualOf<&ILocalUser::get_friends>(user)->Length(), 0u);
+
+    Leaderboard* board = Leaderboard::New();
+    EXPECT_EQ(ManagedVirtualOf<&ILeaderboard::get_range>(board).count, 10);
+    IScore* local = ManagedVirtualOf<&ILeaderboard::get_localUserScore>(board);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(ManagedVirtualOf<&IScore::get_rank>(local), -1);
+    EXPECT_EQ(board->m_Scores->object.klass, KestromArrayClass(ManagedClassOf<IScore>(), 1));
+
+    Achievement* achievement = Achievement::New(KestromStringFromUTF8("a"), 50.0);
+    ManagedVirtualOf<&IAchievement::set_percentCompleted>(achievement, 75.0);
+    EXPECT_EQ(ManagedVirtualOf<&IAchievement::get_percentCompleted>(achievement), 75.0);
+    EXPECT_FALSE(ManagedVirtualOf<&IAchievement::get_completed>(achievement));
+    EXPECT_FALSE(ManagedIsInstanceOf(achievement, ManagedClassOf<IScore>()));
 }
 
 TEST_F(GameCenterApiTest, RequestsBeforeAuthenticationAnswerAtOnce)
