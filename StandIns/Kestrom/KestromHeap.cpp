@@ -37,6 +37,12 @@ void ClassFinalizer(void* object, void* userData)
         PoisonFinalizer(object, nullptr);
 }
 
+// The byte the collector's own allocations add past every object when it takes
+// interior pointers (set once, at its start): a pointer just past an object
+// then still points into it, and the marker leaves the block's last word
+// unread, taking it for that byte.
+size_t s_EndBytes = 0;
+
 // Per-thread free lists of small scanned objects, refilled a batch at a time, so
 // the common allocation is a pop without the collector's lock or its own
 // thread-local lookup. The lists are roots while the thread lives: the objects
@@ -65,9 +71,11 @@ void* AllocateScanned(size_t bytes)
         GC_add_roots(lists.normal, lists.normal + GC_TINY_FREELISTS);
         lists.rooted = true;
     }
-    // Lists are indexed by the requested granules; the batch refill adds the
-    // collector's end byte itself, so a pointer just past an object still keeps it.
-    const size_t granules = (bytes + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES;
+    // Lists are indexed by the block's granules, and the batch refill takes the
+    // size as given: the end byte is this caller's to add. Without it an object
+    // of whole granules (a two-field instance, a four-slot array) would have its
+    // last reference unread by the marker and its target freed under it.
+    const size_t granules = (bytes + s_EndBytes + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES;
     void* memory;
     GC_FAST_MALLOC_GRANS(memory, granules, lists.normal, 0, GC_I_NORMAL, GC_MALLOC(bytes),
                          *static_cast<void**>(memory) = nullptr);
@@ -115,6 +123,7 @@ void KestromEnsureCollector()
                        GC_set_suspend_signal(SIGSYS);
 #endif
                        GC_INIT();
+                       s_EndBytes = GC_get_all_interior_pointers() ? 1 : 0;
                        GC_allow_register_threads();
                        // Finalisers run where the engine expects them: on the main thread.
                        GC_set_finalize_on_demand(1);
