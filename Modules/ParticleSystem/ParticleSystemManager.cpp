@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+#include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/Callbacks/GlobalCallbackRegistry.h"
 
