@@ -92,6 +92,39 @@ float LimitFootAngularSpeed(float speed)
     return speed <= kStillAngularSpeed ? 0.0f : (speed > kFastAngularSpeed ? 2.0f * speed : speed);
 }
 
+void ComputeBodyPivotMotion(const AvatarConstant& constant, const AvatarInput& input, AvatarMemory& memory, xform& outX,
+                            AvatarOutput& output)
+{
+    if (!HasHumanNodes(constant) || output.m_Motion == nullptr)
+        return;
+    MotionOutput& motion = *output.m_Motion;
+    const float dt = motion.m_DeltaTime;
+    float4 delta = KeepXYZ(motion.m_Velocity * float4(dt));
+    const float4 turn = GetMotionDeltaRotation(motion);
+    const float4 left = motion.m_LeftFootGoalX.t, right = motion.m_RightFootGoalX.t;
+    const float leftSpeed = dt != 0.0f ? Length3(KeepXYZ(motion.m_LeftFootDeltaX.t)).x() / dt : 0.0f;
+    const float rightSpeed = dt != 0.0f ? Length3(KeepXYZ(motion.m_RightFootDeltaX.t)).x() / dt : 0.0f;
+    const float horizontalWeight = motion.m_PositionXZWeight;
+    if (!memory.m_FirstEval)
+    {
+        // A planted foot stays where it was: the body takes up what the pivot moved.
+        const float4 predicted = left + (right - left) * float4(memory.m_PivotWeight);
+        const float4 shift = (memory.m_Pivot - predicted) * float4(input.m_FeetPivotWeight * horizontalWeight);
+        delta = delta + float4(shift.x(), 0.0f, shift.z(), 0.0f);
+        motion.m_Velocity = dt != 0.0f ? delta * float4(1.0f / dt) : float4(0.0f);
+    }
+    const float speeds = leftSpeed + rightSpeed;
+    const float lean = speeds > 0.0f ? std::clamp(leftSpeed / speeds, 0.0f, 1.0f) - 0.5f : 0.0f;
+    const float weight = lean * horizontalWeight + 0.5f;
+    memory.m_Pivot = KeepXYZ(left + (right - left) * float4(weight));
+    memory.m_PivotWeight = weight;
+
+    const xform& avatar = memory.m_AvatarX;
+    outX.t = avatar.t + QuatRotate(avatar.q, delta * float4(constant.m_Human->m_Scale) * avatar.s);
+    outX.q = QuatMul(avatar.q, turn);
+    outX.s = avatar.s;
+}
+
 void ComputeGoalFromFootMemory(int32_t goalIndex, const AvatarConstant& constant, const AvatarInput& input,
                                const AvatarMemory& memory, AvatarOutput& output)
 {

@@ -16,6 +16,15 @@ namespace motivra
 float LimitFootSpeed(float speed);
 float LimitFootAngularSpeed(float speed);
 
+// The body's motion about its pivot foot: after the first evaluation the motion's velocity is
+// corrected horizontally by where the stored pivot lies from the one the feet's goals now give
+// (blended by the stored pivot weight, scaled by the input's feet-pivot weight and the motion's
+// horizontal weight); the new pivot weight leans toward the slower foot (its speed from the motion's
+// foot deltas over the motion's delta time) and the pivot is stored between the goals by it. `outX`
+// becomes the memory's avatar transform moved by the corrected delta (times the human scale).
+void ComputeBodyPivotMotion(const AvatarConstant& constant, const AvatarInput& input, AvatarMemory& memory, xform& outX,
+                            AvatarOutput& output);
+
 // For goal index 1 the left foot goal (0), for 0 the right one (1): its position and rotation
 // weights become 1; with the input's first switch set and the first evaluation done, it is moved
 // from the foot the memory stored toward where the pose puts it, no faster than the limited speeds

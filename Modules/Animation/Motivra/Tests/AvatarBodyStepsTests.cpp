@@ -170,3 +170,61 @@ TEST_F(AvatarBodyStepsTest, IKPassLeavesThePoseWithoutWeightsAndMovesItWithAGoal
     }
 }
 } // namespace
+
+namespace
+{
+// The left foot's goal at (-0.1, 0, 0.2) moves 0.5 over the half-second step, the right one's at
+// (0.1, 0, -0.2) moves 1.5: speeds 1 and 3, so the pivot weight is (1/4 - 1/2) × the horizontal
+// weight + 1/2, and the pivot lies that far from the left goal toward the right one. The body's
+// velocity (1, 0, 0) is corrected only after the first evaluation, by the stored pivot (0.3, 0, 0.1)
+// less the goals' point at the stored weight 0.5 (0, 0, 0) times the horizontal weight, x and z
+// only. The avatar at (1, 0, 0), turned 90 degrees about y and scaled 2, moves by the delta times
+// the human scale and its scale, turned: x goes to -z.
+TEST_F(AvatarBodyStepsTest, BodyPivotMotionLeansOnTheSlowerFootAndMovesTheAvatar)
+{
+    const float scale = m_Constant->m_Human->m_Scale;
+    const struct
+    {
+        const char* what;
+        bool firstEval;
+        float horizontalWeight;
+        float velocityX, velocityZ, pivotWeight;
+    } cases[] = {
+        {"first evaluation", true, 1.0f, 1.0f, 0.0f, 0.25f},
+        {"later, full weight", false, 1.0f, 1.6f, 0.2f, 0.25f},
+        {"later, half weight", false, 0.5f, 1.3f, 0.1f, 0.375f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AvatarInput input;
+        *m_Motion = MotionOutput();
+        m_Motion->m_DeltaTime = 0.5f;
+        m_Motion->m_Velocity = float4(1.0f, 0.0f, 0.0f, 0.0f);
+        m_Motion->m_PositionXZWeight = c.horizontalWeight;
+        m_Motion->m_LeftFootGoalX.t = float4(-0.1f, 0.0f, 0.2f, 0.0f);
+        m_Motion->m_RightFootGoalX.t = float4(0.1f, 0.0f, -0.2f, 0.0f);
+        m_Motion->m_LeftFootDeltaX.t = float4(0.5f, 0.0f, 0.0f, 0.0f);
+        m_Motion->m_RightFootDeltaX.t = float4(0.0f, 0.0f, 1.5f, 0.0f);
+        m_Memory->m_FirstEval = c.firstEval;
+        m_Memory->m_Pivot = float4(0.3f, 0.0f, 0.1f, 0.0f);
+        m_Memory->m_PivotWeight = 0.5f;
+        m_Memory->m_AvatarX = xform::Identity();
+        m_Memory->m_AvatarX.t = float4(1.0f, 0.0f, 0.0f, 0.0f);
+        m_Memory->m_AvatarX.q = TurnAboutY(1.5707964f);
+        m_Memory->m_AvatarX.s = float4(2.0f, 2.0f, 2.0f, 1.0f);
+        xform out = xform::Identity();
+        ComputeBodyPivotMotion(*m_Constant, input, *m_Memory, out, *m_Output);
+        EXPECT_NEAR(m_Motion->m_Velocity.x(), c.velocityX, 1e-5f);
+        EXPECT_NEAR(m_Motion->m_Velocity.z(), c.velocityZ, 1e-5f);
+        EXPECT_NEAR(m_Memory->m_PivotWeight, c.pivotWeight, 1e-6f);
+        EXPECT_NEAR(m_Memory->m_Pivot.x(), -0.1f + 0.2f * c.pivotWeight, 1e-6f);
+        EXPECT_NEAR(m_Memory->m_Pivot.z(), 0.2f - 0.4f * c.pivotWeight, 1e-6f);
+        const float dx = c.velocityX * 0.5f * scale * 2.0f, dz = c.velocityZ * 0.5f * scale * 2.0f;
+        EXPECT_NEAR(out.t.x(), 1.0f + dz, 1e-5f);
+        EXPECT_NEAR(out.t.z(), -dx, 1e-5f);
+        EXPECT_NEAR(std::fabs(Dot4(out.q, m_Memory->m_AvatarX.q).x()), 1.0f, 1e-6f);
+        EXPECT_EQ(out.s.x(), 2.0f);
+    }
+}
+} // namespace
