@@ -24,10 +24,16 @@
 #include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
 #include "Modules/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Core/Hashing/CRC32.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
+
+// Sent on adding a component; declared where it is sent.
+extern MessageDescriptor kDidAddComponentMessage;
 
 namespace
 {
@@ -49,27 +55,6 @@ AnimationClip* MoveClip(const char* path, float from, float to)
         curve.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}};
         authored.curves.push_back(curve);
     }
-    AnimationClip* clip = NewObject<AnimationClip>();
-    std::string error;
-    EXPECT_TRUE(AuthorAnimationClip(authored, *clip, &error)) << error;
-    return clip;
-}
-
-// A clip holding each path's local position at the value, for the whole second.
-AnimationClip* HoldClip(const std::vector<std::pair<const char*, float>>& paths)
-{
-    AuthoredClip authored;
-    for (const auto& path : paths)
-        for (const char* axis : {"m_LocalPosition.x", "m_LocalPosition.y", "m_LocalPosition.z"})
-        {
-            AuthoredCurve curve;
-            curve.path = path.first;
-            curve.attribute = axis;
-            curve.type = Transform::GetClassTypeRecord();
-            const float value = std::strcmp(axis, "m_LocalPosition.x") == 0 ? path.second : 0.0f;
-            curve.keys = {{0.0f, value, 0.0f, 0.0f}, {1.0f, value, 0.0f, 0.0f}};
-            authored.curves.push_back(curve);
-        }
     AnimationClip* clip = NewObject<AnimationClip>();
     std::string error;
     EXPECT_TRUE(AuthorAnimationClip(authored, *clip, &error)) << error;
@@ -108,12 +93,16 @@ protected:
     void SetUp() override
     {
         CreatePlayableGraphManager();
-        m_World = std::make_unique<GameObjectWorld>(
+        m_World = MakeWorld();
+        SetGenericAnimationBindingCache(&m_Cache);
+    }
+    virtual std::unique_ptr<GameObjectWorld> MakeWorld()
+    {
+        return std::make_unique<GameObjectWorld>(
             std::initializer_list<MessageDescriptor*>{&kDidModifyMotionMessage, &kDidDeleteMotionMessage,
                                                       &kDidModifyAnimatorControllerMessage,
                                                       &kDidModifyOverrideClipMessage, &kDidModifyAvatarMessage},
             nullptr, &RegisterClipAuthoringClasses);
-        SetGenericAnimationBindingCache(&m_Cache);
     }
     void TearDown() override
     {
@@ -271,7 +260,9 @@ TEST_F(AnimatorTest, ConstantsAfterTheLastOneTheSceneLacksAreNotWritten)
         EXPECT_EQ(bindings.transforms.size(), c.kept);
         EXPECT_EQ(bindings.allConstantsMatch, c.allMatch);
         if (c.kept > 0)
+        {
             EXPECT_EQ(bindings.transforms[0].target, a);
+        }
         ReleaseAnimatorControllerBindings(bindings, allocator);
         DestroyObjectImmediate(root, false);
     }
@@ -319,6 +310,80 @@ TEST_F(AnimatorTest, PhysicsModePutsTheGraphInPhaseZero)
     AnimationPlayableOutput::GetPhases(kAnimatorUpdateAnimatePhysics, false, prepare, process);
     EXPECT_EQ(prepare, 2);
     EXPECT_EQ(process, 5);
+}
+
+// A world with sprite renderers, whose addition and visibility the animators hear.
+class AnimatorCullingTest : public AnimatorTest
+{
+protected:
+    std::unique_ptr<GameObjectWorld> MakeWorld() override
+    {
+        return std::make_unique<GameObjectWorld>(
+            std::initializer_list<MessageDescriptor*>{&kDidModifyAnimatorControllerMessage, &kDidAddComponentMessage,
+                                                      &kBecameVisibleMessage, &kBecameInvisibleMessage},
+            nullptr, &RegisterClipAuthoringClasses, &RegisterRendererClass, &RegisterSpriteClass,
+            &RegisterSpriteRendererClass);
+    }
+};
+
+// A culling animator tracks the first renderer of each game object of its hierarchy. One with
+// none is invisible; a renderer added to its game object later is tracked at once (the addition
+// re-runs the culling set-up), so its becoming visible makes the animator visible.
+TEST_F(AnimatorCullingTest, AnAddedRendererRerunsCulling)
+{
+    GameObject* root = nullptr;
+    Animator* animator =
+        MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}), &root);
+    animator->SetCullingMode(kAnimatorCullTransformWrites);
+    EXPECT_FALSE(animator->IsVisible()) << "no renderer to show it";
+    core::string error;
+    auto* renderer =
+        dynamic_object_cast<SpriteRenderer>(AddComponent(*root, SpriteRenderer::GetClassTypeRecord(), &error));
+    ASSERT_NE(renderer, nullptr) << error.c_str();
+    EXPECT_FALSE(animator->IsVisible()) << "the added renderer is not visible yet";
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(animator->IsVisible());
+}
+
+// In physics mode the graph advances in the fixed steps, by the fixed delta, and never by a frame's:
+// two fixed steps of 0.02 s, then frames of 0.25 s (whose output steps write the pose: outside play
+// the animators' steps sit in the frame's phases 2 and 5), leave the child where two frames of
+// 0.02 s leave it in the normal mode: 0.04 along its slide from 0 to 1 over a second.
+TEST_F(AnimatorTest, AnimatePhysicsStepsPerFixedStepWithTheFixedDelta)
+{
+    PlayableGraphManager& manager = *GetPlayableGraphManager();
+    float positions[2] = {0.0f, 0.0f};
+    for (const int32_t mode : {kAnimatorUpdateNormal, kAnimatorUpdateAnimatePhysics})
+    {
+        SCOPED_TRACE(mode);
+        GameObject* root = nullptr;
+        Animator* animator =
+            MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}), &root);
+        animator->SetEnabled(false); // the phase changes only while the graph is stopped
+        manager.ProcessCommands();
+        animator->SetUpdateMode(mode);
+        animator->SetEnabled(true);
+        const bool physics = mode == kAnimatorUpdateAnimatePhysics;
+        for (int i = 0; i < 2; ++i)
+        {
+            if (!physics)
+            {
+                Step(0.02f);
+                continue;
+            }
+            manager.ProcessCommands();
+            manager.UpdateFixedFrameTimes(1.0f, 0.02f, 0.02f);
+            manager.UpdatePhase(kPlayablePhaseFixedAfterScripts);
+            manager.RunOutputProcessors(kPlayablePhaseFixedAfterScripts);
+            manager.RunOutputProcessors(kPlayablePhaseFixedAfterPhysics);
+        }
+        for (int frame = 0; frame < (physics ? 2 : 0); ++frame)
+            Step(0.25f);
+        positions[physics ? 1 : 0] = Child(*root, "child")->GetLocalPosition().x;
+        DestroyObjectImmediate(root, false);
+    }
+    EXPECT_NEAR(positions[0], 0.04f, 1e-6f);
+    EXPECT_NEAR(positions[1], 0.04f, 1e-6f);
 }
 
 // A playable of another kind than animation.
