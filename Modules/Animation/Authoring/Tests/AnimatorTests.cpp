@@ -29,7 +29,9 @@
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
 // Sent on adding a component; declared where it is sent.
@@ -384,6 +386,56 @@ TEST_F(AnimatorTest, AnimatePhysicsStepsPerFixedStepWithTheFixedDelta)
     }
     EXPECT_NEAR(positions[0], 0.04f, 1e-6f);
     EXPECT_NEAR(positions[1], 0.04f, 1e-6f);
+}
+
+// A world whose transforms hear the built-in mover's message and, when asked for, "OnAnimatorMove":
+// every game object then has a receiver of it. The counts are the sends each heard.
+class AnimatorMoveTest : public AnimatorTest
+{
+protected:
+    static inline bool s_MoveReceivers = false;
+    static inline int s_MoveSends = 0, s_BuiltinSends = 0;
+
+    std::unique_ptr<GameObjectWorld> MakeWorld() override
+    {
+        s_MoveSends = s_BuiltinSends = 0;
+        return std::make_unique<GameObjectWorld>(
+            std::initializer_list<MessageDescriptor*>{&kDidModifyAnimatorControllerMessage, &kAnimatorMoveMessage,
+                                                      &kAnimatorMoveBuiltinMessage},
+            []
+            {
+                MessageDispatchTable& table = GetMessageDispatchTable();
+                table.RegisterMessageCallback(
+                    Transform::GetClassTypeRecord(), kAnimatorMoveBuiltinMessage,
+                    [](Object*, int32_t, MessageData&) { ++s_BuiltinSends; }, &PseudoTypes::RootMotionData);
+                if (s_MoveReceivers)
+                    table.RegisterMessageCallback(
+                        Transform::GetClassTypeRecord(), kAnimatorMoveMessage,
+                        [](Object*, int32_t, MessageData&) { ++s_MoveSends; }, nullptr);
+            },
+            &RegisterClipAuthoringClasses);
+    }
+};
+
+// With root motion applied, each frame the animator moves its object itself through the built-in
+// mover, unless a receiver of "OnAnimatorMove" is there: that one is told instead and the built-in
+// mover is not asked.
+TEST_F(AnimatorMoveTest, AnOnAnimatorMoveReceiverStopsSelfMovement)
+{
+    for (const bool receivers : {false, true})
+    {
+        SCOPED_TRACE(receivers ? "a receiver" : "no receiver");
+        TearDown();
+        s_MoveReceivers = receivers;
+        SetUp();
+        Animator* animator = MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+        animator->SetApplyRootMotion(true);
+        for (int frame = 0; frame < 3; ++frame)
+            Step(0.1f);
+        EXPECT_EQ(s_MoveSends, receivers ? 3 : 0);
+        EXPECT_EQ(s_BuiltinSends, receivers ? 0 : 3);
+    }
+    s_MoveReceivers = false;
 }
 
 // A playable of another kind than animation.
