@@ -3,8 +3,8 @@
 // counts the runs in a preference and logs its lines; its "Orbit" swings the disc round where it
 // started; its "TouchLogger" logs the touches of an input script; its "Trigger" fires a stored
 // listener and its "Grower" tweens a disc's scale; its "Jingle" rings the chime and a tick, its
-// "Snapshot" stores the 90th frame; the frames, the lines and the state come out the same whatever
-// the job worker count.
+// "Snapshot" stores the 90th frame, its "Flasher" brightens at its trigger; the frames, the lines and the state come
+// out the same whatever the job worker count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,8 @@
 
 namespace
 {
+std::string ReportsOtherThanLookups(const std::string& text);
+
 class ScriptsSceneTest : public BundleFolderTest
 {
 protected:
@@ -31,6 +33,21 @@ protected:
     {
         return "XDG_DATA_HOME='" + s_Bundle + "/" + preferences + "' " + ENGINE_PLAYER_PATH + " " + s_Bundle +
                " -scene scripts " + arguments;
+    }
+
+    // The 64 x 64 frame after the number of frames, read back into `rgba`; the run reports nothing
+    // but the lookups.
+    static void Shoot(const std::string& frames, const std::string& name, const std::string& preferences,
+                      std::vector<uint8_t>& rgba)
+    {
+        const std::string picture = s_Bundle + "/" + name + ".png";
+        ASSERT_EQ(Run(Player("-headless -screen 64x64 -frames " + frames + " -screenshot " + picture, preferences)), 0)
+            << s_Output;
+        EXPECT_EQ(ReportsOtherThanLookups(s_Output), "") << frames << " frames";
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << s_Output;
+        ASSERT_EQ(width, 64);
+        ASSERT_EQ(height, 64);
     }
 };
 
@@ -191,16 +208,9 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
     };
     for (const auto& shot : shots)
     {
-        const std::string picture = s_Bundle + "/scripts-" + shot.frames + ".png";
-        ASSERT_EQ(
-            Run(Player(std::string("-headless -screen 64x64 -frames ") + shot.frames + " -screenshot " + picture)), 0)
-            << s_Output;
-        EXPECT_EQ(ReportsOtherThanLookups(s_Output), "") << shot.frames << " frames";
         std::vector<uint8_t> rgba;
-        int width = 0, height = 0;
-        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << s_Output;
-        ASSERT_EQ(width, 64);
-        ASSERT_EQ(height, 64);
+        ASSERT_NO_FATAL_FAILURE(Shoot(shot.frames, std::string("scripts-") + shot.frames, "prefs", rgba));
+        const int width = 64, height = 64;
         for (const DiscProbe& probe : shot.probes)
         {
             const uint8_t* pixel = &rgba[size_t((probe.y * width + probe.x) * 4)];
@@ -224,6 +234,44 @@ TEST_F(ScriptsSceneTest, SpawnerClonesTheDiscAndDropsTheLeftCloneOnOpenGLES)
         if (std::string(shot.frames) == "90")
         {
             EXPECT_EQ(golden::Compare("scripts", rgba, width, height), "");
+        }
+    }
+}
+
+// The flasher at (-4, 0.5), pixel (6.4, 35.2): a one-unit white sprite whose animator plays "Blink".
+// "Dim" holds the renderer's colour at (0.35, 0.28, 0.105) and the scale at 0.6; "Bright" at (1, 0.8,
+// 0.3) and 0.9; over the white texture they draw (89, 71, 27) and (255, 204, 77). Left alone, "Dim"
+// hands over at three quarters of each second: from about 0.75 s into the scene, then again from
+// about 2.25 s. The flasher's trigger "Flash" at its 60th update (the 121st frame, about 2.0 s)
+// starts the quarter-second hand-over at once. The 120th frame (59 updates) is dim; by the 131st (70
+// updates, 2.3 s) the flash has made it bright, where the clip's own hand-over would have been a
+// quarter of the way. At (6, 37), 1.8 pixels above the centre, the background shows round the dim
+// sprite (1.9 pixels half side) but not round the bright one (2.9).
+TEST_F(ScriptsSceneTest, TheFlasherIsDimBeforeItsTriggerAndBrightAfterOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const int dim[3] = {89, 71, 27}, bright[3] = {255, 204, 77}, background[3] = {38, 51, 64};
+    const struct
+    {
+        const char* frames;
+        const int* centre;
+        const int* edge;
+    } shots[] = {{"120", dim, background}, {"131", bright, bright}};
+    for (const auto& shot : shots)
+    {
+        std::vector<uint8_t> rgba;
+        ASSERT_NO_FATAL_FAILURE(
+            Shoot(shot.frames, std::string("scripts-flasher-") + shot.frames, "prefs-flasher", rgba));
+        const int width = 64;
+        const uint8_t* centre = &rgba[size_t((35 * width + 6) * 4)];
+        const uint8_t* edge = &rgba[size_t((37 * width + 6) * 4)];
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            EXPECT_NEAR(centre[channel], shot.centre[channel], 2)
+                << "the flasher's centre at frame " << shot.frames << ", channel " << channel;
+            EXPECT_NEAR(edge[channel], shot.edge[channel], 2)
+                << "above the flasher's centre at frame " << shot.frames << ", channel " << channel;
         }
     }
 }
@@ -331,11 +379,12 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // No outside reference gives this value: it is this player's hash of the scene at the 300th
     // frame, the hung piece settled (the clones, the orbiting disc, the cut piece, the rope, the hung piece, the
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the label, the debug overlay, the
-    // jingle's sources and listener, the snapshot, the scene-start reporter, the clock's draws, the global managers
-    // with the connect ones), pinned so that any change of the scene's state shows. Rewrite it only when the scene
-    // changes on purpose (last: the label, the debug overlay, the jingle, the snapshot, the scene-start reporter,
-    // the UI package's image and scripts, the tweens scene in the build list and the plugins' and web images).
-    EXPECT_EQ(first, "62fceaa2fed4915b");
+    // jingle's sources and listener, the snapshot, the scene-start reporter, the flasher and its animator, the
+    // clock's draws, the global managers with the connect ones), pinned so that any change of the scene's state
+    // shows. Rewrite it only when the scene changes on purpose (last: the flasher; before it the label, the debug
+    // overlay, the jingle, the snapshot, the scene-start reporter, the UI package's image and scripts, the tweens
+    // scene in the build list and the plugins' and web images).
+    EXPECT_EQ(first, "6523ef96c8688007");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

@@ -137,8 +137,8 @@ TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
     }
     // No outside reference gives this value: this player's hash of the scene at the 150th frame,
     // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on
-    // purpose (last: the screen fade, Runner's flash and the follower; then the global managers' longer
-    // assembly and script lists).
-    EXPECT_EQ(first, "cd888674e72fa501");
+    // purpose (last: the global managers' script list with the scripts scene's flasher; before it the
+    // screen fade, Runner's flash and the follower, then the longer assembly and script lists).
+    EXPECT_EQ(first, "c3aebe877ead8aae");
 }
 } // namespace

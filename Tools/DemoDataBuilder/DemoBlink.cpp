@@ -68,7 +68,7 @@ AnimationClip* MakeBlinkClip(const char* name, float brightness, float scale)
 
 // "Dim" (clip 0) and "Bright" (clip 1) hand over to each other at their ends in 0.25 of a second
 // (the clips last one), and "Flash" brightens at once.
-AuthoredController BlinkController()
+AuthoredController BlinkStates()
 {
     AuthoredController controller;
     controller.clipCount = 2;
@@ -104,38 +104,52 @@ AuthoredController BlinkController()
 }
 } // namespace
 
+bool MakeBlinkController(BlinkController& out)
+{
+    out.dim = MakeBlinkClip("Dim", 0.35f, 0.6f);
+    out.bright = MakeBlinkClip("Bright", 1.0f, 0.9f);
+    out.controller = Produce<AnimatorController>();
+    out.controller->SetName("Blink");
+    std::string error;
+    if (out.dim != nullptr && out.bright != nullptr &&
+        AuthorAnimatorController(BlinkStates(), {out.dim, out.bright}, *out.controller, &error))
+        return true;
+    LogMessage(("The controller \"Blink\" could not be made: " + error).c_str(), 0, "", __LINE__, kLogModeError, 0);
+    for (Object* object : std::initializer_list<Object*>{out.dim, out.bright, out.controller})
+        if (object != nullptr)
+            DestroyAndFreeObject(object);
+    out = BlinkController();
+    return false;
+}
+
+BlinkingSprite MakeBlinkingSprite(const char* name, const Vector3f& position, Sprite& sprite, Material& material,
+                                  AnimatorController& controller)
+{
+    BlinkingSprite made;
+    made.renderer = Produce<SpriteRenderer>();
+    made.renderer->SetDefaultValues();
+    made.renderer->SetMaterialCount(1);
+    made.renderer->SetMaterialID(0, material.GetInstanceID());
+    made.gameObject = MakeSceneObject(name, position, Vector3f::one, *made.renderer, made.transform);
+    made.renderer->SetSprite(sprite.GetInstanceID());
+    made.animator = Produce<Animator>();
+    made.animator->SetDefaultValues();
+    made.animator->GetStoredFields().m_Controller.m_InstanceID = controller.GetInstanceID();
+    made.gameObject->AddComponentInternal(made.animator);
+    return made;
+}
+
 void AddFirstSceneBeacon(DemoFile& file, Sprite& sprite, Material& material)
 {
-    AnimationClip* dim = MakeBlinkClip("Dim", 0.35f, 0.6f);
-    AnimationClip* bright = MakeBlinkClip("Bright", 1.0f, 0.9f);
-    AnimatorController* controller = Produce<AnimatorController>();
-    controller->SetName("Blink");
-    std::string error;
-    if (dim == nullptr || bright == nullptr ||
-        !AuthorAnimatorController(BlinkController(), {dim, bright}, *controller, &error))
-    {
-        LogMessage(("The controller \"Blink\" could not be made: " + error).c_str(), 0, "", __LINE__, kLogModeError, 0);
-        for (Object* object : std::initializer_list<Object*>{dim, bright, controller})
-            if (object != nullptr)
-                DestroyAndFreeObject(object);
+    BlinkController blink;
+    if (!MakeBlinkController(blink))
         return;
-    }
-    SpriteRenderer* renderer = Produce<SpriteRenderer>();
-    renderer->SetDefaultValues();
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterialID(0, material.GetInstanceID());
-    Transform* transform = nullptr;
-    GameObject* gameObject = MakeSceneObject("Beacon", kBeaconPosition, Vector3f::one, *renderer, transform);
-    renderer->SetSprite(sprite.GetInstanceID());
-    Animator* animator = Produce<Animator>();
-    animator->SetDefaultValues();
-    animator->GetStoredFields().m_Controller.m_InstanceID = controller->GetInstanceID();
-    gameObject->AddComponentInternal(animator);
+    const BlinkingSprite beacon = MakeBlinkingSprite("Beacon", kBeaconPosition, sprite, material, *blink.controller);
     const std::pair<Object*, int64_t> objects[] = {
-        {controller, kBlinkControllerLocalID}, {dim, kDimClipLocalID},
-        {bright, kBrightClipLocalID},          {animator, kBeaconAnimatorLocalID},
-        {renderer, kBeaconRendererLocalID},    {transform, kBeaconTransformLocalID},
-        {gameObject, kBeaconGameObjectLocalID}};
+        {blink.controller, kBlinkControllerLocalID},  {blink.dim, kDimClipLocalID},
+        {blink.bright, kBrightClipLocalID},           {beacon.animator, kBeaconAnimatorLocalID},
+        {beacon.renderer, kBeaconRendererLocalID},    {beacon.transform, kBeaconTransformLocalID},
+        {beacon.gameObject, kBeaconGameObjectLocalID}};
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
     for (const auto& object : objects)

@@ -15,12 +15,15 @@
 #include "Runtime/Graphics/Lighting/Lines/LineBuilder.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Renderer/LineRenderer.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoBlink.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 
@@ -77,13 +80,13 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},       {"Tappable", 12},   {"Hanger", 13},
-                           {"ContactLogger", 14}, {"Panel", 15},      {"Trigger", 16},    {"Grower", 17},
-                           {"Jingle", 18},        {"Snapshot", 19},   {"SceneEvent", 20}, {"DebugOverlay", 21},
-                           {"Label", 22}};
+} kInteractionScripts[] = {{"Cutter", 10},        {"Rope", 11},     {"Tappable", 12},   {"Hanger", 13},
+                           {"ContactLogger", 14}, {"Panel", 15},    {"Trigger", 16},    {"Grower", 17},
+                           {"Jingle", 18},        {"Snapshot", 19}, {"SceneEvent", 20}, {"DebugOverlay", 21},
+                           {"Label", 22},         {"Flasher", 23}};
 const int64_t kCutterScript = 10, kRopeScript = 11, kTappableScript = 12, kHangerScript = 13, kPanelScript = 15,
               kTriggerScript = 16, kGrowerScript = 17, kJingleScript = 18, kSnapshotScript = 19,
-              kDebugOverlayScript = 21, kLabelScript = 22;
+              kDebugOverlayScript = 21, kLabelScript = 22, kFlasherScript = 23;
 // Reports the scene's start as a custom analytics event.
 const int64_t kSceneEventScript = 20;
 
@@ -115,7 +118,14 @@ void AddGround(DemoFile& file, Mesh& mesh, Shader& unlit)
 const Vector3f kPiecePosition(-3.0f, 3.0f, 0.0f), kTapDiscPosition(3.0f, 3.2f, 0.0f);
 const float kTapDiscRadius = 0.6f;
 
-void AddInteractionObjects(DemoFile& file, Shader& unlit, Mesh& disc)
+// What the rope is drawn with, which sprites can share: "Sprites/Default" over the plain white texture.
+struct SpriteMaterial
+{
+    Material* material = nullptr;
+    Texture2D* white = nullptr;
+};
+
+SpriteMaterial AddInteractionObjects(DemoFile& file, Shader& unlit, Mesh& disc)
 {
     // The piece starts without a mesh: the cutter makes it one.
     MeshObjectParts piece;
@@ -144,7 +154,7 @@ void AddInteractionObjects(DemoFile& file, Shader& unlit, Mesh& disc)
     // "Sprites/Default" over a plain white texture.
     Shader* sprites = MakeExtraResourcesShader(file, "Sprites/Default", "the scripts scene's rope");
     if (sprites == nullptr)
-        return;
+        return SpriteMaterial();
     file.KeepUntilWritten(sprites);
     Material* ropeMaterial = Material::CreateMaterial(sprites, 0);
     ropeMaterial->SetName("Rope");
@@ -169,6 +179,7 @@ void AddInteractionObjects(DemoFile& file, Shader& unlit, Mesh& disc)
     s_FileReferences->AddMade(*ropeObject, 120);
     AttachDetached(file, *ropeObject, {{MakeScriptBehaviour(file, kRopeScript), 125}});
     AddMadeObjects(file, {{line, 122}, {ropeTransform, 121}, {ropeObject, 120}, {ropeMaterial, 123}});
+    return {ropeMaterial, white};
 }
 
 // An overlay canvas with two children, each a canvas renderer without geometry and a script that
@@ -265,6 +276,35 @@ void AddJingle(DemoFile& file)
     AddDemoListener(*gameObject, 175, file);
     AddMadeObjects(file, {{jingle, 172}, {transform, 171}, {gameObject, 170}});
 }
+
+// Left of the clones, clear of the other objects' paths: a one-unit sprite of the white texture whose
+// animator plays "Blink" (dim, then handing over to bright and back) and whose "Flasher" script sets
+// the trigger "Flash" at its sixtieth update.
+const Vector3f kFlasherPosition(-4.0f, 0.5f, 0.0f);
+const float kFlasherPixelsPerUnit = 4.0f;
+
+void AddFlasher(DemoFile& file, const SpriteMaterial& sprites)
+{
+    if (sprites.material == nullptr || sprites.white == nullptr)
+        return;
+    BlinkController blink;
+    if (!MakeBlinkController(blink))
+        return;
+    Sprite* sprite =
+        MakeTextureSprite("Flasher", PPtr<Texture2D>(sprites.white->GetInstanceID()),
+                          Rectf(0, 0, float(sprites.white->GetDataWidth()), float(sprites.white->GetDataHeight())),
+                          kFlasherPixelsPerUnit);
+    const BlinkingSprite flasher =
+        MakeBlinkingSprite("Flasher", kFlasherPosition, *sprite, *sprites.material, *blink.controller);
+    const std::pair<Object*, int64_t> objects[] = {
+        {blink.controller, 225}, {blink.dim, 226},        {blink.bright, 227},      {sprite, 228},
+        {flasher.animator, 223}, {flasher.renderer, 222}, {flasher.transform, 221}, {flasher.gameObject, 220}};
+    for (const auto& object : objects)
+        s_FileReferences->AddMade(*object.first, object.second);
+    AttachDetached(file, *flasher.gameObject, {{MakeScriptBehaviour(file, kFlasherScript), 224}});
+    for (const auto& object : objects)
+        file.Add(object.first, object.second);
+}
 } // namespace
 
 void AddInteractionScriptAssets(DemoFile& file)
@@ -308,7 +348,7 @@ bool WriteScriptsScene(const std::string& path, int buildIndex)
     AddScriptObject(file, "Clock", kClockScriptLocalID, 70);
     AddScriptObject(file, "Orbit", kOrbitScriptLocalID, 80);
     AddScriptObject(file, "TouchLogger", kTouchLoggerScriptLocalID, 90);
-    AddInteractionObjects(file, *unlit, *disc);
+    const SpriteMaterial sprites = AddInteractionObjects(file, *unlit, *disc);
     AddScriptObject(file, "Hanger", kHangerScript, 130);
     AddPanelCanvas(file);
     MonoBehaviour* trigger = MakeScriptBehaviour(file, kTriggerScript);
@@ -325,5 +365,6 @@ bool WriteScriptsScene(const std::string& path, int buildIndex)
     AddScriptObject(file, "Snapshot", kSnapshotScript, 180);
     AddScriptObject(file, "SceneEvent", kSceneEventScript, 190);
     AddScriptObject(file, "DebugOverlay", kDebugOverlayScript, 200);
+    AddFlasher(file, sprites);
     return file.Write(path);
 }

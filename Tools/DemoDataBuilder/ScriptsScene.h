@@ -5,8 +5,10 @@
 // tinted material and a texture; a "Tap Disc" that goes when tapped ("Tappable"), tied to the disc by
 // a "Rope" line; a "Trigger" whose stored listener has the spawner make three more discs, and a
 // "Grower" tweening its disc's scale from 1 to 2; an overlay canvas whose "Panel" script gives its
-// renderer a quad; a "Jingle" ringing the chime and a tick, and a "Snapshot" storing the 90th frame. It is the last scene of the build list. The script assets live in the global
-// managers' assets file, listed by the scripting manager; their classes are in "Assembly-Demo.dll".
+// renderer a quad; a "Jingle" ringing the chime and a tick, a "Snapshot" storing the 90th frame and
+// a "Flasher" sprite playing the "Blink" controller, whose script sets its "Flash" trigger. It is the
+// last scene of the build list. The script assets live in the global managers' assets file, listed
+// by the scripting manager; their classes are in "Assembly-Demo.dll".
 #include <string>
 
 // The scene's path in the build settings; "-scene scripts" finds it by its name.

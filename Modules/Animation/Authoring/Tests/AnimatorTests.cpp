@@ -24,10 +24,18 @@
 #include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
 #include "Modules/Animation/Playables/AnimationMixerPlayables.h"
 #include "Runtime/Core/Hashing/CRC32.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
+
+// Sent on adding a component; declared where it is sent.
+extern MessageDescriptor kDidAddComponentMessage;
 
 namespace
 {
@@ -49,27 +57,6 @@ AnimationClip* MoveClip(const char* path, float from, float to)
         curve.keys = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}};
         authored.curves.push_back(curve);
     }
-    AnimationClip* clip = NewObject<AnimationClip>();
-    std::string error;
-    EXPECT_TRUE(AuthorAnimationClip(authored, *clip, &error)) << error;
-    return clip;
-}
-
-// A clip holding each path's local position at the value, for the whole second.
-AnimationClip* HoldClip(const std::vector<std::pair<const char*, float>>& paths)
-{
-    AuthoredClip authored;
-    for (const auto& path : paths)
-        for (const char* axis : {"m_LocalPosition.x", "m_LocalPosition.y", "m_LocalPosition.z"})
-        {
-            AuthoredCurve curve;
-            curve.path = path.first;
-            curve.attribute = axis;
-            curve.type = Transform::GetClassTypeRecord();
-            const float value = std::strcmp(axis, "m_LocalPosition.x") == 0 ? path.second : 0.0f;
-            curve.keys = {{0.0f, value, 0.0f, 0.0f}, {1.0f, value, 0.0f, 0.0f}};
-            authored.curves.push_back(curve);
-        }
     AnimationClip* clip = NewObject<AnimationClip>();
     std::string error;
     EXPECT_TRUE(AuthorAnimationClip(authored, *clip, &error)) << error;
@@ -108,12 +95,16 @@ protected:
     void SetUp() override
     {
         CreatePlayableGraphManager();
-        m_World = std::make_unique<GameObjectWorld>(
+        m_World = MakeWorld();
+        SetGenericAnimationBindingCache(&m_Cache);
+    }
+    virtual std::unique_ptr<GameObjectWorld> MakeWorld()
+    {
+        return std::make_unique<GameObjectWorld>(
             std::initializer_list<MessageDescriptor*>{&kDidModifyMotionMessage, &kDidDeleteMotionMessage,
                                                       &kDidModifyAnimatorControllerMessage,
                                                       &kDidModifyOverrideClipMessage, &kDidModifyAvatarMessage},
             nullptr, &RegisterClipAuthoringClasses);
-        SetGenericAnimationBindingCache(&m_Cache);
     }
     void TearDown() override
     {
@@ -271,7 +262,9 @@ TEST_F(AnimatorTest, ConstantsAfterTheLastOneTheSceneLacksAreNotWritten)
         EXPECT_EQ(bindings.transforms.size(), c.kept);
         EXPECT_EQ(bindings.allConstantsMatch, c.allMatch);
         if (c.kept > 0)
+        {
             EXPECT_EQ(bindings.transforms[0].target, a);
+        }
         ReleaseAnimatorControllerBindings(bindings, allocator);
         DestroyObjectImmediate(root, false);
     }
@@ -319,6 +312,130 @@ TEST_F(AnimatorTest, PhysicsModePutsTheGraphInPhaseZero)
     AnimationPlayableOutput::GetPhases(kAnimatorUpdateAnimatePhysics, false, prepare, process);
     EXPECT_EQ(prepare, 2);
     EXPECT_EQ(process, 5);
+}
+
+// A world with sprite renderers, whose addition and visibility the animators hear.
+class AnimatorCullingTest : public AnimatorTest
+{
+protected:
+    std::unique_ptr<GameObjectWorld> MakeWorld() override
+    {
+        return std::make_unique<GameObjectWorld>(
+            std::initializer_list<MessageDescriptor*>{&kDidModifyAnimatorControllerMessage, &kDidAddComponentMessage,
+                                                      &kBecameVisibleMessage, &kBecameInvisibleMessage},
+            nullptr, &RegisterClipAuthoringClasses, &RegisterRendererClass, &RegisterSpriteClass,
+            &RegisterSpriteRendererClass);
+    }
+};
+
+// A culling animator tracks the first renderer of each game object of its hierarchy. One with
+// none is invisible; a renderer added to its game object later is tracked at once (the addition
+// re-runs the culling set-up), so its becoming visible makes the animator visible.
+TEST_F(AnimatorCullingTest, AnAddedRendererRerunsCulling)
+{
+    GameObject* root = nullptr;
+    Animator* animator =
+        MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}), &root);
+    animator->SetCullingMode(kAnimatorCullTransformWrites);
+    EXPECT_FALSE(animator->IsVisible()) << "no renderer to show it";
+    core::string error;
+    auto* renderer =
+        dynamic_object_cast<SpriteRenderer>(AddComponent(*root, SpriteRenderer::GetClassTypeRecord(), &error));
+    ASSERT_NE(renderer, nullptr) << error.c_str();
+    EXPECT_FALSE(animator->IsVisible()) << "the added renderer is not visible yet";
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(animator->IsVisible());
+}
+
+// In physics mode the graph advances in the fixed steps, by the fixed delta, and never by a frame's:
+// two fixed steps of 0.02 s, then frames of 0.25 s (whose output steps write the pose: outside play
+// the animators' steps sit in the frame's phases 2 and 5), leave the child where two frames of
+// 0.02 s leave it in the normal mode: 0.04 along its slide from 0 to 1 over a second.
+TEST_F(AnimatorTest, AnimatePhysicsStepsPerFixedStepWithTheFixedDelta)
+{
+    PlayableGraphManager& manager = *GetPlayableGraphManager();
+    float positions[2] = {0.0f, 0.0f};
+    for (const int32_t mode : {kAnimatorUpdateNormal, kAnimatorUpdateAnimatePhysics})
+    {
+        SCOPED_TRACE(mode);
+        GameObject* root = nullptr;
+        Animator* animator =
+            MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}), &root);
+        animator->SetEnabled(false); // the phase changes only while the graph is stopped
+        manager.ProcessCommands();
+        animator->SetUpdateMode(mode);
+        animator->SetEnabled(true);
+        const bool physics = mode == kAnimatorUpdateAnimatePhysics;
+        for (int i = 0; i < 2; ++i)
+        {
+            if (!physics)
+            {
+                Step(0.02f);
+                continue;
+            }
+            manager.ProcessCommands();
+            manager.UpdateFixedFrameTimes(1.0f, 0.02f, 0.02f);
+            manager.UpdatePhase(kPlayablePhaseFixedAfterScripts);
+            manager.RunOutputProcessors(kPlayablePhaseFixedAfterScripts);
+            manager.RunOutputProcessors(kPlayablePhaseFixedAfterPhysics);
+        }
+        for (int frame = 0; frame < (physics ? 2 : 0); ++frame)
+            Step(0.25f);
+        positions[physics ? 1 : 0] = Child(*root, "child")->GetLocalPosition().x;
+        DestroyObjectImmediate(root, false);
+    }
+    EXPECT_NEAR(positions[0], 0.04f, 1e-6f);
+    EXPECT_NEAR(positions[1], 0.04f, 1e-6f);
+}
+
+// A world whose transforms hear the built-in mover's message and, when asked for, "OnAnimatorMove":
+// every game object then has a receiver of it. The counts are the sends each heard.
+class AnimatorMoveTest : public AnimatorTest
+{
+protected:
+    static inline bool s_MoveReceivers = false;
+    static inline int s_MoveSends = 0, s_BuiltinSends = 0;
+
+    std::unique_ptr<GameObjectWorld> MakeWorld() override
+    {
+        s_MoveSends = s_BuiltinSends = 0;
+        return std::make_unique<GameObjectWorld>(
+            std::initializer_list<MessageDescriptor*>{&kDidModifyAnimatorControllerMessage, &kAnimatorMoveMessage,
+                                                      &kAnimatorMoveBuiltinMessage},
+            []
+            {
+                MessageDispatchTable& table = GetMessageDispatchTable();
+                table.RegisterMessageCallback(
+                    Transform::GetClassTypeRecord(), kAnimatorMoveBuiltinMessage,
+                    [](Object*, int32_t, MessageData&) { ++s_BuiltinSends; }, &PseudoTypes::RootMotionData);
+                if (s_MoveReceivers)
+                    table.RegisterMessageCallback(
+                        Transform::GetClassTypeRecord(), kAnimatorMoveMessage,
+                        [](Object*, int32_t, MessageData&) { ++s_MoveSends; }, nullptr);
+            },
+            &RegisterClipAuthoringClasses);
+    }
+};
+
+// With root motion applied, each frame the animator moves its object itself through the built-in
+// mover, unless a receiver of "OnAnimatorMove" is there: that one is told instead and the built-in
+// mover is not asked.
+TEST_F(AnimatorMoveTest, AnOnAnimatorMoveReceiverStopsSelfMovement)
+{
+    for (const bool receivers : {false, true})
+    {
+        SCOPED_TRACE(receivers ? "a receiver" : "no receiver");
+        TearDown();
+        s_MoveReceivers = receivers;
+        SetUp();
+        Animator* animator = MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+        animator->SetApplyRootMotion(true);
+        for (int frame = 0; frame < 3; ++frame)
+            Step(0.1f);
+        EXPECT_EQ(s_MoveSends, receivers ? 3 : 0);
+        EXPECT_EQ(s_BuiltinSends, receivers ? 0 : 3);
+    }
+    s_MoveReceivers = false;
 }
 
 // A playable of another kind than animation.

@@ -1,0 +1,42 @@
+#pragma once
+// The steps that turn an evaluated human pose into the avatar's body: the foot goals pulled from
+// where the feet stood last frame at limited speeds, and the IK pass over the workspace's skeleton
+// pose. Both do nothing for avatars without a human whose skeleton has nodes.
+#include "Modules/Animation/Motivra/Controller/AvatarRecords.h"
+#include "Modules/Animation/Motivra/Controller/ControllerMemory.h"
+
+#include <cstdint>
+
+namespace motivra
+{
+
+// The speed a stored foot may move toward its goal: slow drift (at most 0.1 a second, 10 degrees
+// a second) is held still so planted feet do not slide, and fast moves (above 1 a second, 100
+// degrees a second) get twice the speed so feet keep up with the body.
+float LimitFootSpeed(float speed);
+float LimitFootAngularSpeed(float speed);
+
+// The body's motion about its pivot foot: after the first evaluation the motion's velocity is
+// corrected horizontally by where the stored pivot lies from the one the feet's goals now give
+// (blended by the stored pivot weight, scaled by the input's feet-pivot weight and the motion's
+// horizontal weight); the new pivot weight leans toward the slower foot (its speed from the motion's
+// foot deltas over the motion's delta time) and the pivot is stored between the goals by it. `outX`
+// becomes the memory's avatar transform moved by the corrected delta (times the human scale).
+void ComputeBodyPivotMotion(const AvatarConstant& constant, const AvatarInput& input, AvatarMemory& memory, xform& outX,
+                            AvatarOutput& output);
+
+// For goal index 1 the left foot goal (0), for 0 the right one (1): its position and rotation
+// weights become 1; with the input's first switch set and the first evaluation done, it is moved
+// from the foot the memory stored toward where the pose puts it, no faster than the limited speeds
+// of the goal relative to the body (the motion's foot delta) plus the clip's own foot speed.
+void ComputeGoalFromFootMemory(int32_t goalIndex, const AvatarConstant& constant, const AvatarInput& input,
+                               const AvatarMemory& memory, AvatarOutput& output);
+
+// With the workspace's second flag: writes the pose's root into node 0 of the first workspace pose
+// and, when a goal, hint or look-at weight is positive (or the first flag forces it), converts the
+// pose into that skeleton pose and solves the IK; forced, the goals' hints are recomputed. The
+// memory keeps the foot goals for the next frame; every goal and look-at weight is cleared.
+void SolveHumanIKStep(const AvatarConstant& constant, AvatarOutput& output, AvatarMemory& memory,
+                      AvatarWorkspace& workspace);
+
+} // namespace motivra
