@@ -54,6 +54,15 @@ uint8_t* SlotOf(const MeshInstanceWriteContext& context, int kind, size_t partic
     return slot != nullptr ? slot + particle * context.blockSize : nullptr;
 }
 
+// Per byte channel: particle × (mesh + 1) >> 8, so a white mesh leaves the particle's colour.
+uint32_t TintByMesh(uint32_t color, const uint8_t* mesh)
+{
+    uint32_t packed = 0;
+    for (int b = 0; b < 4; ++b)
+        packed |= (((color >> (8 * b)) & 0xFFu) * (uint32_t(mesh[b]) + 1u) >> 8) << (8 * b);
+    return packed;
+}
+
 template <class UV> struct SheetSource;
 template <> struct SheetSource<PlainUV>
 {
@@ -165,6 +174,8 @@ void WriteMeshInstanceVertices(const ParticleMeshEntry& mesh, size_t particle, u
                             ? context.slots->base + particle * context.blockSize
                             : nullptr;
     }
+    // A mesh without colours tints every vertex alike: once per particle.
+    const uint32_t constantColor = TintByMesh(color, colors.pointer);
     const uint32_t count = vertices.GetVertexCount();
     for (uint32_t j = 0; j < count; ++j)
     {
@@ -177,10 +188,8 @@ void WriteMeshInstanceVertices(const ParticleMeshEntry& mesh, size_t particle, u
         }
         if (withColor)
         {
-            const uint8_t* c = colors.pointer + size_t(j) * colors.stride;
-            uint32_t packed = 0;
-            for (int b = 0; b < 4; ++b)
-                packed |= (((color >> (8 * b)) & 0xFFu) * (uint32_t(c[b]) + 1u) >> 8) << (8 * b);
+            const uint32_t packed =
+                colors.stride == 0 ? constantColor : TintByMesh(color, colors.pointer + size_t(j) * colors.stride);
             Put(cursor, &packed, 4);
         }
         for (int k = 0; k < texCoords; ++k)
