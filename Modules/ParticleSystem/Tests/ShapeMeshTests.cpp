@@ -104,6 +104,11 @@ TEST_F(ShapeMeshTest, TheSelectedSubMeshAloneFillsTheTables)
     EXPECT_EQ(1, shape.m_TriangleTable[1].subMeshOrdinal);
     EXPECT_FLOAT_EQ(4.0f, shape.m_TotalTriangleWeight);
     EXPECT_EQ(2u, shape.m_MaterialColors.size());
+    // The selection changed after the build: the colours follow it instead of writing past the table.
+    shape.m_UseMeshMaterialIndex = true;
+    shape.UpdateMaterialColors();
+    ASSERT_EQ(1u, shape.m_MaterialColors.size());
+    EXPECT_EQ(0xFFFFFFFFu, shape.m_MaterialColors[0]);
 }
 
 TEST_F(ShapeMeshTest, StripsCountOnlyTheirTrianglesWithArea)
