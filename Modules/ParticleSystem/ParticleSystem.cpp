@@ -13,9 +13,12 @@
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
@@ -105,11 +108,10 @@ void ParticleSystem::AwakeAfterLoad(int32_t mode)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
-    // The collision and lights modules join here as they gain settings of their own; the shape module resolves its mesh
-    // references here once mesh placement exists.
+    // The collision and lights modules join here as they gain settings of their own.
     modules->initial.Validate();
     modules->shape.Validate();
-    modules->shape.ReseedRandom(*settings);
+    modules->shape.Awake(*this, *settings);
     modules->force.SeedFrameRandom(*settings);
     modules->collision.SeedRandom(*settings);
     modules->lights.SeedRandom(*settings);
@@ -134,7 +136,7 @@ void ParticleSystem::ResetFromContext()
 
 void ParticleSystem::CleanupBeforeDestroy()
 {
-    // The shape module releases its meshes here once it holds any.
+    modules->shape.UnregisterFromMesh();
     modules->lights.Cleanup();
     Orvix::Component::CleanupBeforeDestroy();
 }
@@ -307,6 +309,22 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
 
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
 
+namespace
+{
+// The running update reads the tables: it finishes before they change.
+void OnDidModifyMesh(Object* receiver, int32_t, MessageData&)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(receiver);
+    system.SyncJob();
+    system.GetModules().shape.BuildTriangleTable();
+}
+
+void OnDidDeleteMesh(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetModules().shape.ClearCachedMesh();
+}
+} // namespace
+
 int32_t ParticleSystem::GetTransformChangeSystem()
 {
     return s_TransformSystem;
@@ -320,6 +338,10 @@ int32_t ParticleSystem::GetHierarchyChangeSystem()
 void ParticleSystem::InitializeClass()
 {
     RegisterRenamedFieldForClassAndDerived("ParticleSystem", "speed", "simulationSpeed");
+    GetMessageDispatchTable().RegisterMessageCallback(ParticleSystem::GetClassTypeRecord(), kDidModifyMeshMessage,
+                                                      &OnDidModifyMesh, nullptr);
+    GetMessageDispatchTable().RegisterMessageCallback(ParticleSystem::GetClassTypeRecord(), kDidDeleteMeshMessage,
+                                                      &OnDidDeleteMesh, Mesh::GetClassTypeRecord());
     CreateParticleSystemManager();
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
         s_TransformSystem = dispatch->RegisterSystem(kParticleTransformChangeKinds);

@@ -162,7 +162,8 @@ void PrepareModules(ParticleSystemUpdateData& data)
         modules.trigger.PrepareUpdate(data);
     if (modules.lights.enabled)
         modules.lights.ResolveTemplate();
-    // The shape module's preparation joins here with its mesh kinds.
+    if (modules.shape.enabled)
+        modules.shape.AcquireMeshData(data.state->worldToSimulation);
 }
 
 void UpdateModulesPre(ParticleSystemUpdateData& data, ParticleBuffer& buffer, size_t first, size_t end,
@@ -432,7 +433,7 @@ void UpdateParticleSystem(ParticleSystemUpdateData& data, uint32_t flags, int32_
         if ((flags & kParticleUpdateQueuedEmission) != 0)
             ProcessPendingEmits(data, buffer);
         UpdateBounds(system, buffer, state);
-        // The shape module's end of update follows here with its mesh kinds.
+        system.GetModules().shape.ReleaseMeshData();
         buffer.trailVertexCount = CountTrailVertices(buffer);
     }
     data.Release();

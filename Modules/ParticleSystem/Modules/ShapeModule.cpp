@@ -197,6 +197,7 @@ void MultiModeRandomValue(Rand4& random, float range, float step, float out[4])
 }
 
 ShapeModule::ShapeModule()
+    : m_TriangleTable(kMemParticles), m_TriangleLookup(kMemParticles), m_MaterialColors(kMemParticles)
 {
     m_Random.SeedAll(0);
     Reset();
@@ -381,19 +382,20 @@ void ShapeModule::PlaceNewParticles(const ParticleSystemSettings& settings, cons
                                     ParticleBuffer& buffer, const EmissionState& emission,
                                     const Matrix3x3f& emitterRotation, size_t first, bool wantAxes, size_t batchCount)
 {
-    (void)settings;
     const int32_t kind = type;
     const bool primitive = kind == kShapeSphere || kind == kShapeHemisphere || kind == kShapeBox ||
                            kind == kShapeBoxShell || kind == kShapeBoxEdges || IsRoundKind(kind) ||
                            kind == kShapeLineSegment;
-    // The mesh kinds place once mesh data is resolved; the legacy kinds and unknown values never do.
-    if (!primitive)
+    // The legacy kinds and unknown values never place.
+    if (!primitive && !IsMeshKind())
         return;
     const Vector3f rotation = m_Rotation * kDegreesToRadians;
     const Vector3f scale(m_Scale.x * state.shapeScale.x, m_Scale.y * state.shapeScale.y,
                          m_Scale.z * state.shapeScale.z);
     Matrix4x4f shapeMatrix;
     shapeMatrix.SetTRS(m_Position, EulerToQuaternion(rotation, kOrderZXY), scale);
+    if (!primitive)
+        return EmitFromMesh(settings, state, buffer, emitterRotation, shapeMatrix, first, wantAxes);
 
     const float R = radius.value;
     const float T = radiusThickness;

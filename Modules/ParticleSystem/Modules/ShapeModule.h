@@ -1,18 +1,21 @@
-// Where new particles start and in which direction they leave: the emission shape (primitives here;
-// the mesh kinds keep their settings and place nothing until mesh placement exists), its running
-// phases, its stored form with the conversions of older layouts, its checks and its bounds.
+// Where new particles start and in which direction they leave: the emission shape (primitives and
+// meshes), its running phases, its stored form with the conversions of older layouts, its checks,
+// its bounds and the cache of the mesh it emits from (ShapeModuleMesh.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModulePropertyBindings.h"
+#include "Modules/ParticleSystem/Modules/ShapeMeshTables.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/References/PPtr.h"
+#include "Runtime/Objects/Registry/ObjectUserList.h"
 
 class Matrix3x3f;
 class Matrix4x4f;
@@ -20,6 +23,9 @@ class Mesh;
 class MeshRenderer;
 class Renderer;
 class ParticleBuffer;
+class ParticleSystem;
+class SharedGeometry;
+struct SkinMeshRecord;
 class ParticleSystemSettings;
 struct EmissionState;
 struct ParticleSystemRuntimeState;
@@ -94,6 +100,10 @@ public:
     };
 
     ShapeModule();
+    // Drops what an update that ended without a release still holds.
+    ~ShapeModule();
+    ShapeModule(const ShapeModule&) = delete;
+    ShapeModule& operator=(const ShapeModule&) = delete;
 
     // Every stored field but the references back to its default (the module switched on), the
     // resolved mesh and its bounds cleared, the phases 0; the generator keeps its state.
@@ -124,6 +134,30 @@ public:
     // grown by the start directions over the near and far travel distances.
     void CalculateShapeBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& scale, float nearDistance,
                               float farDistance) const;
+
+    // Mesh kinds. Awake registers with the mesh's users and builds the tables; each update acquires
+    // (revalidates, holds the geometry, refreshes the colours), emits and releases.
+    void Awake(ParticleSystem& owner, const ParticleSystemSettings& settings);
+    void ResolveMeshReferences();
+    void BuildTriangleTable();
+    void UpdateMaterialColors();
+    void AcquireMeshData(const Matrix4x4f& worldToLocal);
+    void ReleaseMeshData();
+    void ClearCachedMesh() { m_CachedMesh = nullptr; }
+    void UnregisterFromMesh()
+    {
+        if (m_MeshUserNode)
+            ObjectUserList::RemoveUser(*m_MeshUserNode);
+    }
+    bool IsMeshKind() const
+    {
+        return type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer;
+    }
+    // Places the new particles [first, count) on the held mesh; nothing without a mesh, geometry,
+    // positions or triangles, or with a placement mode outside 0-2.
+    void EmitFromMesh(const ParticleSystemSettings& settings, const ParticleSystemRuntimeState& state,
+                      ParticleBuffer& buffer, const Matrix3x3f& emitterRotation, const Matrix4x4f& shapeMatrix,
+                      size_t first, bool wantAxes);
 
     int32_t type;
     float angle;
@@ -157,6 +191,17 @@ public:
     float m_PreviousArcPhase;
     // The resolved mesh's bounds; zero while no mesh is resolved.
     AABB m_MeshBounds;
+
+    Mesh* m_CachedMesh = nullptr;
+    // One reference each, from AcquireMeshData to ReleaseMeshData.
+    SharedGeometry* m_CachedMeshData = nullptr;
+    SkinMeshRecord* m_CachedSkinningData = nullptr;
+    dynamic_array<ShapeMeshTriangle> m_TriangleTable;
+    float m_TotalTriangleWeight = 0.0f;
+    dynamic_array<ShapeMeshLookupEntry> m_TriangleLookup;
+    dynamic_array<uint32_t> m_MaterialColors;
+    // Made with the owner at awake: the owner receives the mesh's messages.
+    std::optional<ObjectUserLink> m_MeshUserNode;
 };
 
 // The shape module's 32 animatable paths ("ShapeModule.enabled" ... "ShapeModule.m_Scale.z").

@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
 #include "Modules/ParticleSystem/ParticleBuffer.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/Renderer/MeshParticleGeometry.h"
 #include "Modules/ParticleSystem/Renderer/ParticleJobPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleQuadGeometry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -120,6 +121,7 @@ void WriteQuadIndices(uint16_t* indices, uint32_t count)
 
 void Release(ParticleGeometryJobRecord& record)
 {
+    ReleaseParticleMeshList(record.meshList);
     if (record.buffer == nullptr)
         return;
     ParticleBuffer* buffer = record.buffer;
@@ -140,8 +142,8 @@ void Execute(void* entry)
         const ParticleBuffer& buffer = *record.buffer;
         const ParticleSystemModuleSet& modules = *record.modules;
         // Sheet positions for the texture-sheet module; sorting needs the pairs.
-        ParticleRenderScratch scratch = ParticleRenderScratch::Allocate(
-            buffer.GetParticleCount(), modules.uv.enabled, record.settings.sortMode != kParticleSortNone);
+        ParticleRenderScratch scratch = ParticleRenderScratch::Allocate(buffer.GetParticleCount(), modules.uv.enabled,
+                                                                        record.settings.sortMode != kParticleSortNone);
         if (scratch.colors != nullptr || buffer.GetParticleCount() == 0)
         {
             PrepareGeometryJobFrame(modules, scratch, buffer, record);
@@ -150,6 +152,17 @@ void Execute(void* entry)
                                                          modules.uv.enabled && modules.uv.mode == kUVModeSprites);
             if (record.meshList.meshCount == 0 && orientation != kQuadNone && buffer.GetParticleCount() != 0)
                 GenerateParticleQuads(orientation, size, slot.vertices, record, modules, buffer, scratch);
+            else if (record.meshList.meshCount != 0 && buffer.GetParticleCount() != 0 && slot.indices != nullptr)
+            {
+                uint8_t* vertices = static_cast<uint8_t*>(slot.vertices);
+                uint16_t* indices = slot.indices;
+                if (record.meshList.meshCount == 1)
+                    GenerateMeshParticlesSingleMesh(record.meshList, record, buffer, scratch, record.settings, modules,
+                                                    vertices, indices);
+                else
+                    GenerateMeshParticlesRandomMesh(record.meshList, record, buffer, scratch, record.settings, modules,
+                                                    vertices, indices);
+            }
         }
         scratch.Free();
     }

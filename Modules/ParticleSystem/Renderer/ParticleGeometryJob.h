@@ -44,6 +44,9 @@ struct ParticleGeometryJobRecord
     Vector3f emitterScale;
     ParticleMeshList meshList;
     ParticleRendererSettings settings;
+    // Mesh mode: the layout's active streams and texture-coordinate count.
+    uint8_t meshStreams[kParticleStreamListBytes];
+    uint16_t meshTexCoordCount;
     // The system's live data, one reference held; null in the shared index slot.
     ParticleBuffer* buffer;
     ParticleSystemModuleSet* modules;

@@ -296,7 +296,7 @@ void BuildParticleMeshBatches(ParticleMeshList& list, const uint32_t* seeds, siz
     for (size_t i = 0; i < count; ++i)
     {
         const ParticleMeshEntry& mesh = list.meshes[ChooseParticleMesh(seeds[i], list.meshCount)];
-        if (batchVertices + mesh.vertexCount >= 65535 && batchVertices != 0)
+        if (batchVertices + mesh.vertexCount >= 65535)
         {
             const int b = list.batchCount++;
             list.batchParticleEnds[b] = int32_t(i);

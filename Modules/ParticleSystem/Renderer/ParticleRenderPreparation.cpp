@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModuleSet.h"
@@ -215,12 +216,24 @@ void PrepareRenderData(ParticleSystemRenderer* const* renderers, int32_t count, 
         state.vertexFormat = renderer.GetVertexLayout().format;
         state.meshList.meshCount = 0;
         state.meshList.batchCount = 0;
-        // Meshes get their geometry from their own job; until it exists, they do not draw.
         state.trailVertexCount = 0;
         ParticleSlotInput& in = inputs[size_t(r)];
         in.renderMode = renderer.GetSettings().renderMode;
         in.stride = state.stride;
         in.particleCount = particles;
+        if (in.renderMode == kParticleRenderMesh && particles > 0)
+        {
+            renderer.BuildMeshList(state.meshList, *system);
+            const ParticleMeshList& list = state.meshList;
+            in.meshUsable = list.meshCount > 0 && list.batchCount > 0;
+            if (in.meshUsable)
+            {
+                in.meshVertexCount = list.batchVertexEnds[list.batchCount - 1];
+                in.meshIndexCount = list.batchIndexEnds[list.batchCount - 1];
+            }
+            else
+                ReleaseParticleMeshList(state.meshList);
+        }
         if (system != nullptr && system->GetModules().trail.enabled && system->GetParticleBuffer().hasTrails)
         {
             in.trails = true;
@@ -232,11 +245,14 @@ void PrepareRenderData(ParticleSystemRenderer* const* renderers, int32_t count, 
     PlanParticleSlots(inputs.data(), count, plan);
     ScheduleTrailJobs(plan, renderers, systems.data(), camera);
     const int32_t k = int32_t(plan.geometry.size());
-    if (k == 0)
-        return;
-    ParticleGeometryJobData data = AllocateParticleGeometryJobData(k);
+    ParticleGeometryJobData data = k > 0 ? AllocateParticleGeometryJobData(k) : ParticleGeometryJobData{};
     if (data.slots == nullptr)
+    {
+        // The mesh lists' references would otherwise go with the jobs.
+        for (int32_t r = 0; r < count; ++r)
+            ReleaseParticleMeshList(renderers[r]->GetRenderState().meshList);
         return;
+    }
     for (int32_t j = 0; j < k; ++j)
     {
         const ParticleGeometrySlot& slot = plan.geometry[size_t(j)];
@@ -254,6 +270,9 @@ void PrepareRenderData(ParticleSystemRenderer* const* renderers, int32_t count, 
         record.modules = &system.GetModules();
         PrepareGeometryJobRecord(renderer, system, camera, record);
         record.settings = renderer.GetSettings();
+        record.meshList = renderer.GetRenderState().meshList;
+        std::memcpy(record.meshStreams, renderer.GetVertexLayout().activeList, sizeof(record.meshStreams));
+        record.meshTexCoordCount = renderer.GetVertexLayout().uvCount;
         if (system.GetModules().shape.enabled && system.GetModules().shape.alignToDirection)
             record.settings.renderAlignment = kParticleRenderSpaceLocal;
         ParticleRenderState& state = renderer.GetRenderState();

@@ -37,6 +37,9 @@ struct ParticleMeshList
     ParticleMeshEntry meshes[kParticleMaxMeshes];
 };
 
+// Drops the list's geometry references; the count becomes 0.
+void ReleaseParticleMeshList(ParticleMeshList& list);
+
 struct ParticleRenderState
 {
     DynamicVBOChunkHandle particleChunk;

@@ -87,6 +87,9 @@ public:
     Mesh* GetCachedMesh(int index) const { return m_CachedMeshes[index & 3]; }
     const dynamic_array<uint16_t>& GetTriangleCache(int index) const { return m_TriangleCaches[index & 3]; }
     float GetLargestMeshExtent() const { return m_LargestMeshExtent; }
+    // The frame's mesh list: the cached meshes from the front while they have positions, one geometry
+    // reference each (the geometry job drops them), and the batches over the system's particles.
+    void BuildMeshList(ParticleMeshList& list, const ParticleSystem& system) const;
 
     // The sibling particle system, null without one.
     ParticleSystem* GetParticleSystem() const;

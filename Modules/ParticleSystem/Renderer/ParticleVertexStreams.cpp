@@ -44,6 +44,7 @@ void WriteParticleVertexStreams(const uint8_t* streams, uint8_t* records, size_t
                                 const ParticleRenderScratch& scratch, VertexStreamSlots& slots)
 {
     std::memset(&slots, 0, sizeof(slots));
+    slots.base = records;
     const size_t n = buffer.GetParticleCount();
     const ParticleTriple& sizes = buffer.hasCurrentSize ? buffer.currentSize : buffer.size;
     const float* sizeX = sizes.x.data();

@@ -17,6 +17,8 @@ struct ParticleRenderScratch;
 struct VertexStreamSlots
 {
     uint8_t* slots[kParticleStreamListMaxIds];
+    // Particle 0's record; particle p's starts p record sizes on.
+    uint8_t* base;
 };
 
 // Fills one record per particle (index order) and the slots. Ids the vertex layout refuses (past

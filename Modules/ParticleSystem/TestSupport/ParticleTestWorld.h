@@ -69,7 +69,7 @@ public:
         {
             for (MessageDescriptor* message :
                  {&kBecameVisibleMessage, &kBecameInvisibleMessage, &kLayersChangedMessage, &kDidAddComponentMessage,
-                  &kDidRemoveComponentMessage, &kDidDeleteMeshMessage})
+                  &kDidRemoveComponentMessage, &kDidDeleteMeshMessage, &kDidModifyMeshMessage})
                 GetMessageDescriptorList().push_back(message);
             AssignMessageIDs();
         }
