@@ -66,7 +66,7 @@ TEST_F(GamePlayerTest, SixtyHeadlessFramesLoadBothTablesWithoutError)
         EXPECT_EQ(hash, first) << workers << " workers";
     }
     // No published reference: the game's first scene's hash after 60 frames, pinned to guard against
-    // change (it moves with the content tool's scene).
-    EXPECT_EQ(first, "9b96aeaf1c9f34dd");
+    // change (it moves with the content tool's scene and the bundle's scripting list and resources).
+    EXPECT_EQ(first, "e69a902dfc8cfe58");
 }
 } // namespace

@@ -1583,8 +1583,9 @@ void ApplyGameSettings(int32_t slot, Object& manager, const GameBundleDescriptio
         MonoManager& scripting = static_cast<MonoManager&>(manager);
         scripting.m_AssemblyNames.clear();
         scripting.m_AssemblyTypes.clear();
+        // The audio module's image too: the game's sound player plays clips through its sources.
         for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
-                                 kPhysicsModuleImage, game.gameImage})
+                                 kPhysicsModuleImage, kAudioModuleImage, game.gameImage})
         {
             scripting.m_AssemblyNames.push_back(core::string(name));
             scripting.m_AssemblyTypes.push_back(name == game.gameImage ? 1 : 2);

@@ -4,12 +4,14 @@
 #include "Game/Scripts/Amounts/FractionTable.h"
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
+#include "Game/Scripts/Geometry/ShapeCatalog.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Scripts/TextAsset.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoData.h"
+#include "Tools/GameContent/GameShapes.h"
 #include "Tools/GameContent/GameTables.h"
 
 const char kGameFirstScenePath[] = "Assets/Scenes/L01.orvix";
@@ -19,7 +21,7 @@ using namespace DemoAuthoring;
 namespace
 {
 const char* const kScripts[] = {"TablePreloader"};
-const int64_t kFractionsLocalID = 2, kProfilesLocalID = 3;
+const int64_t kFractionsLocalID = 2, kProfilesLocalID = 3, kShapesLocalID = 4;
 
 TextAsset* MakeTextAsset(const char* name, const std::string& text)
 {
@@ -37,6 +39,7 @@ bool WriteResources(const std::string& path)
     file.Add(preload, 1);
     file.Add(MakeTextAsset("fractions", GameFractionsDocument()), kFractionsLocalID);
     file.Add(MakeTextAsset("profiles", GameProfilesDocument()), kProfilesLocalID);
+    file.Add(MakeTextAsset("shapes", GameShapesDocument(GameShapes())), kShapesLocalID);
     return file.Write(path);
 }
 
@@ -84,7 +87,8 @@ bool WriteGameContentBundle(const std::string& bundleFolder)
     game.gameImage = kGameImage;
     game.scriptClasses.assign(std::begin(kScripts), std::end(kScripts));
     game.resources = {{FractionTable::kResourcePath, kFractionsLocalID},
-                      {ProfileTable::kResourcePath, kProfilesLocalID}};
+                      {ProfileTable::kResourcePath, kProfilesLocalID},
+                      {ShapeCatalog::kResourcePath, kShapesLocalID}};
     game.writeGameFiles = &WriteGameFiles;
     return WriteGameBundle(bundleFolder, game);
 }

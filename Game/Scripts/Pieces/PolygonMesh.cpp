@@ -4,6 +4,7 @@
 
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/NullCheck.h"
+#include "Game/Scripts/Common/UnsavedMarks.h"
 #include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
 #include "Game/Scripts/Geometry/PolygonOps.h"
 #include "Game/Scripts/Geometry/Triangulator.h"
@@ -22,9 +23,6 @@ using OrvixEngine::MeshFilter;
 
 namespace
 {
-// Not saved in the editor, not saved in a build.
-const int32_t kUnsavedHideFlags = 4 | 16;
-
 template <class E, class F> ManagedArray<E>* ArrayOf(size_t count, F element)
 {
     ManagedArray<E>* array = ManagedArray<E>::New(count);
@@ -172,7 +170,7 @@ void PolygonMesh::Rebuild()
         }));
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
-    mesh->set_hideFlags(mesh->get_hideFlags() | kUnsavedHideFlags);
+    UnsavedMarks::MarkUnsaved(mesh);
     filter->set_mesh(mesh);
     ApplyColliderPath();
 }

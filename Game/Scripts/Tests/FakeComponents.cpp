@@ -1,10 +1,12 @@
 #include "Game/Scripts/Tests/FakeComponents.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Mono/ManagedApi/CoreModule/Renderer.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Sprite.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Collider2D.h"
+#include "Runtime/Mono/ManagedApi/Physics2DModule/Joint2D.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "StandIns/Kestrom/KestromHeap.h"
@@ -28,6 +30,10 @@ typedef int32_t (*GetFlags)(oe::Object*);
 typedef void (*DestroyCall)(oe::Object*, float);
 DestroyCall s_RealDestroy;
 typedef void (*SetFlags)(oe::Object*, int32_t);
+typedef oe::Component* (*AddCall)(oe::GameObject*, ManagedSystemType*);
+typedef void (*EnableCall)(oe::Behaviour*, bool);
+AddCall s_RealAdd;
+EnableCall s_RealEnable;
 FastPath s_RealFastPath;
 OwnerOf s_RealOwner;
 TransformOf s_RealTransform;
@@ -92,10 +98,42 @@ oe::Transform* TransformCall(oe::Component* self)
     return FakeComponents::IsFake(self) ? s_Fakes[self].owner->get_transform() : s_RealTransform(self);
 }
 
+// The core world's clone makes a script's native behaviour without its managed object: the copy
+// gets each script again, with the public fields (the serialized ones here) copied over.
+void CopyScripts(oe::GameObject* original, oe::GameObject* copy)
+{
+    KestromClass* script = oe::MonoBehaviour::ManagedClass();
+    ManagedArray<oe::MonoBehaviour*>* behaviours = original->GetComponentsArray<oe::MonoBehaviour>();
+    for (size_t i = 0; i < behaviours->Length(); ++i)
+    {
+        oe::MonoBehaviour* source = behaviours->Elements()[i];
+        if (source == nullptr)
+            continue;
+        KestromClass* klass = source->klass;
+        auto* twin = static_cast<oe::MonoBehaviour*>(s_RealAdd(copy, oe::TypeOfClass(klass)));
+        std::vector<const KestromField*> fields;
+        for (KestromClass* k = klass; k != nullptr && k != script; k = k->parent)
+            for (const KestromField* field : k->fields)
+                if ((field->flags & 0x10) == 0)
+                    fields.push_back(field);
+        std::sort(fields.begin(), fields.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
+        for (size_t f = 0; f < fields.size(); ++f)
+        {
+            if ((fields[f]->flags & 0x7) != 0x6)
+                continue;
+            const int32_t end = f + 1 < fields.size() ? fields[f + 1]->offset : klass->instanceSize;
+            std::memcpy(reinterpret_cast<char*>(twin) + fields[f]->offset,
+                        reinterpret_cast<const char*>(source) + fields[f]->offset, size_t(end - fields[f]->offset));
+        }
+    }
+}
+
 // A copy of a game object gets copies of its fakes, their records included.
 oe::Object* CloneCall(oe::Object* original)
 {
     oe::Object* copy = s_RealClone(original);
+    if (KestromClassIsAssignableFrom(oe::GameObject::ManagedClass(), original->klass))
+        CopyScripts(static_cast<oe::GameObject*>(original), static_cast<oe::GameObject*>(copy));
     const auto attached = s_Attached.find(static_cast<oe::GameObject*>(original));
     if (attached != s_Attached.end())
         for (oe::Component* fake : std::vector<oe::Component*>(attached->second))
@@ -127,6 +165,107 @@ void SetFlagsCall(oe::Object* self, int32_t flags)
         s_Fakes[self].hideFlags = flags;
     else
         s_RealSetFlags(self, flags);
+}
+
+// Scripts are added for real; every engine component the game adds is a stand-in.
+oe::Component* AddComponentCall(oe::GameObject* self, ManagedSystemType* type)
+{
+    KestromClass* klass = type->type->klass;
+    if (KestromClassIsAssignableFrom(oe::MonoBehaviour::ManagedClass(), klass))
+        return s_RealAdd(self, type);
+    auto* fake = static_cast<oe::Component*>(NewFake(klass, self));
+    s_Attached[self].push_back(fake);
+    return fake;
+}
+
+void SetEnabledCall(oe::Behaviour* self, bool value)
+{
+    if (FakeComponents::IsFake(self))
+        s_Fakes[self].enabled = value;
+    else
+        s_RealEnable(self, value);
+}
+void SetRendererEnabled(oe::Renderer* self, bool value)
+{
+    s_Fakes[self].enabled = value;
+}
+oe::Rigidbody2D* GetConnectedBody(oe::Joint2D* self)
+{
+    return static_cast<oe::Rigidbody2D*>(s_Fakes[self].connectedBody);
+}
+void SetConnectedBody(oe::Joint2D* self, oe::Rigidbody2D* body)
+{
+    s_Fakes[self].connectedBody = body;
+    Keep(body);
+}
+void GetAnchor(oe::AnchoredJoint2D* self, oe::Vector2* value)
+{
+    *value = s_Fakes[self].anchor;
+}
+void SetAnchor(oe::AnchoredJoint2D* self, oe::Vector2* value)
+{
+    s_Fakes[self].anchor = *value;
+}
+void GetConnectedAnchor(oe::AnchoredJoint2D* self, oe::Vector2* value)
+{
+    *value = s_Fakes[self].connectedAnchor;
+}
+void SetConnectedAnchor(oe::AnchoredJoint2D* self, oe::Vector2* value)
+{
+    s_Fakes[self].connectedAnchor = *value;
+}
+void SetDistance(oe::SpringJoint2D* self, float value)
+{
+    s_Fakes[self].distance = value;
+}
+void SetFrequency(oe::SpringJoint2D* self, float value)
+{
+    s_Fakes[self].frequency = value;
+}
+void SetDampingRatio(oe::SpringJoint2D* self, float value)
+{
+    s_Fakes[self].dampingRatio = value;
+}
+void SetMass(oe::Rigidbody2D* self, float value)
+{
+    s_Fakes[self].mass = value;
+}
+float GetDrag(oe::Rigidbody2D* self)
+{
+    return s_Fakes[self].drag;
+}
+void SetDrag(oe::Rigidbody2D* self, float value)
+{
+    s_Fakes[self].drag = value;
+}
+float GetAngularDrag(oe::Rigidbody2D* self)
+{
+    return s_Fakes[self].angularDrag;
+}
+void SetAngularDrag(oe::Rigidbody2D* self, float value)
+{
+    s_Fakes[self].angularDrag = value;
+}
+void SetStartWidth(oe::LineRenderer* self, float value)
+{
+    s_Fakes[self].startWidth = value;
+}
+void SetEndWidth(oe::LineRenderer* self, float value)
+{
+    s_Fakes[self].endWidth = value;
+}
+void SetMaterial(oe::Renderer* self, oe::Material* material)
+{
+    s_Fakes[self].material = material;
+    Keep(material);
+}
+void SetSortingLayer(oe::Renderer* self, int32_t value)
+{
+    s_Fakes[self].sortingLayerID = value;
+}
+void SetSortingOrder(oe::Renderer* self, int32_t value)
+{
+    s_Fakes[self].sortingOrder = value;
 }
 
 template <class E> std::vector<E> Elements(KestromArray* array, int32_t count)
@@ -273,6 +412,8 @@ FakeComponents::FakeComponents()
     s_RealGetFlags = Real<GetFlags>("OrvixEngine.Object::get_hideFlags");
     s_RealDestroy = Real<DestroyCall>("OrvixEngine.Object::Destroy");
     s_RealSetFlags = Real<SetFlags>("OrvixEngine.Object::set_hideFlags");
+    s_RealAdd = Real<AddCall>("OrvixEngine.GameObject::Internal_AddComponentWithType");
+    s_RealEnable = Real<EnableCall>("OrvixEngine.Behaviour::set_enabled");
     const InternalCallEntry calls[] = {
         InternalCallOf("OrvixEngine.GameObject::GetComponentFastPath", &FastPathCall),
         InternalCallOf("OrvixEngine.Component::get_gameObject", &OwnerCall),
@@ -306,6 +447,28 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.AudioSource::Play", &Play),
         InternalCallOf("OrvixEngine.AudioSource::Stop", &StopSource),
         InternalCallOf("OrvixEngine.AudioClip::get_length", &ClipLength),
+        InternalCallOf("OrvixEngine.GameObject::Internal_AddComponentWithType", &AddComponentCall),
+        InternalCallOf("OrvixEngine.Behaviour::set_enabled", &SetEnabledCall),
+        InternalCallOf("OrvixEngine.Renderer::set_enabled", &SetRendererEnabled),
+        InternalCallOf("OrvixEngine.Joint2D::get_connectedBody", &GetConnectedBody),
+        InternalCallOf("OrvixEngine.Joint2D::set_connectedBody", &SetConnectedBody),
+        InternalCallOf("OrvixEngine.AnchoredJoint2D::INTERNAL_get_anchor", &GetAnchor),
+        InternalCallOf("OrvixEngine.AnchoredJoint2D::INTERNAL_set_anchor", &SetAnchor),
+        InternalCallOf("OrvixEngine.AnchoredJoint2D::INTERNAL_get_connectedAnchor", &GetConnectedAnchor),
+        InternalCallOf("OrvixEngine.AnchoredJoint2D::INTERNAL_set_connectedAnchor", &SetConnectedAnchor),
+        InternalCallOf("OrvixEngine.SpringJoint2D::set_distance", &SetDistance),
+        InternalCallOf("OrvixEngine.SpringJoint2D::set_frequency", &SetFrequency),
+        InternalCallOf("OrvixEngine.SpringJoint2D::set_dampingRatio", &SetDampingRatio),
+        InternalCallOf("OrvixEngine.Rigidbody2D::set_mass", &SetMass),
+        InternalCallOf("OrvixEngine.Rigidbody2D::get_drag", &GetDrag),
+        InternalCallOf("OrvixEngine.Rigidbody2D::set_drag", &SetDrag),
+        InternalCallOf("OrvixEngine.Rigidbody2D::get_angularDrag", &GetAngularDrag),
+        InternalCallOf("OrvixEngine.Rigidbody2D::set_angularDrag", &SetAngularDrag),
+        InternalCallOf("OrvixEngine.LineRenderer::set_startWidth", &SetStartWidth),
+        InternalCallOf("OrvixEngine.LineRenderer::set_endWidth", &SetEndWidth),
+        InternalCallOf("OrvixEngine.Renderer::set_material", &SetMaterial),
+        InternalCallOf("OrvixEngine.Renderer::set_sortingLayerID", &SetSortingLayer),
+        InternalCallOf("OrvixEngine.Renderer::set_sortingOrder", &SetSortingOrder),
     };
     RegisterInternalCallTable(calls);
     InternalCallSlot::ForgetAllResolved();
@@ -342,6 +505,15 @@ FakeRecord& FakeComponents::Of(const KestromObject* fake)
 bool FakeComponents::IsFake(const KestromObject* object)
 {
     return s_Fakes.count(object) != 0;
+}
+
+std::vector<oe::Component*> FakeComponents::AttachedOf(oe::GameObject* owner, KestromClass* klass)
+{
+    std::vector<oe::Component*> found;
+    for (oe::Component* fake : s_Attached[owner])
+        if (KestromClassIsAssignableFrom(klass, fake->klass))
+            found.push_back(fake);
+    return found;
 }
 
 oe::Component* FakeComponents::AddOf(oe::GameObject* owner, KestromClass* klass)

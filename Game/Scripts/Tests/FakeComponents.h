@@ -1,6 +1,6 @@
 #pragma once
 // Tests: stand-ins for the components the game's pieces use beyond the core bindings (mesh filters
-// and meshes, polygon colliders, line and sprite renderers), attached to real game objects of the
+// and meshes, polygon colliders, line and sprite renderers, 2D bodies and joints), attached to real game objects of the
 // core world. Their calls record what the game wrote; component lookups and clones of game objects
 // see them through wrapped core calls, which hand everything else to the real ones.
 #include <map>
@@ -41,8 +41,26 @@ struct FakeRecord
     int32_t plays = 0;
     int32_t stops = 0;
     float length = 0.0f;
-    // Any fake: the delay it was destroyed with, negative while it is not.
+    // Any fake: the delay it was destroyed with, negative while it is not; behaviours: enabled.
     float destroyedAfter = -1.0f;
+    bool enabled = true;
+    // Joints: the connected body, both anchors and the spring settings.
+    KestromObject* connectedBody = nullptr;
+    OrvixEngine::Vector2 anchor{0, 0};
+    OrvixEngine::Vector2 connectedAnchor{0, 0};
+    float distance = 0.0f;
+    float frequency = 0.0f;
+    float dampingRatio = 0.0f;
+    // 2D bodies: mass and drags.
+    float mass = 1.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    // Renderers: widths, material and sorting.
+    float startWidth = 0.0f;
+    float endWidth = 0.0f;
+    KestromObject* material = nullptr;
+    int32_t sortingLayerID = 0;
+    int32_t sortingOrder = 0;
 };
 
 class FakeComponents
@@ -61,6 +79,8 @@ public:
     static OrvixEngine::AudioClip* NewClip(float length);
     static FakeRecord& Of(const KestromObject* fake);
     static bool IsFake(const KestromObject* object);
+    // The fakes of the class (or derived) on the game object, in the order they were added.
+    static std::vector<OrvixEngine::Component*> AttachedOf(OrvixEngine::GameObject* owner, KestromClass* klass);
 
 private:
     static OrvixEngine::Component* AddOf(OrvixEngine::GameObject* owner, KestromClass* klass);
