@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/Tests/BundleFolderTest.h"
+#include "Classes/Tests/SceneMix.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 
@@ -118,6 +119,22 @@ TEST_F(TweensSceneTest, RunnerTravelsGhostFadesAndTheScreenDarkensOnOpenGLES)
     }
 }
 
+// The showcase's looped tick starts with the scene (the splash takes the first 2 s) and its sound
+// tween fades it to nothing in 2 s. No outside reference gives the mix: the golden is this player's
+// own, looked at when written (silence, then the ticks getting fainter, then silence).
+TEST_F(TweensSceneTest, TheLoopFadesOutOverTheSceneFirstTwoSeconds)
+{
+    const std::string mixPath = s_Bundle + "/tweens-mix.wav";
+    ASSERT_EQ(Run(Player("-force-gfx-null -frames 150 -audio-out " + mixPath)), 0) << s_Output;
+    EXPECT_EQ(Failures(s_Output), "");
+    const SceneMix mix = ReadSceneMix(mixPath, "tweens-mix");
+    ASSERT_EQ(mix.problems, "") << s_Output;
+    EXPECT_EQ(mix.Loudness(0.0, 1.9), 0.0);
+    EXPECT_GT(mix.Loudness(2.0, 3.0), mix.Loudness(3.0, 4.0));
+    EXPECT_GT(mix.Loudness(3.0, 4.0), 0.0);
+    EXPECT_EQ(mix.Loudness(4.2, 5.0), 0.0);
+}
+
 // The launches draw tween identifiers from the generator seeded with 7; the tweens' objects and
 // their state come out the same on 0, 1 and 4 job workers.
 TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
@@ -137,8 +154,8 @@ TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
     }
     // No outside reference gives this value: this player's hash of the scene at the 150th frame,
     // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on
-    // purpose (last: the screen fade, Runner's flash and the follower; then the global managers' longer
-    // assembly and script lists).
-    EXPECT_EQ(first, "cd888674e72fa501");
+    // purpose (last: the showcase's looped source and its listener on the camera; before, the screen
+    // fade, Runner's flash and the follower).
+    EXPECT_EQ(first, "7f686f544d8789d3");
 }
 } // namespace

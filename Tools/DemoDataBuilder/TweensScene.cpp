@@ -6,6 +6,8 @@
 #include "Game/Plugins/Tween/TweenHash.h"
 #include "Game/Plugins/Tween/TweenParameterTypes.h"
 #include "Game/Plugins/Tween/TweenPath.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Graphics/GUI/GUILayer.h"
 #include "Runtime/Graphics/Materials/Material.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 
 const char kDemoTweensScenePath[] = "Assets/Scenes/Tweens.orvix";
@@ -45,6 +48,7 @@ void AddCamera(DemoFile& file)
     layer->SetDefaultValues();
     s_FileReferences->AddMade(*gameObject, kCameraObject);
     AttachDetached(file, *gameObject, {{layer, kCameraObject + 3}});
+    AddDemoListener(*gameObject, kCameraObject + 4, file);
     AddMadeObjects(file, {{camera, kCameraObject + 2}, {transform, kCameraObject + 1}, {gameObject, kCameraObject}});
 }
 
@@ -111,11 +115,20 @@ bool AddSprites(DemoFile& file)
     return AddFollower(file, *sprite, *material);
 }
 
+// The showcase's object carries the loop its sound tween fades out: the first scene's tick, flat
+// (2D), looped and playing on awake.
 void AddShowcase(DemoFile& file)
 {
     MonoBehaviour* behaviour = MakeScriptBehaviour(file, kTweenShowcaseScript);
     Transform* transform = nullptr;
     GameObject* gameObject = MakeSceneObject("TweenShowcase", Vector3f::zero, Vector3f::one, *behaviour, transform);
+    AudioSource* loop = Produce<AudioSource>();
+    loop->SetDefaultValues();
+    loop->SetLoop(true);
+    const int32_t sharedAssets = file.AddExternal(kFirstSceneSharedAssets);
+    loop->SetClipReference(PPtr<AudioClip>(s_FileReferences->Add(sharedAssets, kTickClipLocalID)));
+    s_FileReferences->AddMade(*gameObject, kShowcaseObject);
+    AttachDetached(file, *gameObject, {{loop, kShowcaseObject + 3}});
     AddMadeObjects(file,
                    {{behaviour, kShowcaseObject + 2}, {transform, kShowcaseObject + 1}, {gameObject, kShowcaseObject}});
 }
