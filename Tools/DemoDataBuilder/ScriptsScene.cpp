@@ -15,6 +15,8 @@
 #include "Runtime/Graphics/Lighting/Lines/LineBuilder.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Renderer/LineRenderer.h"
+#include "Runtime/Graphics/Renderer/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
