@@ -334,8 +334,9 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // jingle's sources and listener, the snapshot, the scene-start reporter, the clock's draws, the global managers
     // with the connect ones), pinned so that any change of the scene's state shows. Rewrite it only when the scene
     // changes on purpose (last: the label, the debug overlay, the jingle, the snapshot, the scene-start reporter,
-    // the UI package's image and scripts, the tweens scene in the build list and the plugins' and web images).
-    EXPECT_EQ(first, "62fceaa2fed4915b");
+    // the UI package's image and scripts, the tweens scene in the build list and the plugins' and web images;
+    // then the global script list's two more plugin scripts, the tweens camera's effect and JSON runner).
+    EXPECT_EQ(first, "fd8ac70b6b2f59d7");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
