@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "Classes/Tests/BundleFolderTest.h"
+#include "Classes/Tests/SceneMix.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
-#include "StandIns/SoundKit/TestSupport/SoundKitTestSupport.h"
 
 namespace
 {
@@ -381,10 +381,11 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the label, the debug overlay, the
     // jingle's sources and listener, the snapshot, the scene-start reporter, the flasher and its animator, the
     // clock's draws, the global managers with the connect ones), pinned so that any change of the scene's state
-    // shows. Rewrite it only when the scene changes on purpose (last: the flasher; before it the label, the debug
-    // overlay, the jingle, the snapshot, the scene-start reporter, the UI package's image and scripts, the tweens
-    // scene in the build list and the plugins' and web images).
-    EXPECT_EQ(first, "6523ef96c8688007");
+    // shows. Rewrite it only when the scene changes on purpose (last: the flasher, the global script list's two
+    // more plugin scripts; before them the label, the debug overlay, the jingle, the snapshot, the scene-start
+    // reporter, the UI package's image and scripts, the tweens scene in the build list and the plugins' and web
+    // images).
+    EXPECT_EQ(first, "5bc3f34b7c3ae93c");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
@@ -503,24 +504,12 @@ TEST_F(ScriptsSceneTest, TheJingleRingsOnceAndTheSnapshotStoresTheNinetiethFrame
     std::filesystem::remove_all(preferences);
     ASSERT_EQ(Run(Player("-headless -screen 64x64 -frames 150 -audio-out " + mixPath, "prefs-jingle")), 0) << s_Output;
     EXPECT_EQ(ReportsOtherThanLookups(s_Output), "");
-    std::vector<float> mix;
-    int channels = 0, rate = 0;
-    ASSERT_TRUE(soundkit_test::ReadWav(mixPath, mix, channels, rate)) << s_Output;
-    ASSERT_EQ(channels, 2);
-    EXPECT_EQ(soundkit_test::CompareWithGoldenSound(std::string(ENGINE_GLES_GOLDEN_DIR) + "/scripts-mix.wav", mix, 2,
-                                                    rate, 1e-4f),
-              "");
+    const SceneMix mix = ReadSceneMix(mixPath, "scripts-mix");
+    ASSERT_EQ(mix.problems, "") << s_Output;
     // Nothing sounds before the jingle; it rings once, for less than a second.
-    const auto loudness = [&](double from, double to)
-    {
-        double sum = 0.0;
-        for (size_t i = size_t(from * rate) * 2; i < size_t(to * rate) * 2 && i < mix.size(); ++i)
-            sum += double(mix[i]) * mix[i];
-        return sum;
-    };
-    EXPECT_EQ(loudness(0.0, 2.5), 0.0);
-    EXPECT_GT(loudness(2.5, 4.0), 0.0);
-    EXPECT_EQ(loudness(4.2, 5.0), 0.0);
+    EXPECT_EQ(mix.Loudness(0.0, 2.5), 0.0);
+    EXPECT_GT(mix.Loudness(2.5, 4.0), 0.0);
+    EXPECT_EQ(mix.Loudness(4.2, 5.0), 0.0);
 
     const std::vector<std::string> pictures = StoredPictures(preferences);
     ASSERT_EQ(pictures.size(), 1u) << s_Output;

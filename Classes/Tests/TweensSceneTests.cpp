@@ -1,14 +1,19 @@
 // The demo's tweens scene ("-scene tweens") run by the player executable: its "TweenShowcase" has
 // "Runner" travel across the top and back and "Ghost" fade to 0.2 under a kick, darkens the screen
-// with the screen fade and flashes Runner red; "Follower" travels the path "Loop" by name through
-// its tween event component. The frames and the state come out the same whatever the worker count.
+// with the screen fade, flashes Runner red and fades its looped tick out; "Follower" travels the
+// path "Loop" by name through its tween event component; the camera's antialiasing softens hard
+// edges and the JSON self-check shows its results along the bottom. The frames and the state come out the same whatever
+// the worker count.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Classes/Tests/BundleFolderTest.h"
+#include "Classes/Tests/SceneMix.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 
@@ -70,7 +75,10 @@ struct Probe
 // 0.25 opaque at the 30th frame, its kick (a second long) over by then; at the 60th it is at 0.2,
 // over the background (premultiplied: colour x 0.2 + background x 0.8). From the first second to the
 // second the screen fade's black texture goes to alpha 0.25, which its shader doubles: from the 60th
-// frame on everything shows at half. Runner flashes red at the second and is back by 2.5 s.
+// frame on everything shows at half. Runner flashes red at the second and is back by 2.5 s. The
+// camera's antialiasing blends each hard edge's two sides a little toward each other (at the 60th
+// frame Runner's outer column and the background beside it), and leaves flat areas as they are;
+// the JSON self-check's display waits along the bottom.
 TEST_F(TweensSceneTest, RunnerTravelsGhostFadesAndTheScreenDarkensOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
@@ -86,11 +94,13 @@ TEST_F(TweensSceneTest, RunnerTravelsGhostFadesAndTheScreenDarkensOnOpenGLES)
          {{"Runner in the middle of the top", 30, 45, {242, 153, 51}},
           {"where Runner started", 13, 45, {38, 51, 64}},
           {"Ghost about a quarter opaque", 32, 22, {55, 90, 112}}}},
-        {"tweens-060",
+        {"tweens-aa",
          "120",
          {{"Runner at its end, darkened", 51, 45, {122, 77, 26}},
           {"the middle of the top, darkened", 30, 45, {19, 26, 32}},
-          {"Ghost at 0.2, darkened", 32, 22, {25, 41, 51}}}},
+          {"Ghost at 0.2, darkened", 32, 22, {25, 41, 51}},
+          {"Runner's left column blended toward the background", 48, 45, {109, 71, 27}},
+          {"the background left of Runner blended toward it", 47, 45, {32, 32, 31}}}},
         {"tweens-090",
          "150",
          {{"Runner coming back in its own colour", 35, 45, {121, 76, 25}},
@@ -118,6 +128,72 @@ TEST_F(TweensSceneTest, RunnerTravelsGhostFadesAndTheScreenDarkensOnOpenGLES)
     }
 }
 
+// The JSON self-check's display, along the bottom right of a 512 x 512 view, read back as a strip of
+// rows 16 to 55 from the bottom and columns 192 on (clear of the follower's loop): the runner starts
+// with the scene's scripts on the player's 62nd frame and shows each check's result 10 s later, then
+// every 3 s (90 frames on the fixed 1/30 s clock), and the finish text 750 frames after its start,
+// on the 812th. Each strip golden was looked at: "<check>: passed" for the five checks, then "JSON
+// self-check: done".
+TEST_F(TweensSceneTest, TheJsonChecksPassOneByOneAndTheDisplayFinishesOnTime)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the display cannot be drawn";
+    const int kSize = 512, kFirstRow = 16, kRows = 40, kFirstColumn = 192;
+    const auto strip = [&](const std::string& picture, std::vector<uint8_t>& out)
+    {
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        if (!golden::ReadPNG(picture, rgba, width, height) || width != kSize || height != kSize)
+            return false;
+        out.clear();
+        for (int row = kFirstRow; row < kFirstRow + kRows; ++row)
+            out.insert(out.end(), rgba.begin() + (row * kSize + kFirstColumn) * 4,
+                       rgba.begin() + (row * kSize + kSize) * 4);
+        return true;
+    };
+    const std::string frames = s_Bundle + "/json-frames";
+    std::filesystem::remove_all(frames);
+    std::filesystem::create_directories(frames);
+    // Frames 405, 495, ... fall in the middle of each check's 90 frames; 811 is the last before the end.
+    const std::string last = s_Bundle + "/json-811.png", finished = s_Bundle + "/json-812.png";
+    ASSERT_EQ(Run(Player("-headless -screen 512x512 -frames 811 -frames-every 45 -frames-dir " + frames +
+                         " -screenshot " + last)),
+              0)
+        << s_Output;
+    EXPECT_EQ(Failures(s_Output), "");
+    ASSERT_EQ(Run(Player("-headless -screen 512x512 -frames 812 -screenshot " + finished)), 0) << s_Output;
+    const int kWidth = kSize - kFirstColumn;
+    std::vector<uint8_t> pixels, fifth;
+    for (int check = 1; check <= 5; ++check)
+    {
+        char name[64];
+        snprintf(name, sizeof(name), "%s/frame-%06d.png", frames.c_str(), 315 + 90 * check);
+        ASSERT_TRUE(strip(name, pixels)) << name;
+        EXPECT_EQ(golden::Compare(("tweens-json-" + std::to_string(check)).c_str(), pixels, kWidth, kRows), "")
+            << check;
+    }
+    ASSERT_TRUE(strip(last, fifth));
+    EXPECT_EQ(golden::Compare("tweens-json-5", fifth, kWidth, kRows), "") << "the fifth check's text until the end";
+    ASSERT_TRUE(strip(finished, pixels));
+    EXPECT_EQ(golden::Compare("tweens-json-done", pixels, kWidth, kRows), "");
+}
+
+// The showcase's looped tick starts with the scene (the splash takes the first 2 s) and its sound
+// tween fades it to nothing in 2 s. No outside reference gives the mix: the golden is this player's
+// own, looked at when written (silence, then the ticks getting fainter, then silence).
+TEST_F(TweensSceneTest, TheLoopFadesOutOverTheSceneFirstTwoSeconds)
+{
+    const std::string mixPath = s_Bundle + "/tweens-mix.wav";
+    ASSERT_EQ(Run(Player("-force-gfx-null -frames 150 -audio-out " + mixPath)), 0) << s_Output;
+    EXPECT_EQ(Failures(s_Output), "");
+    const SceneMix mix = ReadSceneMix(mixPath, "tweens-mix");
+    ASSERT_EQ(mix.problems, "") << s_Output;
+    EXPECT_EQ(mix.Loudness(0.0, 1.9), 0.0);
+    EXPECT_GT(mix.Loudness(2.0, 3.0), mix.Loudness(3.0, 4.0));
+    EXPECT_GT(mix.Loudness(3.0, 4.0), 0.0);
+    EXPECT_EQ(mix.Loudness(4.2, 5.0), 0.0);
+}
+
 // The launches draw tween identifiers from the generator seeded with 7; the tweens' objects and
 // their state come out the same on 0, 1 and 4 job workers.
 TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
@@ -137,8 +213,9 @@ TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
     }
     // No outside reference gives this value: this player's hash of the scene at the 150th frame,
     // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on
-    // purpose (last: the global managers' script list with the scripts scene's flasher; before it the
-    // screen fade, Runner's flash and the follower, then the longer assembly and script lists).
-    EXPECT_EQ(first, "c3aebe877ead8aae");
+    // purpose (last: the camera's antialiasing and the JSON self-check's display, the global managers' script
+    // list with the scripts scene's flasher; before, the showcase's looped source and its listener, then the
+    // screen fade, Runner's flash and the follower).
+    EXPECT_EQ(first, "9097315427ed011e");
 }
 } // namespace

@@ -24,6 +24,8 @@ const float kGhostKickSeconds = 1.0f;
 const float kFadeAt = 1.0f, kFadeOpacity = 0.25f, kFadeSeconds = 1.0f;
 const float kTintAt = 2.0f, kTintSeconds = 0.5f;
 const Color kFlash{1.0f, 0.1f, 0.1f, 1.0f};
+// The looping source beside the showcase fades out from the start over two seconds, at its pitch.
+const float kLoopVolume = 0.0f, kLoopPitch = 1.0f, kLoopFadeSeconds = 2.0f;
 const uint32_t kPrivateField = 0x1;
 
 GameObject* Named(const char* name)
@@ -54,6 +56,7 @@ void TweenShowcase::Start()
     TweenEngine::StartFadeToEnd(ghost, TweenHash("opacity", kGhostOpacity, "duration", kGhostFadeSeconds));
     TweenEngine::StartKickLocationFromValues(ghost, kGhostKick, kGhostKickSeconds);
     TweenEngine::CreateFadeObject();
+    TweenEngine::StartSoundToEndFromValues(get_gameObject(), kLoopVolume, kLoopPitch, kLoopFadeSeconds);
 }
 
 void TweenShowcase::Update()

@@ -1,7 +1,9 @@
 #pragma once
 // The tweens scene, "tweens": an orthographic camera with a GUI layer, sprites "Runner" and "Ghost"
 // that the "TweenShowcase" script tweens (and a screen fade over them all), a tween path "Loop" and
-// a sprite "Follower" whose tween event component travels it by name. It follows the scripts scene in the
+// a sprite "Follower" whose tween event component travels it by name. The showcase's object holds a
+// looped source, the camera a listener and the edge-blending antialiasing (mode 1), and "JSON
+// Checks" a text mesh the JSON self-check runner shows its results on. It follows the scripts scene in the
 // build list; its script lives in the global managers' assets file like the other demo scripts.
 #include <cstdint>
 #include <string>

@@ -17,6 +17,10 @@ const char kFinishText[] = "JSON self-check: done";
 // The first check runs this long after the start, each further step this long after the last.
 const float kFirstDelay = 7.0f;
 const float kStepInterval = 3.0f;
+// The real time comes as a float: two readings a whole interval apart can differ by a few
+// millionths less than it, which would put every step one frame late and the steps drift. A
+// tenth of a millisecond is far below any frame.
+const float kClockRounding = 1e-4f;
 } // namespace
 
 KestromClass* JsonSelfCheckRunner::ManagedClass()
@@ -60,7 +64,7 @@ void JsonSelfCheckRunner::Tick()
 {
     if (finished)
         return;
-    if (Time::get_realtimeSinceStartup() - referenceTime >= kStepInterval)
+    if (Time::get_realtimeSinceStartup() - referenceTime >= kStepInterval - kClockRounding)
     {
         ++step;
         RunStep();

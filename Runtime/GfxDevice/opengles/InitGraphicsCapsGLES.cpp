@@ -440,6 +440,8 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     ComputeFormatUsageGLES(api, g, bits, level);
     std::copy(g.formatUsage, g.formatUsage + kGLGraphicsFormatCount, caps.renderTextureFormatSupport);
     DeriveFormatSupportBytesGLES(g, caps);
+    // Every context level renders into textures, which is all the cameras' image effects need.
+    caps.imageEffectSupportLevel = 1;
     g.stereoMode = desktop ? 1 : g.hasMultiview ? 3 : 0;
 
     // What the engine's requirement check and lighting-path choice read of this context.
