@@ -66,8 +66,8 @@ struct Probe
     int rgb[3];
 };
 
-// The splash takes the player's first 60 frames: the scene's 30th, 60th and 90th frames are the
-// player's 90th, 120th and 150th. The camera shows 6.4 pixels a unit, the origin at (32, 32), cleared
+// The splash takes the player's first 60 frames: the scene's 30th, 60th, 90th and 120th frames are
+// the player's 90th, 120th, 150th and 180th. The camera shows 6.4 pixels a unit, the origin at (32, 32), cleared
 // to (0.15, 0.2, 0.25). Runner (0.95, 0.6, 0.2), one unit square, travels from (-3, 2) to (3, 2) in
 // 2 s on the default sine in-out curve: 29 updates (0.953 s) in, 46% of the way, near x = -0.24; by
 // the 60th it is close to its end, x = 2.96; by the 90th it is coming back, near x = 0.5 (the turn
@@ -94,7 +94,7 @@ TEST_F(TweensSceneTest, RunnerTravelsGhostFadesAndTheScreenDarkensOnOpenGLES)
          {{"Runner in the middle of the top", 30, 45, {242, 153, 51}},
           {"where Runner started", 13, 45, {38, 51, 64}},
           {"Ghost about a quarter opaque", 32, 22, {55, 90, 112}}}},
-        {"tweens-aa",
+        {"tweens-060",
          "120",
          {{"Runner at its end, darkened", 51, 45, {122, 77, 26}},
           {"the middle of the top, darkened", 30, 45, {19, 26, 32}},
@@ -106,6 +106,8 @@ TEST_F(TweensSceneTest, RunnerTravelsGhostFadesAndTheScreenDarkensOnOpenGLES)
          {{"Runner coming back in its own colour", 35, 45, {121, 76, 25}},
           {"the top left, darkened", 2, 50, {19, 25, 32}},
           {"the follower gone from the loop's first corner", 6, 6, {19, 25, 32}}}},
+        // The antialiased scene at its 120th frame, the whole picture its golden's.
+        {"tweens-aa", "180", {}},
     };
     for (const auto& shot : shots)
     {
