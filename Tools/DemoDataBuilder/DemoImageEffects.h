@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class GameObject;
-class MonoBehaviour;
 
 namespace DemoAuthoring
 {

@@ -58,7 +58,9 @@ TEST_F(RoundTripChecks, TypedListLogsSixNamesAndTwoLabelsInTheFourthAndFifthLine
         const bool label = i == 3 || i == 4;
         EXPECT_EQ(lines[i] == "named sample item", label) << i << ": " << lines[i];
         if (!label)
+        {
             EXPECT_EQ(lines[i].size(), 36u) << "a GUID text: " << lines[i];
+        }
     }
 }
 
