@@ -27,13 +27,6 @@
 
 namespace
 {
-double s_Now = 0.0;
-double ReadTestClock()
-{
-    return s_Now;
-}
-ElapsedTimeSource s_PreviousSource = nullptr;
-
 // Beside the clock, GUI textures: a colour holder the tints reach through the managed API.
 void RegisterTweenWorldClasses()
 {
@@ -98,20 +91,7 @@ void TweenWorld::SetUp()
     RegisterGUIInternalCalls();
     // The coroutines wait on the engine's own WaitForSeconds.
     GetCoreScriptingClasses().waitForSeconds = OrvixEngine::WaitForSeconds::ManagedClass();
-    s_Now = 100.0;
-    s_PreviousSource = SetElapsedTimeSource(&ReadTestClock);
-    m_Time = static_cast<TimeManager*>(Object::Produce(
-        TimeManager::GetClassTypeRecord(), TimeManager::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-    m_Time->SetDefaultValues();
-    m_Time->ResetTime(true);
-    SetManagerInTable(kTimeManagerSlot, m_Time);
-    // After a reset the clock skips a frame and takes the nominal step in the next; from then on
-    // every frame is one frame time.
-    for (int32_t settle = 0; settle < 2; ++settle)
-    {
-        s_Now += m_FrameTime;
-        m_Time->Update();
-    }
+    m_Clock.Start(m_FrameTime);
     TweenEngine::RunningList()->Clear();
     Heard().clear();
 }
@@ -126,18 +106,15 @@ void TweenWorld::TearDown()
     KestromCollect();
     TweenEngine::RunningList()->Clear();
     Heard().clear();
-    SetManagerInTable(kTimeManagerSlot, nullptr);
-    DestroyObjectImmediate(m_Time, false);
-    SetElapsedTimeSource(s_PreviousSource);
+    m_Clock.Stop();
     StopWithEngineClasses();
 }
 
 void TweenWorld::RunFrame()
 {
-    s_Now += m_FrameTime;
-    m_Time->Update();
+    m_Clock.Advance(m_FrameTime);
     // The delayed calls (waits, deferred destruction) read the world's clock: game time.
-    clock.time = m_Time->GetCurTime() - 0.02;
+    clock.time = m_Clock.Time()->GetCurTime() - 0.02;
     Frame(++m_Frame);
 }
 

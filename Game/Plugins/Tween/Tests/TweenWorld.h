@@ -6,6 +6,7 @@
 
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/FixedFrameClock.h"
 
 class TimeManager;
 
@@ -45,7 +46,7 @@ protected:
 
     float m_FrameTime = 1.0f / 30.0f;
     int32_t m_Frame = 0;
-    TimeManager* m_Time = nullptr;
+    FixedFrameClock m_Clock;
 };
 
 KestromObject* Text(const char* text);

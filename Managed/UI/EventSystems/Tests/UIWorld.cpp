@@ -23,13 +23,6 @@ namespace UITest
 {
 namespace
 {
-double s_Now = 0.0;
-double ReadTestClock()
-{
-    return s_Now;
-}
-ElapsedTimeSource s_PreviousSource = nullptr;
-
 // The camera stand-ins' depths; every other camera answer is the same for all of them: a 64 x 64
 // view looking down +z from z = -10, planes 0.3 and 1000, every layer.
 std::map<const Camera*, float>& Depths()
@@ -324,18 +317,7 @@ void UIWorld::SetUp()
     RegisterInternalCall("OrvixEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&CameraMask));
     RegisterInternalCall("OrvixEngine.Camera::get_main", reinterpret_cast<const void*>(&NoMainCamera));
     RegisterInternalCall("OrvixEngine.SortingLayer::GetLayerValueFromID", reinterpret_cast<const void*>(&LayerValue));
-    s_Now = 100.0;
-    s_PreviousSource = SetElapsedTimeSource(&ReadTestClock);
-    m_Time = static_cast<TimeManager*>(::Object::Produce(
-        TimeManager::GetClassTypeRecord(), TimeManager::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
-    m_Time->SetDefaultValues();
-    m_Time->ResetTime(true);
-    SetManagerInTable(kTimeManagerSlot, m_Time);
-    for (int32_t settle = 0; settle < 2; ++settle)
-    {
-        s_Now += m_FrameTime;
-        m_Time->Update();
-    }
+    m_Clock.Start(m_FrameTime);
     Heard().clear();
     ScriptedInput::Touches().clear();
     ScriptedInput::Mouse() = ScriptedMouse{};
@@ -348,9 +330,7 @@ void UIWorld::TearDown()
     KestromCollect();
     Heard().clear();
     ScriptedInput::Touches().clear();
-    SetManagerInTable(kTimeManagerSlot, nullptr);
-    DestroyObjectImmediate(m_Time, false);
-    SetElapsedTimeSource(s_PreviousSource);
+    m_Clock.Stop();
     StopWithEngineClasses();
     // The registry and the system list are the package's statics: what this world enabled is gone.
     RaycasterRegistry::GetRaycasters()->Clear();
@@ -359,9 +339,8 @@ void UIWorld::TearDown()
 
 void UIWorld::RunFrame()
 {
-    s_Now += m_FrameTime;
-    m_Time->Update();
-    clock.time = m_Time->GetCurTime() - 0.02;
+    m_Clock.Advance(m_FrameTime);
+    clock.time = m_Clock.Time()->GetCurTime() - 0.02;
     Frame(++m_Frame);
 }
 

@@ -10,6 +10,7 @@
 #include "Managed/UI/EventSystems/RaycasterBase.h"
 #include "Managed/UI/EventSystems/StandaloneInputModule.h"
 #include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
+#include "Runtime/Mono/Bindings/TestSupport/FixedFrameClock.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/PhysicsModule/Physics.h"
 
@@ -149,7 +150,7 @@ protected:
 
     float m_FrameTime = 1.0f / 30.0f;
     int32_t m_Frame = 0;
-    TimeManager* m_Time = nullptr;
+    FixedFrameClock m_Clock;
     StandaloneInputModule* m_Module = nullptr;
 };
 } // namespace UITest
