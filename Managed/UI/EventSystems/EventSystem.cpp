@@ -41,14 +41,20 @@ int32_t CompareAscending(float lhs, float rhs)
 }
 } // namespace
 
+KestromClass* EventSystem::DeclaredClass()
+{
+    static KestromClass* s_Class = ManagedClassDefinition<EventSystem>::Declare(
+        UIImage(), "OrvixEngine.EventSystems", "EventSystem", ManagedClassOf<UIComponentBehaviour>());
+    return s_Class;
+}
+
 KestromClass* EventSystem::ManagedClass()
 {
     typedef void (EventSystem::*Select)(GameObject*, UIEventData*);
     typedef bool (EventSystem::*OverPointer)(int32_t);
     static KestromClass* s_Class = []
     {
-        ManagedClassDefinition<EventSystem> definition(UIImage(), "OrvixEngine.EventSystems", "EventSystem",
-                                                       ManagedClassOf<UIComponentBehaviour>());
+        ManagedClassDefinition<EventSystem> definition(DeclaredClass());
         definition.Field<&EventSystem::m_InputModules>("m_InputModules", kPrivate)
             .Field<&EventSystem::m_ActiveInputModule>("m_ActiveInputModule", kPrivate)
             .Field<&EventSystem::m_InitialSelection>("m_InitialSelection")

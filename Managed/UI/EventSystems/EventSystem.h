@@ -20,6 +20,8 @@ struct EventSystem : UIComponentBehaviour
     bool m_IsSelecting;
     UIEventData* m_SharedEventData;
 
+    // Declared first: the event records name the system (ManagedDeclaredRecord).
+    static KestromClass* DeclaredClass();
     static KestromClass* ManagedClass();
     void Construct();
 

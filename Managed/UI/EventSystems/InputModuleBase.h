@@ -17,6 +17,8 @@ struct InputModuleBase : UIComponentBehaviour
     InputSource* m_InputOverride;
     InputSource* m_DefaultInputSource;
 
+    // Declared first: event records name the active module (ManagedDeclaredRecord).
+    static KestromClass* DeclaredClass();
     static KestromClass* ManagedClass();
     void Construct();
 
