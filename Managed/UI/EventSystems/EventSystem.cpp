@@ -8,6 +8,7 @@
 #include "Managed/UI/EventSystems/EventDispatch.h"
 #include "Managed/UI/EventSystems/InputModuleBase.h"
 #include "Managed/UI/EventSystems/RaycasterBase.h"
+#include "Managed/UI/EventSystems/TextForm.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
@@ -89,7 +90,8 @@ KestromClass* EventSystem::ManagedClass()
             .Method<&EventSystem::OnDisable>("OnDisable", kKestromMethodVirtual)
             .Overriding()
             .Method<&EventSystem::OnApplicationFocus>("OnApplicationFocus")
-            .Method<&EventSystem::Update>("Update");
+            .Method<&EventSystem::Update>("Update")
+            .Method<&EventSystem::ToString>("ToString");
         s_EventSystems = AddManagedStaticField<ManagedList<EventSystem>*>(definition.Class(), "s_EventSystems");
         return definition.Done();
     }();
@@ -288,6 +290,17 @@ void EventSystem::SwitchInputModule(InputModuleBase* module)
     if (module != nullptr)
         ManagedVirtualOf<&InputModuleBase::Activate>(module);
     m_ActiveInputModule = module;
+}
+
+KestromString* EventSystem::ToString()
+{
+    TextForm text;
+    text.Line("Selected: ", static_cast<Object*>(m_SelectedObject)).NewLine().NewLine();
+    if (m_ActiveInputModule != nullptr)
+        text.Text(ManagedVirtualOf<&InputModuleBase::ToString>(m_ActiveInputModule));
+    else
+        text.Text("No input module");
+    return text.NewLine().Done();
 }
 
 void EventSystem::Update()

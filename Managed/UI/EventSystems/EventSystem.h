@@ -55,6 +55,8 @@ struct EventSystem : UIComponentBehaviour
     void OnDisable();
     void OnApplicationFocus(bool hasFocus) { m_HasFocus = hasFocus; }
     void Update();
+    // The selection, two empty lines, then the active module's own text.
+    KestromString* ToString();
 
 private:
     void SwitchInputModule(InputModuleBase* module);

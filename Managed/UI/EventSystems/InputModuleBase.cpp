@@ -4,6 +4,7 @@
 
 #include "Managed/UI/EventSystems/EventDispatch.h"
 #include "Managed/UI/EventSystems/EventSystem.h"
+#include "Managed/UI/EventSystems/TextForm.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/AttributeHelperEngine.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
@@ -49,6 +50,7 @@ KestromClass* InputModuleBase::ManagedClass()
                                        .Method<&InputModuleBase::Activate>("Activate", kVirtual)
                                        .Method<&InputModuleBase::UpdateState>("UpdateState", kVirtual)
                                        .Method<&InputModuleBase::IsSupported>("IsSupported", kVirtual)
+                                       .Method<&InputModuleBase::ToString>("ToString", kVirtual)
                                        .Method<&InputModuleBase::OnEnable>("OnEnable", kVirtual)
                                        .Overriding()
                                        .Method<&InputModuleBase::OnDisable>("OnDisable", kVirtual)
@@ -93,6 +95,11 @@ void InputModuleBase::OnEnable()
     if (m_EventSystem == nullptr)
         KestromThrowCorlib("NullReferenceException", nullptr);
     m_EventSystem->RefreshModules();
+}
+
+KestromString* InputModuleBase::ToString()
+{
+    return TextForm().Text(ManagedClassFullName(klass).c_str()).Done();
 }
 
 void InputModuleBase::OnDisable()

@@ -36,6 +36,8 @@ struct InputModuleBase : UIComponentBehaviour
     void Activate() {}
     void UpdateState() {}
     bool IsSupported() { return true; }
+    // The class's full name, as for any object; the pointer modules describe their records.
+    KestromString* ToString();
 
     void OnEnable();
     void OnDisable();

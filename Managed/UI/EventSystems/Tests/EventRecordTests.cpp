@@ -1,11 +1,13 @@
-// The event records as scripts see them: the types their references name, their text forms, and
-// the components the modules and the physics raycasters bring with them.
+// The event records as scripts see them: the types their references name, their text forms and
+// those of the event system and its modules, and the components the modules and the physics
+// raycasters bring with them.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Managed/UI/EventSystems/PhysicsRaycaster.h"
 #include "Managed/UI/EventSystems/Tests/UIWorld.h"
+#include "Managed/UI/EventSystems/TouchInputModule.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/AttributeHelperEngine.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
@@ -121,6 +123,34 @@ TEST_F(EventRecordTest, TextFormsListTheirValuesInOrder)
               "Position: (12.0, 8.5)\nDelta: (-1.0, 0.5)\nCan click: True\nEntered: " + targetText +
                   "\nPressed: " + targetText + "\nLast pressed: \nDrag target: " + targetText +
                   "\nDrag threshold applies: False\nCurrent hit:\nPress hit:\n" + hitText);
+}
+
+// The event system's text: its selection, two empty lines and the active module's text, which
+// lists each pointer record under its id (the touch module writes the dictionary's pairs). Labels
+// are this package's own wording; no published reference gives them.
+TEST_F(EventRecordTest, TheEventSystemAndItsModulesDescribeTheirState)
+{
+    EventSystem* eventSystem = NewEventSystem();
+    EXPECT_EQ(Text(eventSystem->ToString()), "Selected: \n\n\nNo input module\n");
+
+    RunFrame();
+    ScriptedInput::Touches() = {MakeTouch(0, 10, 20, 4)};
+    RunFrame();
+    PointerEventInfo* touch = m_Module->GetLastPointerEventData(4);
+    ASSERT_NE(touch, nullptr);
+    GameObject* selected = NewObject("Selected");
+    eventSystem->SetSelection(selected);
+    EXPECT_EQ(Text(eventSystem->ToString()),
+              "Selected: " + Text(static_cast<Object*>(selected)->ToString()) +
+                  "\n\n\nPointer input module: OrvixEngine.EventSystems.StandaloneInputModule\nPointer: 4\n" +
+                  Text(touch->ToString()) + "\n");
+
+    auto* touchModule = Add<TouchInputModule>(NewObject("Touch"));
+    touchModule->set_inputOverride(Add<ScriptedInput>(touchModule->get_gameObject()));
+    EXPECT_EQ(Text(touchModule->ToString()), "Touch input module\n");
+    PointerEventInfo* record = nullptr;
+    ASSERT_TRUE(touchModule->GetPointerData(3, &record, true));
+    EXPECT_EQ(Text(touchModule->ToString()), "Touch input module\n[3, " + Text(record->ToString()) + "]\n");
 }
 
 // A module needs the event system of its object: adding one brings it. The physics raycasters
