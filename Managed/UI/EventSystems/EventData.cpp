@@ -252,7 +252,7 @@ Camera* PointerEventInfo::get_pressCamera()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_EventDataRegistrar(
     []
     {
         MoveDirectionClass();

@@ -99,7 +99,7 @@ void RaycasterRegistry::RemoveRaycaster(RaycasterBase* raycaster)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_RaycasterBaseRegistrar(
     []
     {
         RaycasterBase::ManagedClass();
