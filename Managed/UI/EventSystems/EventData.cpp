@@ -289,7 +289,7 @@ KestromString* PointerEventInfo::ToString()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_EventDataRegistrar(
     []
     {
         MoveDirectionClass();

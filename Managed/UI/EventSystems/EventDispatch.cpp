@@ -295,6 +295,6 @@ UIEventData* EventDispatch::CastEventDataTo(KestromClass* record, UIEventData* d
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { EventDispatch::ManagedClass(); });
+const KestromImageRegistrar s_EventDispatchRegistrar([] { EventDispatch::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

@@ -342,6 +342,6 @@ void EventSystem::Update()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { EventSystem::ManagedClass(); });
+const KestromImageRegistrar s_EventSystemRegistrar([] { EventSystem::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

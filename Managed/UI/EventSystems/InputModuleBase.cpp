@@ -197,6 +197,6 @@ UIEventData* InputModuleBase::GetSharedEventData()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { InputModuleBase::ManagedClass(); });
+const KestromImageRegistrar s_InputModuleBaseRegistrar([] { InputModuleBase::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

@@ -210,7 +210,7 @@ void Physics2DRaycaster::Raycast(PointerEventInfo* eventData, ManagedValueList<R
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_PhysicsRaycasterRegistrar(
     []
     {
         PhysicsRaycaster::ManagedClass();

@@ -440,7 +440,7 @@ bool PointerInputModuleBase::ProcessTouchEvents()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_PointerInputModuleBaseRegistrar(
     []
     {
         FramePressStateClass();

@@ -123,7 +123,7 @@ void RaycasterRegistry::RemoveRaycaster(RaycasterBase* raycaster)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_RaycasterBaseRegistrar(
     []
     {
         RaycasterBase::ManagedClass();

@@ -115,6 +115,6 @@ void TouchInputModule::FakeTouches()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TouchInputModule::ManagedClass(); });
+const KestromImageRegistrar s_TouchInputModuleRegistrar([] { TouchInputModule::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

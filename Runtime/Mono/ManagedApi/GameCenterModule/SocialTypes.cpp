@@ -376,7 +376,7 @@ KestromClass* Leaderboard::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_SocialTypesRegistrar(
     []
     {
         GameCenterModuleImage();
