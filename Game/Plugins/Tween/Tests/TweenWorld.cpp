@@ -27,6 +27,8 @@
 
 namespace
 {
+void (*s_MoreClasses)() = nullptr;
+
 // Beside the clock, GUI textures: a colour holder the tints reach through the managed API.
 void RegisterTweenWorldClasses()
 {
@@ -35,6 +37,8 @@ void RegisterTweenWorldClasses()
     RegisterTexture2DClass();
     RegisterGUIElementClass();
     RegisterGUITextureClass();
+    if (s_MoreClasses != nullptr)
+        s_MoreClasses();
 }
 
 void Hear(const char* name, KestromObject* value)
@@ -80,12 +84,21 @@ std::vector<HeardMessage>& TweenWorld::Heard()
 
 void TweenWorld::SetUp()
 {
+    StartTweenWorld(nullptr, {});
+}
+
+void TweenWorld::StartTweenWorld(void (*moreClasses)(), std::initializer_list<const char*> moreImages)
+{
     TweenEngine::ManagedClass();
     TweenListener::ManagedClass();
+    s_MoreClasses = moreClasses;
     StartWithEngineClasses(kGamePluginsImage, &RegisterTweenWorldClasses);
+    s_MoreClasses = nullptr;
     // The GUI texture's managed class lives in the immediate-mode GUI's image: listed after the
     // game's, its wrappers are of that class.
     m_Manager->m_AssemblyNames.push_back(core::string(kIMGUIModuleImage));
+    for (const char* image : moreImages)
+        m_Manager->m_AssemblyNames.push_back(core::string(image));
     m_Manager->LoadAssemblies();
     m_Manager->BuildNativeTypeTables();
     RegisterGUIInternalCalls();

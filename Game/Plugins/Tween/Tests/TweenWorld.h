@@ -1,6 +1,7 @@
 #pragma once
 // Tests: the core bindings' test world with a time manager on a headless clock of 1/30 s a frame,
 // a message receiver script, and an empty running list. Frames run as the player loop does.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // SetUp with more native classes (registered before the classes are numbered) and more images
+    // listed after the game's, whose managed classes then wrap those natives.
+    void StartTweenWorld(void (*moreClasses)(), std::initializer_list<const char*> moreImages);
 
     // Advances the clock by one frame time and runs one frame.
     void RunFrame();
