@@ -16,8 +16,6 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
-#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
-#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
 
 using OrvixEngine::Quaternion;
 using OrvixEngine::Vector3;
@@ -39,9 +37,7 @@ protected:
         OrvixEngine::Rigidbody::ManagedClass();
         // Transform changes reach the bodies at each simulation step, as in the player; the kit
         // started by the manager's class start-up registers its systems with the dispatchers.
-        m_CreatedDispatchers = GetTransformChangeDispatch() == nullptr;
-        CreateTransformChangeDispatch();
-        CreateTransformHierarchyChangeDispatch();
+        UseTransformDispatchers();
         StartTweenWorld(&RegisterBodyClasses, {kPhysicsModuleImage});
         m_Physics = static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::GetClassTypeRecord(),
                                                                  PhysicsManager::GetClassTypeRecord(), 0,
@@ -61,11 +57,6 @@ protected:
         SetManagerInTable(kPhysicsManagerSlot, nullptr);
         DestroyObjectImmediate(m_Physics, true);
         TweenWorld::TearDown();
-        if (m_CreatedDispatchers)
-        {
-            DestroyTransformChangeDispatch();
-            DestroyTransformHierarchyChangeDispatch();
-        }
     }
 
     // Frames as the player runs them: the tweens' fixed step, then the simulation's.
@@ -98,7 +89,6 @@ protected:
 
     PhysicsManager* m_Physics = nullptr;
     std::vector<int32_t> m_Bodies;
-    bool m_CreatedDispatchers = false;
 };
 
 Vector3f Native(Vector3 v)

@@ -20,6 +20,8 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "StandIns/Kestrom/KestromHeap.h"
@@ -109,6 +111,13 @@ void TweenWorld::StartTweenWorld(void (*moreClasses)(), std::initializer_list<co
     Heard().clear();
 }
 
+void TweenWorld::UseTransformDispatchers()
+{
+    m_MadeDispatchers = GetTransformChangeDispatch() == nullptr;
+    CreateTransformChangeDispatch();
+    CreateTransformHierarchyChangeDispatch();
+}
+
 void TweenWorld::TearDown()
 {
     // The tweens go, and the destructions a test left pending are carried out by a frame, not by the
@@ -121,6 +130,11 @@ void TweenWorld::TearDown()
     Heard().clear();
     m_Clock.Stop();
     StopWithEngineClasses();
+    if (m_MadeDispatchers)
+    {
+        DestroyTransformChangeDispatch();
+        DestroyTransformHierarchyChangeDispatch();
+    }
 }
 
 void TweenWorld::RunFrame()
