@@ -64,26 +64,26 @@ Rigidbody* BodyOf(TweenEngine& tween)
 }
 
 // With a body the step moves a copy of the pose and the body is asked to take it; the positions
-// before and after are kept on the tween.
+// before and after are kept on the tween. Without one nothing is handed over and nothing read.
 TweenPose PoseOf(TweenEngine& tween)
 {
     return TweenPose(tween.get_transform(), tween.physics);
 }
 
-void HandOverPosition(TweenEngine& tween, TweenPose& pose, Vector3 before)
+void HandOverPosition(TweenEngine& tween, TweenPose& pose)
 {
     if (!pose.IsHeld())
         return;
-    tween.beforeStep = before;
+    tween.beforeStep = pose.GetStartPosition();
     tween.afterStep = pose.GetPosition();
     BodyOf(tween)->MovePosition(tween.afterStep);
 }
 
-void HandOverAngles(TweenEngine& tween, TweenPose& pose, Vector3 before)
+void HandOverAngles(TweenEngine& tween, TweenPose& pose)
 {
     if (!pose.IsHeld())
         return;
-    tween.beforeStep = before;
+    tween.beforeStep = pose.GetStartEulerAngles();
     tween.afterStep = pose.GetEulerAngles();
     BodyOf(tween)->MoveRotation(Quaternion::FromEulerDegrees(tween.afterStep));
 }
@@ -213,12 +213,11 @@ void TweenEngine::ApplyTravelEnd()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     TweenPose pose = PoseOf(*this);
-    const Vector3 before = pose.GetPosition();
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
     pose.SetPosition(v[2], useLocal);
     if (percentage == 1.0f)
         pose.SetPosition(v[1], useLocal);
-    HandOverPosition(*this, pose, before);
+    HandOverPosition(*this, pose);
 }
 
 void TweenEngine::ApplyTravelRoute()
@@ -226,7 +225,6 @@ void TweenEngine::ApplyTravelRoute()
     if (routeCurve == nullptr)
         KestromThrowCorlib("NullReferenceException", "The tween has no route.");
     TweenPose pose = PoseOf(*this);
-    const Vector3 before = pose.GetPosition();
     CurveFunction curve = EasingOf(*this);
     pose.SetPosition(routeCurve->Interpolate(Mathf::ClampToUnit(curve(0.0f, 1.0f, percentage))), useLocal);
     if (Has(arguments, kFaceAlong) && Read<bool>(arguments, kFaceAlong))
@@ -235,7 +233,7 @@ void TweenEngine::ApplyTravelRoute()
         const float g = Mathf::ClampToUnit(curve(0.0f, 1.0f, Mathf::MinFloat(1.0f, percentage + ahead)));
         Write(arguments, kAimPoint, routeCurve->Interpolate(g));
     }
-    HandOverPosition(*this, pose, before);
+    HandOverPosition(*this, pose);
 }
 
 void TweenEngine::ApplyTravelOffset()
@@ -243,7 +241,6 @@ void TweenEngine::ApplyTravelOffset()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     TweenPose pose = PoseOf(*this);
-    const Vector3 before = pose.GetPosition();
     WithStartOrientation(*this, pose, v[4],
                          [&]
                          {
@@ -251,7 +248,7 @@ void TweenEngine::ApplyTravelOffset()
                              pose.MoveBy(Minus(v[2], v[3]), SpaceOf(*this));
                              v[3] = v[2];
                          });
-    HandOverPosition(*this, pose, before);
+    HandOverPosition(*this, pose);
 }
 
 // Size, turn and face
@@ -281,12 +278,11 @@ void TweenEngine::ApplyTurnEnd()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     TweenPose pose = PoseOf(*this);
-    const Vector3 before = pose.GetEulerAngles();
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
     pose.SetEulerAngles(v[2], useLocal);
     if (percentage == 1.0f)
         pose.SetEulerAngles(v[1], useLocal);
-    HandOverAngles(*this, pose, before);
+    HandOverAngles(*this, pose);
 }
 
 void TweenEngine::ApplyTurnOffset()
@@ -294,11 +290,10 @@ void TweenEngine::ApplyTurnOffset()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     TweenPose pose = PoseOf(*this);
-    const Vector3 before = pose.GetEulerAngles();
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
     pose.RotateByEuler(Minus(v[2], v[3]), SpaceOf(*this));
     v[3] = v[2];
-    HandOverAngles(*this, pose, before);
+    HandOverAngles(*this, pose);
 }
 
 // Jitter: back to the start each step, then a fresh offset. Location shakes along the world axes
@@ -309,11 +304,10 @@ void TweenEngine::ApplyJitterLocation()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     TweenPose pose = PoseOf(*this);
-    const Vector3 before = pose.GetPosition();
     pose.SetPosition(v[0]);
     v[2] = JitterOffset(v[1], percentage);
     pose.SetPosition(Plus(pose.GetPosition(), v[2]));
-    HandOverPosition(*this, pose, before);
+    HandOverPosition(*this, pose);
 }
 
 void TweenEngine::ApplyJitterSize()
@@ -331,11 +325,10 @@ void TweenEngine::ApplyJitterOrientation()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     TweenPose pose = PoseOf(*this);
-    const Vector3 before = pose.GetEulerAngles();
     pose.SetEulerAngles(v[0]);
     v[2] = JitterOffset(v[1], percentage);
     pose.RotateByEuler(v[2], SpaceOf(*this));
-    HandOverAngles(*this, pose, before);
+    HandOverAngles(*this, pose);
 }
 
 // Kick: a damped wave over the run, applied as the change since the previous step.
@@ -345,7 +338,6 @@ void TweenEngine::ApplyKickLocation()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     TweenPose pose = PoseOf(*this);
-    const Vector3 before = pose.GetPosition();
     WithStartOrientation(*this, pose, v[4],
                          [&]
                          {
@@ -353,7 +345,7 @@ void TweenEngine::ApplyKickLocation()
                              pose.MoveBy(Minus(v[2], v[3]), SpaceOf(*this));
                              v[3] = v[2];
                          });
-    HandOverPosition(*this, pose, before);
+    HandOverPosition(*this, pose);
 }
 
 void TweenEngine::ApplyKickOrientation()
@@ -361,11 +353,10 @@ void TweenEngine::ApplyKickOrientation()
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     TweenPose pose = PoseOf(*this);
-    const Vector3 before = pose.GetEulerAngles();
     KickInto(v[2], v[1], percentage);
     pose.RotateByEuler(Minus(v[2], v[3]), SpaceOf(*this));
     v[3] = v[2];
-    HandOverAngles(*this, pose, before);
+    HandOverAngles(*this, pose);
 }
 
 void TweenEngine::ApplyKickSize()

@@ -8,8 +8,8 @@ TweenPose::TweenPose(Transform* transform, bool held) : m_Transform(transform), 
 {
     if (!held)
         return;
-    m_Position = transform->get_position();
-    m_Rotation = transform->get_rotation();
+    m_Position = m_StartPosition = transform->get_position();
+    m_Rotation = m_StartRotation = transform->get_rotation();
 }
 
 Vector3 TweenPose::GetPosition()

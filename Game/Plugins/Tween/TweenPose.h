@@ -12,6 +12,9 @@ public:
     TweenPose(OrvixEngine::Transform* transform, bool held);
 
     bool IsHeld() const { return m_Held; }
+    // A held pose's world position and Euler angles when it was made (a live one reads nothing).
+    OrvixEngine::Vector3 GetStartPosition() const { return m_StartPosition; }
+    OrvixEngine::Vector3 GetStartEulerAngles() const { return m_StartRotation.GetEulerDegrees(); }
     OrvixEngine::Vector3 GetPosition();
     void SetPosition(OrvixEngine::Vector3 position, bool local = false);
     OrvixEngine::Vector3 GetEulerAngles();
@@ -26,4 +29,6 @@ private:
     bool m_Held;
     OrvixEngine::Vector3 m_Position{};
     OrvixEngine::Quaternion m_Rotation{};
+    OrvixEngine::Vector3 m_StartPosition{};
+    OrvixEngine::Quaternion m_StartRotation{};
 };
