@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/TestSupport/PlayerProcess.h"
+#include "Classes/Tests/FrameProbes.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 
@@ -54,57 +55,40 @@ protected:
     static inline std::string s_Bundle;
 };
 
-TEST_F(GamePlayerTest, SixtyHeadlessFramesLoadBothTablesWithoutError)
+// Headless runs end cleanly, load both tables and hash one state with 0 and 3 workers: after 60
+// frames, and after 240 with the triangle at rest (the rope's springs and the landing step in the 2D
+// solver's jobs).
+TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEveryWorkerCount)
 {
-    std::string first;
-    for (const char* workers : {"0", "3"})
+    // No published reference for either hash: this player's, pinned to guard against change (they
+    // move with the content tool's level and the bundle's scripting list and resources; last: the
+    // level's pieces, rope, hook and floor).
+    const struct
     {
-        const PlayerProcess run = RunPlayerProcess(
-            s_Bundle, {"-headless", "-force-gfx-null", "-frames", "60", "-state-hash", "-job-worker-count", workers});
-        EXPECT_EQ(run.status, 0) << run.text;
-        EXPECT_EQ(FailureLines(run.text), "") << run.text;
-        // 21 distinct set names over the 22 kinds, and three profiles, as the content tool writes them.
-        EXPECT_NE(run.text.find("Tables loaded: 21 fraction sets, 3 edge profiles"), std::string::npos) << run.text;
-        const std::string hash = GameStateHash(run);
-        EXPECT_FALSE(hash.empty()) << run.text;
-        if (first.empty())
-            first = hash;
-        EXPECT_EQ(hash, first) << workers << " workers";
-    }
-    // No published reference: the game's first scene's hash after 60 frames, pinned to guard against
-    // change (it moves with the content tool's scene and the bundle's scripting list and resources;
-    // last: the level's pieces, rope, hook and floor).
-    EXPECT_EQ(first, "2e76a5b5108b44a1");
-}
-
-// The pieces come to rest the same whatever the worker count: the rope's springs and the triangle's
-// landing step in the 2D solver's jobs.
-TEST_F(GamePlayerTest, TheFirstLevelComesToRestTheSameOnEveryWorkerCount)
-{
-    std::string first;
-    for (const char* workers : {"0", "3"})
+        const char* frames;
+        const char* hash;
+    } runs[] = {{"60", "2e76a5b5108b44a1"}, {"240", "5ce10acf302ce595"}};
+    for (const auto& expected : runs)
     {
-        const PlayerProcess run = RunPlayerProcess(
-            s_Bundle, {"-headless", "-force-gfx-null", "-frames", "240", "-state-hash", "-job-worker-count", workers});
-        EXPECT_EQ(run.status, 0) << run.text;
-        EXPECT_EQ(FailureLines(run.text), "") << run.text;
-        const std::string hash = GameStateHash(run);
-        EXPECT_FALSE(hash.empty()) << run.text;
-        if (first.empty())
-            first = hash;
-        EXPECT_EQ(hash, first) << workers << " workers";
+        std::string first;
+        for (const char* workers : {"0", "3"})
+        {
+            const PlayerProcess run =
+                RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-frames", expected.frames, "-state-hash",
+                                            "-job-worker-count", workers});
+            EXPECT_EQ(run.status, 0) << run.text;
+            EXPECT_EQ(FailureLines(run.text), "") << run.text;
+            // 21 distinct set names over the 22 kinds, and three profiles, as the content tool writes them.
+            EXPECT_NE(run.text.find("Tables loaded: 21 fraction sets, 3 edge profiles"), std::string::npos) << run.text;
+            const std::string hash = GameStateHash(run);
+            EXPECT_FALSE(hash.empty()) << run.text;
+            if (first.empty())
+                first = hash;
+            EXPECT_EQ(hash, first) << workers << " workers, " << expected.frames << " frames";
+        }
+        EXPECT_EQ(first, expected.hash) << expected.frames << " frames";
     }
-    // No published reference: the first level's hash after 240 frames (the square on its rope, the
-    // triangle at rest), pinned to guard against change.
-    EXPECT_EQ(first, "5ce10acf302ce595");
 }
-
-struct Probe
-{
-    const char* what;
-    int x, y; // from the bottom left, as the frame is read back
-    int rgb[3];
-};
 
 // "L01" at 128 x 96: the camera shows 9.6 pixels a unit, cleared to (0.93, 0.9, 0.82). The pieces'
 // texture is orange, (226, 122, 46) at its foot to (238, 146, 70) at its top; their digits are
@@ -115,14 +99,14 @@ TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
-    const Probe hanging[] = {{"the square's 1", 35, 31, {255, 255, 255}},
-                             {"the square beside its label", 20, 35, {226, 122, 46}},
-                             {"the rope above the square", 35, 75, {92, 64, 40}}};
+    const FrameProbe hanging[] = {{"the square's 1", 35, 31, {255, 255, 255}},
+                                  {"the square beside its label", 20, 35, {226, 122, 46}},
+                                  {"the rope above the square", 35, 75, {92, 64, 40}}};
     const struct
     {
         const char* golden;
         const char* frames;
-        std::vector<Probe> probes;
+        std::vector<FrameProbe> probes;
     } shots[] = {
         {"game-pieces",
          "90",
@@ -143,12 +127,9 @@ TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
         ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
         ASSERT_EQ(width, 128);
         ASSERT_EQ(height, 96);
-        std::vector<Probe> probes(std::begin(hanging), std::end(hanging));
+        std::vector<FrameProbe> probes(std::begin(hanging), std::end(hanging));
         probes.insert(probes.end(), shot.probes.begin(), shot.probes.end());
-        for (const Probe& probe : probes)
-            for (int channel = 0; channel < 3; ++channel)
-                EXPECT_NEAR(rgba[size_t((probe.y * width + probe.x) * 4 + channel)], probe.rgb[channel], 3)
-                    << probe.what << " in " << shot.golden << ", channel " << channel;
+        ExpectFrameProbes(rgba, width, probes, shot.golden);
         // Drawn by this player and looked at: no outside reference exists for the whole picture.
         EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
     }
