@@ -57,7 +57,7 @@ protected:
 
 // Headless runs end cleanly, load both tables and hash one state with 0 and 3 workers: after 60
 // frames, and after 240 with the triangle at rest (the rope's springs and the landing step in the 2D
-// solver's jobs).
+// solver's jobs). The managed API's generator is seeded, so the sound players' clip draws repeat.
 TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEveryWorkerCount)
 {
     // No published reference for either hash: this player's, pinned to guard against change (they
@@ -75,7 +75,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
         {
             const PlayerProcess run =
                 RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-frames", expected.frames, "-state-hash",
-                                            "-job-worker-count", workers});
+                                            "-random-seed", "1", "-job-worker-count", workers});
             EXPECT_EQ(run.status, 0) << run.text;
             EXPECT_EQ(FailureLines(run.text), "") << run.text;
             // 21 distinct set names over the 22 kinds, and three profiles, as the content tool writes them.
