@@ -62,12 +62,12 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
 {
     // No published reference for either hash: this player's, pinned to guard against change (they
     // move with the content tool's level and the bundle's scripting list and resources; last: the
-    // level's pieces, rope, hook and floor).
+    // level's pieces with their outlines, the rope, hook and floor).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "2e76a5b5108b44a1"}, {"240", "5ce10acf302ce595"}};
+    } runs[] = {{"60", "a23ff20fa9e72f36"}, {"240", "b9fa410213ee6da7"}};
     for (const auto& expected : runs)
     {
         std::string first;
@@ -92,7 +92,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
 
 // "L01" at 128 x 96: the camera shows 9.6 pixels a unit, cleared to (0.93, 0.9, 0.82). The pieces'
 // texture is orange, (226, 122, 46) at its foot to (238, 146, 70) at its top; their digits are
-// white; the rope's line is the rope texture's brown (92, 64, 40). Frame 90: the whole square
+// white; the rope's line and the pieces' outlines are the rope texture's brown (92, 64, 40). Frame 90: the whole square
 // hangs under the hook showing "1", and the half triangle, slowed by its drag, is still on its way
 // down showing "1/2". Frame 240: the triangle lies on the floor, the square still hangs.
 TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
