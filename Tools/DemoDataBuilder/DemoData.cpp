@@ -555,7 +555,7 @@ GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& 
 typedef std::vector<std::pair<Orvix::Component*, int64_t>> ExtraComponents;
 
 // `later`: components listed and referenced now, written by the caller once they are complete.
-// `child`: a transform, known to the file's references, listed as the piece's child.
+// `child`: a transform, known to the file's references, listed among the new transform's children.
 MeshObjectParts AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color,
                          const Vector3f& position, const PieceIDs& ids, Shader& unlitColor,
                          const ExtraComponents& extras = {}, const ExtraComponents& later = {},
