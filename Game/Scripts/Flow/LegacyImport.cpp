@@ -162,21 +162,8 @@ void LegacyImport::ImportAndroid(PlayerProgress* progress)
 {
     try
     {
-        KestromString* text = ReadOldFile();
-        if (text == nullptr)
-            return;
-        AndroidLegacySave* save = JsonText::Deserialize<AndroidLegacySave>(text);
-        if (save == nullptr)
-        {
-            GameText::Log("Legacy import: the old file holds no save");
-            return;
-        }
-        if (save->version < 1 || save->version > 6)
-        {
-            GameText::Log("Legacy import: unknown version " + std::to_string(save->version));
-            return;
-        }
-        ApplyAndroid(progress, save);
+        if (KestromString* text = ReadOldFile())
+            ApplyAndroidText(progress, text);
     }
     catch (const KestromException& error)
     {
@@ -188,24 +175,43 @@ void LegacyImport::ImportIos(PlayerProgress* progress)
 {
     try
     {
-        KestromString* text = ReadOldFile();
-        if (text == nullptr)
-            return;
-        IosLegacySave* save = JsonText::Deserialize<IosLegacySave>(text);
-        if (save == nullptr || save->version <= 0)
-            return;
-        if (save->version >= 6)
-        {
-            GameText::Log("Legacy import: unknown version " + std::to_string(save->version));
-            return;
-        }
-        GameText::Log("Legacy import: iOS save of version " + std::to_string(save->version));
-        KestromString* currentLevel = TranslatedLevel(save->currentLevel, save->unlockedText);
-        UnlockOldLevels(progress);
-        ApplyCommon(progress, currentLevel, save->record);
+        if (KestromString* text = ReadOldFile())
+            ApplyIosText(progress, text);
     }
     catch (const KestromException& error)
     {
         GameText::LogError("Legacy import failed: " + GameText::MessageOf(error));
     }
+}
+
+void LegacyImport::ApplyAndroidText(PlayerProgress* progress, KestromString* text)
+{
+    AndroidLegacySave* save = JsonText::Deserialize<AndroidLegacySave>(text);
+    if (save == nullptr)
+    {
+        GameText::Log("Legacy import: the old file holds no save");
+        return;
+    }
+    if (save->version < 1 || save->version > 6)
+    {
+        GameText::Log("Legacy import: unknown version " + std::to_string(save->version));
+        return;
+    }
+    ApplyAndroid(progress, save);
+}
+
+void LegacyImport::ApplyIosText(PlayerProgress* progress, KestromString* text)
+{
+    IosLegacySave* save = JsonText::Deserialize<IosLegacySave>(text);
+    if (save == nullptr || save->version <= 0)
+        return;
+    if (save->version >= 6)
+    {
+        GameText::Log("Legacy import: unknown version " + std::to_string(save->version));
+        return;
+    }
+    GameText::Log("Legacy import: iOS save of version " + std::to_string(save->version));
+    KestromString* currentLevel = TranslatedLevel(save->currentLevel, save->unlockedText);
+    UnlockOldLevels(progress);
+    ApplyCommon(progress, currentLevel, save->record);
 }

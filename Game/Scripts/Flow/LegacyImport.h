@@ -11,6 +11,10 @@ struct LegacyImport
 
     static void ImportAndroid(PlayerProgress* progress);
     static void ImportIos(PlayerProgress* progress);
+    // The old file's text applied: raises what the JSON reader or the translation table raise,
+    // before the progress was changed.
+    static void ApplyAndroidText(PlayerProgress* progress, KestromString* text);
+    static void ApplyIosText(PlayerProgress* progress, KestromString* text);
     // The old file's path, null when the data folder is unknown.
     static KestromString* OldFilePath();
 };
