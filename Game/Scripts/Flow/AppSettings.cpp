@@ -2,9 +2,9 @@
 #include "Game/Scripts/Flow/AppSettings.h"
 
 #include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Common/SingleInstance.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Screen.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
-#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
@@ -12,7 +12,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-KestromField* s_InstanceField = nullptr;
 const int32_t kNeverSleep = -1;
 } // namespace
 
@@ -33,7 +32,7 @@ KestromClass* AppSettings::ManagedClass()
                 .Method<&AppSettings::get_Analytics>("get_Analytics")
                 .Method<&AppSettings::set_Analytics>("set_Analytics")
                 .Done();
-        s_InstanceField = AddManagedStaticField<KestromObject*>(klass, "s_Instance");
+        SingleInstance<AppSettings>::Declare(klass);
         return klass;
     }();
     return s_Class;
@@ -42,13 +41,13 @@ KestromClass* AppSettings::ManagedClass()
 AppSettings* AppSettings::get_Instance()
 {
     ManagedClass();
-    return static_cast<AppSettings*>(ManagedStatic<KestromObject*>(s_InstanceField));
+    return static_cast<AppSettings*>(SingleInstance<AppSettings>::Slot());
 }
 
 void AppSettings::set_Instance(AppSettings* root)
 {
     ManagedClass();
-    ManagedStatic<KestromObject*>(s_InstanceField) = root;
+    SingleInstance<AppSettings>::Slot() = root;
 }
 
 void AppSettings::Awake()

@@ -3,24 +3,13 @@
 
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/GameText.h"
+#include "Game/Scripts/Common/SingleInstance.h"
 #include "Game/Scripts/Flow/LevelDocumentParser.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
-#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
 using namespace OrvixEngine;
-
-namespace
-{
-KestromField* s_InstanceField = nullptr;
-
-KestromObject*& Registered()
-{
-    LevelCatalog::ManagedClass();
-    return ManagedStatic<KestromObject*>(s_InstanceField);
-}
-} // namespace
 
 KestromClass* LevelCatalog::ManagedClass()
 {
@@ -37,7 +26,7 @@ KestromClass* LevelCatalog::ManagedClass()
                 .Method<&LevelCatalog::FindChapter>("FindChapter")
                 .Method<&LevelCatalog::IndexOfChapter>("IndexOfChapter")
                 .Done();
-        s_InstanceField = AddManagedStaticField<KestromObject*>(klass, "s_Instance");
+        SingleInstance<LevelCatalog>::Declare(klass);
         return klass;
     }();
     return s_Class;
@@ -45,14 +34,12 @@ KestromClass* LevelCatalog::ManagedClass()
 
 LevelCatalog* LevelCatalog::get_Instance()
 {
-    auto* catalog = static_cast<LevelCatalog*>(Registered());
-    return Object::op_Implicit(catalog) ? catalog : nullptr;
+    return SingleInstance<LevelCatalog>::Live();
 }
 
 void LevelCatalog::ClearInstance()
 {
-    if (s_InstanceField != nullptr)
-        ManagedStatic<KestromObject*>(s_InstanceField) = nullptr;
+    SingleInstance<LevelCatalog>::Clear();
 }
 
 void LevelCatalog::Construct()
@@ -68,7 +55,7 @@ void LevelCatalog::Awake()
         GameText::LogError("A second level catalogue was loaded; the first one stays");
         return;
     }
-    Registered() = this;
+    SingleInstance<LevelCatalog>::Slot() = this;
     Object::DontDestroyOnLoad(get_gameObject());
     if (source == nullptr)
         KestromThrowCorlib("NullReferenceException", "The level catalogue has no level document");

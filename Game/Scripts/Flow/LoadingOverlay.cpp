@@ -3,24 +3,13 @@
 
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/GameText.h"
+#include "Game/Scripts/Common/SingleInstance.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
-#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
 using namespace OrvixEngine;
 using namespace OrvixEngine::SceneManagement;
-
-namespace
-{
-KestromField* s_InstanceField = nullptr;
-
-KestromObject*& Registered()
-{
-    LoadingOverlay::ManagedClass();
-    return ManagedStatic<KestromObject*>(s_InstanceField);
-}
-} // namespace
 
 KestromClass* LoadingOverlay::ManagedClass()
 {
@@ -33,7 +22,7 @@ KestromClass* LoadingOverlay::ManagedClass()
                 .Method<&LoadingOverlay::OnSceneLoaded>("OnSceneLoaded")
                 .Method<&LoadingOverlay::OnDestroy>("OnDestroy")
                 .Done();
-        s_InstanceField = AddManagedStaticField<KestromObject*>(klass, "s_Instance");
+        SingleInstance<LoadingOverlay>::Declare(klass);
         return klass;
     }();
     return s_Class;
@@ -41,20 +30,18 @@ KestromClass* LoadingOverlay::ManagedClass()
 
 LoadingOverlay* LoadingOverlay::get_Instance()
 {
-    auto* overlay = static_cast<LoadingOverlay*>(Registered());
-    return Object::op_Implicit(overlay) ? overlay : nullptr;
+    return SingleInstance<LoadingOverlay>::Live();
 }
 
 void LoadingOverlay::ClearInstance()
 {
-    if (s_InstanceField != nullptr)
-        ManagedStatic<KestromObject*>(s_InstanceField) = nullptr;
+    SingleInstance<LoadingOverlay>::Clear();
 }
 
 void LoadingOverlay::Awake()
 {
     if (get_Instance() == nullptr)
-        Registered() = this;
+        SingleInstance<LoadingOverlay>::Slot() = this;
     else
     {
         GameText::LogError("A second loading overlay was loaded; it removes itself");

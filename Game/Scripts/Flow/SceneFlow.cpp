@@ -6,11 +6,11 @@
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/GameText.h"
 #include "Game/Scripts/Common/NullCheck.h"
+#include "Game/Scripts/Common/SingleInstance.h"
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/LevelCatalog.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/SceneManagement.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
-#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
@@ -20,13 +20,6 @@ using OrvixEngine::SceneManagement::SceneManager;
 
 namespace
 {
-KestromField* s_InstanceField = nullptr;
-
-KestromObject*& Registered()
-{
-    SceneFlow::ManagedClass();
-    return ManagedStatic<KestromObject*>(s_InstanceField);
-}
 
 void LoadSingle(KestromString* scene)
 {
@@ -65,7 +58,7 @@ KestromClass* SceneFlow::ManagedClass()
                 .Method<&SceneFlow::ReturnToChapterMap>("ReturnToChapterMap")
                 .Method<&SceneFlow::NotifySceneLeaving>("NotifySceneLeaving")
                 .Done();
-        s_InstanceField = AddManagedStaticField<KestromObject*>(klass, "s_Instance");
+        SingleInstance<SceneFlow>::Declare(klass);
         return klass;
     }();
     return s_Class;
@@ -73,14 +66,12 @@ KestromClass* SceneFlow::ManagedClass()
 
 SceneFlow* SceneFlow::get_Instance()
 {
-    auto* flow = static_cast<SceneFlow*>(Registered());
-    return Object::op_Implicit(flow) ? flow : nullptr;
+    return SingleInstance<SceneFlow>::Live();
 }
 
 void SceneFlow::ClearInstance()
 {
-    if (s_InstanceField != nullptr)
-        ManagedStatic<KestromObject*>(s_InstanceField) = nullptr;
+    SingleInstance<SceneFlow>::Clear();
 }
 
 void SceneFlow::Construct()
@@ -96,7 +87,7 @@ void SceneFlow::Awake()
         GameText::LogError("A second scene flow was loaded; the first one stays in charge");
         return;
     }
-    Registered() = this;
+    SingleInstance<SceneFlow>::Slot() = this;
     progressService = NotNull(AppSettings::get_Instance())->get_Progress();
     Build();
 }

@@ -3,12 +3,12 @@
 
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/GameText.h"
+#include "Game/Scripts/Common/SingleInstance.h"
 #include "Game/Scripts/Flow/SaveKeys.h"
 #include "Game/Scripts/Flow/TextRecords.h"
 #include "Runtime/Mono/ManagedApi/ClassLibrary/FileFunctions.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
-#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
@@ -17,13 +17,6 @@ using namespace OrvixEngine;
 namespace
 {
 const char kFolderName[] = "saves";
-KestromField* s_InstanceField = nullptr;
-
-KestromObject*& Registered()
-{
-    TextFileStore::ManagedClass();
-    return ManagedStatic<KestromObject*>(s_InstanceField);
-}
 } // namespace
 
 KestromClass* TextFileStore::ManagedClass()
@@ -43,7 +36,7 @@ KestromClass* TextFileStore::ManagedClass()
                 .Method<&TextFileStore::ResetAll>("ResetAll")
                 .Implementing(ManagedClassOf<ITextStore>())
                 .Done();
-        s_InstanceField = AddManagedStaticField<KestromObject*>(klass, "s_Instance");
+        SingleInstance<TextFileStore>::Declare(klass);
         return klass;
     }();
     return s_Class;
@@ -51,7 +44,7 @@ KestromClass* TextFileStore::ManagedClass()
 
 TextFileStore* TextFileStore::get_Instance()
 {
-    KestromObject* store = Registered();
+    KestromObject* store = SingleInstance<TextFileStore>::Slot();
     if (store == nullptr)
         GameText::LogError("No text file store is loaded");
     return static_cast<TextFileStore*>(store);
@@ -59,8 +52,7 @@ TextFileStore* TextFileStore::get_Instance()
 
 void TextFileStore::ClearInstance()
 {
-    if (s_InstanceField != nullptr)
-        ManagedStatic<KestromObject*>(s_InstanceField) = nullptr;
+    SingleInstance<TextFileStore>::Clear();
 }
 
 void TextFileStore::Construct()
@@ -70,7 +62,7 @@ void TextFileStore::Construct()
 
 void TextFileStore::Awake()
 {
-    KestromObject*& registered = Registered();
+    KestromObject*& registered = SingleInstance<TextFileStore>::Slot();
     if (registered != nullptr)
     {
         GameText::LogError("A second text file store was loaded; the first one stays");

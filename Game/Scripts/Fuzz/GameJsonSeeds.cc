@@ -1,6 +1,7 @@
 // Writes the game JSON fuzzer's seeds with the game's own writers: a saved progress, the two old
 // save forms and a settings record.
 // Usage: GameJsonSeeds <folder>.
+#include <cstdint>
 #include <string>
 
 #include "Game/Scripts/Flow/LegacySaves.h"
@@ -70,9 +71,11 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     InstallPrefsStandIn();
-    const bool written = WriteSelectedFuzzSeed(argv[1], "progress", 0, 0, Progress()) &&
-                         WriteSelectedFuzzSeed(argv[1], "android", 1, 0, Android()) &&
-                         WriteSelectedFuzzSeed(argv[1], "ios", 2, 0, Ios()) &&
-                         WriteSelectedFuzzSeed(argv[1], "settings", 3, 0, Settings());
-    return written ? 0 : 1;
+    const std::string texts[] = {Progress(), Android(), Ios(), Settings()};
+    const char* const names[] = {"progress", "android", "ios", "settings"};
+    for (uint8_t mode = 0; mode < 4; ++mode)
+        if (!WriteSelectedFuzzSeed(argv[1], names[mode], mode, 0, reinterpret_cast<const uint8_t*>(texts[mode].data()),
+                                   texts[mode].size()))
+            return 1;
+    return 0;
 }
