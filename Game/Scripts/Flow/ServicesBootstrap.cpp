@@ -7,6 +7,7 @@
 #include "Game/Scripts/Common/GameText.h"
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/LoadingOverlay.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/AttributeHelperEngine.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
@@ -16,6 +17,8 @@ using namespace OrvixEngine;
 namespace
 {
 const char kCloneSuffix[] = "(Clone)";
+// Before every other script of the scene, so the persistent objects exist at their wake-ups.
+const int32_t kFirstInOrder = -1000;
 } // namespace
 
 KestromClass* ServicesBootstrap::ManagedClass()
