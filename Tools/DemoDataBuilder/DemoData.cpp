@@ -7,10 +7,10 @@
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
-#include "Tools/DemoDataBuilder/TweensScene.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
+#include "Tools/DemoDataBuilder/TweensScene.h"
 
 #include <sys/stat.h>
 
@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "Game/Demo/DemoImage.h"
-#include "Managed/UI/UIImage.h"
 #include "Game/Plugins/Tween/PluginsImage.h"
+#include "Managed/UI/UIImage.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
@@ -234,11 +234,11 @@ void SetDemoAssemblyNames(MonoManager& manager)
 {
     manager.m_AssemblyNames.clear();
     manager.m_AssemblyTypes.clear();
-    for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
-                             kPhysicsModuleImage, kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage,
-                             kAudioModuleImage, kScreenCaptureModuleImage, kTilemapModuleImage,
-                             kWebRequestModuleImage, kWebRequestWWWModuleImage, kConnectModuleImage,
-                             kGameCenterModuleImage, kUIImage, kGamePluginsImage, kDemoImage})
+    for (const char* name :
+         {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage, kPhysicsModuleImage,
+          kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage, kAudioModuleImage, kScreenCaptureModuleImage,
+          kTilemapModuleImage, kWebRequestModuleImage, kWebRequestWWWModuleImage, kConnectModuleImage,
+          kGameCenterModuleImage, kUIImage, kGamePluginsImage, kDemoImage})
     {
         manager.m_AssemblyNames.push_back(core::string(name));
         // 2: an engine assembly, 1: the game's (its plugins too).
@@ -534,10 +534,16 @@ void AddMadeObjects(DemoFile& file, std::initializer_list<std::pair<Object*, int
 }
 
 GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& shader, const ColorRGBA& color,
-                          const Vector3f& position, const Vector3f& scale, int64_t firstID)
+                          const Vector3f& position, const Vector3f& scale, int64_t firstID,
+                          std::initializer_list<std::pair<Orvix::Component*, int64_t>> detached)
 {
     MeshObjectParts parts;
     GameObject* gameObject = MakeMeshObject(name, &mesh, shader, color, position, scale, parts);
+    if (detached.size() != 0)
+    {
+        s_FileReferences->AddMade(*gameObject, firstID);
+        AttachDetached(file, *gameObject, detached);
+    }
     AddMadeObjects(file, {{parts.renderer, firstID + 3},
                           {parts.filter, firstID + 2},
                           {parts.transform, firstID + 1},
@@ -1642,8 +1648,8 @@ bool WriteGameBundleFiles(const std::string& bundleFolder, const std::string& da
            WriteGlobalManagers(data + "/globalgamemanagers", false, false, &game) &&
            WriteGameGlobalManagerAssets(data + "/" + kGlobalManagerAssets, game) &&
            WriteBuiltinResources(data + "/orvix default resources") && MakeFolder(data + "/Resources") &&
-           WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") &&
-           (!game.writeGameFiles || game.writeGameFiles(data)) && WriteManagedFolder(data);
+           WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") && WriteManagedFolder(data) &&
+           (!game.writeGameFiles || game.writeGameFiles(data));
 }
 } // namespace DemoAuthoring
 
