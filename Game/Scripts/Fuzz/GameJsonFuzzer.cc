@@ -4,6 +4,7 @@
 // saves may raise (the importer logs that) but must leave a progress with a current level.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "Game/Scripts/Flow/LegacyImport.h"
 #include "Game/Scripts/Flow/PrefValue.h"
@@ -89,9 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
     }
-    catch (const KestromException&)
+    catch (const KestromException& escaped)
     {
         // Progress and settings reads catch what they meet: an escape is a finding.
+        std::fprintf(stderr, "escaped: %s\n",
+                     KestromStringToUTF8(KestromExceptionMessage(escaped.GetObject())).c_str());
         __builtin_trap();
     }
     return 0;
