@@ -207,6 +207,23 @@ TEST_F(SavesTest, AnUnusableSaveIsKeptAsideBeforeAFreshProgressReplacesIt)
     }
 }
 
+TEST_F(SavesTest, AProgressTheWriterRefusesLeavesTheStoredTextAsItWas)
+{
+    FlowStandIns::platform = 1;
+    ProgressService* service = ProgressService::New(PrefStore::New());
+    service->Save();
+    const std::string saved = FlowStandIns::prefs["progress"];
+    const int32_t saves = FlowStandIns::prefSaves;
+    // A dictionary of native pointers in the unlocked levels' place: the JSON writer refuses its values.
+    auto* pointers = ManagedStringDictionary<void*>::New();
+    pointers->Add(T("L01"), nullptr);
+    service->get_Progress()->unlockedLevels = reinterpret_cast<ManagedStringDictionary<bool>*>(pointers);
+    service->Save();
+    EXPECT_EQ(CoreApiWorld::CountLogged("Progress not saved"), 1);
+    EXPECT_EQ(FlowStandIns::prefs["progress"], saved);
+    EXPECT_EQ(FlowStandIns::prefSaves, saves);
+}
+
 // The old save is read from "<data>/Legacy/Saved/progress". The level names and their translation
 // are the game's own rule (LegacyTables.h): no earlier release exists to take them from.
 struct ImportCase
