@@ -64,17 +64,18 @@ protected:
 
 // Headless runs end cleanly, load both tables and hash one state with 0 and 3 workers: after 60
 // frames, and after 240 with the triangle at rest (the rope's springs and the landing step in the 2D
-// solver's jobs).
+// solver's jobs). The managed API's generator is seeded, so the sound players' clip draws repeat.
 TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEveryWorkerCount)
 {
     // No published reference for either hash: this player's, pinned to guard against change (they
     // move with the content tool's level and the bundle's scripting list and resources; last: the
-    // bootstrap and the scene flow, and the root, overlay and popups the bootstrap makes).
+    // level's pieces with their outlines, the rope, hook and floor; the bootstrap and the scene flow,
+    // and the root, overlay and popups the bootstrap makes).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "35e00c177693191d"}, {"240", "b7354c3f2d52c913"}};
+    } runs[] = {{"60", "0dbc6d23d0f0fd38"}, {"240", "0020d12ae681c286"}};
     for (const auto& expected : runs)
     {
         std::string first;
@@ -82,7 +83,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
         {
             const PlayerProcess run =
                 RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-frames", expected.frames, "-state-hash",
-                                            "-job-worker-count", workers});
+                                            "-random-seed", "1", "-job-worker-count", workers});
             EXPECT_EQ(run.status, 0) << run.text;
             EXPECT_EQ(FailureLines(run.text), "") << run.text;
             // 21 distinct set names over the 22 kinds, and three profiles, as the content tool writes them.
@@ -99,7 +100,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
 
 // "L01" at 128 x 96: the camera shows 9.6 pixels a unit, cleared to (0.93, 0.9, 0.82). The pieces'
 // texture is orange, (226, 122, 46) at its foot to (238, 146, 70) at its top; their digits are
-// white; the rope's line is the rope texture's brown (92, 64, 40). Frame 90: the whole square
+// white; the rope's line and the pieces' outlines are the rope texture's brown (92, 64, 40). Frame 90: the whole square
 // hangs under the hook showing "1", and the half triangle, slowed by its drag, is still on its way
 // down showing "1/2". Frame 240: the triangle lies on the floor, the square still hangs.
 TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)

@@ -13,7 +13,7 @@ class DemoFile;
 }
 
 const int64_t kLevelsLocalID = 5;
-const int64_t kRootPrefabLocalID = 400, kOverlayPrefabLocalID = 410, kPopupsPrefabLocalID = 420;
+const int64_t kRootPrefabLocalID = 700, kOverlayPrefabLocalID = 710, kPopupsPrefabLocalID = 720;
 
 // <chapter name="c1" title="chapter.c1"> with L01 to L03 (L03 marked), c2 with L04 and L05 (L05
 // rewards "r1").

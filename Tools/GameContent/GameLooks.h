@@ -1,11 +1,13 @@
 #pragma once
 // What the game's pieces and ropes are drawn with: the label digits' atlas and its "Sprites/Default"
-// material, the pieces' "Unlit/Texture" material and the ropes' line material. They live in the
-// first level's shared assets; other files refer to them there.
+// material, the pieces' "Unlit/Texture" material, the ropes' line material, and the outline
+// drawer's prefabs (an edge's line, a corner's dot). They live in the first level's shared assets;
+// other files refer to them there.
 #include <cstdint>
 
 #include "Tools/GameContent/DigitAtlas.h"
 
+class GameObject;
 class Material;
 namespace DemoAuthoring
 {
@@ -21,6 +23,8 @@ struct GameLooks
     Material* digitMaterial = nullptr;
     Material* pieceMaterial = nullptr;
     Material* ropeMaterial = nullptr;
+    GameObject* outlineEdgePrefab = nullptr;
+    GameObject* outlineCornerPrefab = nullptr;
 };
 
 // sharedFile 0: the file is the shared assets, and the looks are written into it. Otherwise the

@@ -40,8 +40,8 @@ const char kSharedResource[] = "sharedassets0.resource";
 const float kRowOffset = 0.62f;
 const int16_t kDigitSortingOrder = 2;
 const int kRowDigits = 2;
-// The label fills the room the piece's outline leaves it.
-const float kLabelScaleFactor = 1.0f;
+// The label fills most of the room the piece's outline leaves it, clear of the outline.
+const float kLabelScaleFactor = 0.8f;
 
 template <class T> T* WrapperOf(Object& object)
 {
@@ -140,7 +140,7 @@ bool AddLabel(DemoFile& file, const GameLooks& looks, Transform& pieceTransform,
 
 GameObject* AddPieceObject(DemoFile& file, const GameLooks& looks, const PieceSetup& setup, int64_t firstID)
 {
-    if (looks.pieceMaterial == nullptr || looks.digitMaterial == nullptr)
+    if (looks.pieceMaterial == nullptr || looks.digitMaterial == nullptr || looks.outlineEdgePrefab == nullptr)
         return nullptr;
     Transform* transform = nullptr;
     GameObject* gameObject = MakeGameObject(setup.name, transform, setup.position, nullptr, firstID);
@@ -167,8 +167,8 @@ GameObject* AddPieceObject(DemoFile& file, const GameLooks& looks, const PieceSe
     shape->decorated = setup.decorated;
     shape->edgeStyle = KestromStringFromUTF8(setup.edgeStyle);
     shape->edgeSeed = setup.edgeSeed;
-    // Without edge and corner prefabs the outline drawer has nothing to lay along the edges.
-    shape->drawOutline = false;
+    shape->outlineEdgePrefab = WrapperOf<OrvixEngine::GameObject>(*looks.outlineEdgePrefab);
+    shape->outlineCornerPrefab = WrapperOf<OrvixEngine::GameObject>(*looks.outlineCornerPrefab);
     piece->shape = shape;
     piece->spec->numerator = setup.numerator;
     piece->spec->denominator = setup.denominator;
