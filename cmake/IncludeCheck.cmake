@@ -150,7 +150,7 @@ foreach(source IN LISTS sources)
       within_prefixes("${resolved}" "${game_allowed}" allowed)
       if(NOT allowed)
         message("${source}: includes ${resolved}: the game's scripts include only the managed API, the UI "
-                "package, the plugins, the JSON package and the runtime")
+                "package, the plugins and the runtime")
         math(EXPR failures "${failures} + 1")
       endif()
     endif()
