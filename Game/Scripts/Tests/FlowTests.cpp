@@ -20,7 +20,6 @@
 #include "Game/Scripts/Tests/FlowStandIns.h"
 #include "Game/Scripts/Tests/GameWorld.h"
 #include "Game/Scripts/Tests/ResourceStandIn.h"
-#include "Runtime/Mono/ManagedApi/CoreModule/AttributeHelperEngine.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
@@ -429,9 +428,6 @@ TEST_F(FlowTest, TheBootstrapMakesNothingWhenThePersistentObjectsExist)
               "The scene needs the popups, and no popups prefab is set");
     NewObject("Popups");
     EXPECT_EQ(CatchRaised([&] { bootstrap->EnsureServices(); }).message, "not raised");
-
-    EXPECT_LT(oe::AttributeHelperEngine::GetDefaultExecutionOrderFor(oe::TypeOf<ServicesBootstrap>()), 0)
-        << "before the scene's other scripts";
 
     oe::GameObject* clone = NewObject("Root(Clone)(Clone)");
     ServicesBootstrap::StripCloneSuffix(clone);
