@@ -152,5 +152,5 @@ void AnalyticsReporter::AbandonIfActive()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { AnalyticsReporter::ManagedClass(); });
+const KestromImageRegistrar s_AnalyticsReporterRegistrar([] { AnalyticsReporter::ManagedClass(); });
 } // namespace

@@ -64,5 +64,5 @@ void AppSettings::Awake()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { AppSettings::ManagedClass(); });
+const KestromImageRegistrar s_AppSettingsRegistrar([] { AppSettings::ManagedClass(); });
 } // namespace

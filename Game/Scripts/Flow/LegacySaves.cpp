@@ -31,7 +31,7 @@ KestromClass* IosLegacySave::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_LegacySavesRegistrar(
     []
     {
         AndroidLegacySave::ManagedClass();

@@ -81,5 +81,5 @@ int32_t LevelCatalog::IndexOfChapter(KestromString* name)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { LevelCatalog::ManagedClass(); });
+const KestromImageRegistrar s_LevelCatalogRegistrar([] { LevelCatalog::ManagedClass(); });
 } // namespace

@@ -72,7 +72,7 @@ KestromString*& ChapterTransition::leavingChapter()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_LevelNodeRegistrar(
     []
     {
         LevelNode::ManagedClass();

@@ -67,7 +67,7 @@ LevelChapter* LevelChapter::New(KestromString* name, KestromString* titleKey)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_LevelRecordsRegistrar(
     []
     {
         LevelEntry::ManagedClass();

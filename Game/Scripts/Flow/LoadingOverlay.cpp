@@ -76,5 +76,5 @@ void LoadingOverlay::OnDestroy()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { LoadingOverlay::ManagedClass(); });
+const KestromImageRegistrar s_LoadingOverlayRegistrar([] { LoadingOverlay::ManagedClass(); });
 } // namespace

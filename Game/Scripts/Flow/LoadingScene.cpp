@@ -106,7 +106,7 @@ bool LoadingRoutine::MoveNext()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_LoadingSceneRegistrar(
     []
     {
         LoadingScene::ManagedClass();

@@ -49,5 +49,5 @@ bool PlayerProgress::Holds(ManagedStringDictionary<bool>* values, KestromString*
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { PlayerProgress::ManagedClass(); });
+const KestromImageRegistrar s_PlayerProgressRegistrar([] { PlayerProgress::ManagedClass(); });
 } // namespace

@@ -54,5 +54,5 @@ KestromObject* PrefStore::Get(KestromString* key)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { PrefStore::ManagedClass(); });
+const KestromImageRegistrar s_PrefStoreRegistrar([] { PrefStore::ManagedClass(); });
 } // namespace

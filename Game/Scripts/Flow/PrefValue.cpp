@@ -56,5 +56,5 @@ void PrefValue::Reload()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { PrefValue::ManagedClass(); });
+const KestromImageRegistrar s_PrefValueRegistrar([] { PrefValue::ManagedClass(); });
 } // namespace

@@ -32,5 +32,5 @@ ProgressRecord* ProgressRecord::New()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { ProgressRecord::ManagedClass(); });
+const KestromImageRegistrar s_ProgressRecordRegistrar([] { ProgressRecord::ManagedClass(); });
 } // namespace

@@ -48,5 +48,5 @@ ProgressService* ProgressService::New(KestromObject* prefs)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { ProgressService::ManagedClass(); });
+const KestromImageRegistrar s_ProgressServiceRegistrar([] { ProgressService::ManagedClass(); });
 } // namespace

@@ -126,5 +126,5 @@ void ProgressStore::Clear()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { ProgressStore::ManagedClass(); });
+const KestromImageRegistrar s_ProgressStoreRegistrar([] { ProgressStore::ManagedClass(); });
 } // namespace

@@ -217,7 +217,7 @@ void SceneFlow::Change(KestromObject*& field, FlowEvent* handler, bool add)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_SceneFlowRegistrar(
     []
     {
         SceneFlow::ManagedClass();

@@ -63,5 +63,5 @@ void ServicesBootstrap::StripCloneSuffix(Object* object)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { ServicesBootstrap::ManagedClass(); });
+const KestromImageRegistrar s_ServicesBootstrapRegistrar([] { ServicesBootstrap::ManagedClass(); });
 } // namespace

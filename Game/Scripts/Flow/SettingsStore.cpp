@@ -84,7 +84,7 @@ KestromString* SceneNames::LoadingSceneName()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_SettingsStoreRegistrar(
     []
     {
         SettingsRecord::ManagedClass();

@@ -100,5 +100,5 @@ void TextFile::Reload()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TextFile::ManagedClass(); });
+const KestromImageRegistrar s_TextFileRegistrar([] { TextFile::ManagedClass(); });
 } // namespace

@@ -107,5 +107,5 @@ void TextFileStore::ResetAll()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TextFileStore::ManagedClass(); });
+const KestromImageRegistrar s_TextFileStoreRegistrar([] { TextFileStore::ManagedClass(); });
 } // namespace

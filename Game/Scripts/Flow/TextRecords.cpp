@@ -91,7 +91,7 @@ KestromObject* ITextStore::Get(KestromObject* store, KestromString* name)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_TextRecordsRegistrar(
     []
     {
         ITextRecord::ManagedClass();

@@ -480,5 +480,5 @@ TEST_F(FlowTest, ASecondOverlayRemovesItselfAndTheFirstHidesAfterALoad)
     EXPECT_EQ(KestromDelegateCount(oe::SceneManagement::SceneManager::SceneLoadedHandlers()), 0);
 }
 
-const KestromImageRegistrar s_Registrar([] { FlowListener::ManagedClass(); });
+const KestromImageRegistrar s_FlowTestsRegistrar([] { FlowListener::ManagedClass(); });
 } // namespace

@@ -90,6 +90,6 @@ int64_t Stopwatch::GetTimestamp()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Stopwatch::ManagedClass(); });
+const KestromImageRegistrar s_StopwatchRegistrar([] { Stopwatch::ManagedClass(); });
 } // namespace
 } // namespace SystemDiagnostics
