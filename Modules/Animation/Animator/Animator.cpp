@@ -28,9 +28,9 @@ constexpr int32_t kEventBindingsCleared = 3;
 } // namespace
 
 Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Outputs(label), m_TargetingOutputs(label), m_Allocator(label), m_CallbackTargets(label),
-      m_ControllerPlayables(label), m_TrackedRenderers(label), m_ReportedParameterErrors(label), m_ControllerUser(this),
-      m_ClipUsers(this), m_Dependants(this), m_Playback(label)
+    : Behaviour(label, mode), m_Outputs(label), m_TargetingOutputs(label), m_Allocator(label), m_Scratch(label),
+      m_CallbackTargets(label), m_ControllerPlayables(label), m_TrackedRenderers(label),
+      m_ReportedParameterErrors(label), m_ControllerUser(this), m_ClipUsers(this), m_Dependants(this), m_Playback(label)
 {
 }
 

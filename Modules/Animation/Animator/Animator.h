@@ -9,6 +9,7 @@
 #include "Modules/Animation/Animator/AvatarPlayback.h"
 #include "Modules/Animation/Controller/AnimatorRecord.h"
 #include "Modules/Animation/Director/DirectorHandles.h"
+#include "Modules/Animation/Motivra/Memory/ScratchStack.h"
 #include "Modules/Animation/Playables/AnimationEvaluation.h"
 #include "Modules/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -204,6 +205,8 @@ private:
     bool m_Visible = true;
     uint32_t m_Flags = 0;
     motivra::memory::MotivraAllocator m_Allocator;
+    // The temporaries of this animator's evaluation jobs, kept from frame to frame.
+    motivra::memory::ScratchStack m_Scratch;
     AnimatorAvatarBindings m_AvatarBindings;
     motivra::AnimationSetBindings* m_OwnSetBindings = nullptr;
     const motivra::AnimationSetBindings* m_SetBindings = nullptr;

@@ -11,6 +11,7 @@
 #include "Modules/Animation/Animator/AnimationPlayableOutput.h"
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorScriptCalls.h"
+#include "Modules/Animation/Animator/AnimatorWriteGroups.h"
 #include "Modules/Animation/Authoring/ClipAuthoring.h"
 #include "Modules/Animation/Authoring/ClipClassesWorld.h"
 #include "Modules/Animation/Authoring/ControllerAssetAuthoring.h"
@@ -501,6 +502,76 @@ TEST_F(AnimatorTest, ABoundTreeStaysBoundThroughItsFrames)
     EXPECT_FALSE(layers->NeedsBinding());
     layers->SetInputCount(layers->GetInputCount() + 1);
     EXPECT_TRUE(layers->NeedsBinding()) << "another layer count";
+}
+
+// The process step writes each transform hierarchy in one job: the records of one hierarchy are
+// put side by side in record order and cut into one group per hierarchy. Animators on a root and
+// on a child below it share the root's hierarchy, and so their write job; each is still written.
+TEST_F(AnimatorTest, TwoAnimatorsUnderOneRootShareAWriteJob)
+{
+    GameObject* rigs[3];
+    const TransformHierarchy* hierarchy[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        rigs[i] = GameObjectWorld::NewGameObject(("rig" + std::to_string(i)).c_str());
+        GameObjectWorld::NewGameObject("child", rigs[i]);
+        hierarchy[i] = GameObjectWorld::TransformOf(rigs[i])->GetHierarchy();
+    }
+    EXPECT_EQ(Child(*rigs[0], "child")->GetHierarchy(), hierarchy[0]) << "a child shares its root's hierarchy";
+    const struct
+    {
+        const char* what;
+        std::vector<int> records; // the rig of each record
+    } cases[] = {
+        {"no records", {}},        {"one record", {1}}, {"each its own", {0, 1, 2}}, {"interleaved", {0, 1, 0, 2, 1}},
+        {"all of one", {2, 2, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<const TransformHierarchy*> records;
+        for (int rig : c.records)
+            records.push_back(hierarchy[rig]);
+        dynamic_array<uint32_t> order(kMemTempAlloc);
+        dynamic_array<AnimatorWriteGroup> groups(kMemTempAlloc);
+        GroupAnimatorRecordsByHierarchy(records.data(), uint32_t(records.size()), order, groups);
+        ASSERT_EQ(order.size(), records.size());
+        std::vector<int> seen(records.size(), 0);
+        std::vector<const TransformHierarchy*> groupHierarchies;
+        uint32_t next = 0;
+        for (const AnimatorWriteGroup& group : groups)
+        {
+            EXPECT_EQ(group.first, next) << "groups cover the order without gaps";
+            next += group.count;
+            ASSERT_LE(next, order.size());
+            for (uint32_t i = group.first; i < group.first + group.count; ++i)
+            {
+                EXPECT_EQ(records[order[i]], records[order[group.first]]) << "one hierarchy per group";
+                if (i > group.first)
+                {
+                    EXPECT_LT(order[i - 1], order[i]) << "record order within a group";
+                }
+                ++seen[order[i]];
+            }
+            for (const TransformHierarchy* other : groupHierarchies)
+                EXPECT_NE(other, records[order[group.first]]) << "one group per hierarchy";
+            groupHierarchies.push_back(records[order[group.first]]);
+        }
+        EXPECT_EQ(next, order.size());
+        for (int count : seen)
+            EXPECT_EQ(count, 1);
+    }
+
+    // One animator on a root plays the child, another on that child plays its own child: one
+    // hierarchy, one job, both written.
+    GameObject* root = GameObjectWorld::NewGameObject("shared");
+    GameObject* child = GameObjectWorld::NewGameObject("child", root);
+    GameObjectWorld::NewGameObject("leaf", child);
+    AddAnimator(*root, Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+    AddAnimator(*child, Controller({MoveClip("leaf", 0.0f, 2.0f), MoveClip("leaf", 0.0f, 2.0f)}));
+    Step(0.25f);
+    EXPECT_NEAR(GameObjectWorld::TransformOf(child)->GetLocalPosition().x, 0.25f, 1e-6f);
+    EXPECT_NEAR(Child(*child, "leaf")->GetLocalPosition().x, 0.5f, 1e-6f);
 }
 
 TEST_F(AnimatorTest, NameHashes)
