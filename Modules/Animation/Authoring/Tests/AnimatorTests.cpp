@@ -149,15 +149,7 @@ protected:
 
     // One frame in the order a playing player runs it: the graphs of phase 3 advance, then the
     // animators' prepare and process steps (registered in phases 2 and 5 while nothing plays).
-    void Step(float deltaTime)
-    {
-        PlayableGraphManager& manager = *GetPlayableGraphManager();
-        manager.ProcessCommands();
-        manager.UpdateFrameTimes(1.0f, deltaTime, deltaTime);
-        manager.UpdatePhase(kPlayablePhaseAfterDelayedCalls);
-        for (int32_t phase = kPlayablePhaseAfterScripts; phase <= kPlayablePhaseAfterLateUpdate; ++phase)
-            manager.RunOutputProcessors(phase);
-    }
+    void Step(float deltaTime) { StepAnimatorFrame(deltaTime); }
 
     std::unique_ptr<GameObjectWorld> m_World;
     GenericAnimationBindingCache m_Cache;
