@@ -265,6 +265,7 @@ void Animator::EvaluateRootMotion(AnimatorJob& job)
             if (entry.first > 0.0f)
                 entry.second->EvaluateRootMotion(m_EvaluationConstant, input, *m_EvaluationOutput);
     }
+    RunHumanMotionStep(job.deltaTime);
     if ((m_Flags & kFlagEventsRunning) == 0)
         for (const auto& entry : job.playables)
             entry.second->ProcessEvents(job.events, 1.0f);
@@ -328,6 +329,7 @@ void Animator::EvaluateAnimation(AnimatorJob& job)
         }
         DestroyAnimationEvaluationOutput(part, temporary);
     }
+    RunHumanPoseSteps(job.deltaTime);
 }
 
 void Animator::WriteValues()

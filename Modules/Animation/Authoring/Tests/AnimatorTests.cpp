@@ -21,6 +21,11 @@
 #include "Modules/Animation/Director/PlayableGraph.h"
 #include "Modules/Animation/Director/PlayableGraphManager.h"
 #include "Modules/Animation/Module/GenericAnimationBindingCache.h"
+#include "Modules/Animation/Motivra/Controller/AvatarRecords.h"
+#include "Modules/Animation/Motivra/Controller/ControllerMemory.h"
+#include "Modules/Animation/Motivra/Human/HumanToSkeleton.h"
+#include "Modules/Animation/Motivra/Skeleton/SkeletonSpace.h"
+#include "Modules/Animation/Motivra/TestSupport/TestHumanoid.h"
 #include "Modules/Animation/Motivra/Values/GraphPlugNames.h"
 #include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
 #include "Modules/Animation/Playables/AnimationMixerPlayables.h"
@@ -564,6 +569,57 @@ TEST_F(AnimatorTest, TwoAnimatorsUnderOneRootShareAWriteJob)
     Step(0.25f);
     EXPECT_NEAR(GameObjectWorld::TransformOf(child)->GetLocalPosition().x, 0.25f, 1e-6f);
     EXPECT_NEAR(Child(*child, "leaf")->GetLocalPosition().x, 0.5f, 1e-6f);
+}
+
+// Given a human avatar (the kernels' test humanoid), the animator's frame runs the body steps: each
+// frame the avatar output's skeleton pose is written, node 0 where the animator's transform stands
+// and every other node where the human pose the frame evaluated puts it (placed there too); the
+// generic values are still written, and the avatar's first evaluation ends with a frame that has time.
+TEST_F(AnimatorTest, AHumanAvatarRunsTheBodyStepsInTheFrame)
+{
+    motivra::testing::TestHumanoid humanoid;
+    const motivra::Skeleton& skeleton = humanoid.GetSkeleton();
+    motivra::memory::MotivraAllocator allocator(kMemAnimation);
+    motivra::AvatarConstant* constant =
+        motivra::CreateAvatarConstant(&skeleton, &humanoid.DefaultPose(), &humanoid.DefaultPose(), &humanoid.Human(),
+                                      nullptr, -1, motivra::xform::Identity(), allocator);
+    ASSERT_NE(constant, nullptr);
+    GameObject* root = nullptr;
+    Animator* animator =
+        MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}), &root);
+    GameObjectWorld::TransformOf(root)->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(animator->GetHumanAvatarOutput(), nullptr) << "generic until given a human";
+    animator->SetHumanAvatar(constant);
+    const motivra::AvatarOutput* output = animator->GetHumanAvatarOutput();
+    const motivra::AvatarMemory* memory = animator->GetHumanAvatarMemory();
+    ASSERT_TRUE(output != nullptr && memory != nullptr && output->m_SkeletonPose != nullptr);
+    EXPECT_TRUE(memory->m_FirstEval);
+    EXPECT_FALSE(memory->m_SkeletonPoseOutputReady);
+
+    Step(0.25f);
+    EXPECT_TRUE(memory->m_SkeletonPoseOutputReady);
+    EXPECT_FALSE(memory->m_FirstEval);
+    EXPECT_NEAR(Child(*root, "child")->GetLocalPosition().x, 0.25f, 1e-6f);
+    const motivra::xform& placed = output->m_SkeletonPose->m_Transforms[0];
+    EXPECT_EQ(placed.t.x(), 1.0f);
+    EXPECT_EQ(placed.t.y(), 2.0f);
+    EXPECT_EQ(placed.t.z(), 3.0f);
+    motivra::testing::ScopedPose local(skeleton), expected(skeleton), written(skeleton);
+    motivra::human::HumanPose avatarSpace;
+    motivra::human::HumanPoseToSkeletonPose(humanoid.Human(), *output->m_HumanPose, nullptr, placed, avatarSpace,
+                                            *local, *expected);
+    motivra::PoseLocalToModel(skeleton, *local, *expected);
+    motivra::PoseLocalToModel(skeleton, *output->m_SkeletonPose, *written);
+    for (uint32_t node = 1; node < skeleton.m_NodeCount; ++node)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(written[int32_t(node)].t[i], expected[int32_t(node)].t[i], 1e-4f) << "node " << node;
+
+    animator->SetHumanAvatar(nullptr);
+    EXPECT_EQ(animator->GetHumanAvatarOutput(), nullptr);
+    Step(0.25f);
+    EXPECT_NEAR(Child(*root, "child")->GetLocalPosition().x, 0.5f, 1e-6f);
+    DestroyObjectImmediate(root, false);
+    motivra::DestroyAvatarConstant(constant, allocator);
 }
 
 TEST_F(AnimatorTest, NameHashes)
