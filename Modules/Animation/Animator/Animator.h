@@ -225,6 +225,9 @@ private:
     void RunHumanPoseSteps(float deltaTime);
     void FireAnimationEvents(AnimatorJob& job);
     bool FireStateMachineBehaviours(uint32_t messages);
+    // Whether a valid controller playable's controller asks for an IK pass on the layer.
+    bool WantsIKPass(int32_t layer) const;
+    void SendAnimatorIK(int32_t layer);
     void ApplyRootMotion(float deltaTime);
     void FinishUpdate(float deltaTime);
 

@@ -70,6 +70,23 @@ struct AnimatorFrame
     }
     static void Collect(const dynamic_array<PlayableOutput*>& outputs, bool prepare, bool forced, float deltaTime,
                         dynamic_array<AnimatorJob>& storage, dynamic_array<AnimatorJob*>& jobs);
+    // Human animators hear "OnAnimatorIK" (and their behaviours OnStateIK) for each layer whose
+    // controller asks for an IK pass: layer by layer, in record order, on the main thread.
+    static void SendIKMessages(const dynamic_array<AnimatorJob*>& jobs)
+    {
+        int32_t layers = 0;
+        for (const AnimatorJob* job : jobs)
+            if (job->animator->m_Human.output != nullptr && job->animator->m_LayerCount > layers)
+                layers = job->animator->m_LayerCount;
+        DisallowImmediateDestroyScope noDestroy;
+        for (int32_t layer = 0; layer < layers; ++layer)
+            for (AnimatorJob* job : jobs)
+            {
+                Animator& animator = *job->animator;
+                if (animator.IsBound() && animator.m_Human.output != nullptr && animator.WantsIKPass(layer))
+                    animator.SendAnimatorIK(layer);
+            }
+    }
 };
 
 namespace
@@ -218,6 +235,7 @@ void Animator::UpdateAnimators(const dynamic_array<PlayableOutput*>& outputs, bo
         JobFence fence;
         ScheduleJobForEach(fence, &AnimatorFrame::Evaluate, &jobs, int32_t(jobs.size()));
         WaitForJobFence(fence);
+        AnimatorFrame::SendIKMessages(jobs);
         ScheduleJobForEach(fence, &AnimatorFrame::Write, &groups, int32_t(groups.size()));
         WaitForJobFence(fence);
         DisallowImmediateDestroyScope noDestroy;

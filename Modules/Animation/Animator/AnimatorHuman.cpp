@@ -2,11 +2,17 @@
 // motion about its pivot foot; after the animation pass the goals the evaluated pose reaches, the
 // IK pass and the avatar's skeleton pose. They run inside the animator's own jobs, on its records.
 #include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Controller/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Motivra/Controller/AvatarBodySteps.h"
+#include "Modules/Animation/Motivra/Controller/Controller.h"
 #include "Modules/Animation/Motivra/Controller/ControllerMemory.h"
 #include "Modules/Animation/Motivra/Math/Float4Math.h"
 #include "Modules/Animation/Motivra/Skeleton/SkeletonPose.h"
-#include "Runtime/Objects/Transforms/Transform.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Messages/MessageData.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Types/PseudoTypes.h"
+#include "Runtime/Player/Modules/PhysicsMessages.h"
 
 using namespace motivra;
 
@@ -100,4 +106,35 @@ void Animator::RunHumanPoseSteps(float deltaTime)
     output.m_Motion = nullptr;
     memory.m_FirstEval = memory.m_FirstEval && deltaTime == 0.0f;
     m_AvatarBindings.poseWritten = true;
+}
+
+bool Animator::WantsIKPass(int32_t layer) const
+{
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+    {
+        if (!playable->IsValid())
+            continue;
+        const ControllerConstant& constant = *playable->GetMemory().m_Constant;
+        // Layers past a controller's own count do not count.
+        if (layer >= 0 && uint32_t(layer) < constant.m_LayerCount && constant.m_LayerArray[layer]->m_IKPass)
+            return true;
+    }
+    return false;
+}
+
+void Animator::SendAnimatorIK(int32_t layer)
+{
+    m_Flags |= kFlagIKRunning;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->WillHandleMessage(kAnimatorIKMessage))
+    {
+        MessageData data;
+        data.SetData<int32_t>(layer, &PseudoTypes::Int);
+        gameObject->SendMessage(kAnimatorIKMessage, data);
+    }
+    {
+        DisallowImmediateDestroyScope noDestroy;
+        FireStateMachineBehaviours(kStateMessageIK);
+    }
+    m_Flags &= ~uint32_t(kFlagIKRunning);
 }

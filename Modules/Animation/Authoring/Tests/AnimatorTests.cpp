@@ -436,6 +436,64 @@ TEST_F(AnimatorMoveTest, AnOnAnimatorMoveReceiverStopsSelfMovement)
     s_MoveReceivers = false;
 }
 
+// A world whose transforms hear "OnAnimatorIK"; each send records its layer.
+class AnimatorIKTest : public AnimatorTest
+{
+protected:
+    static inline std::vector<int32_t> s_Layers;
+
+    std::unique_ptr<GameObjectWorld> MakeWorld() override
+    {
+        s_Layers.clear();
+        return std::make_unique<GameObjectWorld>(
+            // Every message the frame sends is registered, so none keeps the number an earlier world gave it.
+            std::initializer_list<MessageDescriptor*>{&kDidModifyAnimatorControllerMessage, &kAnimatorMoveMessage,
+                                                      &kAnimatorMoveBuiltinMessage, &kAnimatorIKMessage},
+            []
+            {
+                GetMessageDispatchTable().RegisterMessageCallback(
+                    Transform::GetClassTypeRecord(), kAnimatorIKMessage,
+                    [](Object*, int32_t, MessageData& data) { s_Layers.push_back(data.GetData<int32_t>()); },
+                    &PseudoTypes::Int);
+            },
+            &RegisterClipAuthoringClasses);
+    }
+};
+
+// A human animator hears "OnAnimatorIK" once a frame for each layer whose controller asks for an IK
+// pass, with the layer's index; a generic one, or a layer without the pass, hears nothing.
+TEST_F(AnimatorIKTest, HumanAnimatorsHearOnAnimatorIKForLayersWithAnIKPass)
+{
+    motivra::testing::TestHumanoid humanoid;
+    motivra::memory::MotivraAllocator allocator(kMemAnimation);
+    motivra::AvatarConstant* constant =
+        motivra::CreateAvatarConstant(&humanoid.GetSkeleton(), &humanoid.DefaultPose(), &humanoid.DefaultPose(),
+                                      &humanoid.Human(), nullptr, -1, motivra::xform::Identity(), allocator);
+    ASSERT_NE(constant, nullptr);
+    const struct
+    {
+        const char* what;
+        bool human, ikPass;
+        size_t sends;
+    } cases[] = {{"human, IK pass", true, true, 3}, {"human, no IK pass", true, false, 0}, {"generic", false, true, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_Layers.clear();
+        AnimatorController* controller = Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)});
+        controller->GetControllerConstant()->m_LayerArray[0]->m_IKPass = c.ikPass;
+        GameObject* root = nullptr;
+        Animator* animator = MakeAnimator(controller, &root);
+        if (c.human)
+            animator->SetHumanAvatar(constant);
+        for (int frame = 0; frame < 3; ++frame)
+            Step(0.1f);
+        EXPECT_EQ(s_Layers, std::vector<int32_t>(c.sends, 0));
+        DestroyObjectImmediate(root, false);
+    }
+    motivra::DestroyAvatarConstant(constant, allocator);
+}
+
 // A playable of another kind than animation.
 class OtherKindPlayable final : public Playable
 {
