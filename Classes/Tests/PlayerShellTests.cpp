@@ -138,6 +138,21 @@ protected:
 
     // The last of that many frames headless on a 64x64 screen, as RGBA rows bottom-up.
     // extra: more of the player's options for the run.
+    // The scripted run's state hash at frame 150 is one value on 0, 1 and 4 job workers.
+    static void ExpectOneStateHashOnEveryWorkerCount(const std::string& script)
+    {
+        std::string first;
+        for (const char* workers : {"0", "1", "4"})
+        {
+            const RunOutput output = Player(std::string("-headless -screen 64x64 -force-gfx-null -state-hash ") +
+                                            "-frames 150 -input-script " + script + " -job-worker-count " + workers);
+            EXPECT_EQ(output.status, 0) << output.text;
+            if (first.empty())
+                first = HashOf(output);
+            EXPECT_FALSE(first.empty()) << output.text;
+            EXPECT_EQ(HashOf(output), first) << workers << " workers\n" << output.text;
+        }
+    }
     static ::testing::AssertionResult ScreenshotOf64x64(const char* name, const char* frames,
                                                         std::vector<uint8_t>& rgba, RunOutput& output,
                                                         const std::string& extra = "")
@@ -910,18 +925,7 @@ TEST_F(PlayerExecutableTest, ATapOnTheRestingSquareHidesIt)
 {
     const std::string script = s_Bundle + "/square-tap.script";
     ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 48 38\n4.1 touch-up 1 48 38\n"));
-    std::string first;
-    for (const char* workers : {"0", "1", "4"})
-    {
-        const RunOutput output =
-            Player(std::string("-headless -screen 64x64 -force-gfx-null -state-hash -frames 150 ") + "-input-script " +
-                   script + " -job-worker-count " + workers);
-        EXPECT_EQ(output.status, 0) << output.text;
-        if (first.empty())
-            first = HashOf(output);
-        EXPECT_FALSE(first.empty()) << output.text;
-        EXPECT_EQ(HashOf(output), first) << workers << " workers\n" << output.text;
-    }
+    ExpectOneStateHashOnEveryWorkerCount(script);
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     std::vector<uint8_t> rgba;
@@ -945,18 +949,7 @@ TEST_F(PlayerExecutableTest, TheCanvasDrawsTheClippedCheckerAndATapHidesIt)
 {
     const std::string script = s_Bundle + "/image-tap.script";
     ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 8 18\n4.1 touch-up 1 8 18\n"));
-    std::string first;
-    for (const char* workers : {"0", "1", "4"})
-    {
-        const RunOutput output =
-            Player(std::string("-headless -screen 64x64 -force-gfx-null -state-hash -frames 150 ") + "-input-script " +
-                   script + " -job-worker-count " + workers);
-        EXPECT_EQ(output.status, 0) << output.text;
-        if (first.empty())
-            first = HashOf(output);
-        EXPECT_FALSE(first.empty()) << output.text;
-        EXPECT_EQ(HashOf(output), first) << workers << " workers\n" << output.text;
-    }
+    ExpectOneStateHashOnEveryWorkerCount(script);
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     std::vector<uint8_t> rgba;
