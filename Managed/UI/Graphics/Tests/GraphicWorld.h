@@ -1,14 +1,12 @@
 #pragma once
 // Tests: the core bindings' test world for the package's graphics, with real rect transforms and
-// stand-ins for what this program has no module for: canvas renderers (their state kept in a table:
-// cull, depth, clipping, the vertex count of the last mesh set), meshes (the vertex count written),
-// textures of a given size, the profiler calls and the rectangle-contains-point test (the rectangle
-// in the transform's local space holds the point read as local coordinates).
+// the canvas stand-ins (CanvasStandIns.h) for what this program has no module for.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Managed/UI/Graphics/Graphic.h"
+#include "Managed/UI/Graphics/Tests/CanvasStandIns.h"
 #include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
 
 namespace UITest
@@ -25,21 +23,6 @@ using OrvixEngine::Texture;
 using OrvixEngine::Transform;
 using OrvixEngine::Vector2;
 using OrvixEngine::Vector3;
-
-// What a canvas renderer stand-in was told.
-struct RendererState
-{
-    bool cull = false;
-    int32_t depth = 0;
-    bool moved = true;
-    bool clipping = false;
-    Rect clipRect{0.0f, 0.0f, 0.0f, 0.0f};
-    int32_t meshesSet = 0;
-    int32_t lastMeshVertices = -1;
-    int32_t materialsSet = 0;
-    int32_t clears = 0;
-    Color color{1.0f, 1.0f, 1.0f, 1.0f};
-};
 
 class GraphicWorld : public ::testing::Test, protected CoreApiWorld
 {
