@@ -68,19 +68,19 @@ void ClipRegionRegistry::Register(KestromObject* clipper)
 {
     if (clipper == nullptr)
         return;
-    Instance()->m_Clippers->AddIfAbsent(static_cast<IClipRegion*>(clipper));
+    Instance()->Clippers()->AddIfAbsent(static_cast<IClipRegion*>(clipper));
 }
 
 void ClipRegionRegistry::Unregister(KestromObject* clipper)
 {
     if (clipper == nullptr)
         KestromThrow(RuntimeGetArgumentNullException("key"));
-    Instance()->m_Clippers->Remove(static_cast<IClipRegion*>(clipper));
+    Instance()->Clippers()->Remove(static_cast<IClipRegion*>(clipper));
 }
 
 void ClipRegionRegistry::UpdateAll()
 {
-    IndexedCollection<IClipRegion*>* clippers = Instance()->m_Clippers;
+    IndexedCollection<IClipRegion*>* clippers = Instance()->Clippers();
     for (int32_t i = 0; i < clippers->get_Count(); ++i)
         ManagedVirtualOf<&IClipRegion::UpdateClipping>(clippers->Get(i));
 }

@@ -13,11 +13,17 @@ struct IClipRegion : KestromObject
 
 struct ClipRegionRegistry : KestromObject
 {
-    IndexedCollection<IClipRegion*>* m_Clippers;
+    // Held as an object: the collection's C++ type is no record, and a field the collector took for
+    // a native pointer would leave this registry unscanned.
+    KestromObject* m_Clippers;
 
     static KestromClass* ManagedClass();
     static ClipRegionRegistry* Instance();
     void Construct();
+    IndexedCollection<IClipRegion*>* Clippers() const
+    {
+        return static_cast<IndexedCollection<IClipRegion*>*>(m_Clippers);
+    }
     static void ResetStatics();
 
     // Null is ignored; a clipper is held once.

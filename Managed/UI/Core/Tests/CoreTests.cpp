@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "Managed/UI/Core/CanvasGraphicRegistry.h"
+#include "Managed/UI/Core/CanvasRebuildRegistry.h"
 #include "Managed/UI/Core/ClipRegionRegistry.h"
 #include "Managed/UI/Core/PropertySetUtility.h"
 #include "Managed/UI/Core/Tweens.h"
@@ -246,7 +248,22 @@ TEST_F(CoreRecordsTest, ClipperRegistryHoldsEachClipperOnce)
     ClipRegionRegistry::Unregister(never);
     ClipRegionRegistry::UpdateAll();
     EXPECT_EQ(clipper->m_Passes, 1);
-    EXPECT_EQ(ClipRegionRegistry::Instance()->m_Clippers->get_Count(), 1);
+    EXPECT_EQ(ClipRegionRegistry::Instance()->Clippers()->get_Count(), 1);
+}
+// Objects the collector takes for reference-free are never scanned, and what only they hold is
+// collected under them: each record holding the package's collections must say it holds references.
+TEST_F(CoreRecordsTest, RecordsHoldingCollectionsAreScanned)
+{
+    const std::pair<const char*, KestromClass*> records[] = {
+        {"an indexed collection", IndexedCollection<IClipRegion*>::ClassFor(ManagedClassOf<IClipRegion>())},
+        {"the clipper registry", ClipRegionRegistry::ManagedClass()},
+        {"the rebuild registry", CanvasRebuildRegistry::ManagedClass()},
+        {"the canvas graphic registry", CanvasGraphicRegistry::ManagedClass()},
+        {"a rect mask", RectMask2D::ManagedClass()},
+        {"the vertex helper", VertexHelper::ManagedClass()},
+    };
+    for (const auto& [what, record] : records)
+        EXPECT_TRUE(record->hasReferences) << what;
 }
 } // namespace
 } // namespace UITest

@@ -23,10 +23,15 @@ KestromClass* ObjectPoolDefinition();
 template <class T> struct IndexedCollection : KestromObject
 {
     static constexpr bool kShared = true;
-    ManagedListBase* m_List;
+    // A list record, so the collector scans the collection (a field it takes for a native pointer
+    // would leave the collection unscanned, and its list and map free to be collected).
+    ManagedList<KestromObject>* m_List;
     ManagedReferenceMap* m_Map;
 
-    static KestromClass* ClassFor(KestromClass* element) { return KestromInflateClass(IndexedCollectionDefinition(), {element}); }
+    static KestromClass* ClassFor(KestromClass* element)
+    {
+        return KestromInflateClass(IndexedCollectionDefinition(), {element});
+    }
     static IndexedCollection* New(KestromClass* element)
     {
         auto* collection = static_cast<IndexedCollection*>(KestromAllocateObject(ClassFor(element)));
@@ -35,7 +40,8 @@ template <class T> struct IndexedCollection : KestromObject
     }
     void Construct()
     {
-        m_List = ManagedListBase::New(KestromInflateClass(KestromCorlib().genericList, {ElementClass()}));
+        m_List = static_cast<ManagedList<KestromObject>*>(
+            ManagedListBase::New(KestromInflateClass(KestromCorlib().genericList, {ElementClass()})));
         m_Map = ManagedReferenceMap::New(ElementClass());
     }
     KestromClass* ElementClass() const { return klass->genericArguments[0]; }
@@ -128,8 +134,14 @@ template <class T> struct IndexedCollection : KestromObject
         for (int32_t i = 0; i < m_List->_size; ++i)
             m_Map->Set(Get(i), i);
     }
-    void Insert(int32_t, T) { KestromThrowCorlib("NotSupportedException", "An indexed collection has no insertion at a position."); }
-    KestromObject* GetEnumerator() { KestromThrowCorlib("NotImplementedException", "An indexed collection is walked by position, not enumerated."); }
+    void Insert(int32_t, T)
+    {
+        KestromThrowCorlib("NotSupportedException", "An indexed collection has no insertion at a position.");
+    }
+    KestromObject* GetEnumerator()
+    {
+        KestromThrowCorlib("NotImplementedException", "An indexed collection is walked by position, not enumerated.");
+    }
 
     static void Define(ManagedClassDefinition<IndexedCollection>&& definition)
     {
@@ -166,7 +178,10 @@ template <class T> struct ObjectPool : KestromObject
     Events::OrvixAction<T>* m_ActionOnRelease;
     int32_t m_CountAll;
 
-    static KestromClass* ClassFor(KestromClass* element) { return KestromInflateClass(ObjectPoolDefinition(), {element}); }
+    static KestromClass* ClassFor(KestromClass* element)
+    {
+        return KestromInflateClass(ObjectPoolDefinition(), {element});
+    }
     static ObjectPool* New(KestromClass* element, Events::OrvixAction<T>* onGet, Events::OrvixAction<T>* onRelease)
     {
         auto* pool = static_cast<ObjectPool*>(KestromAllocateObject(ClassFor(element)));
