@@ -28,6 +28,7 @@ KestromField* s_DefaultMaterial = nullptr;
 KestromField* s_WhiteTexture = nullptr;
 KestromField* s_WorkerMesh = nullptr;
 KestromField* s_SharedVertexHelper = nullptr;
+KestromField* s_ModifierList = nullptr;
 
 void InvokeCallbacks(Events::OrvixAction<>* callbacks)
 {
@@ -151,6 +152,7 @@ KestromClass* Graphic::ManagedClass()
         s_WhiteTexture = AddManagedStaticField<Texture*>(definition.Class(), "s_WhiteTexture");
         s_WorkerMesh = AddManagedStaticField<Mesh*>(definition.Class(), "s_WorkerMesh");
         s_SharedVertexHelper = AddManagedStaticField<VertexHelper*>(definition.Class(), "s_SharedVertexHelper");
+        s_ModifierList = AddManagedStaticField<ManagedList<Component>*>(definition.Class(), "s_ModifierList");
         return definition.Done();
     }();
     return s_Class;
@@ -274,10 +276,12 @@ void Graphic::RefreshGeometry()
         helper->Clear();
     if (!m_LegacyMeshPath)
     {
-        ManagedList<Component>* modifiers = GetComponentsOf(get_gameObject(), ManagedClassOf<IMeshModifier>());
+        // Generation is sequential (one shared helper): one shared list serves every graphic's query.
+        ManagedList<Component>* modifiers = SharedModifierList();
+        get_gameObject()->GetComponentsInternal(TypeOf<IMeshModifier>(), false, false, true, false, modifiers);
         for (int32_t i = 0; i < modifiers->Count(); ++i)
             ManagedVirtualOf<&IMeshModifier::ModifyMesh>((*modifiers)[i], helper);
-        ReleaseComponents(modifiers);
+        modifiers->Clear();
     }
     Mesh* mesh = get_workerMesh();
     helper->FillMesh(mesh);
@@ -353,6 +357,15 @@ VertexHelper* Graphic::SharedVertexHelper()
     return helper;
 }
 
+ManagedList<Component>* Graphic::SharedModifierList()
+{
+    ManagedClass();
+    ManagedList<Component>*& list = ManagedStatic<ManagedList<Component>*>(s_ModifierList);
+    if (list == nullptr)
+        list = ManagedList<Component>::New();
+    return list;
+}
+
 Texture* Graphic::WhiteTexture()
 {
     ManagedClass();
@@ -369,6 +382,7 @@ void Graphic::ResetStatics()
     ManagedStatic<Texture*>(s_WhiteTexture) = nullptr;
     ManagedStatic<Mesh*>(s_WorkerMesh) = nullptr;
     ManagedStatic<VertexHelper*>(s_SharedVertexHelper) = nullptr;
+    ManagedStatic<ManagedList<Component>*>(s_ModifierList) = nullptr;
 }
 
 void Graphic::AddLayoutDirtyListener(Events::OrvixAction<>* action)

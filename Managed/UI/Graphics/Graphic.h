@@ -92,6 +92,7 @@ struct Graphic : EventSystems::UIComponentBehaviour
     static Mesh* get_workerMesh();
     static VertexHelper* SharedVertexHelper();
     static Texture* WhiteTexture();
+    static ManagedList<Component>* SharedModifierList();
     // Forgets the shared mesh, helper, material and texture, for a runtime that starts again.
     static void ResetStatics();
     Transform* ElementTransform() { return get_transform(); }

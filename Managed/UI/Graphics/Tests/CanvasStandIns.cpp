@@ -1,6 +1,6 @@
 #include "Managed/UI/Graphics/Tests/CanvasStandIns.h"
 
-#include <map>
+#include <unordered_map>
 
 #include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedValueList.h"
@@ -18,19 +18,19 @@ using OrvixEngine::Vector2;
 
 namespace
 {
-std::map<const KestromObject*, RendererState>& Renderers()
+std::unordered_map<const KestromObject*, RendererState>& Renderers()
 {
-    static std::map<const KestromObject*, RendererState> s_Renderers;
+    static std::unordered_map<const KestromObject*, RendererState> s_Renderers;
     return s_Renderers;
 }
-std::map<const KestromObject*, std::pair<int32_t, int32_t>>& TextureSizes()
+std::unordered_map<const KestromObject*, std::pair<int32_t, int32_t>>& TextureSizes()
 {
-    static std::map<const KestromObject*, std::pair<int32_t, int32_t>> s_Sizes;
+    static std::unordered_map<const KestromObject*, std::pair<int32_t, int32_t>> s_Sizes;
     return s_Sizes;
 }
-std::map<const KestromObject*, int32_t>& MeshVertices()
+std::unordered_map<const KestromObject*, int32_t>& MeshVertices()
 {
-    static std::map<const KestromObject*, int32_t> s_Vertices;
+    static std::unordered_map<const KestromObject*, int32_t> s_Vertices;
     return s_Vertices;
 }
 // The native object stand-in wrappers point at: any live object serves (its own wrapper is another).
