@@ -28,10 +28,7 @@ template <class T> struct IndexedCollection : KestromObject
     ManagedList<KestromObject>* m_List;
     ManagedReferenceMap* m_Map;
 
-    static KestromClass* ClassFor(KestromClass* element)
-    {
-        return KestromInflateClass(IndexedCollectionDefinition(), {element});
-    }
+    static KestromClass* ClassFor(KestromClass* element) { return KestromInflateClass(IndexedCollectionDefinition(), {element}); }
     static IndexedCollection* New(KestromClass* element)
     {
         auto* collection = static_cast<IndexedCollection*>(KestromAllocateObject(ClassFor(element)));
@@ -134,14 +131,8 @@ template <class T> struct IndexedCollection : KestromObject
         for (int32_t i = 0; i < m_List->_size; ++i)
             m_Map->Set(Get(i), i);
     }
-    void Insert(int32_t, T)
-    {
-        KestromThrowCorlib("NotSupportedException", "An indexed collection has no insertion at a position.");
-    }
-    KestromObject* GetEnumerator()
-    {
-        KestromThrowCorlib("NotImplementedException", "An indexed collection is walked by position, not enumerated.");
-    }
+    void Insert(int32_t, T) { KestromThrowCorlib("NotSupportedException", "An indexed collection has no insertion at a position."); }
+    KestromObject* GetEnumerator() { KestromThrowCorlib("NotImplementedException", "An indexed collection is walked by position, not enumerated."); }
 
     static void Define(ManagedClassDefinition<IndexedCollection>&& definition)
     {
@@ -178,10 +169,7 @@ template <class T> struct ObjectPool : KestromObject
     Events::OrvixAction<T>* m_ActionOnRelease;
     int32_t m_CountAll;
 
-    static KestromClass* ClassFor(KestromClass* element)
-    {
-        return KestromInflateClass(ObjectPoolDefinition(), {element});
-    }
+    static KestromClass* ClassFor(KestromClass* element) { return KestromInflateClass(ObjectPoolDefinition(), {element}); }
     static ObjectPool* New(KestromClass* element, Events::OrvixAction<T>* onGet, Events::OrvixAction<T>* onRelease)
     {
         auto* pool = static_cast<ObjectPool*>(KestromAllocateObject(ClassFor(element)));
