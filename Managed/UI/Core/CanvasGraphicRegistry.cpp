@@ -120,6 +120,6 @@ GraphicSet* CanvasGraphicRegistry::GetGraphics(Canvas* canvas)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { CanvasGraphicRegistry::ManagedClass(); });
+const KestromImageRegistrar s_CanvasGraphicRegistryRegistrar([] { CanvasGraphicRegistry::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::UI

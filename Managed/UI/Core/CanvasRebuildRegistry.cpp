@@ -238,7 +238,7 @@ void CanvasRebuildRegistry::PerformRebuild()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_CanvasRebuildRegistryRegistrar(
     []
     {
         ManagedTypeOf<CanvasUpdateStage>::Class();

@@ -87,7 +87,7 @@ void ClipRegionRegistry::UpdateAll()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_ClipRegionRegistryRegistrar(
     []
     {
         IClipRegion::ManagedClass();

@@ -38,6 +38,6 @@ KestromClass* PropertySetUtility::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { PropertySetUtility::ManagedClass(); });
+const KestromImageRegistrar s_PropertySetUtilityRegistrar([] { PropertySetUtility::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::UI

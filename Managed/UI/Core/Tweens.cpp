@@ -110,7 +110,7 @@ KestromClass* FloatTween::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_TweensRegistrar(
     []
     {
         ColorTween::ManagedClass();

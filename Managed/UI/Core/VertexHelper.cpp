@@ -241,6 +241,6 @@ void VertexHelper::GetUIVertexStream(ManagedValueList<UIVertex>* stream)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { VertexHelper::ManagedClass(); });
+const KestromImageRegistrar s_VertexHelperRegistrar([] { VertexHelper::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::UI

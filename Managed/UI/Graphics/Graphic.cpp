@@ -514,7 +514,7 @@ void Graphic::MarkLayoutDirtyVirtual()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_GraphicRegistrar(
     []
     {
         IMeshModifier::ManagedClass();

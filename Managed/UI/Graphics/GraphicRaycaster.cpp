@@ -266,7 +266,7 @@ void GraphicRaycaster::Raycast(PointerEventInfo* eventData, ManagedValueList<Ray
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_GraphicRaycasterRegistrar(
     []
     {
         ManagedTypeOf<BlockingKind>::Class();

@@ -294,7 +294,7 @@ void MaskUtility::CollectRectMasksForClip(RectMask2D* clipper, ManagedList<RectM
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_MaskableGraphicRegistrar(
     []
     {
         IClipTarget::ManagedClass();

@@ -101,6 +101,6 @@ void RawImage::OnPopulateMesh(VertexHelper* vh)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { RawImage::ManagedClass(); });
+const KestromImageRegistrar s_RawImageRegistrar([] { RawImage::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::UI

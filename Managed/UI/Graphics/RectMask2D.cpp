@@ -245,7 +245,7 @@ Rect ClipRectUtility::IntersectRects(Rect a, Rect b)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_RectMask2DRegistrar(
     []
     {
         CanvasRectCalculator::ManagedClass();

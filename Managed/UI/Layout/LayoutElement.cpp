@@ -77,6 +77,6 @@ void LayoutElement::SetDirty()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { LayoutElement::ManagedClass(); });
+const KestromImageRegistrar s_LayoutElementRegistrar([] { LayoutElement::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::UI

@@ -76,7 +76,7 @@ KestromClass* ILayoutExclusion::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_LayoutInterfacesRegistrar(
     []
     {
         ILayoutMetrics::ManagedClass();

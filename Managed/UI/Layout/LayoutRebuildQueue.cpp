@@ -261,6 +261,6 @@ void LayoutRebuildQueue::MarkRootForRebuild(RectTransform* root)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { LayoutRebuildQueue::ManagedClass(); });
+const KestromImageRegistrar s_LayoutRebuildQueueRegistrar([] { LayoutRebuildQueue::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::UI

@@ -122,6 +122,6 @@ KestromClass* LayoutSizes::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { LayoutSizes::ManagedClass(); });
+const KestromImageRegistrar s_LayoutSizesRegistrar([] { LayoutSizes::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::UI
