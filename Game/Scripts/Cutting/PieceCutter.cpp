@@ -61,6 +61,23 @@ template <class T> ManagedArray<T*>* OnPieceAndActiveChildren(GameObject* piece)
     return piece->GetComponentsInChildrenArray<T>(false);
 }
 
+// A task's enumerator that waits one frame, then runs its work once.
+template <class Work> bool OneFrameLater(int32_t& step, KestromObject*& current, Work work)
+{
+    current = nullptr;
+    if (step == 0)
+    {
+        step = 1;
+        return true;
+    }
+    if (step == 1)
+    {
+        step = 2;
+        work();
+    }
+    return false;
+}
+
 template <class T, class Call> void ForEach(ManagedArray<T*>* components, Call call)
 {
     for (size_t i = 0; i < components->Length(); ++i)
@@ -302,21 +319,10 @@ CutSplitTask* CutSplitTask::New(PieceCutter* cutter, Vector2 start, Vector2 end)
     return task;
 }
 
+// The release frame ends first; the split runs in the next one.
 bool CutSplitTask::MoveNext()
 {
-    current = nullptr;
-    if (step == 0)
-    {
-        // The release frame ends first; the split runs in the next one.
-        step = 1;
-        return true;
-    }
-    if (step == 1)
-    {
-        step = 2;
-        Split();
-    }
-    return false;
+    return OneFrameLater(step, current, [this] { Split(); });
 }
 
 // Any exception of the split cancels the cut as a refused amount does: the copies go, the old piece
@@ -396,19 +402,13 @@ PostCutCheckTask* PostCutCheckTask::New(PieceCutter* cutter)
 
 bool PostCutCheckTask::MoveNext()
 {
-    current = nullptr;
-    if (step == 0)
-    {
-        step = 1;
-        return true;
-    }
-    if (step == 1)
-    {
-        step = 2;
-        if (cutter->presetMode && (cutter->presetCuts == nullptr || cutter->presetCuts->get_Count() == 0))
-            OrvixEngine::Object::Destroy(cutter);
-    }
-    return false;
+    return OneFrameLater(step, current,
+                         [this]
+                         {
+                             if (cutter->presetMode &&
+                                 (cutter->presetCuts == nullptr || cutter->presetCuts->get_Count() == 0))
+                                 OrvixEngine::Object::Destroy(cutter);
+                         });
 }
 
 namespace
