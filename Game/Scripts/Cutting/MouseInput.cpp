@@ -3,7 +3,7 @@
 
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Cutting/InputService.h"
-#include "Game/Scripts/Cutting/LevelLoading.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Input.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
@@ -13,9 +13,9 @@ using OrvixEngine::Input;
 
 namespace
 {
-LevelLoadingHandler* LoadingHandlerOf(MouseInput* input)
+SceneFlow::FlowEvent* LoadingHandlerOf(MouseInput* input)
 {
-    return ManagedDelegateTo<LevelLoadingHandler, &MouseInput::OnLevelLoading>(input);
+    return ManagedDelegateTo<SceneFlow::FlowEvent, &MouseInput::OnLevelLoading>(input);
 }
 } // namespace
 
@@ -49,12 +49,14 @@ void MouseInput::Awake()
 
 void MouseInput::Start()
 {
-    LevelLoading::add_Loading(LoadingHandlerOf(this));
+    if (SceneFlow* flow = SceneFlow::get_Instance())
+        flow->add_LevelLoading(LoadingHandlerOf(this));
 }
 
 void MouseInput::OnDestroy()
 {
-    LevelLoading::remove_Loading(LoadingHandlerOf(this));
+    if (SceneFlow* flow = SceneFlow::get_Instance())
+        flow->remove_LevelLoading(LoadingHandlerOf(this));
 }
 
 bool MouseInput::PointerDown()

@@ -16,7 +16,7 @@ struct MouseInput : OrvixEngine::MonoBehaviour
     void Awake();
     void Start();
     void OnDestroy();
-    void OnLevelLoading() { locked = false; }
+    void OnLevelLoading(KestromObject*, KestromObject*) { locked = false; }
 
     bool IsLocked() { return locked; }
     void SetLocked(bool value) { locked = value; }

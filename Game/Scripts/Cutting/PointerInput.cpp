@@ -2,7 +2,7 @@
 #include "Game/Scripts/Cutting/PointerInput.h"
 
 #include "Game/Scripts/Common/GameImage.h"
-#include "Game/Scripts/Cutting/LevelLoading.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
@@ -20,9 +20,9 @@ PointerInput*& Capture()
     return ManagedStatic<PointerInput*>(s_CaptureField);
 }
 
-LevelLoadingHandler* LoadingHandlerOf(PointerInput* input)
+SceneFlow::FlowEvent* LoadingHandlerOf(PointerInput* input)
 {
-    return ManagedDelegateTo<LevelLoadingHandler, &PointerInput::OnLevelLoading>(input);
+    return ManagedDelegateTo<SceneFlow::FlowEvent, &PointerInput::OnLevelLoading>(input);
 }
 } // namespace
 
@@ -94,7 +94,9 @@ void PointerInput::Construct(OrvixEngine::GameObject* owner_)
 {
     owner = owner_;
     state = PointerState::Idle;
-    LevelLoading::add_Loading(LoadingHandlerOf(this));
+    // Outside the levels (no scene flow) there are no level loads to hear.
+    if (SceneFlow* flow = SceneFlow::get_Instance())
+        flow->add_LevelLoading(LoadingHandlerOf(this));
 }
 
 void PointerInput::Tick()
@@ -155,7 +157,7 @@ void PointerInput::Reset()
         capture = nullptr;
 }
 
-void PointerInput::OnLevelLoading()
+void PointerInput::OnLevelLoading(KestromObject*, KestromObject*)
 {
     Capture() = nullptr;
     Reset();
@@ -163,7 +165,8 @@ void PointerInput::OnLevelLoading()
 
 void PointerInput::StopListening()
 {
-    LevelLoading::remove_Loading(LoadingHandlerOf(this));
+    if (SceneFlow* flow = SceneFlow::get_Instance())
+        flow->remove_LevelLoading(LoadingHandlerOf(this));
 }
 
 PointerInput* PointerInput::get_Capture()

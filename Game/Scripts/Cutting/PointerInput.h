@@ -1,7 +1,7 @@
 #pragma once
 // The drag inputs' shared base: a state machine ticked once a frame (idle, pressed, dragging,
 // released) and one capture slot for the whole process, so at most one input drags at a time. A
-// level load empties the slot; Dispose gives it back and stops listening for level loads.
+// level load (the scene flow's notice) empties the slot; Dispose gives it back and stops listening.
 #include <cstdint>
 
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
@@ -49,7 +49,8 @@ struct PointerInput : KestromObject
     bool TryCapture();
     void ReleaseIfCurrent();
     void Reset();
-    void OnLevelLoading();
+    // The scene flow's level-loading notice (sender and arguments unused).
+    void OnLevelLoading(KestromObject* sender, KestromObject* arguments);
     void StopListening();
 
     // The state handlers subclasses override; the base ones do nothing. ForceDrag is never run by Tick.

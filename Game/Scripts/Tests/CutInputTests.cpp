@@ -8,7 +8,6 @@
 #include "Game/Scripts/Common/GameException.h"
 #include "Game/Scripts/Cutting/CutInputFactory.h"
 #include "Game/Scripts/Cutting/InputService.h"
-#include "Game/Scripts/Cutting/LevelLoading.h"
 #include "Game/Scripts/Cutting/ObjectPointerInput.h"
 #include "Game/Scripts/Cutting/SnapCutInput.h"
 #include "Game/Scripts/Tests/CutWorld.h"
@@ -125,7 +124,7 @@ TEST_F(CutInputTest, TheLockSilencesThePointerButNotTheBackKey)
     // A level never starts locked.
     Step();
     IInputService::SetLockedOf(service, true);
-    LevelLoading::Raise();
+    LoadNextLevel();
     EXPECT_FALSE(IInputService::IsLockedOf(service));
 }
 
@@ -217,27 +216,27 @@ TEST_F(CutInputTest, ALevelLoadFreesTheCaptureAndIdlesTheInput)
     SnapCutInput* input = NewSquareInput("square");
     PressAndTick({0, 0}, {input});
     ASSERT_EQ(PointerInput::get_Capture(), input);
-    LevelLoading::Raise();
+    LoadNextLevel();
     EXPECT_EQ(PointerInput::get_Capture(), nullptr);
     EXPECT_EQ(input->state, PointerState::Idle);
     // Whoever holds it: a capture taken by an input made elsewhere is freed too.
     SnapCutInput* other = NewSquareInput("other");
     PointerInput::set_Capture(other);
-    LevelLoading::Raise();
+    LoadNextLevel();
     EXPECT_EQ(PointerInput::get_Capture(), nullptr);
 }
 
 TEST_F(CutInputTest, DisposedInputsNoLongerListenForLevelLoads)
 {
     // Each input used to stay subscribed (and alive) after its piece was gone.
-    const int32_t before = LevelLoading::SubscriberCount();
+    const int32_t before = LevelLoadingListeners();
     for (int32_t i = 0; i < 100; ++i)
     {
         SnapCutInput* input = NewSquareInput("square");
-        EXPECT_EQ(LevelLoading::SubscriberCount(), before + 1);
+        EXPECT_EQ(LevelLoadingListeners(), before + 1);
         input->Dispose();
     }
-    EXPECT_EQ(LevelLoading::SubscriberCount(), before);
+    EXPECT_EQ(LevelLoadingListeners(), before);
 }
 
 TEST_F(CutInputTest, TheObjectInputTakesTheCaptureFromItsRelay)

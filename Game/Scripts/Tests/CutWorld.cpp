@@ -3,10 +3,15 @@
 #include "Game/Scripts/Common/SoundPlayer.h"
 #include "Game/Scripts/Cutting/InputService.h"
 #include "Game/Scripts/Cutting/PointerInput.h"
+#include "Game/Scripts/Flow/AppSettings.h"
+#include "Game/Scripts/Flow/LevelCatalog.h"
+#include "Game/Scripts/Tests/FlowStandIns.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"
 #include "Runtime/Objects/GameObjects/GameObjectDestruction.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Player/Input/InputManager.h"
+#include "StandIns/Kestrom/KestromStrings.h"
 
 namespace oe = OrvixEngine;
 
@@ -14,6 +19,16 @@ namespace
 {
 // Key code of mouse button 0 in the input manager's key set.
 const int32_t kPrimaryButtonKey = 323;
+
+const char kLevels[] = R"(<levels><chapter name="c1" title="chapter.c1"><group name="g1"><set name="s1">
+  <level name="L01"/><level name="L02"/></set></group></chapter></levels>)";
+
+void ForgetFlow()
+{
+    AppSettings::set_Instance(nullptr);
+    LevelCatalog::ClearInstance();
+    SceneFlow::ClearInstance();
+}
 } // namespace
 
 void CutWorld::SetUp()
@@ -29,7 +44,18 @@ void CutWorld::SetUp()
     SetManagerInTable(kInputManagerSlot, m_Input);
     InputAccess::ResetForTests();
     PointerInput::set_Capture(nullptr);
-    m_Mouse = NewObject("Root")->AddComponent<MouseInput>();
+    FlowStandIns::Install();
+    ForgetFlow();
+    m_Resources->Put("levels", kLevels);
+    oe::GameObject* root = NewObject("Root");
+    root->AddComponent<AppSettings>();
+    oe::GameObject* catalogHolder = NewObject("catalogue");
+    catalogHolder->SetActive(false);
+    catalogHolder->AddComponent<LevelCatalog>()->source =
+        oe::Resources::Load<oe::TextAsset>(KestromStringFromUTF8("levels"));
+    catalogHolder->SetActive(true);
+    m_Flow = NewObject("flow")->AddComponent<SceneFlow>();
+    m_Mouse = root->AddComponent<MouseInput>();
 
     m_PartialMaterial = FakeComponents::NewMaterial();
     m_CompleteMaterial = FakeComponents::NewMaterial();
@@ -55,6 +81,18 @@ void CutWorld::TearDown()
     SetManagerInTable(kInputManagerSlot, nullptr);
     DestroyObjectImmediate(m_Input, false);
     PieceWorld::TearDown();
+    ForgetFlow();
+    FlowStandIns::Uninstall();
+}
+
+void CutWorld::LoadNextLevel()
+{
+    m_Flow->LoadByName(KestromStringFromUTF8("L02"));
+}
+
+int32_t CutWorld::LevelLoadingListeners() const
+{
+    return KestromDelegateCount(m_Flow->LevelLoading);
 }
 
 oe::GameObject* CutWorld::NewPrefab(const char* name, KestromClass* rendererClass)

@@ -1,9 +1,10 @@
 #pragma once
-// Tests: the piece world with the engine's input manager and the mouse input service on a "Root"
-// object, a pointer driven in world units (the stand-in main camera maps ten pixels to a unit), and
-// cuttable square pieces (4 x 4 about their origin) with stand-in preview prefabs and sounds.
+// Tests: the piece world with the engine's input manager, a scene flow over two levels and the mouse
+// input service on the "Root" object, a pointer driven in world units (the stand-in main camera maps ten pixels to a
+// unit), and cuttable square pieces (4 x 4 about their origin) with stand-in preview prefabs and sounds.
 #include "Game/Scripts/Cutting/MouseInput.h"
 #include "Game/Scripts/Cutting/PieceCutter.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Game/Scripts/Tests/PieceWorld.h"
 
 class InputManager;
@@ -21,6 +22,10 @@ protected:
     void Release(Vector2 point);
     void Step();
     void KeyDown(int32_t key);
+    // The scene flow loads the next level (its level-loading notice goes out first).
+    void LoadNextLevel();
+    // How many handlers hear the flow's level-loading notice.
+    int32_t LevelLoadingListeners() const;
 
     // A square piece with a body and a cutter (free mode, one subdivision); not started until a frame runs.
     PieceCutter* NewCutPiece(const char* name);
@@ -34,6 +39,7 @@ protected:
     OrvixEngine::GameObject* m_StartPrefab = nullptr;
     OrvixEngine::GameObject* m_EndPrefab = nullptr;
     OrvixEngine::GameObject* m_Sounds = nullptr;
+    SceneFlow* m_Flow = nullptr;
 
 private:
     void PointerAt(Vector2 point);

@@ -12,7 +12,6 @@
 #include "Game/Scripts/Amounts/FractionTable.h"
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Cutting/CutGuide.h"
-#include "Game/Scripts/Cutting/LevelLoading.h"
 #include "Game/Scripts/Pieces/CutInterfaces.h"
 #include "Game/Scripts/Pieces/FractionPiece.h"
 #include "Game/Scripts/Tests/CutWorld.h"
@@ -297,7 +296,7 @@ TEST_F(PieceCutterTest, BothHalvesMoveOnWithTheOldVelocitiesAndSplitTheAmount)
     FakeRecord& body = FakeComponents::Of(piece.object->GetComponent<oe::Rigidbody2D>());
     body.velocity = {1.5f, -2.0f};
     body.angularVelocity = 45.0f;
-    const int32_t listening = LevelLoading::SubscriberCount();
+    const int32_t listening = LevelLoadingListeners();
     Drag({{0, 1.8f}, {0, -3}, {0, -3}});
     EXPECT_FALSE(Alive(piece.object));
     ASSERT_EQ(CutRecorder::Pieces()->Count(), 2);
@@ -313,7 +312,7 @@ TEST_F(PieceCutterTest, BothHalvesMoveOnWithTheOldVelocitiesAndSplitTheAmount)
     }
     EXPECT_EQ(CutRecorder::siblings(), 2);
     // The old piece's input stopped listening; each half's own input listens.
-    EXPECT_EQ(LevelLoading::SubscriberCount(), listening + 1);
+    EXPECT_EQ(LevelLoadingListeners(), listening + 1);
 }
 
 TEST_F(PieceCutterTest, ARefusedOrFailingSplitLeavesOnlyTheOldPiece)
