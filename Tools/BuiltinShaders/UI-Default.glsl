@@ -1,6 +1,7 @@
 #version 300 es
 // Canvas geometry: (texture + _TextureSampleAdd) times vertex colour times
-// _Color; the add lets alpha-only font atlases draw white glyphs.
+// _Color; the add lets alpha-only font atlases draw white glyphs. The
+// UI_ALPHA_CLIP variant drops fragments a mask should not stencil.
 #ifdef VERTEX
 uniform highp mat4 orvix_ObjectToWorld;
 uniform highp mat4 orvix_MatrixVP;
@@ -26,6 +27,11 @@ in highp vec2 vs_TEXCOORD0;
 out lowp vec4 SV_Target0;
 void main()
 {
-    SV_Target0 = (texture(_MainTex, vs_TEXCOORD0) + _TextureSampleAdd) * vs_COLOR0;
+    lowp vec4 color = (texture(_MainTex, vs_TEXCOORD0) + _TextureSampleAdd) * vs_COLOR0;
+#ifdef UI_ALPHA_CLIP
+    if (color.a < 0.001)
+        discard;
+#endif
+    SV_Target0 = color;
 }
 #endif

@@ -16,6 +16,9 @@ struct AuthoredPass
     SerializedShaderState state;
     // GLSL ES 3.00 with "#ifdef VERTEX" and "#ifdef FRAGMENT" sections.
     std::string glsl;
+    // Each keyword gives the pass one more variant: the text with the keyword #defined after its
+    // first line, chosen when a material enables the keyword. Variants follow the plain one.
+    std::vector<std::string> keywords;
 };
 
 struct AuthoredShader
@@ -50,7 +53,8 @@ extern const char kMetalFragmentEntryPoint[];
 // entry name from byte 4 (padded to 4 bytes), then the source.
 std::string WriteMetalProgramCode(const char* entryPoint, const std::string& source);
 
-// The program data block of one platform: per pass a vertex and a fragment entry. On OpenGL ES the
+// The program data block of one platform: per pass and variant (the plain one, then one per
+// keyword) a vertex and a fragment entry. On OpenGL ES the
 // vertex entry holds the whole text, which the device compiles for both stages, and the fragment
 // entry is empty; on Metal each entry holds its stage's program. False, with the error logged,
 // when a text cannot be converted.
