@@ -3,6 +3,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoBlink.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
+#include "Tools/DemoDataBuilder/DemoUIParts.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
@@ -257,6 +258,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kTouchLoggerScriptLocalID));
     ListInteractionScripts(manager, assetsFile);
     ListEventSystemScripts(manager, assetsFile);
+    ListUIPartScripts(manager, assetsFile);
     ListTweenScripts(manager, assetsFile);
 }
 
@@ -367,6 +369,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddDemoScriptAsset(file, "TouchLogger", kTouchLoggerScriptLocalID);
     AddInteractionScriptAssets(file);
     AddEventSystemScriptAssets(file);
+    AddUIPartScriptAssets(file);
     AddTweenScriptAssets(file);
     return file.Write(path);
 }
@@ -1168,6 +1171,7 @@ void AddFirstSceneCanvas(DemoFile& file)
     UI::RectTransform* canvasRect = nullptr;
     UI::Canvas* canvas = nullptr;
     GameObject* canvasObject = MakeOverlayCanvas(canvasRect, canvas);
+    AddCanvasScaler(file, *canvasObject);
     std::vector<std::pair<Object*, int64_t>> objects = {
         {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
     int64_t id = 7603;
@@ -1345,6 +1349,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneRopeLine(file);
     AddFirstSceneSprites(file);
     AddFirstSceneCanvas(file);
+    AddUISprites(file);
     AddFirstSceneTargets(file);
     AddEventSystemObject(file);
     SetFirstSceneSourceClips(file, sources);

@@ -4,6 +4,7 @@
 // into the shader's blob. Tools, tests and fuzz seeds use it; the player never makes shaders.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
@@ -13,6 +14,12 @@ class Shader;
 
 struct AuthoredPass
 {
+    AuthoredPass() = default;
+    AuthoredPass(const SerializedShaderState& passState, std::string text, std::vector<std::string> passKeywords = {})
+        : state(passState), glsl(std::move(text)), keywords(std::move(passKeywords))
+    {
+    }
+
     SerializedShaderState state;
     // GLSL ES 3.00 with "#ifdef VERTEX" and "#ifdef FRAGMENT" sections.
     std::string glsl;
