@@ -25,8 +25,9 @@ const int64_t kUITextureLocalID = 7680, kPanelSpriteLocalID = 7681, kKnobSpriteL
 
 const int kTextureSize = 64;
 const float kPixelsPerUnit = 100.0f;
-// Where each sprite lies in the texture (texel rectangles from the lower left).
-const Rectf kPanelRect(0, 0, 24, 24), kKnobRect(24, 0, 16, 16), kCheckmarkRect(40, 0, 16, 16), kWhiteRect(56, 0, 8, 8);
+// Where each sprite lies in the texture (texel rectangles from the lower left), two texels apart so
+// that filtering at one sprite's edge never reaches another's texels.
+const Rectf kPanelRect(0, 0, 24, 24), kKnobRect(26, 0, 16, 16), kCheckmarkRect(44, 0, 16, 16), kWhiteRect(26, 18, 8, 8);
 
 struct Rgba
 {
@@ -124,9 +125,8 @@ Texture2D* MakeUISpritesTexture()
     DrawCheckmark(pixels);
     for (int y = 0; y < int(kWhiteRect.height); ++y)
         for (int x = 0; x < int(kWhiteRect.width); ++x)
-            Put(pixels, int(kWhiteRect.x) + x, y, Rgba{255, 255, 255, 255});
-    // Filtered: a stretched panel and a scaled knob are drawn smoothly; the transparent texels
-    // around each sprite keep a neighbour's colour out.
+            Put(pixels, int(kWhiteRect.x) + x, int(kWhiteRect.y) + y, Rgba{255, 255, 255, 255});
+    // Filtered: a stretched panel and a scaled knob are drawn smoothly.
     texture->SetFilterMode(kTexFilterBilinear);
     return texture;
 }
