@@ -1,6 +1,8 @@
 // The render pipeline bridge's managed entries: the graphics settings' pipeline asset is a script's
 // object; the engine asks it for materials by method name and hands the scripts' render pipeline
 // manager the cameras and its render loop.
+#include "Classes/ManagedRenderPipelineServices.h"
+
 #include <cstdint>
 
 #include "Runtime/Core/Modules/EngineModule.h"
@@ -15,8 +17,6 @@
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/References/PPtr.h"
-
-void RegisterManagedRenderPipelineModule(ModuleRegistrar& registrar);
 
 namespace
 {

@@ -6,8 +6,8 @@
 #
 # Source files are full of file-local helpers with common names (Events, Str,
 # s_Calls, LogError), so the batches are not cut blindly: each file's top-level names (the lines that
-# start in the first column and declare a class, alias, function or variable) are
-# read, and a file joins the first batch with room that declares none of them.
+# start in the first column and declare a class, alias, function or variable, outside raw string
+# literals) are read, and a file joins the first batch with room that declares none of them.
 # What can still go wrong when files share a translation unit, and how it shows:
 # - A clash the scan does not see (a name declared off the first column, or a local
 #   name that hides a name another file's headers bring): the batch stops compiling
@@ -33,9 +33,31 @@ include(${CMAKE_CURRENT_LIST_DIR}/BatchBuildSkip.cmake)
 # column), a list in <out>.
 function(engine_file_scope_names source out)
   set(identifier "[A-Za-z_][A-Za-z0-9_]*")
-  file(STRINGS ${source} lines REGEX "^[A-Za-z_]")
+  # Lines of raw string literals (shader texts in tests) are text, not declarations: the lines
+  # that open and close them are read too, and what lies between them is passed over.
+  set(opens "R\"[A-Za-z_]*\\(")
+  set(closes "\\)[A-Za-z_]*\"")
+  file(STRINGS ${source} lines REGEX "^[A-Za-z_]|${opens}|${closes}")
   set(names "")
+  set(in_raw_string OFF)
   foreach(line IN LISTS lines)
+    if(in_raw_string)
+      if(line MATCHES "${closes}")
+        set(in_raw_string OFF)
+      endif()
+      continue()
+    endif()
+    if(line MATCHES "${opens}" AND NOT line MATCHES "${opens}.*${closes}")
+      set(in_raw_string ON)
+    endif()
+    if(NOT line MATCHES "^[A-Za-z_]")
+      continue()
+    endif()
+    # Template arguments may hold parentheses (InternalCall<void(Canvas*)> s_Call), which the
+    # patterns below stop at: they are emptied first, inner ones before outer ones.
+    string(REGEX REPLACE "<[^<>]*>" "<>" line "${line}")
+    string(REGEX REPLACE "<[^<>]*>" "<>" line "${line}")
+    string(REGEX REPLACE "<[^<>]*>" "<>" line "${line}")
     # An attribute ahead of a declaration hides its name from the patterns below.
     string(REGEX REPLACE "^(__attribute__\\(\\(([^()]|\\([^()]*\\))*\\)\\)|\\[\\[[^]]*\\]\\]) *" "" line "${line}")
     if(line MATCHES "^(TEST|TYPED_TEST|INSTANTIATE_|REGISTER_|namespace|using namespace|template|extern \"|return|static_assert)")

@@ -20,8 +20,6 @@ namespace
 const char kRunsKey[] = "Clock runs";
 const int32_t kLogEveryUpdates = 30;
 const float kWaitSeconds = 1.0f;
-// ECMA-335 "private": the routine's state is its own.
-const uint32_t kPrivateField = 0x1;
 
 // The stored count: its decimal digits; anything else (a first run's "") counts as none.
 int32_t ReadCount(KestromString* text)
@@ -47,8 +45,8 @@ KestromClass* Clock::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Clock>(DemoImage(), "", "Clock", ManagedClassOf<MonoBehaviour>())
-            .Field<&Clock::m_Updates>("m_Updates", kPrivateField)
-            .Field<&Clock::m_LastDraw>("m_LastDraw", kPrivateField)
+            .Field<&Clock::m_Updates>("m_Updates", kKestromFieldPrivate)
+            .Field<&Clock::m_LastDraw>("m_LastDraw", kKestromFieldPrivate)
             .Method<&Clock::Start>("Start")
             .Method<&Clock::Update>("Update")
             .Done();
@@ -58,8 +56,8 @@ KestromClass* Clock::ManagedClass()
 KestromClass* ClockWait::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<ClockWait>(DemoImage(), "", "ClockWait", nullptr)
-                                       .Field<&ClockWait::m_Step>("m_Step", kPrivateField)
-                                       .Field<&ClockWait::m_Current>("m_Current", kPrivateField)
+                                       .Field<&ClockWait::m_Step>("m_Step", kKestromFieldPrivate)
+                                       .Field<&ClockWait::m_Current>("m_Current", kKestromFieldPrivate)
                                        .Method<&ClockWait::MoveNext>("MoveNext")
                                        .Method<&ClockWait::get_Current>("get_Current")
                                        .Method<&ClockWait::Reset>("Reset")
@@ -100,7 +98,7 @@ bool ClockWait::MoveNext()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_ClockRegistrar(
     []
     {
         Clock::ManagedClass();

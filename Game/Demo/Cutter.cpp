@@ -84,5 +84,5 @@ void Cutter::Start()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Cutter::ManagedClass(); });
+const KestromImageRegistrar s_CutterRegistrar([] { Cutter::ManagedClass(); });
 } // namespace

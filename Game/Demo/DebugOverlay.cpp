@@ -13,7 +13,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 const int32_t kFontSize = 20;
 const Color kYellow = {1.0f, 0.92f, 0.016f, 1.0f};
 const Rect kWhere = {4.0f, 4.0f, 240.0f, 28.0f};
@@ -23,7 +22,7 @@ KestromClass* DebugOverlay::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<DebugOverlay>(DemoImage(), "", "DebugOverlay", ManagedClassOf<MonoBehaviour>())
-            .Field<&DebugOverlay::m_Style>("m_Style", kPrivateField)
+            .Field<&DebugOverlay::m_Style>("m_Style", kKestromFieldPrivate)
             .Method<&DebugOverlay::OnGUI>("OnGUI")
             .Done();
     return s_Class;
@@ -44,5 +43,5 @@ void DebugOverlay::OnGUI()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { DebugOverlay::ManagedClass(); });
+const KestromImageRegistrar s_DebugOverlayRegistrar([] { DebugOverlay::ManagedClass(); });
 } // namespace

@@ -9,7 +9,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 const int32_t kFlashAtUpdate = 60;
 } // namespace
 
@@ -17,7 +16,7 @@ KestromClass* Flasher::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Flasher>(DemoImage(), "", "Flasher", ManagedClassOf<MonoBehaviour>())
-            .Field<&Flasher::m_Updates>("m_Updates", kPrivateField)
+            .Field<&Flasher::m_Updates>("m_Updates", kKestromFieldPrivate)
             .Method<&Flasher::Update>("Update")
             .Done();
     return s_Class;
@@ -33,5 +32,5 @@ void Flasher::Update()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Flasher::ManagedClass(); });
+const KestromImageRegistrar s_FlasherRegistrar([] { Flasher::ManagedClass(); });
 } // namespace

@@ -12,7 +12,6 @@ using namespace OrvixEngine::UI::CoroutineTween;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 // A sealed, sequential value type (ECMA-335 type attributes).
 const uint32_t kValueTypeFlags = 0x100109;
 } // namespace
@@ -45,7 +44,7 @@ KestromClass* Grower::ManagedClass()
             .Field<&Grower::m_From>("m_From")
             .Field<&Grower::m_To>("m_To")
             .Field<&Grower::m_Duration>("m_Duration")
-            .Field<&Grower::m_Runner>("m_Runner", kPrivateField)
+            .Field<&Grower::m_Runner>("m_Runner", kKestromFieldPrivate)
             .Method<&Grower::Start>("Start")
             .Done();
     return s_Class;
@@ -60,7 +59,7 @@ void Grower::Start()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_GrowerRegistrar(
     []
     {
         Grower::ManagedClass();

@@ -18,7 +18,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 const int32_t kHangAtUpdate = 10;
 // The copy starts level with the fixed point, one rest length to its right; hanging below it, it
 // reaches the ground strip (top at -1.55) and comes to rest there.
@@ -45,7 +44,7 @@ KestromClass* Hanger::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Hanger>(DemoImage(), "", "Hanger", ManagedClassOf<MonoBehaviour>())
-            .Field<&Hanger::m_Updates>("m_Updates", kPrivateField)
+            .Field<&Hanger::m_Updates>("m_Updates", kKestromFieldPrivate)
             .Method<&Hanger::Update>("Update")
             .Done();
     return s_Class;
@@ -89,7 +88,7 @@ void ContactLogger::OnCollisionEnter2D(Collision2D* collision)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_HangerRegistrar(
     []
     {
         Hanger::ManagedClass();

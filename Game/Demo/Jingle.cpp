@@ -8,7 +8,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 const int32_t kRingAtUpdate = 30;
 } // namespace
 
@@ -16,7 +15,7 @@ KestromClass* Jingle::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Jingle>(DemoImage(), "", "Jingle", ManagedClassOf<MonoBehaviour>())
-            .Field<&Jingle::m_Updates>("m_Updates", kPrivateField)
+            .Field<&Jingle::m_Updates>("m_Updates", kKestromFieldPrivate)
             .Method<&Jingle::Update>("Update")
             .Done();
     return s_Class;
@@ -37,5 +36,5 @@ void Jingle::Update()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Jingle::ManagedClass(); });
+const KestromImageRegistrar s_JingleRegistrar([] { Jingle::ManagedClass(); });
 } // namespace

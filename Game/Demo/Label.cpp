@@ -17,7 +17,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 const int32_t kNothingShown = -1;
 const int32_t kFontSize = 8;
 // The box the text lies in, centred on the label's rect transform (the scene places it).
@@ -29,9 +28,9 @@ KestromClass* Label::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Label>(DemoImage(), "", "Label", ManagedClassOf<MonoBehaviour>())
-            .Field<&Label::m_Generator>("m_Generator", kPrivateField)
-            .Field<&Label::m_Font>("m_Font", kPrivateField)
-            .Field<&Label::m_Shown>("m_Shown", kPrivateField)
+            .Field<&Label::m_Generator>("m_Generator", kKestromFieldPrivate)
+            .Field<&Label::m_Font>("m_Font", kKestromFieldPrivate)
+            .Field<&Label::m_Shown>("m_Shown", kKestromFieldPrivate)
             .Method<&Label::Awake>("Awake")
             .Method<&Label::OnEnable>("OnEnable")
             .Method<&Label::OnDisable>("OnDisable")
@@ -112,5 +111,5 @@ void Label::Rebuild()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Label::ManagedClass(); });
+const KestromImageRegistrar s_LabelRegistrar([] { Label::ManagedClass(); });
 } // namespace

@@ -15,7 +15,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 const float kDegreesPerSecond = 90.0f;
 const float kOrbitRadius = 1.0f;
 const float kOpeningTime = 0.25f;
@@ -26,11 +25,11 @@ KestromClass* Orbit::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Orbit>(DemoImage(), "", "Orbit", ManagedClassOf<MonoBehaviour>())
-            .Field<&Orbit::m_Disc>("m_Disc", kPrivateField)
-            .Field<&Orbit::m_Centre>("m_Centre", kPrivateField)
-            .Field<&Orbit::m_Angle>("m_Angle", kPrivateField)
-            .Field<&Orbit::m_Radius>("m_Radius", kPrivateField)
-            .Field<&Orbit::m_RadiusVelocity>("m_RadiusVelocity", kPrivateField)
+            .Field<&Orbit::m_Disc>("m_Disc", kKestromFieldPrivate)
+            .Field<&Orbit::m_Centre>("m_Centre", kKestromFieldPrivate)
+            .Field<&Orbit::m_Angle>("m_Angle", kKestromFieldPrivate)
+            .Field<&Orbit::m_Radius>("m_Radius", kKestromFieldPrivate)
+            .Field<&Orbit::m_RadiusVelocity>("m_RadiusVelocity", kKestromFieldPrivate)
             .Method<&Orbit::Start>("Start")
             .Method<&Orbit::Update>("Update")
             .Done();
@@ -61,5 +60,5 @@ void Orbit::Update()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Orbit::ManagedClass(); });
+const KestromImageRegistrar s_OrbitRegistrar([] { Orbit::ManagedClass(); });
 } // namespace

@@ -13,7 +13,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 // In canvas pixels from the canvas's centre: a 16 x 10 panel 2 pixels in from the bottom left of a
 // 64 x 64 screen, clear of the scene's pieces.
 const float kLeft = -30.0f, kBottom = -30.0f, kWidth = 16.0f, kHeight = 10.0f;
@@ -33,7 +32,7 @@ KestromClass* Panel::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Panel>(DemoImage(), "", "Panel", ManagedClassOf<MonoBehaviour>())
-            .Field<&Panel::m_Given>("m_Given", kPrivateField)
+            .Field<&Panel::m_Given>("m_Given", kKestromFieldPrivate)
             .Method<&Panel::OnEnable>("OnEnable")
             .Method<&Panel::OnDisable>("OnDisable")
             .Method<&Panel::Rebuild>("Rebuild")
@@ -72,5 +71,5 @@ void Panel::Rebuild()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Panel::ManagedClass(); });
+const KestromImageRegistrar s_PanelRegistrar([] { Panel::ManagedClass(); });
 } // namespace

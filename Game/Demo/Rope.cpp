@@ -10,8 +10,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-// ECMA-335 "private": the rope's ends are found, not stored in the scene.
-const uint32_t kPrivateField = 0x1;
 const float kRopeWidth = 0.3f;
 const Color kRopeStart{0.9f, 0.9f, 0.9f, 1.0f};
 const Color kRopeEnd{0.6f, 0.45f, 0.3f, 1.0f};
@@ -21,9 +19,9 @@ KestromClass* Rope::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Rope>(DemoImage(), "", "Rope", ManagedClassOf<MonoBehaviour>())
-            .Field<&Rope::m_From>("m_From", kPrivateField)
-            .Field<&Rope::m_To>("m_To", kPrivateField)
-            .Field<&Rope::m_Line>("m_Line", kPrivateField)
+            .Field<&Rope::m_From>("m_From", kKestromFieldPrivate)
+            .Field<&Rope::m_To>("m_To", kKestromFieldPrivate)
+            .Field<&Rope::m_Line>("m_Line", kKestromFieldPrivate)
             .Method<&Rope::Start>("Start")
             .Method<&Rope::Update>("Update")
             .Done();
@@ -59,5 +57,5 @@ void Rope::Update()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Rope::ManagedClass(); });
+const KestromImageRegistrar s_RopeRegistrar([] { Rope::ManagedClass(); });
 } // namespace

@@ -47,5 +47,5 @@ void SceneEvent::Start()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { SceneEvent::ManagedClass(); });
+const KestromImageRegistrar s_SceneEventRegistrar([] { SceneEvent::ManagedClass(); });
 } // namespace

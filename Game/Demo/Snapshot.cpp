@@ -10,7 +10,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 const int32_t kShootAtUpdate = 29;
 } // namespace
 
@@ -18,7 +17,7 @@ KestromClass* Snapshot::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Snapshot>(DemoImage(), "", "Snapshot", ManagedClassOf<MonoBehaviour>())
-            .Field<&Snapshot::m_Updates>("m_Updates", kPrivateField)
+            .Field<&Snapshot::m_Updates>("m_Updates", kKestromFieldPrivate)
             .Method<&Snapshot::Update>("Update")
             .Done();
     return s_Class;
@@ -32,5 +31,5 @@ void Snapshot::Update()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Snapshot::ManagedClass(); });
+const KestromImageRegistrar s_SnapshotRegistrar([] { Snapshot::ManagedClass(); });
 } // namespace

@@ -14,8 +14,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-// ECMA-335 "private": the spawner's bookkeeping is not part of the scene.
-const uint32_t kPrivateField = 0x1;
 const int32_t kDropAtUpdate = 60;
 const float kDropDelay = 0.5f;
 const float kCloneOffset = 1.5f;
@@ -33,9 +31,9 @@ KestromClass* Spawner::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Spawner>(DemoImage(), "", "Spawner", ManagedClassOf<MonoBehaviour>())
-            .Field<&Spawner::m_Kept>("m_Kept", kPrivateField)
-            .Field<&Spawner::m_Dropped>("m_Dropped", kPrivateField)
-            .Field<&Spawner::m_Updates>("m_Updates", kPrivateField)
+            .Field<&Spawner::m_Kept>("m_Kept", kKestromFieldPrivate)
+            .Field<&Spawner::m_Dropped>("m_Dropped", kKestromFieldPrivate)
+            .Field<&Spawner::m_Updates>("m_Updates", kKestromFieldPrivate)
             .Method<&Spawner::Start>("Start")
             .Method<&Spawner::Update>("Update")
             .Method<&Spawner::SpawnMore>("SpawnMore")
@@ -74,5 +72,5 @@ void Spawner::SpawnMore(int32_t count)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Spawner::ManagedClass(); });
+const KestromImageRegistrar s_SpawnerRegistrar([] { Spawner::ManagedClass(); });
 } // namespace

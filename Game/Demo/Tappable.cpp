@@ -23,5 +23,5 @@ void Tappable::OnMousePress()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Tappable::ManagedClass(); });
+const KestromImageRegistrar s_TappableRegistrar([] { Tappable::ManagedClass(); });
 } // namespace

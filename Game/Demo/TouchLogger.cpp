@@ -48,5 +48,5 @@ void TouchLogger::Update()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TouchLogger::ManagedClass(); });
+const KestromImageRegistrar s_TouchLoggerRegistrar([] { TouchLogger::ManagedClass(); });
 } // namespace

@@ -8,7 +8,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 const int32_t kFireAtUpdate = 30;
 } // namespace
 
@@ -17,7 +16,7 @@ KestromClass* Trigger::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<Trigger>(DemoImage(), "", "Trigger", ManagedClassOf<MonoBehaviour>())
             .Field<&Trigger::m_OnFire>("m_OnFire")
-            .Field<&Trigger::m_Updates>("m_Updates", kPrivateField)
+            .Field<&Trigger::m_Updates>("m_Updates", kKestromFieldPrivate)
             .Method<&Trigger::Update>("Update")
             .Done();
     return s_Class;
@@ -31,5 +30,5 @@ void Trigger::Update()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Trigger::ManagedClass(); });
+const KestromImageRegistrar s_TriggerRegistrar([] { Trigger::ManagedClass(); });
 } // namespace

@@ -26,7 +26,6 @@ const float kTintAt = 2.0f, kTintSeconds = 0.5f;
 const Color kFlash{1.0f, 0.1f, 0.1f, 1.0f};
 // The looping source beside the showcase fades out from the start over two seconds, at its pitch.
 const float kLoopVolume = 0.0f, kLoopPitch = 1.0f, kLoopFadeSeconds = 2.0f;
-const uint32_t kPrivateField = 0x1;
 
 GameObject* Named(const char* name)
 {
@@ -38,9 +37,9 @@ KestromClass* TweenShowcase::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<TweenShowcase>(DemoImage(), "", "TweenShowcase", ManagedClassOf<MonoBehaviour>())
-            .Field<&TweenShowcase::m_Elapsed>("m_Elapsed", kPrivateField)
-            .Field<&TweenShowcase::m_Faded>("m_Faded", kPrivateField)
-            .Field<&TweenShowcase::m_Tinted>("m_Tinted", kPrivateField)
+            .Field<&TweenShowcase::m_Elapsed>("m_Elapsed", kKestromFieldPrivate)
+            .Field<&TweenShowcase::m_Faded>("m_Faded", kKestromFieldPrivate)
+            .Field<&TweenShowcase::m_Tinted>("m_Tinted", kKestromFieldPrivate)
             .Method<&TweenShowcase::Start>("Start")
             .Method<&TweenShowcase::Update>("Update")
             .Done();
@@ -76,5 +75,5 @@ void TweenShowcase::Update()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TweenShowcase::ManagedClass(); });
+const KestromImageRegistrar s_TweenShowcaseRegistrar([] { TweenShowcase::ManagedClass(); });
 } // namespace

@@ -185,7 +185,7 @@ KestromObject* KestromDelegateEndInvoke(KestromObject* delegate, KestromObject* 
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_KestromAsyncCallRegistrar(
     []
     {
         KestromAsyncResultClass();

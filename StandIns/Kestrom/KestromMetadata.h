@@ -27,6 +27,14 @@ struct KestromType
 // exceptions leave it as KestromException.
 typedef KestromObject* (*KestromInvoker)(const KestromMethod* method, void* target, void** arguments);
 
+// Field attribute bits (ECMA-335) that scripts' records set: access and static.
+enum KestromFieldFlags : uint32_t
+{
+    kKestromFieldPrivate = 0x1,
+    kKestromFieldPublic = 0x6,
+    kKestromFieldStatic = 0x10,
+};
+
 enum KestromMethodFlags : uint32_t
 {
     kKestromMethodStatic = 1u << 0,

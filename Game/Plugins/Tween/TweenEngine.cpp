@@ -14,7 +14,6 @@ using namespace OrvixEngine;
 
 namespace
 {
-const uint32_t kPrivateField = 0x1;
 
 KestromClass* DefineEnum(const char* name, std::initializer_list<const char*> names)
 {
@@ -58,40 +57,40 @@ KestromField* s_FadeObject = nullptr;
 
 void DefineFields(ManagedClassDefinition<TweenEngine>& definition)
 {
-    definition.Field<&TweenEngine::tweenId>("tweenId", kPrivateField)
-        .Field<&TweenEngine::family>("family", kPrivateField)
-        .Field<&TweenEngine::variant>("variant", kPrivateField)
-        .Field<&TweenEngine::curve>("curve", kPrivateField)
-        .Field<&TweenEngine::duration>("duration", kPrivateField)
-        .Field<&TweenEngine::startDelay>("startDelay", kPrivateField)
-        .Field<&TweenEngine::repeat>("repeat", kPrivateField)
-        .Field<&TweenEngine::running>("running", kPrivateField)
-        .Field<&TweenEngine::paused>("paused", kPrivateField)
-        .Field<&TweenEngine::label>("label", kPrivateField)
-        .Field<&TweenEngine::elapsed>("elapsed", kPrivateField)
-        .Field<&TweenEngine::percentage>("percentage", kPrivateField)
-        .Field<&TweenEngine::delayStartTime>("delayStartTime", kPrivateField)
-        .Field<&TweenEngine::useLocal>("useLocal", kPrivateField)
-        .Field<&TweenEngine::restarted>("restarted", kPrivateField)
-        .Field<&TweenEngine::reversed>("reversed", kPrivateField)
-        .Field<&TweenEngine::resumedInDelay>("resumedInDelay", kPrivateField)
-        .Field<&TweenEngine::physics>("physics", kPrivateField)
-        .Field<&TweenEngine::arguments>("arguments", kPrivateField)
-        .Field<&TweenEngine::space>("space", kPrivateField)
-        .Field<&TweenEngine::curveFunction>("curveFunction", kPrivateField)
-        .Field<&TweenEngine::applyStep>("applyStep", kPrivateField)
-        .Field<&TweenEngine::soundSource>("soundSource", kPrivateField)
-        .Field<&TweenEngine::vectorValues>("vectorValues", kPrivateField)
-        .Field<&TweenEngine::pairValues>("pairValues", kPrivateField)
-        .Field<&TweenEngine::colorValues>("colorValues", kPrivateField)
-        .Field<&TweenEngine::numberValues>("numberValues", kPrivateField)
-        .Field<&TweenEngine::rectValues>("rectValues", kPrivateField)
-        .Field<&TweenEngine::routeCurve>("routeCurve", kPrivateField)
-        .Field<&TweenEngine::beforeStep>("beforeStep", kPrivateField)
-        .Field<&TweenEngine::afterStep>("afterStep", kPrivateField)
-        .Field<&TweenEngine::colorSlot>("colorSlot", kPrivateField)
-        .Field<&TweenEngine::lastRealTime>("lastRealTime", kPrivateField)
-        .Field<&TweenEngine::useRealTime>("useRealTime", kPrivateField);
+    definition.Field<&TweenEngine::tweenId>("tweenId", kKestromFieldPrivate)
+        .Field<&TweenEngine::family>("family", kKestromFieldPrivate)
+        .Field<&TweenEngine::variant>("variant", kKestromFieldPrivate)
+        .Field<&TweenEngine::curve>("curve", kKestromFieldPrivate)
+        .Field<&TweenEngine::duration>("duration", kKestromFieldPrivate)
+        .Field<&TweenEngine::startDelay>("startDelay", kKestromFieldPrivate)
+        .Field<&TweenEngine::repeat>("repeat", kKestromFieldPrivate)
+        .Field<&TweenEngine::running>("running", kKestromFieldPrivate)
+        .Field<&TweenEngine::paused>("paused", kKestromFieldPrivate)
+        .Field<&TweenEngine::label>("label", kKestromFieldPrivate)
+        .Field<&TweenEngine::elapsed>("elapsed", kKestromFieldPrivate)
+        .Field<&TweenEngine::percentage>("percentage", kKestromFieldPrivate)
+        .Field<&TweenEngine::delayStartTime>("delayStartTime", kKestromFieldPrivate)
+        .Field<&TweenEngine::useLocal>("useLocal", kKestromFieldPrivate)
+        .Field<&TweenEngine::restarted>("restarted", kKestromFieldPrivate)
+        .Field<&TweenEngine::reversed>("reversed", kKestromFieldPrivate)
+        .Field<&TweenEngine::resumedInDelay>("resumedInDelay", kKestromFieldPrivate)
+        .Field<&TweenEngine::physics>("physics", kKestromFieldPrivate)
+        .Field<&TweenEngine::arguments>("arguments", kKestromFieldPrivate)
+        .Field<&TweenEngine::space>("space", kKestromFieldPrivate)
+        .Field<&TweenEngine::curveFunction>("curveFunction", kKestromFieldPrivate)
+        .Field<&TweenEngine::applyStep>("applyStep", kKestromFieldPrivate)
+        .Field<&TweenEngine::soundSource>("soundSource", kKestromFieldPrivate)
+        .Field<&TweenEngine::vectorValues>("vectorValues", kKestromFieldPrivate)
+        .Field<&TweenEngine::pairValues>("pairValues", kKestromFieldPrivate)
+        .Field<&TweenEngine::colorValues>("colorValues", kKestromFieldPrivate)
+        .Field<&TweenEngine::numberValues>("numberValues", kKestromFieldPrivate)
+        .Field<&TweenEngine::rectValues>("rectValues", kKestromFieldPrivate)
+        .Field<&TweenEngine::routeCurve>("routeCurve", kKestromFieldPrivate)
+        .Field<&TweenEngine::beforeStep>("beforeStep", kKestromFieldPrivate)
+        .Field<&TweenEngine::afterStep>("afterStep", kKestromFieldPrivate)
+        .Field<&TweenEngine::colorSlot>("colorSlot", kKestromFieldPrivate)
+        .Field<&TweenEngine::lastRealTime>("lastRealTime", kKestromFieldPrivate)
+        .Field<&TweenEngine::useRealTime>("useRealTime", kKestromFieldPrivate);
 }
 
 void DefineMessages(ManagedClassDefinition<TweenEngine>& definition)
@@ -246,7 +245,7 @@ GameObject*& TweenEngine::FadeObjectSlot()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_TweenEngineRegistrar(
     []
     {
         TweenEngine::ManagedClass();

@@ -622,7 +622,7 @@ KestromClass* TweenEventComponent::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_TweenEventComponentRegistrar(
     []
     {
         TweenEventKindClass();

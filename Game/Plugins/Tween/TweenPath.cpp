@@ -105,5 +105,5 @@ ManagedArray<Vector3>* TweenPath::GetPath(KestromString* name)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TweenPath::ManagedClass(); });
+const KestromImageRegistrar s_TweenPathRegistrar([] { TweenPath::ManagedClass(); });
 } // namespace

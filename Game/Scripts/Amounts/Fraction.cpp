@@ -77,5 +77,5 @@ Fraction* Fraction::NearestAllowed(ManagedList<Fraction>* list, double x)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Fraction::ManagedClass(); });
+const KestromImageRegistrar s_FractionRegistrar([] { Fraction::ManagedClass(); });
 } // namespace

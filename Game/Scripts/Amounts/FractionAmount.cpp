@@ -176,5 +176,5 @@ int32_t FractionAmount::Gcd(int32_t a, int32_t b)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { FractionAmount::ManagedClass(); });
+const KestromImageRegistrar s_FractionAmountRegistrar([] { FractionAmount::ManagedClass(); });
 } // namespace

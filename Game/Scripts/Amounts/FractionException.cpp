@@ -31,5 +31,5 @@ void FractionException::Throw(const char* message)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { FractionException::ManagedClass(); });
+const KestromImageRegistrar s_FractionExceptionRegistrar([] { FractionException::ManagedClass(); });
 } // namespace

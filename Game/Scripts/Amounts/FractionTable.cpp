@@ -203,7 +203,7 @@ int32_t FractionTable::CompareByValue(Fraction* a, Fraction* b)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_FractionTableRegistrar(
     []
     {
         AllowedSet::ManagedClass();

@@ -45,5 +45,5 @@ void CutTestCase::Replay()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { CutTestCase::ManagedClass(); });
+const KestromImageRegistrar s_CutTestCaseRegistrar([] { CutTestCase::ManagedClass(); });
 } // namespace

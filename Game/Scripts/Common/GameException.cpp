@@ -32,5 +32,5 @@ void GameException::Throw(const char* message)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { GameException::ManagedClass(); });
+const KestromImageRegistrar s_GameExceptionRegistrar([] { GameException::ManagedClass(); });
 } // namespace

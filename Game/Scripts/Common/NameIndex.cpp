@@ -49,5 +49,5 @@ OrvixEngine::Object* NameIndex::Get(KestromString* name)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { NameIndex::ManagedClass(); });
+const KestromImageRegistrar s_NameIndexRegistrar([] { NameIndex::ManagedClass(); });
 } // namespace

@@ -39,5 +39,5 @@ void NamedOutline::Construct()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { NamedOutline::ManagedClass(); });
+const KestromImageRegistrar s_NamedOutlineRegistrar([] { NamedOutline::ManagedClass(); });
 } // namespace

@@ -30,5 +30,5 @@ Vector2 PresetCut::ClosestPoint(Vector2 point) const
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { PresetCut::ManagedClass(); });
+const KestromImageRegistrar s_PresetCutRegistrar([] { PresetCut::ManagedClass(); });
 } // namespace

@@ -87,5 +87,5 @@ void PresetCutDisplay::AddLine(GameObject* owner, PresetCut cut)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { PresetCutDisplay::ManagedClass(); });
+const KestromImageRegistrar s_PresetCutDisplayRegistrar([] { PresetCutDisplay::ManagedClass(); });
 } // namespace

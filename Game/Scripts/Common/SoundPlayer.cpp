@@ -154,7 +154,7 @@ void ButtonSounds::Construct()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_SoundPlayerRegistrar(
     []
     {
         SoundSettings::ManagedClass();

@@ -33,5 +33,5 @@ void TablePreloader::Start()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TablePreloader::ManagedClass(); });
+const KestromImageRegistrar s_TablePreloaderRegistrar([] { TablePreloader::ManagedClass(); });
 } // namespace

@@ -84,7 +84,7 @@ void ICutListener::OnSiblingCreated(KestromObject* listener, GameObject* other)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_CutInterfacesRegistrar(
     []
     {
         ICutStartListener::ManagedClass();

@@ -381,5 +381,5 @@ void FractionLabel::ResetByMode()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { FractionLabel::ManagedClass(); });
+const KestromImageRegistrar s_FractionLabelRegistrar([] { FractionLabel::ManagedClass(); });
 } // namespace

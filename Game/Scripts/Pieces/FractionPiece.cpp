@@ -221,5 +221,5 @@ void FractionPiece::OnCutStarted()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { FractionPiece::ManagedClass(); });
+const KestromImageRegistrar s_FractionPieceRegistrar([] { FractionPiece::ManagedClass(); });
 } // namespace

@@ -69,5 +69,5 @@ void IRopeOwner::SaveDrags(KestromObject* owner)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { IRopeOwner::ManagedClass(); });
+const KestromImageRegistrar s_IRopeOwnerRegistrar([] { IRopeOwner::ManagedClass(); });
 } // namespace

@@ -123,5 +123,5 @@ void OutlineDrawer::Clear()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { OutlineDrawer::ManagedClass(); });
+const KestromImageRegistrar s_OutlineDrawerRegistrar([] { OutlineDrawer::ManagedClass(); });
 } // namespace

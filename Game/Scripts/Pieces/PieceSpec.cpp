@@ -93,5 +93,5 @@ int32_t PieceSpec::ParseKind(KestromString* name)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { PieceSpec::ManagedClass(); });
+const KestromImageRegistrar s_PieceSpecRegistrar([] { PieceSpec::ManagedClass(); });
 } // namespace

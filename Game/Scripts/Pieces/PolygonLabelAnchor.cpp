@@ -99,5 +99,5 @@ Vector2 PolygonLabelAnchor::GetEdgeAnchor()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { PolygonLabelAnchor::ManagedClass(); });
+const KestromImageRegistrar s_PolygonLabelAnchorRegistrar([] { PolygonLabelAnchor::ManagedClass(); });
 } // namespace

@@ -186,5 +186,5 @@ void PolygonMesh::ApplyColliderPath()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { PolygonMesh::ManagedClass(); });
+const KestromImageRegistrar s_PolygonMeshRegistrar([] { PolygonMesh::ManagedClass(); });
 } // namespace

@@ -235,5 +235,5 @@ void PolygonShape::remove_RatioSet(ShapeRatioHandler* handler)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { PolygonShape::ManagedClass(); });
+const KestromImageRegistrar s_PolygonShapeRegistrar([] { PolygonShape::ManagedClass(); });
 } // namespace

@@ -77,5 +77,5 @@ void RopeAttachment::TellRemoved()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { RopeAttachment::ManagedClass(); });
+const KestromImageRegistrar s_RopeAttachmentRegistrar([] { RopeAttachment::ManagedClass(); });
 } // namespace

@@ -218,5 +218,5 @@ void RopeBase::PieceSettled(GameObject* otherPiece)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { RopeBase::ManagedClass(); });
+const KestromImageRegistrar s_RopeBaseRegistrar([] { RopeBase::ManagedClass(); });
 } // namespace

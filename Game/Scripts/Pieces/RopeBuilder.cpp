@@ -258,5 +258,5 @@ void RopeBuilder::AfterBodyCut(GameObject* body, GameObject* pieceA, GameObject*
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { RopeBuilder::ManagedClass(); });
+const KestromImageRegistrar s_RopeBuilderRegistrar([] { RopeBuilder::ManagedClass(); });
 } // namespace

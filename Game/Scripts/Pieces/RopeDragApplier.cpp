@@ -22,5 +22,5 @@ void RopeDragApplier::ApplyDrag()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { RopeDragApplier::ManagedClass(); });
+const KestromImageRegistrar s_RopeDragApplierRegistrar([] { RopeDragApplier::ManagedClass(); });
 } // namespace

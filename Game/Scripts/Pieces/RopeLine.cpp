@@ -101,5 +101,5 @@ void RopeLine::Release()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { RopeLine::ManagedClass(); });
+const KestromImageRegistrar s_RopeLineRegistrar([] { RopeLine::ManagedClass(); });
 } // namespace

@@ -113,7 +113,7 @@ void RaiseShapeEvent(KestromDelegate* handlers, KestromObject* sender, KestromOb
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_ShapeEventsRegistrar(
     []
     {
         ShapeScaledArgs::ManagedClass();

@@ -3,6 +3,7 @@
 #include "Managed/UI/EventSystems/EventSystem.h"
 #include "Managed/UI/EventSystems/InputModuleBase.h"
 #include "Managed/UI/EventSystems/RaycasterBase.h"
+#include "Managed/UI/EventSystems/TextForm.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
@@ -61,14 +62,16 @@ KestromClass* UIEventRecord::ManagedClass()
     return s_Class;
 }
 
-// The records name no class of the event system's side in their records (fields, methods): those
-// classes' records name the records, and a cycle would leave one of them half defined. The event
-// system and the raycaster are reached through the C++ accessors.
+// The event system, its modules and the raycasters declare their records (ManagedDeclaredRecord):
+// these records name them without defining them, so neither side is defined over a half-defined
+// one of the other.
 KestromClass* UIEventData::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<UIEventData>(UIImage(), kNamespace, "UIEventData", ManagedClassOf<UIEventRecord>())
             .Field<&UIEventData::m_EventSystem>("m_EventSystem", kPrivate)
+            .Method<&UIEventData::get_eventSystem>("get_eventSystem")
+            .Method<&UIEventData::get_activeInputModule>("get_activeInputModule")
             .Method<&UIEventData::get_selectedObject>("get_selectedObject")
             .Method<&UIEventData::set_selectedObject>("set_selectedObject")
             .Done();
@@ -89,7 +92,7 @@ void UIEventData::Construct(EventSystem* eventSystem)
 
 EventSystem* UIEventData::get_eventSystem()
 {
-    return static_cast<EventSystem*>(m_EventSystem);
+    return m_EventSystem;
 }
 
 InputModuleBase* UIEventData::get_activeInputModule()
@@ -155,18 +158,9 @@ KestromClass* RaycastResult::ManagedClass()
             .Method<&RaycastResult::set_gameObject>("set_gameObject")
             .Method<&RaycastResult::get_isValid>("get_isValid")
             .Method<&RaycastResult::Clear>("Clear")
+            .Method<&RaycastResult::ToString>("ToString")
             .Done();
     return s_Class;
-}
-
-RaycasterBase* RaycastResult::get_raycaster() const
-{
-    return static_cast<RaycasterBase*>(raycaster);
-}
-
-void RaycastResult::set_raycaster(RaycasterBase* value)
-{
-    raycaster = value;
 }
 
 bool RaycastResult::get_isValid() const
@@ -178,6 +172,28 @@ void RaycastResult::Clear()
 {
     *this = RaycastResult{};
     worldNormal = Vector3{0.0f, 1.0f, 0.0f};
+}
+
+KestromString* RaycastResult::ToString() const
+{
+    if (!get_isValid())
+        return TextForm().Done();
+    return TextForm()
+        .Line("Object: ", static_cast<Object*>(m_GameObject))
+        .Text("Raycaster: ")
+        .Text(raycaster->ToString())
+        .NewLine()
+        .Line("Distance: ", distance)
+        .Line("Index: ", index)
+        .Line("Depth: ", depth)
+        .Line("World normal: ", worldNormal)
+        .Line("World position: ", worldPosition)
+        .Line("Screen position: ", screenPosition)
+        .Line("Sort order priority: ", raycaster->SortOrderPriorityVirtual())
+        .Line("Render order priority: ", raycaster->RenderOrderPriorityVirtual())
+        .Line("Sorting layer: ", sortingLayer)
+        .Line("Sorting order: ", sortingOrder)
+        .Done();
 }
 
 KestromClass* PointerEventInfo::ManagedClass()
@@ -212,6 +228,7 @@ KestromClass* PointerEventInfo::ManagedClass()
             .Method<&PointerEventInfo::IsScrolling>("IsScrolling")
             .Method<&PointerEventInfo::get_enteredCamera>("get_enteredCamera")
             .Method<&PointerEventInfo::get_pressCamera>("get_pressCamera")
+            .Method<&PointerEventInfo::ToString>("ToString")
             .Done();
     return s_Class;
 }
@@ -250,9 +267,29 @@ Camera* PointerEventInfo::get_pressCamera()
     return CameraOf(m_PointerPressRaycast);
 }
 
+KestromString* PointerEventInfo::ToString()
+{
+    return TextForm()
+        .Line("Position: ", m_Position)
+        .Line("Delta: ", m_Delta)
+        .Line("Can click: ", m_CanClick)
+        .Line("Entered: ", static_cast<Object*>(m_EnteredObject))
+        .Line("Pressed: ", static_cast<Object*>(m_PressedObject))
+        .Line("Last pressed: ", static_cast<Object*>(m_LastPressedObject))
+        .Line("Drag target: ", static_cast<Object*>(m_DragObject))
+        .Line("Drag threshold applies: ", m_ApplyDragThreshold)
+        .Text("Current hit:")
+        .NewLine()
+        .Text(m_PointerCurrentRaycast.ToString())
+        .Text("Press hit:")
+        .NewLine()
+        .Text(m_PointerPressRaycast.ToString())
+        .Done();
+}
+
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_EventDataRegistrar(
     []
     {
         MoveDirectionClass();

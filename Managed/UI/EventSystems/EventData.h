@@ -49,9 +49,7 @@ struct UIEventRecord : KestromObject
 
 struct UIEventData : UIEventRecord
 {
-    // Held as the component base: the event system's record refers back to these records, and the
-    // classes are defined without a cycle so (the accessor gives the event system).
-    UIComponentBehaviour* m_EventSystem;
+    EventSystem* m_EventSystem;
 
     static KestromClass* ManagedClass();
     static UIEventData* New(EventSystem* eventSystem);
@@ -78,9 +76,7 @@ struct MoveEventInfo : UIEventData
 struct RaycastResult
 {
     GameObject* m_GameObject;
-    // The raycaster that made the hit, held as the component base (the raycaster's record names
-    // these results; get_raycaster gives it).
-    UIComponentBehaviour* raycaster;
+    RaycasterBase* raycaster;
     float distance;
     float index;
     int32_t depth;
@@ -93,10 +89,12 @@ struct RaycastResult
     static KestromClass* ManagedClass();
     GameObject* get_gameObject() const { return m_GameObject; }
     void set_gameObject(GameObject* value) { m_GameObject = value; }
-    RaycasterBase* get_raycaster() const;
-    void set_raycaster(RaycasterBase* value);
+    RaycasterBase* get_raycaster() const { return raycaster; }
+    void set_raycaster(RaycasterBase* value) { raycaster = value; }
     bool get_isValid() const;
     void Clear();
+    // Empty when not valid; else a line per value, the raycaster's priorities among them.
+    KestromString* ToString() const;
 };
 static_assert(sizeof(RaycastResult) == 72, "two references, then the keys and the positions");
 
@@ -136,6 +134,8 @@ struct PointerEventInfo : UIEventData
     bool IsScrolling() const { return m_ScrollDelta.x * m_ScrollDelta.x + m_ScrollDelta.y * m_ScrollDelta.y > 0.0f; }
     Camera* get_enteredCamera();
     Camera* get_pressCamera();
+    // A line per value, then the current and the press hits, each under a heading line.
+    KestromString* ToString();
 };
 } // namespace OrvixEngine::EventSystems
 

@@ -6,6 +6,8 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedException.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualMember.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -53,6 +55,7 @@ const KestromInvoker kAdapterInvokers[kEventKindCount] = {ORVIX_UI_ADAPTERS(ORVI
 #undef ORVIX_UI_INVOKER
 
 KestromField* s_Functions = nullptr;
+KestromField* s_ReceiverListPool = nullptr;
 KestromField* s_TransformChain = nullptr;
 // Hierarchy walks in progress: a walk started from inside a receiver of another takes its own
 // chain list, so the outer walk goes on over its own chain.
@@ -60,11 +63,39 @@ int32_t s_UpwardDepth = 0;
 
 const uint32_t kStaticClass = kKestromClassAbstract;
 
-void LogWrongReceiver(KestromClass* expected, const KestromObject* received)
+// The failed conversion of the entry is the inner exception of the one logged.
+void LogWrongReceiver(KestromClass* expected, KestromObject* received)
 {
+    KestromObject* castFailure = nullptr;
+    try
+    {
+        ManagedThrowInvalidCast(received, expected);
+    }
+    catch (const KestromException& thrown)
+    {
+        castFailure = thrown.GetObject();
+    }
     const std::string message =
         "Type " + ManagedClassFullName(expected) + " expected, " + ManagedClassFullName(received->klass) + " received.";
-    Debug::LogExceptionMessage(KestromNewException(KestromCorlib().exceptionClass, message.c_str()));
+    Debug::LogExceptionMessage(ManagedSystemException::New(message.c_str(), castFailure));
+}
+
+// The shared pool of component lists, found once: every search takes a list from it, and the
+// class's static slot keeps the pool for the life of the process.
+class ComponentListPool
+{
+public:
+    ManagedListBase* Get() { return static_cast<ManagedListBase*>(static_cast<KestromObject*>(m_Pool->Get())); }
+    void Release(ManagedListBase* list) { m_Pool->Release(static_cast<UI::Ref0*>(static_cast<KestromObject*>(list))); }
+
+private:
+    UI::ObjectPool<UI::Ref0*>* m_Pool = UI::SharedListPoolOf(ManagedClassOf<Component>());
+};
+
+ComponentListPool& ComponentLists()
+{
+    static ComponentListPool s_Pool;
+    return s_Pool;
 }
 
 ManagedList<Transform>* SharedChain()
@@ -86,8 +117,11 @@ KestromClass* EventDispatch::ManagedClass()
     definition.Method<&Adapt<&Interface::Operation, Record>>("Execute");
         ORVIX_UI_ADAPTERS(ORVIX_UI_METHOD)
 #undef ORVIX_UI_METHOD
-        definition.Method<&EventDispatch::CollectTransformChain>("CollectTransformChain");
+        definition.Method<&EventDispatch::CollectTransformChain>("CollectTransformChain")
+            .Method<&EventDispatch::ClearReceiverList>("ClearReceiverList");
         s_Functions = AddManagedStaticField<ManagedArray<KestromObject*>*>(definition.Class(), "s_Functions");
+        s_ReceiverListPool =
+            AddManagedStaticField<UI::ObjectPool<ReceiverList*>*>(definition.Class(), "s_ReceiverListPool");
         s_TransformChain = AddManagedStaticField<ManagedList<Transform>*>(definition.Class(), "s_TransformChain");
         return definition.Done();
     }();
@@ -108,6 +142,29 @@ EventFunction* EventDispatch::FunctionOf(EventKind kind)
         }
     }
     return static_cast<EventFunction*>(functions->Elements()[int32_t(kind)]);
+}
+
+UI::ObjectPool<EventDispatch::ReceiverList*>* EventDispatch::ReceiverListPool()
+{
+    ManagedClass();
+    UI::ObjectPool<ReceiverList*>*& pool = ManagedStatic<UI::ObjectPool<ReceiverList*>*>(s_ReceiverListPool);
+    if (pool == nullptr)
+    {
+        typedef Events::OrvixAction<ReceiverList*> Clearing;
+        auto* onRelease = Clearing::New(
+            nullptr, ManagedMethodWithInvoker(
+                         ManagedClass(),
+                         &ManagedMethodTraits<decltype(&ClearReceiverList)>::template Invoke<&ClearReceiverList>));
+        pool = UI::ObjectPool<ReceiverList*>::New(ManagedClassOf<ReceiverList>(), nullptr, onRelease);
+    }
+    return pool;
+}
+
+void EventDispatch::ClearReceiverList(ReceiverList* list)
+{
+    if (list == nullptr)
+        KestromThrowCorlib("NullReferenceException", nullptr);
+    list->Clear();
 }
 
 void EventDispatch::CollectTransformChain(GameObject* root, ManagedList<Transform>* chain)
@@ -138,7 +195,7 @@ void EventDispatch::CollectReceiversOf(KestromClass* receiver, GameObject* gameO
         return;
     // The engine's component query by the interface hands back only the components implementing it,
     // in component order: the other components are tested there, natively, without wrappers.
-    ManagedListBase* components = UI::SharedListPool<Component*>::Get();
+    ManagedListBase* components = ComponentLists().Get();
     gameObject->GetComponentsInternal(TypeOfClass(receiver), false, false, true, false, components);
     for (int32_t i = 0; i < components->_size; ++i)
     {
@@ -146,25 +203,23 @@ void EventDispatch::CollectReceiversOf(KestromClass* receiver, GameObject* gameO
         if (IsEligibleReceiverOf(receiver, component))
             results->Append(component);
     }
-    UI::SharedListPool<Component*>::Release(components);
+    ComponentLists().Release(components);
 }
 
 bool EventDispatch::HasReceiverOf(KestromClass* receiver, GameObject* gameObject)
 {
-    ManagedListBase* receivers = UI::SharedListPool<IEventReceiver*>::Get();
+    ReceiverList* receivers = ReceiverListPool()->Get();
     CollectReceiversOf(receiver, gameObject, receivers);
-    const int32_t count = receivers->_size;
-    UI::SharedListPool<IEventReceiver*>::Release(receivers);
+    const int32_t count = receivers->Count();
+    ReceiverListPool()->Release(receivers);
     return count > 0;
 }
 
-bool EventDispatch::ExecuteOn(KestromClass* receiver, GameObject* target, UIEventData* data, EventFunction* function)
+void EventDispatch::Deliver(KestromClass* receiver, ReceiverList* receivers, UIEventData* data, EventFunction* function)
 {
-    ManagedListBase* receivers = UI::SharedListPool<IEventReceiver*>::Get();
-    CollectReceiversOf(receiver, target, receivers);
-    for (int32_t i = 0; i < receivers->_size; ++i)
+    for (int32_t i = 0; i < receivers->Count(); ++i)
     {
-        KestromObject* each = receivers->At(i);
+        KestromObject* each = (*receivers)[i];
         if (each != nullptr && !ManagedIsInstanceOf(each, receiver))
         {
             LogWrongReceiver(receiver, each);
@@ -181,8 +236,15 @@ bool EventDispatch::ExecuteOn(KestromClass* receiver, GameObject* target, UIEven
             Debug::LogExceptionMessage(thrown.GetObject());
         }
     }
-    const int32_t count = receivers->_size;
-    UI::SharedListPool<IEventReceiver*>::Release(receivers);
+}
+
+bool EventDispatch::ExecuteOn(KestromClass* receiver, GameObject* target, UIEventData* data, EventFunction* function)
+{
+    ReceiverList* receivers = ReceiverListPool()->Get();
+    CollectReceiversOf(receiver, target, receivers);
+    Deliver(receiver, receivers, data, function);
+    const int32_t count = receivers->Count();
+    ReceiverListPool()->Release(receivers);
     return count > 0;
 }
 
@@ -233,6 +295,6 @@ UIEventData* EventDispatch::CastEventDataTo(KestromClass* record, UIEventData* d
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { EventDispatch::ManagedClass(); });
+const KestromImageRegistrar s_EventDispatchRegistrar([] { EventDispatch::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

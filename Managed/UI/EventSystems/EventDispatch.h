@@ -71,8 +71,16 @@ struct EventDispatch
     // null root).
     static void CollectTransformChain(GameObject* root, ManagedList<Transform>* chain);
 
+    // The dispatcher's own pool of receiver lists; a list comes back cleared.
+    typedef ManagedList<IEventReceiver> ReceiverList;
+    static UI::ObjectPool<ReceiverList*>* ReceiverListPool();
+    static void ClearReceiverList(ReceiverList* list);
+
     // The same operations over the interface's class record.
     static bool ExecuteOn(KestromClass* receiver, GameObject* target, UIEventData* data, EventFunction* function);
+    // Calls the function for each collected entry in order. An entry that is not a receiver of the
+    // interface and a call that throws are logged, and the next entry runs.
+    static void Deliver(KestromClass* receiver, ReceiverList* receivers, UIEventData* data, EventFunction* function);
     static GameObject* ExecuteUpwardOn(KestromClass* receiver, GameObject* root, UIEventData* data,
                                        EventFunction* function);
     static GameObject* FindReceiverObjectOf(KestromClass* receiver, GameObject* root);

@@ -8,6 +8,7 @@
 #include "Managed/UI/EventSystems/EventDispatch.h"
 #include "Managed/UI/EventSystems/InputModuleBase.h"
 #include "Managed/UI/EventSystems/RaycasterBase.h"
+#include "Managed/UI/EventSystems/TextForm.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
@@ -41,14 +42,20 @@ int32_t CompareAscending(float lhs, float rhs)
 }
 } // namespace
 
+KestromClass* EventSystem::DeclaredClass()
+{
+    static KestromClass* s_Class = ManagedClassDefinition<EventSystem>::Declare(
+        UIImage(), "OrvixEngine.EventSystems", "EventSystem", ManagedClassOf<UIComponentBehaviour>());
+    return s_Class;
+}
+
 KestromClass* EventSystem::ManagedClass()
 {
     typedef void (EventSystem::*Select)(GameObject*, UIEventData*);
     typedef bool (EventSystem::*OverPointer)(int32_t);
     static KestromClass* s_Class = []
     {
-        ManagedClassDefinition<EventSystem> definition(UIImage(), "OrvixEngine.EventSystems", "EventSystem",
-                                                       ManagedClassOf<UIComponentBehaviour>());
+        ManagedClassDefinition<EventSystem> definition(DeclaredClass());
         definition.Field<&EventSystem::m_InputModules>("m_InputModules", kPrivate)
             .Field<&EventSystem::m_ActiveInputModule>("m_ActiveInputModule", kPrivate)
             .Field<&EventSystem::m_InitialSelection>("m_InitialSelection")
@@ -83,7 +90,8 @@ KestromClass* EventSystem::ManagedClass()
             .Method<&EventSystem::OnDisable>("OnDisable", kKestromMethodVirtual)
             .Overriding()
             .Method<&EventSystem::OnApplicationFocus>("OnApplicationFocus")
-            .Method<&EventSystem::Update>("Update");
+            .Method<&EventSystem::Update>("Update")
+            .Method<&EventSystem::ToString>("ToString");
         s_EventSystems = AddManagedStaticField<ManagedList<EventSystem>*>(definition.Class(), "s_EventSystems");
         return definition.Done();
     }();
@@ -284,6 +292,17 @@ void EventSystem::SwitchInputModule(InputModuleBase* module)
     m_ActiveInputModule = module;
 }
 
+KestromString* EventSystem::ToString()
+{
+    TextForm text;
+    text.Line("Selected: ", static_cast<Object*>(m_SelectedObject)).NewLine().NewLine();
+    if (m_ActiveInputModule != nullptr)
+        text.Text(ManagedVirtualOf<&InputModuleBase::ToString>(m_ActiveInputModule));
+    else
+        text.Text("No input module");
+    return text.NewLine().Done();
+}
+
 void EventSystem::Update()
 {
     if (get_current() != this)
@@ -323,6 +342,6 @@ void EventSystem::Update()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { EventSystem::ManagedClass(); });
+const KestromImageRegistrar s_EventSystemRegistrar([] { EventSystem::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

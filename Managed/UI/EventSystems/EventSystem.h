@@ -20,6 +20,8 @@ struct EventSystem : UIComponentBehaviour
     bool m_IsSelecting;
     UIEventData* m_SharedEventData;
 
+    // Declared first: the event records name the system (ManagedDeclaredRecord).
+    static KestromClass* DeclaredClass();
     static KestromClass* ManagedClass();
     void Construct();
 
@@ -53,6 +55,8 @@ struct EventSystem : UIComponentBehaviour
     void OnDisable();
     void OnApplicationFocus(bool hasFocus) { m_HasFocus = hasFocus; }
     void Update();
+    // The selection, two empty lines, then the active module's own text.
+    KestromString* ToString();
 
 private:
     void SwitchInputModule(InputModuleBase* module);

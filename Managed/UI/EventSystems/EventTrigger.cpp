@@ -191,7 +191,7 @@ void EventTrigger::OnCancel(UIEventData* data)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_EventTriggerRegistrar(
     []
     {
         EventTrigger::ManagedClass();

@@ -4,7 +4,9 @@
 
 #include "Managed/UI/EventSystems/EventDispatch.h"
 #include "Managed/UI/EventSystems/EventSystem.h"
+#include "Managed/UI/EventSystems/TextForm.h"
 #include "Managed/UI/UIImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/AttributeHelperEngine.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
@@ -16,40 +18,48 @@ namespace
 const uint32_t kPrivate = 0x1;
 } // namespace
 
+KestromClass* InputModuleBase::DeclaredClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<InputModuleBase>::Declare(UIImage(), "OrvixEngine.EventSystems", "InputModuleBase",
+                                                         ManagedClassOf<UIComponentBehaviour>(), kKestromClassAbstract);
+    return s_Class;
+}
+
 KestromClass* InputModuleBase::ManagedClass()
 {
     constexpr uint32_t kVirtual = kKestromMethodVirtual;
     typedef MoveDirection (*Classify)(float, float, float);
-    static KestromClass* s_Class =
-        ManagedClassDefinition<InputModuleBase>(UIImage(), "OrvixEngine.EventSystems", "InputModuleBase",
-                                                ManagedClassOf<UIComponentBehaviour>(), kKestromClassAbstract)
-            .Field<&InputModuleBase::m_RaycastCache>("m_RaycastCache", kPrivate)
-            .Field<&InputModuleBase::m_MoveEventInfo>("m_MoveEventInfo", kPrivate)
-            .Field<&InputModuleBase::m_EventSystem>("m_EventSystem", kPrivate)
-            .Field<&InputModuleBase::m_SharedEventData>("m_SharedEventData", kPrivate)
-            .Field<&InputModuleBase::m_InputOverride>("m_InputOverride", kPrivate)
-            .Field<&InputModuleBase::m_DefaultInputSource>("m_DefaultInputSource", kPrivate)
-            .Method<&InputModuleBase::Construct>(".ctor")
-            .Method<&InputModuleBase::get_eventSystem>("get_eventSystem")
-            .Method<&InputModuleBase::get_inputSource>("get_inputSource")
-            .Method<&InputModuleBase::Process>("Process", kVirtual | kKestromMethodAbstract)
-            .Method<&InputModuleBase::GetMoveEventInfo>("GetMoveEventInfo", kVirtual)
-            .Method<&InputModuleBase::GetSharedEventData>("GetSharedEventData", kVirtual)
-            .Method<&InputModuleBase::IsPointerOverObject>("IsPointerOverObject", kVirtual)
-            .Method<&InputModuleBase::ShouldActivate>("ShouldActivate", kVirtual)
-            .Method<&InputModuleBase::Deactivate>("Deactivate", kVirtual)
-            .Method<&InputModuleBase::Activate>("Activate", kVirtual)
-            .Method<&InputModuleBase::UpdateState>("UpdateState", kVirtual)
-            .Method<&InputModuleBase::IsSupported>("IsSupported", kVirtual)
-            .Method<&InputModuleBase::OnEnable>("OnEnable", kVirtual)
-            .Overriding()
-            .Method<&InputModuleBase::OnDisable>("OnDisable", kVirtual)
-            .Overriding()
-            .Method<&InputModuleBase::FirstValidRaycast>("FirstValidRaycast")
-            .Method<static_cast<Classify>(&InputModuleBase::ClassifyMove)>("ClassifyMove")
-            .Method<&InputModuleBase::FindCommonAncestor>("FindCommonAncestor")
-            .Method<&InputModuleBase::UpdateHover>("UpdateHover")
-            .Done();
+    static KestromClass* s_Class = ManagedClassDefinition<InputModuleBase>(DeclaredClass())
+                                       .Attribute(RequiredComponentsAttribute::New(TypeOf<EventSystem>()))
+                                       .Field<&InputModuleBase::m_RaycastCache>("m_RaycastCache", kPrivate)
+                                       .Field<&InputModuleBase::m_MoveEventInfo>("m_MoveEventInfo", kPrivate)
+                                       .Field<&InputModuleBase::m_EventSystem>("m_EventSystem", kPrivate)
+                                       .Field<&InputModuleBase::m_SharedEventData>("m_SharedEventData", kPrivate)
+                                       .Field<&InputModuleBase::m_InputOverride>("m_InputOverride", kPrivate)
+                                       .Field<&InputModuleBase::m_DefaultInputSource>("m_DefaultInputSource", kPrivate)
+                                       .Method<&InputModuleBase::Construct>(".ctor")
+                                       .Method<&InputModuleBase::get_eventSystem>("get_eventSystem")
+                                       .Method<&InputModuleBase::get_inputSource>("get_inputSource")
+                                       .Method<&InputModuleBase::Process>("Process", kVirtual | kKestromMethodAbstract)
+                                       .Method<&InputModuleBase::GetMoveEventInfo>("GetMoveEventInfo", kVirtual)
+                                       .Method<&InputModuleBase::GetSharedEventData>("GetSharedEventData", kVirtual)
+                                       .Method<&InputModuleBase::IsPointerOverObject>("IsPointerOverObject", kVirtual)
+                                       .Method<&InputModuleBase::ShouldActivate>("ShouldActivate", kVirtual)
+                                       .Method<&InputModuleBase::Deactivate>("Deactivate", kVirtual)
+                                       .Method<&InputModuleBase::Activate>("Activate", kVirtual)
+                                       .Method<&InputModuleBase::UpdateState>("UpdateState", kVirtual)
+                                       .Method<&InputModuleBase::IsSupported>("IsSupported", kVirtual)
+                                       .Method<&InputModuleBase::ToString>("ToString", kVirtual)
+                                       .Method<&InputModuleBase::OnEnable>("OnEnable", kVirtual)
+                                       .Overriding()
+                                       .Method<&InputModuleBase::OnDisable>("OnDisable", kVirtual)
+                                       .Overriding()
+                                       .Method<&InputModuleBase::FirstValidRaycast>("FirstValidRaycast")
+                                       .Method<static_cast<Classify>(&InputModuleBase::ClassifyMove)>("ClassifyMove")
+                                       .Method<&InputModuleBase::FindCommonAncestor>("FindCommonAncestor")
+                                       .Method<&InputModuleBase::UpdateHover>("UpdateHover")
+                                       .Done();
     return s_Class;
 }
 
@@ -85,6 +95,11 @@ void InputModuleBase::OnEnable()
     if (m_EventSystem == nullptr)
         KestromThrowCorlib("NullReferenceException", nullptr);
     m_EventSystem->RefreshModules();
+}
+
+KestromString* InputModuleBase::ToString()
+{
+    return TextForm().Text(ManagedClassFullName(klass).c_str()).Done();
 }
 
 void InputModuleBase::OnDisable()
@@ -182,6 +197,6 @@ UIEventData* InputModuleBase::GetSharedEventData()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { InputModuleBase::ManagedClass(); });
+const KestromImageRegistrar s_InputModuleBaseRegistrar([] { InputModuleBase::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

@@ -17,6 +17,8 @@ struct InputModuleBase : UIComponentBehaviour
     InputSource* m_InputOverride;
     InputSource* m_DefaultInputSource;
 
+    // Declared first: event records name the active module (ManagedDeclaredRecord).
+    static KestromClass* DeclaredClass();
     static KestromClass* ManagedClass();
     void Construct();
 
@@ -34,6 +36,8 @@ struct InputModuleBase : UIComponentBehaviour
     void Activate() {}
     void UpdateState() {}
     bool IsSupported() { return true; }
+    // The class's full name, as for any object; the pointer modules describe their records.
+    KestromString* ToString();
 
     void OnEnable();
     void OnDisable();

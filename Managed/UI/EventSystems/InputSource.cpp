@@ -86,6 +86,6 @@ bool InputReads::ButtonDown(InputSource* source, KestromString* buttonName)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { InputSource::ManagedClass(); });
+const KestromImageRegistrar s_InputSourceRegistrar([] { InputSource::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

@@ -113,7 +113,7 @@ void ObjectDisposal::DestroyImmediate(Object* object)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_PhysicsQueryCacheRegistrar(
     []
     {
         PhysicsQueryCache::ManagedClass();

@@ -6,6 +6,7 @@
 
 #include "Managed/UI/EventSystems/PhysicsQueryCache.h"
 #include "Managed/UI/UIImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/AttributeHelperEngine.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Renderer.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
@@ -75,6 +76,7 @@ KestromClass* PhysicsRaycaster::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<PhysicsRaycaster>(UIImage(), "OrvixEngine.EventSystems", "PhysicsRaycaster",
                                                  ManagedClassOf<RaycasterBase>())
+            .Attribute(RequiredComponentsAttribute::New(TypeOf<Camera>()))
             .Field<&PhysicsRaycaster::m_EventCamera>("m_EventCamera", kPrivate)
             .Field<&PhysicsRaycaster::m_LayerMask>("m_LayerMask")
             .Field<&PhysicsRaycaster::m_MaxHits>("m_MaxHits")
@@ -208,7 +210,7 @@ void Physics2DRaycaster::Raycast(PointerEventInfo* eventData, ManagedValueList<R
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_PhysicsRaycasterRegistrar(
     []
     {
         PhysicsRaycaster::ManagedClass();

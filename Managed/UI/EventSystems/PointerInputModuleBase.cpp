@@ -2,6 +2,7 @@
 
 #include "Managed/UI/EventSystems/EventDispatch.h"
 #include "Managed/UI/EventSystems/EventSystem.h"
+#include "Managed/UI/EventSystems/TextForm.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Cursor.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TimeAndRandom.h"
@@ -143,6 +144,8 @@ KestromClass* PointerInputModuleBase::ManagedClass()
             .Method<&PointerInputModuleBase::ProcessMove>("ProcessMove", kVirtual)
             .Method<&PointerInputModuleBase::ProcessDrag>("ProcessDrag", kVirtual)
             .Method<&PointerInputModuleBase::IsPointerOverObject>("IsPointerOverObject", kVirtual)
+            .Overriding()
+            .Method<&PointerInputModuleBase::ToString>("ToString", kVirtual)
             .Overriding()
             .Method<&PointerInputModuleBase::GetPointerData>("GetPointerData")
             .Method<&PointerInputModuleBase::RemovePointerData>("RemovePointerData")
@@ -310,6 +313,16 @@ void PointerInputModuleBase::ProcessDrag(PointerEventInfo* data)
     Send<IDragReceiver>(data->m_DragObject, data);
 }
 
+KestromString* PointerInputModuleBase::ToString()
+{
+    TextForm text;
+    text.Text("Pointer input module: ").Text(ManagedClassFullName(klass).c_str()).NewLine();
+    for (int32_t i = 0; i < m_PointerData->Count(); ++i)
+        if (PointerEventInfo* record = (*m_PointerData)[i])
+            text.Line("Pointer: ", record->m_PointerId).Text(record->ToString());
+    return text.Done();
+}
+
 bool PointerInputModuleBase::IsPointerOverObject(int32_t pointerId)
 {
     PointerEventInfo* data = GetLastPointerEventData(pointerId);
@@ -427,7 +440,7 @@ bool PointerInputModuleBase::ProcessTouchEvents()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_PointerInputModuleBaseRegistrar(
     []
     {
         FramePressStateClass();

@@ -79,6 +79,8 @@ struct PointerInputModuleBase : InputModuleBase
     void ProcessMove(PointerEventInfo* data);
     void ProcessDrag(PointerEventInfo* data);
     bool IsPointerOverObject(int32_t pointerId);
+    // A heading with the module's type, then each pointer record under its id.
+    KestromString* ToString();
 
     // The touch press and release both touch modules share.
     void ProcessTouchPress(PointerEventInfo* data, bool pressed, bool released);

@@ -1,6 +1,8 @@
 #include "Managed/UI/EventSystems/RaycasterBase.h"
 
+#include "Managed/UI/EventSystems/TextForm.h"
 #include "Managed/UI/UIImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualMember.h"
@@ -13,12 +15,19 @@ namespace
 KestromField* s_Raycasters = nullptr;
 } // namespace
 
+KestromClass* RaycasterBase::DeclaredClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<RaycasterBase>::Declare(UIImage(), "OrvixEngine.EventSystems", "RaycasterBase",
+                                                       ManagedClassOf<UIComponentBehaviour>(), kKestromClassAbstract);
+    return s_Class;
+}
+
 KestromClass* RaycasterBase::ManagedClass()
 {
     constexpr uint32_t kVirtual = kKestromMethodVirtual;
     static KestromClass* s_Class =
-        ManagedClassDefinition<RaycasterBase>(UIImage(), "OrvixEngine.EventSystems", "RaycasterBase",
-                                              ManagedClassOf<UIComponentBehaviour>(), kKestromClassAbstract)
+        ManagedClassDefinition<RaycasterBase>(DeclaredClass())
             .Method<&RaycasterBase::Raycast>("Raycast", kVirtual | kKestromMethodAbstract)
             .Method<&RaycasterBase::get_eventCamera>("get_eventCamera", kVirtual | kKestromMethodAbstract)
             .Method<&RaycasterBase::get_priority>("get_priority", kVirtual)
@@ -28,8 +37,23 @@ KestromClass* RaycasterBase::ManagedClass()
             .Overriding()
             .Method<&RaycasterBase::OnDisable>("OnDisable", kVirtual)
             .Overriding()
+            .Method<&RaycasterBase::ToString>("ToString")
             .Done();
     return s_Class;
+}
+
+KestromString* RaycasterBase::ToString()
+{
+    return TextForm()
+        .Text("Object: ")
+        .Value(static_cast<Object*>(get_gameObject()))
+        .Text(", camera: ")
+        .Value(static_cast<Object*>(EventCameraVirtual()))
+        .Text(", sort order priority: ")
+        .Value(SortOrderPriorityVirtual())
+        .Text(", render order priority: ")
+        .Value(RenderOrderPriorityVirtual())
+        .Done();
 }
 
 void RaycasterBase::OnEnable()
@@ -99,7 +123,7 @@ void RaycasterRegistry::RemoveRaycaster(RaycasterBase* raycaster)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_RaycasterBaseRegistrar(
     []
     {
         RaycasterBase::ManagedClass();

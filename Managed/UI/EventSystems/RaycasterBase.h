@@ -11,6 +11,8 @@ namespace OrvixEngine::EventSystems
 {
 struct RaycasterBase : UIComponentBehaviour
 {
+    // Declared first: hit records name their raycaster (ManagedDeclaredRecord).
+    static KestromClass* DeclaredClass();
     static KestromClass* ManagedClass();
 
     // Virtual, in slot order.
@@ -22,6 +24,8 @@ struct RaycasterBase : UIComponentBehaviour
 
     void OnEnable();
     void OnDisable();
+    // One line: the game object, the event camera and the two priorities.
+    KestromString* ToString();
 
     // Through the class's overrides.
     void RaycastVirtual(PointerEventInfo* eventData, ManagedValueList<RaycastResult>* results);

@@ -75,7 +75,7 @@ KestromClass* ReceiverInterfaceOf(EventKind kind)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_ReceiversRegistrar(
     []
     {
         IEventReceiver::ManagedClass();

@@ -288,6 +288,6 @@ void StandaloneInputModule::ProcessMousePress(MouseButtonEventInfo* info)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { StandaloneInputModule::ManagedClass(); });
+const KestromImageRegistrar s_StandaloneInputModuleRegistrar([] { StandaloneInputModule::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

@@ -1,5 +1,6 @@
 #include "Managed/UI/EventSystems/TouchInputModule.h"
 
+#include "Managed/UI/EventSystems/TextForm.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualMember.h"
@@ -31,8 +32,29 @@ KestromClass* TouchInputModule::ManagedClass()
             .Overriding()
             .Method<&TouchInputModule::Deactivate>("Deactivate", kVirtual)
             .Overriding()
+            .Method<&TouchInputModule::ToString>("ToString", kVirtual)
+            .Overriding()
             .Done();
     return s_Class;
+}
+
+KestromString* TouchInputModule::ToString()
+{
+    TextForm text;
+    if (UseFakeInput())
+    {
+        text.Text("Touch input module, the mouse faking touches").NewLine();
+        if (PointerEventInfo* left = GetLastPointerEventData(-1))
+            text.Text(left->ToString());
+        return text.Done();
+    }
+    text.Text("Touch input module").NewLine();
+    for (int32_t i = 0; i < m_PointerData->Count(); ++i)
+    {
+        PointerEventInfo* record = (*m_PointerData)[i];
+        text.Text("[").Value(record->m_PointerId).Text(", ").Text(record->ToString()).Text("]").NewLine();
+    }
+    return text.Done();
 }
 
 bool TouchInputModule::UseFakeInput()
@@ -93,6 +115,6 @@ void TouchInputModule::FakeTouches()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TouchInputModule::ManagedClass(); });
+const KestromImageRegistrar s_TouchInputModuleRegistrar([] { TouchInputModule::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

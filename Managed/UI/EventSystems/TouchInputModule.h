@@ -22,6 +22,9 @@ struct TouchInputModule : PointerInputModuleBase
     bool ShouldActivate();
     void Process();
     void Deactivate() { ClearSelection(); }
+    // Whether the mouse stands in for touches, then the left mouse record (faked) or each pointer
+    // record as a "[id, record]" pair.
+    KestromString* ToString();
 
 private:
     void FakeTouches();

@@ -37,6 +37,6 @@ bool UIComponentBehaviour::IsActiveVirtual()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { UIComponentBehaviour::ManagedClass(); });
+const KestromImageRegistrar s_UIComponentBehaviourRegistrar([] { UIComponentBehaviour::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::EventSystems

@@ -327,7 +327,7 @@ void DefineSendMouseEvents()
     s_Records = r;
 }
 
-const KestromImageRegistrar s_Registrar(&DefineSendMouseEvents);
+const KestromImageRegistrar s_SendMouseEventsRegistrar(&DefineSendMouseEvents);
 } // namespace
 
 float MousePickDistance(float nearClip, float farClip, float dz)

@@ -459,7 +459,7 @@ KestromClass* RemoteSettings::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_AnalyticsRegistrar(
     []
     {
         AnalyticsApi::AnalyticsResultClass();

@@ -135,6 +135,6 @@ void DefineAnimationModule()
     PlayModeClass();
     Animation::ManagedClass();
 }
-const KestromImageRegistrar s_Registrar(&DefineAnimationModule);
+const KestromImageRegistrar s_AnimationEventRegistrar(&DefineAnimationModule);
 } // namespace
 } // namespace OrvixEngine

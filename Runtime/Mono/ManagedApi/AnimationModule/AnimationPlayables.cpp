@@ -105,7 +105,7 @@ void AnimatorControllerPlayable::SetHandle(PlayableHandle handle)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_AnimationPlayablesRegistrar(
     []
     {
         AnimationClipPlayable::ManagedClass();

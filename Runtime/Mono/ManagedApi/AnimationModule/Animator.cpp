@@ -103,6 +103,6 @@ bool Animator::get_hasBoundPlayables()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Animator::ManagedClass(); });
+const KestromImageRegistrar s_AnimatorRegistrar([] { Animator::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

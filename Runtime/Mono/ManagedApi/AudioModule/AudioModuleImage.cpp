@@ -35,5 +35,5 @@ void DefineAudioModule()
     Audio::AudioMixerPlayable::ManagedClass();
     Audio::AudioPlayableOutput::ManagedClass();
 }
-const KestromImageRegistrar s_Registrar(&DefineAudioModule);
+const KestromImageRegistrar s_AudioModuleImageRegistrar(&DefineAudioModule);
 } // namespace

@@ -86,7 +86,7 @@ KestromClass* Gradient::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_AnimationCurveRegistrar(
     []
     {
         Keyframe::ManagedClass();

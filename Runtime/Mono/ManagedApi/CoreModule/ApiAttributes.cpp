@@ -75,7 +75,7 @@ DocsHiddenAttribute* DocsHiddenAttribute::New()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_ApiAttributesRegistrar(
     []
     {
         ParameterDefaultAttribute::ManagedClass();

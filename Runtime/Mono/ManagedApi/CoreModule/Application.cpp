@@ -221,7 +221,7 @@ void Application::CallLogCallback(KestromString* message, KestromString* stackTr
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_ApplicationRegistrar(
     []
     {
         Application::ManagedClass();

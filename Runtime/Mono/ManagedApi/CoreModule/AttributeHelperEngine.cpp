@@ -184,7 +184,7 @@ int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(ManagedSystemType* ty
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_AttributeHelperEngineRegistrar(
     []
     {
         RequiredComponentsAttribute::ManagedClass();

@@ -495,7 +495,7 @@ KestromClass* IntRange::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_ColorRegistrar(
     []
     {
         Color::ManagedClass();

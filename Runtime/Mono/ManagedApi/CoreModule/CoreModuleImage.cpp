@@ -15,5 +15,5 @@ void DefineEngineImages()
     KestromDefineImage(kEngineImage);
     CoreModuleImage();
 }
-const KestromImageRegistrar s_Registrar(&DefineEngineImages);
+const KestromImageRegistrar s_CoreModuleImageRegistrar(&DefineEngineImages);
 } // namespace

@@ -99,7 +99,7 @@ KestromObject* SetupCoroutine::InvokeMember(KestromObject* behaviour, KestromStr
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_CoroutinesRegistrar(
     []
     {
         ConditionYieldInstruction::ManagedClass();

@@ -34,6 +34,6 @@ bool Cursor::IsLocked()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Cursor::ManagedClass(); });
+const KestromImageRegistrar s_CursorRegistrar([] { Cursor::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

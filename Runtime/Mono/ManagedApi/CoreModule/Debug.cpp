@@ -367,7 +367,7 @@ bool Debug::get_isDebugBuild()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_DebugRegistrar(
     []
     {
         LogTypeClass();

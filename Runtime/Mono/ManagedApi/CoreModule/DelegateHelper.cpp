@@ -52,6 +52,6 @@ KestromMethodInfo* DelegateHelper::GetMethodInformation(KestromObject* delegate)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { DelegateHelper::ManagedClass(); });
+const KestromImageRegistrar s_DelegateHelperRegistrar([] { DelegateHelper::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

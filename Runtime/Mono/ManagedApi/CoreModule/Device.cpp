@@ -38,7 +38,7 @@ KestromClass* Device::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Device::ManagedClass(); });
+const KestromImageRegistrar s_DeviceRegistrar([] { Device::ManagedClass(); });
 } // namespace
 } // namespace iOS
 } // namespace OrvixEngine

@@ -38,9 +38,11 @@ EditModeExecutionAttribute* EditModeExecutionAttribute::New()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] {
-    DrivenPropertyTracker::ManagedClass();
-    EditModeExecutionAttribute::ManagedClass();
-});
+const KestromImageRegistrar s_EditorMarkersRegistrar(
+    []
+    {
+        DrivenPropertyTracker::ManagedClass();
+        EditModeExecutionAttribute::ManagedClass();
+    });
 } // namespace
 } // namespace OrvixEngine

@@ -538,21 +538,23 @@ void PlayerConnection::DisconnectedCallback(int32_t playerId)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] {
-    Display::ManagedClass();
-    Display::DisplaysUpdatedHandlerClass();
-    CullingGroupStateEvent::ManagedClass();
-    CullingGroup::ManagedClass();
-    CullingGroup::StateChangeHandlerClass();
-    CSSLayout::MeasureModeClass();
-    CSSLayout::MeasuredSize::ManagedClass();
-    CSSLayout::MeasureFunctionClass();
-    CSSLayout::Native::ManagedClass();
-    ManagedStreamHelpers::ManagedClass();
-    Networking::PlayerConnection::EditorMessageArgs::ManagedClass();
-    Networking::PlayerConnection::MessageSubscription::ManagedClass();
-    Networking::PlayerConnection::EditorConnectionEvents::ManagedClass();
-    Networking::PlayerConnection::PlayerConnection::ManagedClass();
-});
+const KestromImageRegistrar s_EngineServicesRegistrar(
+    []
+    {
+        Display::ManagedClass();
+        Display::DisplaysUpdatedHandlerClass();
+        CullingGroupStateEvent::ManagedClass();
+        CullingGroup::ManagedClass();
+        CullingGroup::StateChangeHandlerClass();
+        CSSLayout::MeasureModeClass();
+        CSSLayout::MeasuredSize::ManagedClass();
+        CSSLayout::MeasureFunctionClass();
+        CSSLayout::Native::ManagedClass();
+        ManagedStreamHelpers::ManagedClass();
+        Networking::PlayerConnection::EditorMessageArgs::ManagedClass();
+        Networking::PlayerConnection::MessageSubscription::ManagedClass();
+        Networking::PlayerConnection::EditorConnectionEvents::ManagedClass();
+        Networking::PlayerConnection::PlayerConnection::ManagedClass();
+    });
 } // namespace
 } // namespace OrvixEngine

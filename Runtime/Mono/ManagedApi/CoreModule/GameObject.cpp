@@ -414,7 +414,7 @@ void MonoBehaviour::Invoke(KestromString* methodName, float time)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_GameObjectRegistrar(
     []
     {
         SendMessageOptionsClass();

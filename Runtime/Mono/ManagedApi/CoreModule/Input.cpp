@@ -184,7 +184,7 @@ KestromClass* Input::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_InputRegistrar(
     []
     {
         Touch::ManagedClass();

@@ -147,7 +147,7 @@ MarkerAttribute* MarkerAttribute::New()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_InternalUtilitiesRegistrar(
     []
     {
         FloatLimits::ManagedClass();

@@ -17,9 +17,8 @@ namespace OrvixEngine
 {
 namespace
 {
-// ECMA-335 type attributes: public, sealed; field attributes: private.
+// ECMA-335 type attributes: public, sealed.
 const uint32_t kPublicSealed = 0x101;
-const uint32_t kPrivateField = 0x1;
 
 void DefineMarkerAttributes(KestromImage* image)
 {
@@ -57,15 +56,15 @@ void DefineListedRecords()
     KestromDefineClass(core, "OrvixEngine", "AssetBundleCreateRequest", operation, 0, kPublicSealed);
     KestromDefineClass(core, "OrvixEngine", "AssetBundleRequest", operation, 0, kPublicSealed);
     KestromClass* resourceRequest = KestromDefineClass(core, "OrvixEngine", "ResourceRequest", operation);
-    KestromAddField(resourceRequest, "m_Path", &KestromCorlib().stringClass->type, kPrivateField);
-    KestromAddField(resourceRequest, "m_Type", &KestromCorlib().typeClass->type, kPrivateField);
+    KestromAddField(resourceRequest, "m_Path", &KestromCorlib().stringClass->type, kKestromFieldPrivate);
+    KestromAddField(resourceRequest, "m_Type", &KestromCorlib().typeClass->type, kKestromFieldPrivate);
     KestromClass* scriptOutput = KestromDefineClass(core, "OrvixEngine.Playables", "ScriptPlayableOutput", nullptr,
                                                     kKestromClassValueType, kPublicSealed);
-    KestromAddField(scriptOutput, "m_Handle", &ManagedClassOf<Playables::PlayableOutputHandle>()->type, kPrivateField);
+    KestromAddField(scriptOutput, "m_Handle", &ManagedClassOf<Playables::PlayableOutputHandle>()->type, kKestromFieldPrivate);
     KestromDefineClass(KestromDefineImage(kTilemapModuleImage), "OrvixEngine.Tilemaps", "Tile",
                        ManagedClassOf<ScriptableObject>());
 }
 
-const KestromImageRegistrar s_Registrar(&DefineListedRecords);
+const KestromImageRegistrar s_ListedRecordsRegistrar(&DefineListedRecords);
 } // namespace
 } // namespace OrvixEngine

@@ -543,7 +543,7 @@ KestromClass* Quaternion::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_MathfRegistrar(
     []
     {
         Mathf::ManagedClass();

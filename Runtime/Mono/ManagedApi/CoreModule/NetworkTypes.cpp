@@ -122,7 +122,7 @@ void BitStream::Serialize(NetworkViewID* value)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_NetworkTypesRegistrar(
     []
     {
         NetworkPlayer::ManagedClass();

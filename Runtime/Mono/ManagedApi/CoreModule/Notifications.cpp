@@ -104,7 +104,7 @@ void RemoteNotification::Finalize(KestromObject* object)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_NotificationsRegistrar(
     []
     {
         LocalNotification::ManagedClass();

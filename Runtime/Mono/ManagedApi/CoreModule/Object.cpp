@@ -197,6 +197,6 @@ ManagedSystemType* TypeOfClass(KestromClass* klass)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Object::ManagedClass(); });
+const KestromImageRegistrar s_ObjectRegistrar([] { Object::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

@@ -50,6 +50,6 @@ void OrvixException::Construct(KestromString* message)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { OrvixException::ManagedClass(); });
+const KestromImageRegistrar s_OrvixExceptionRegistrar([] { OrvixException::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

@@ -96,7 +96,7 @@ void ClassLibraryInitializer::Init()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_OrvixLogWriterRegistrar(
     []
     {
         OrvixLogWriter::ManagedClass();

@@ -83,7 +83,7 @@ KestromClass* PlayableBehaviour::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_PlayableAssetRegistrar(
     []
     {
         PlayableAsset::ManagedClass();

@@ -153,7 +153,7 @@ KestromClass* PlayableGraph::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_PlayablesRegistrar(
     []
     {
         PlayableGraph::ManagedClass();

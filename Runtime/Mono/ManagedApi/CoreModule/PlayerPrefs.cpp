@@ -77,7 +77,7 @@ void PlayerPrefs::Save()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_PlayerPrefsRegistrar(
     []
     {
         PlayerPrefsError::ManagedClass();

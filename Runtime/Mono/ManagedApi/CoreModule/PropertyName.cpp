@@ -83,7 +83,7 @@ void PropertyNameUtils::PropertyNameFromString_Injected(KestromString* name, Pro
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_PropertyNameRegistrar(
     []
     {
         PropertyName::ManagedClass();

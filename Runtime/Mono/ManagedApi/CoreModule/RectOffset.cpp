@@ -147,6 +147,6 @@ KestromClass* RectOffset::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { RectOffset::ManagedClass(); });
+const KestromImageRegistrar s_RectOffsetRegistrar([] { RectOffset::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

@@ -68,6 +68,7 @@ void RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { RectTransform::ReapplyDrivenProperties::ManagedClass(); });
+const KestromImageRegistrar s_RectTransformDrivenRegistrar([]
+                                                           { RectTransform::ReapplyDrivenProperties::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

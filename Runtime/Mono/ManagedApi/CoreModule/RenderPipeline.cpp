@@ -154,7 +154,7 @@ KestromClass* RenderPipelineManager::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_RenderPipelineRegistrar(
     []
     {
         RenderLoopContext::ManagedClass();

@@ -49,6 +49,6 @@ Object* Resources::GetBuiltinResource(ManagedSystemType* type, KestromString* pa
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Resources::ManagedClass(); });
+const KestromImageRegistrar s_ResourcesRegistrar([] { Resources::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

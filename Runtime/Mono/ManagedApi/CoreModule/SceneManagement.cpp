@@ -321,7 +321,7 @@ void SceneManager::Internal_ActiveSceneChanged(Scene previousActiveScene, Scene 
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_SceneManagementRegistrar(
     []
     {
         AsyncOperation::ManagedClass();

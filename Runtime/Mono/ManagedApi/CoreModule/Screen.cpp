@@ -42,6 +42,6 @@ KestromClass* Screen::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { Screen::ManagedClass(); });
+const KestromImageRegistrar s_ScreenRegistrar([] { Screen::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

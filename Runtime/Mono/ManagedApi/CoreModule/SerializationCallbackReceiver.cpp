@@ -21,6 +21,6 @@ KestromClass* SerializationCallbackReceiverInterface()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { SerializationCallbackReceiverInterface(); });
+const KestromImageRegistrar s_SerializationCallbackReceiverRegistrar([] { SerializationCallbackReceiverInterface(); });
 } // namespace
 } // namespace OrvixEngine

@@ -109,7 +109,7 @@ SpriteAtlasManager::AtlasRegistration* SpriteAtlasManager::RegistrationDelegate(
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_SpriteAtlasManagerRegistrar(
     []
     {
         SpriteAtlas::ManagedClass();

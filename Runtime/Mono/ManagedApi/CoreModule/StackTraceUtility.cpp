@@ -341,6 +341,6 @@ KestromString* StackTraceUtility::PostprocessStacktrace(KestromString* textObjec
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { StackTraceUtility::ManagedClass(); });
+const KestromImageRegistrar s_StackTraceUtilityRegistrar([] { StackTraceUtility::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

@@ -116,7 +116,7 @@ void OrvixSynchronizationContext::RunQueuedWork()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_SynchronizationContextRegistrar(
     []
     {
         OrvixSynchronizationContext::SendOrPostCallbackClass();

@@ -72,7 +72,7 @@ bool SystemInfo::SupportsRenderTextureFormat(RenderTextureFormat format)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_SystemInfoRegistrar(
     []
     {
         SystemLanguageClass();

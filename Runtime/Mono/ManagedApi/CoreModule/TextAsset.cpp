@@ -29,6 +29,6 @@ KestromClass* TextAsset::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TextAsset::ManagedClass(); });
+const KestromImageRegistrar s_TextAssetRegistrar([] { TextAsset::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

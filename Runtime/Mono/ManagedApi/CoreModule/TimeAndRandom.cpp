@@ -110,7 +110,7 @@ int32_t Random::RandomRangeInt(int32_t min, int32_t max)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_TimeAndRandomRegistrar(
     []
     {
         Time::ManagedClass();

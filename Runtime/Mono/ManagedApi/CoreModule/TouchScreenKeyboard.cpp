@@ -187,7 +187,7 @@ KestromClass* TouchScreenKeyboard::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_TouchScreenKeyboardRegistrar(
     []
     {
         TouchScreenKeyboard_InternalConstructorHelperArguments::ManagedClass();

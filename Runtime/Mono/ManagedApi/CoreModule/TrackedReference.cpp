@@ -47,6 +47,6 @@ int32_t TrackedReference::GetHashCode()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TrackedReference::ManagedClass(); });
+const KestromImageRegistrar s_TrackedReferenceRegistrar([] { TrackedReference::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

@@ -466,7 +466,7 @@ KestromClass* RectTransform::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_TransformRegistrar(
     []
     {
         SpaceClass();

@@ -133,7 +133,7 @@ KestromClass* EventFunctionClass(KestromClass* handler)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_UICollectionsRegistrar(
     []
     {
         const KestromCorlibClasses& corlib = KestromCorlib();

@@ -106,6 +106,6 @@ void UnhandledExceptionHandler::NativeUnhandledExceptionHandler(KestromString* e
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { UnhandledExceptionHandler::ManagedClass(); });
+const KestromImageRegistrar s_UnhandledExceptionHandlerRegistrar([] { UnhandledExceptionHandler::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

@@ -705,7 +705,7 @@ KestromClass* Vector4::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_VectorRegistrar(
     []
     {
         Vector2::ManagedClass();

@@ -89,7 +89,7 @@ bool WaitForRealtimeSeconds::get_keepWaiting()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_WaitInstructionsRegistrar(
     []
     {
         WaitForEndOfFrame::ManagedClass();

@@ -563,7 +563,7 @@ KestromClass* GameCenterPlatform::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_GameCenterPlatformRegistrar(
     []
     {
         GcLeaderboard::ManagedClass();

@@ -116,7 +116,7 @@ KestromClass* GcScoreData::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_GameCenterRecordsRegistrar(
     []
     {
         GcUserProfileData::ManagedClass();

@@ -373,7 +373,7 @@ KestromClass* Leaderboard::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_SocialTypesRegistrar(
     []
     {
         GameCenterModuleImage();

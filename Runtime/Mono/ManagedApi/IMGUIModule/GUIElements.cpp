@@ -69,7 +69,7 @@ KestromClass* GUILayer::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_GUIElementsRegistrar(
     []
     {
         GUIElement::ManagedClass();

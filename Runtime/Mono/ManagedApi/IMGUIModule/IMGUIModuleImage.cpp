@@ -42,5 +42,5 @@ void DefineIMGUIModule()
     GUILayoutUtility::ManagedClass();
     LayoutCache::ManagedClass();
 }
-const KestromImageRegistrar s_Registrar(&DefineIMGUIModule);
+const KestromImageRegistrar s_IMGUIModuleImageRegistrar(&DefineIMGUIModule);
 } // namespace

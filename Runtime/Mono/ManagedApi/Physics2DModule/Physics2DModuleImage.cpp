@@ -31,5 +31,5 @@ void DefinePhysics2DModule()
     Collision2D::ManagedClass();
     Physics2D::ManagedClass();
 }
-const KestromImageRegistrar s_Registrar(&DefinePhysics2DModule);
+const KestromImageRegistrar s_Physics2DModuleImageRegistrar(&DefinePhysics2DModule);
 } // namespace

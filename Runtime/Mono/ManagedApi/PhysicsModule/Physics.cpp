@@ -237,6 +237,6 @@ void DefinePhysicsModule()
     ControllerColliderHit::ManagedClass();
     Physics::ManagedClass();
 }
-const KestromImageRegistrar s_Registrar(&DefinePhysicsModule);
+const KestromImageRegistrar s_PhysicsRegistrar(&DefinePhysicsModule);
 } // namespace
 } // namespace OrvixEngine

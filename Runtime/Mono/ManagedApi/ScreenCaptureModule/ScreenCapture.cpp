@@ -37,7 +37,7 @@ KestromClass* ScreenCapture::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_ScreenCaptureRegistrar(
     []
     {
         ScreenCaptureModuleImage();

@@ -60,6 +60,6 @@ void DefineTextRenderingModule()
     UILineInfo::ManagedClass();
     TextGenerator::ManagedClass();
 }
-const KestromImageRegistrar s_Registrar(&DefineTextRenderingModule);
+const KestromImageRegistrar s_TextRenderingModuleImageRegistrar(&DefineTextRenderingModule);
 } // namespace
 } // namespace OrvixEngine

@@ -150,11 +150,17 @@ public:
         g_ManagedClassDefined<C> = m_Class;
     }
 
-    // A generic instance (KestromInflateClass of a definition without a field builder): the C++
-    // template instance that stands for it names its fields and methods here, as a class does.
-    explicit ManagedClassDefinition(KestromClass* genericInstance) : m_Class(genericInstance)
+    // A record made before: a generic instance (KestromInflateClass of a definition without a
+    // field builder), whose C++ template instance names its fields and methods here as a class
+    // does, or a class's declared record (Declare, ManagedDeclaredRecord).
+    explicit ManagedClassDefinition(KestromClass* existing) : m_Class(existing) { g_ManagedClassDefined<C> = m_Class; }
+
+    // The record of a class that declares itself, with its name and parent only; its members are
+    // defined later on it, through the constructor above.
+    static KestromClass* Declare(KestromImage* image, const char* nameSpace, const char* name, KestromClass* parent,
+                                 uint32_t kind = 0, uint32_t typeFlags = 0x100001)
     {
-        g_ManagedClassDefined<C> = m_Class;
+        return KestromDefineClass(image, nameSpace, name, parent, kind, typeFlags);
     }
 
     // An instance field (flags: ECMA-335 field attributes, public by default).

@@ -351,7 +351,7 @@ void ManagedArrayList::Clear()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_ManagedCollectionsRegistrar(
     []
     {
         ManagedHashtable::ManagedClass();

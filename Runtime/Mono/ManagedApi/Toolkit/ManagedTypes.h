@@ -124,6 +124,29 @@ template <class T> KestromClass* ManagedClassOf()
     return defined != nullptr ? defined : T::ManagedClass();
 }
 
+// A reference class named by classes that it names in turn (an event record holding its event
+// system, the event system holding records) declares itself: a static DeclaredClass() makes the
+// record with its name and parent only, and its ManagedClass() defines the members on that record.
+// A field, parameter or result of the class needs no more than that, so the classes it names are
+// never defined over a half-defined one (a derived class's parent or a value type's fields).
+template <class T>
+concept ManagedDeclaredRecord = std::is_base_of_v<KestromObject, T> && requires
+{
+    T::DeclaredClass();
+};
+
+// The record a reference to T names: the declared record when T declares one.
+template <class T> KestromClass* ManagedReferencedClassOf()
+{
+    if constexpr (ManagedDeclaredRecord<T>)
+    {
+        KestromClass* defined = g_ManagedClassDefined<T>;
+        return defined != nullptr ? defined : T::DeclaredClass();
+    }
+    else
+        return ManagedClassOf<T>();
+}
+
 // A pointer to a native thing the managed side only carries (a native object, a record) is an
 // IntPtr; a pointer to a managed class a reference; a pointer to a value a by-reference parameter.
 template <class T> struct ManagedTypeOf<T*>
@@ -133,7 +156,7 @@ template <class T> struct ManagedTypeOf<T*>
         if constexpr (std::is_arithmetic_v<T>)
             return ManagedTypeOf<T>::Class();
         else if constexpr (ManagedRecord<T>)
-            return ManagedClassOf<T>();
+            return ManagedReferencedClassOf<T>();
         else
             return KestromCorlib().intPtrClass;
     }
@@ -144,7 +167,7 @@ template <class T> struct ManagedTypeOf<T*>
         else if constexpr (!ManagedRecord<T>)
             return "System.IntPtr";
         else if constexpr (std::is_base_of_v<KestromObject, T>)
-            return ManagedClassFullName(ManagedClassOf<T>());
+            return ManagedClassFullName(ManagedReferencedClassOf<T>());
         else
             return ManagedClassFullName(ManagedClassOf<T>()) + "&";
     }

@@ -328,7 +328,7 @@ KestromClass* CanvasGroup::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_CanvasRegistrar(
     []
     {
         RenderModeClass();

@@ -210,6 +210,6 @@ KestromClass* CanvasRenderer::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { CanvasRenderer::ManagedClass(); });
+const KestromImageRegistrar s_CanvasRendererRegistrar([] { CanvasRenderer::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

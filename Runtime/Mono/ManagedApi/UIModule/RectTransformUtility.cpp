@@ -207,7 +207,7 @@ KestromClass* UISystemProfilerApi::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_RectTransformUtilityRegistrar(
     []
     {
         RectTransformUtility::ManagedClass();

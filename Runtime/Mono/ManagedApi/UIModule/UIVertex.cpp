@@ -71,6 +71,6 @@ KestromClass* UIVertex::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { UIVertex::ManagedClass(); });
+const KestromImageRegistrar s_UIVertexRegistrar([] { UIVertex::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine

@@ -385,7 +385,7 @@ KestromClass* OrvixWebRequest::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_OrvixWebRequestRegistrar(
     []
     {
         WebRequestModuleImage();

@@ -238,7 +238,7 @@ KestromClass* WWWTranscoder::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_WWWFormRegistrar(
     []
     {
         WWWForm::ManagedClass();

@@ -143,6 +143,6 @@ KestromClass* WebRequestUtils::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { WebRequestUtils::ManagedClass(); });
+const KestromImageRegistrar s_WebRequestUtilsRegistrar([] { WebRequestUtils::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngineInternal

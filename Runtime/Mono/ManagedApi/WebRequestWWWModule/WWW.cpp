@@ -53,7 +53,7 @@ KestromClass* WWW::ManagedClass()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_WWWRegistrar(
     []
     {
         WWWModuleImage();

@@ -259,23 +259,25 @@ KestromClass* FixedArgumentCallDefinition()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] {
-    const KestromCorlibClasses& corlib = KestromCorlib();
-    ActionCall<>::ManagedClass();
-    ActionCall<bool>::ManagedClass();
-    ActionCall<int32_t>::ManagedClass();
-    ActionCall<float>::ManagedClass();
-    ActionCall<Color>::ManagedClass();
-    ActionCall<Vector2>::ManagedClass();
-    ActionCall<Ref0*>::ClassFor(corlib.objectClass);
-    ActionCall<Ref0*, Ref1*>::ClassFor({corlib.objectClass, corlib.objectClass});
-    ActionCall<Ref0*, Ref1*, Ref2*>::ClassFor({corlib.objectClass, corlib.objectClass, corlib.objectClass});
-    ActionCall<Ref0*, Ref1*, Ref2*, Ref3*>::ClassFor(
-        {corlib.objectClass, corlib.objectClass, corlib.objectClass, corlib.objectClass});
-    FixedArgumentCall<bool>::ManagedClass();
-    FixedArgumentCall<int32_t>::ManagedClass();
-    FixedArgumentCall<float>::ManagedClass();
-    FixedArgumentCall<Ref0*>::ClassFor(corlib.stringClass);
-});
+const KestromImageRegistrar s_ListenerCallsRegistrar(
+    []
+    {
+        const KestromCorlibClasses& corlib = KestromCorlib();
+        ActionCall<>::ManagedClass();
+        ActionCall<bool>::ManagedClass();
+        ActionCall<int32_t>::ManagedClass();
+        ActionCall<float>::ManagedClass();
+        ActionCall<Color>::ManagedClass();
+        ActionCall<Vector2>::ManagedClass();
+        ActionCall<Ref0*>::ClassFor(corlib.objectClass);
+        ActionCall<Ref0*, Ref1*>::ClassFor({corlib.objectClass, corlib.objectClass});
+        ActionCall<Ref0*, Ref1*, Ref2*>::ClassFor({corlib.objectClass, corlib.objectClass, corlib.objectClass});
+        ActionCall<Ref0*, Ref1*, Ref2*, Ref3*>::ClassFor(
+            {corlib.objectClass, corlib.objectClass, corlib.objectClass, corlib.objectClass});
+        FixedArgumentCall<bool>::ManagedClass();
+        FixedArgumentCall<int32_t>::ManagedClass();
+        FixedArgumentCall<float>::ManagedClass();
+        FixedArgumentCall<Ref0*>::ClassFor(corlib.stringClass);
+    });
 } // namespace
 } // namespace OrvixEngine::Events

@@ -52,20 +52,22 @@ using SceneManagement::Scene;
 
 // The instances the program uses: the value-type arguments, one reference, two to four references,
 // and the scene callbacks.
-const KestromImageRegistrar s_Registrar([] {
-    OrvixAction<>::ManagedClass();
-    OrvixAction<bool>::ManagedClass();
-    OrvixAction<int32_t>::ManagedClass();
-    OrvixAction<KestromObject*>::ManagedClass();
-    OrvixAction<float>::ManagedClass();
-    OrvixAction<Color>::ManagedClass();
-    OrvixAction<Vector2>::ManagedClass();
-    OrvixAction<KestromObject*, KestromObject*>::ManagedClass();
-    OrvixAction<KestromObject*, KestromObject*, KestromObject*>::ManagedClass();
-    OrvixAction<KestromObject*, KestromObject*, KestromObject*, KestromObject*>::ManagedClass();
-    OrvixAction<Scene>::ManagedClass();
-    OrvixAction<Scene, LoadSceneMode>::ManagedClass();
-    OrvixAction<Scene, Scene>::ManagedClass();
-});
+const KestromImageRegistrar s_OrvixActionRegistrar(
+    []
+    {
+        OrvixAction<>::ManagedClass();
+        OrvixAction<bool>::ManagedClass();
+        OrvixAction<int32_t>::ManagedClass();
+        OrvixAction<KestromObject*>::ManagedClass();
+        OrvixAction<float>::ManagedClass();
+        OrvixAction<Color>::ManagedClass();
+        OrvixAction<Vector2>::ManagedClass();
+        OrvixAction<KestromObject*, KestromObject*>::ManagedClass();
+        OrvixAction<KestromObject*, KestromObject*, KestromObject*>::ManagedClass();
+        OrvixAction<KestromObject*, KestromObject*, KestromObject*, KestromObject*>::ManagedClass();
+        OrvixAction<Scene>::ManagedClass();
+        OrvixAction<Scene, LoadSceneMode>::ManagedClass();
+        OrvixAction<Scene, Scene>::ManagedClass();
+    });
 } // namespace
 } // namespace OrvixEngine::Events

@@ -375,21 +375,23 @@ KestromClass* OrvixEventDefinition(int32_t arity)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] {
-    const KestromCorlibClasses& corlib = KestromCorlib();
-    ListenerCallList::ManagedClass();
-    OrvixEventBase::ManagedClass();
-    OrvixEvent<>::ManagedClass();
-    OrvixEvent<bool>::ManagedClass();
-    OrvixEvent<int32_t>::ManagedClass();
-    OrvixEvent<float>::ManagedClass();
-    OrvixEvent<Color>::ManagedClass();
-    OrvixEvent<Vector2>::ManagedClass();
-    OrvixEvent<Ref0*>::ClassFor(corlib.objectClass);
-    OrvixEvent<Ref0*, Ref1*>::ClassFor({corlib.objectClass, corlib.objectClass});
-    OrvixEvent<Ref0*, Ref1*, Ref2*>::ClassFor({corlib.objectClass, corlib.objectClass, corlib.objectClass});
-    OrvixEvent<Ref0*, Ref1*, Ref2*, Ref3*>::ClassFor(
-        {corlib.objectClass, corlib.objectClass, corlib.objectClass, corlib.objectClass});
-});
+const KestromImageRegistrar s_OrvixEventRegistrar(
+    []
+    {
+        const KestromCorlibClasses& corlib = KestromCorlib();
+        ListenerCallList::ManagedClass();
+        OrvixEventBase::ManagedClass();
+        OrvixEvent<>::ManagedClass();
+        OrvixEvent<bool>::ManagedClass();
+        OrvixEvent<int32_t>::ManagedClass();
+        OrvixEvent<float>::ManagedClass();
+        OrvixEvent<Color>::ManagedClass();
+        OrvixEvent<Vector2>::ManagedClass();
+        OrvixEvent<Ref0*>::ClassFor(corlib.objectClass);
+        OrvixEvent<Ref0*, Ref1*>::ClassFor({corlib.objectClass, corlib.objectClass});
+        OrvixEvent<Ref0*, Ref1*, Ref2*>::ClassFor({corlib.objectClass, corlib.objectClass, corlib.objectClass});
+        OrvixEvent<Ref0*, Ref1*, Ref2*, Ref3*>::ClassFor(
+            {corlib.objectClass, corlib.objectClass, corlib.objectClass, corlib.objectClass});
+    });
 } // namespace
 } // namespace OrvixEngine::Events

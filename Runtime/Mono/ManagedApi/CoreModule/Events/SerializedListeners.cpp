@@ -244,26 +244,28 @@ void SerializedListenerList::ResolveInto(ListenerCallList* calls, OrvixEventBase
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] {
-    ListenerArgumentModeClass();
-    ListenerCallStateClass();
-    ListenerArguments::ManagedClass();
-    SerializedListener::ManagedClass();
-    SerializedListenerList::ManagedClass();
-    // Older scene data names these fields so.
-    RegisterRenamedField("ListenerArguments", "objectArgument", "m_ObjectArgument");
-    RegisterRenamedField("ListenerArguments", "objectArgumentAssemblyTypeName", "m_ObjectArgumentAssemblyTypeName");
-    RegisterRenamedField("ListenerArguments", "intArgument", "m_IntArgument");
-    RegisterRenamedField("ListenerArguments", "floatArgument", "m_FloatArgument");
-    RegisterRenamedField("ListenerArguments", "stringArgument", "m_StringArgument");
-    RegisterRenamedField("SerializedListener", "instance", "m_Target");
-    RegisterRenamedField("SerializedListener", "methodName", "m_MethodName");
-    RegisterRenamedField("SerializedListener", "mode", "m_Mode");
-    RegisterRenamedField("SerializedListener", "arguments", "m_Arguments");
-    RegisterRenamedField("SerializedListener", "enabled", "m_ListenerState");
-    RegisterRenamedField("SerializedListener", "m_Enabled", "m_ListenerState");
-    RegisterRenamedField("SerializedListenerList", "m_Listeners", "m_Entries");
-    RegisterRenamedField("OrvixEventBase", "m_PersistentListeners", "m_SerializedListeners");
-});
+const KestromImageRegistrar s_SerializedListenersRegistrar(
+    []
+    {
+        ListenerArgumentModeClass();
+        ListenerCallStateClass();
+        ListenerArguments::ManagedClass();
+        SerializedListener::ManagedClass();
+        SerializedListenerList::ManagedClass();
+        // Older scene data names these fields so.
+        RegisterRenamedField("ListenerArguments", "objectArgument", "m_ObjectArgument");
+        RegisterRenamedField("ListenerArguments", "objectArgumentAssemblyTypeName", "m_ObjectArgumentAssemblyTypeName");
+        RegisterRenamedField("ListenerArguments", "intArgument", "m_IntArgument");
+        RegisterRenamedField("ListenerArguments", "floatArgument", "m_FloatArgument");
+        RegisterRenamedField("ListenerArguments", "stringArgument", "m_StringArgument");
+        RegisterRenamedField("SerializedListener", "instance", "m_Target");
+        RegisterRenamedField("SerializedListener", "methodName", "m_MethodName");
+        RegisterRenamedField("SerializedListener", "mode", "m_Mode");
+        RegisterRenamedField("SerializedListener", "arguments", "m_Arguments");
+        RegisterRenamedField("SerializedListener", "enabled", "m_ListenerState");
+        RegisterRenamedField("SerializedListener", "m_Enabled", "m_ListenerState");
+        RegisterRenamedField("SerializedListenerList", "m_Listeners", "m_Entries");
+        RegisterRenamedField("OrvixEventBase", "m_PersistentListeners", "m_SerializedListeners");
+    });
 } // namespace
 } // namespace OrvixEngine::Events
