@@ -17,7 +17,6 @@ namespace OrvixEngine::UI
 {
 namespace
 {
-const uint32_t kPrivate = 0x1;
 const char kNamespace[] = "OrvixEngine.UI";
 const float kLogBase = 2.0f;
 
@@ -71,9 +70,9 @@ KestromClass* CanvasScaler::ManagedClass()
             .Field<&CanvasScaler::fallbackScreenDPI>("fallbackScreenDPI")
             .Field<&CanvasScaler::defaultSpriteDPI>("defaultSpriteDPI")
             .Field<&CanvasScaler::dynamicPixelsPerUnit>("dynamicPixelsPerUnit")
-            .Field<&CanvasScaler::canvas>("canvas", kPrivate)
-            .Field<&CanvasScaler::prevScaleFactor>("prevScaleFactor", kPrivate)
-            .Field<&CanvasScaler::prevReferencePixelsPerUnit>("prevReferencePixelsPerUnit", kPrivate)
+            .Field<&CanvasScaler::canvas>("canvas", kKestromFieldPrivate)
+            .Field<&CanvasScaler::prevScaleFactor>("prevScaleFactor", kKestromFieldPrivate)
+            .Field<&CanvasScaler::prevReferencePixelsPerUnit>("prevReferencePixelsPerUnit", kKestromFieldPrivate)
             .Method<&CanvasScaler::Construct>(".ctor")
             .Method<&CanvasScaler::get_scaleMode>("get_scaleMode")
             .Method<&CanvasScaler::set_scaleMode>("set_scaleMode")
@@ -286,7 +285,7 @@ void CanvasScaler::SetReferencePixelsPerUnit(float value)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_CanvasScalerRegistrar(
     []
     {
         ScaleModeClass();

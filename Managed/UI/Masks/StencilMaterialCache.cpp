@@ -199,6 +199,6 @@ StencilMaterialCache::MaterialsClearedHook StencilMaterialCache::SetMaterialsCle
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { StencilMaterialCache::ManagedClass(); });
+const KestromImageRegistrar s_StencilMaterialCacheRegistrar([] { StencilMaterialCache::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::UI

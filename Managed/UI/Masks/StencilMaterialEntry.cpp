@@ -42,6 +42,6 @@ void StencilMaterialEntry::Construct()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { StencilMaterialEntry::ManagedClass(); });
+const KestromImageRegistrar s_StencilMaterialEntryRegistrar([] { StencilMaterialEntry::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::UI

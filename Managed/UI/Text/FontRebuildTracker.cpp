@@ -162,7 +162,7 @@ void FontRebuildTracker::RebuildForFont(Font* font)
 
 namespace
 {
-const KestromImageRegistrar s_Registrar(
+const KestromImageRegistrar s_FontRebuildTrackerRegistrar(
     []
     {
         ITrackedText::ManagedClass();

@@ -101,6 +101,6 @@ void TextFontSettings::OnAfterDeserialize()
 
 namespace
 {
-const KestromImageRegistrar s_Registrar([] { TextFontSettings::ManagedClass(); });
+const KestromImageRegistrar s_TextFontSettingsRegistrar([] { TextFontSettings::ManagedClass(); });
 } // namespace
 } // namespace OrvixEngine::UI
