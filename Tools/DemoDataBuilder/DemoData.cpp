@@ -1171,7 +1171,6 @@ void AddFirstSceneCanvas(DemoFile& file)
     UI::RectTransform* canvasRect = nullptr;
     UI::Canvas* canvas = nullptr;
     GameObject* canvasObject = MakeOverlayCanvas(canvasRect, canvas);
-    AddCanvasScaler(file, *canvasObject);
     std::vector<std::pair<Object*, int64_t>> objects = {
         {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
     int64_t id = 7603;
@@ -1186,6 +1185,8 @@ void AddFirstSceneCanvas(DemoFile& file)
     }
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
+    // Written as it joins, the scaler refers to the canvas's game object, made above.
+    AddCanvasScaler(file, *canvasObject);
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
