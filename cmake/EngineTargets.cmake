@@ -11,6 +11,7 @@
 # uses.
 include(${CMAKE_CURRENT_LIST_DIR}/EngineBatchBuild.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/EngineLibraryGraph.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/EngineTestGroups.cmake)
 
 option(ENGINE_PRECOMPILED_HEADERS "Precompile GoogleTest and the standard headers for the tests" ON)
 
@@ -120,11 +121,12 @@ function(engine_link_whole target)
 endfunction()
 
 # engine_add_tests(NAME DIR <dirs...> LINK <engine lib> [<other libs...>] [EXCLUDE <regex...>]
-#                  [ALLOCATOR_NEUTRAL]): the library brings its own dependencies, its line in
-# cmake/EngineLibraries.cmake the further engine libraries of its tests (TESTS); the other libraries
-# are ones outside the engine's table. ALLOCATOR_NEUTRAL: see ENGINE_ALLOCATOR_TESTS_ONLY above.
+#                  [ALLOCATOR_NEUTRAL] [GROUP_SIZE <n>]): the library brings its own dependencies, its
+# line in cmake/EngineLibraries.cmake the further engine libraries of its tests (TESTS); the other
+# libraries are ones outside the engine's table. ALLOCATOR_NEUTRAL: see ENGINE_ALLOCATOR_TESTS_ONLY
+# above. GROUP_SIZE: cases a process (cmake/EngineTestGroups.cmake).
 function(engine_add_tests name)
-  cmake_parse_arguments(ARG "ALLOCATOR_NEUTRAL" "" "DIR;LINK;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "ALLOCATOR_NEUTRAL" "GROUP_SIZE" "DIR;LINK;EXCLUDE" ${ARGN})
   if(NOT ENGINE_BUILD_TESTS OR (ARG_ALLOCATOR_NEUTRAL AND ENGINE_ALLOCATOR_TESTS_ONLY))
     return()
   endif()
@@ -155,8 +157,11 @@ function(engine_add_tests name)
   # spends a large part of each start relocating itself (hundreds of thousands of
   # relocations for a sanitized test executable); tests gain nothing from it.
   target_link_options(${name} PRIVATE -no-pie)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ENGINE_TEST_CONFIGURATION}:"
-                       PROPERTIES ENVIRONMENT "ENGINE_TEST_FIXTURES=${CMAKE_SOURCE_DIR}")
+  if(ARG_GROUP_SIZE)
+    engine_add_test_groups(${name} GROUP_SIZE ${ARG_GROUP_SIZE})
+  else()
+    engine_add_test_groups(${name})
+  endif()
 endfunction()
 
 # engine_add_benchmark(NAME SOURCES <files...> LINK <engine libs...>)

@@ -1,12 +1,24 @@
-// The game's bundle as its users run it: the content builder writes it, the player runs it headless
-// for 60 frames. It ends cleanly without an error line, both tables load through the resources, and
-// the state hash is one value with 0 and 3 job workers.
+// The game's bundle as its users run it: the content builder writes it, the player runs it headless.
+// It ends cleanly without an error line, both tables load through the resources, the first level's
+// pieces hang and fall as drawn on OpenGL ES, and the state hash is one value with 0 and 3 job
+// workers.
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Classes/TestSupport/PlayerProcess.h"
+#include "Classes/Tests/FrameProbes.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 
 namespace
 {
@@ -16,7 +28,8 @@ std::string GameStateHash(const PlayerProcess& run)
     return at == std::string::npos ? std::string() : run.text.substr(at + 12, 16);
 }
 
-// The lines that report a failure: the log's error and exception lines.
+// The lines that report a failure: the log's error and exception lines, but the device's extension
+// list (its names hold "error" words).
 std::string FailureLines(const std::string& text)
 {
     std::string failures;
@@ -25,7 +38,8 @@ std::string FailureLines(const std::string& text)
     {
         const size_t end = std::min(text.find('\n', start), text.size());
         const std::string line = text.substr(start, end - start);
-        if (line.find("rror") != std::string::npos || line.find("xception") != std::string::npos)
+        if (line.find("GL_") == std::string::npos &&
+            (line.find("rror") != std::string::npos || line.find("xception") != std::string::npos))
             failures += line + "\n";
         start = end + 1;
     }
@@ -48,25 +62,195 @@ protected:
     static inline std::string s_Bundle;
 };
 
-TEST_F(GamePlayerTest, SixtyHeadlessFramesLoadBothTablesWithoutError)
+// Headless runs end cleanly, load both tables and hash one state with 0 and 3 workers: after 60
+// frames, and after 240 with the triangle at rest (the rope's springs and the landing step in the 2D
+// solver's jobs). The managed API's generator is seeded, so the sound players' clip draws repeat.
+TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEveryWorkerCount)
 {
-    std::string first;
-    for (const char* workers : {"0", "3"})
+    // No published reference for either hash: this player's, pinned to guard against change (they
+    // move with the content tool's level and the bundle's scripting list and resources; last: the
+    // level's pieces with their outlines, the rope, hook and floor; the bootstrap and the scene flow,
+    // and the root, overlay and popups the bootstrap makes).
+    const struct
     {
-        const PlayerProcess run = RunPlayerProcess(
-            s_Bundle, {"-headless", "-force-gfx-null", "-frames", "60", "-state-hash", "-job-worker-count", workers});
-        EXPECT_EQ(run.status, 0) << run.text;
-        EXPECT_EQ(FailureLines(run.text), "") << run.text;
-        // 21 distinct set names over the 22 kinds, and three profiles, as the content tool writes them.
-        EXPECT_NE(run.text.find("Tables loaded: 21 fraction sets, 3 edge profiles"), std::string::npos) << run.text;
-        const std::string hash = GameStateHash(run);
-        EXPECT_FALSE(hash.empty()) << run.text;
-        if (first.empty())
-            first = hash;
-        EXPECT_EQ(hash, first) << workers << " workers";
+        const char* frames;
+        const char* hash;
+    } runs[] = {{"60", "0dbc6d23d0f0fd38"}, {"240", "0020d12ae681c286"}};
+    for (const auto& expected : runs)
+    {
+        std::string first;
+        for (const char* workers : {"0", "3"})
+        {
+            const PlayerProcess run =
+                RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-frames", expected.frames, "-state-hash",
+                                            "-random-seed", "1", "-job-worker-count", workers});
+            EXPECT_EQ(run.status, 0) << run.text;
+            EXPECT_EQ(FailureLines(run.text), "") << run.text;
+            // 21 distinct set names over the 22 kinds, and three profiles, as the content tool writes them.
+            EXPECT_NE(run.text.find("Tables loaded: 21 fraction sets, 3 edge profiles"), std::string::npos) << run.text;
+            const std::string hash = GameStateHash(run);
+            EXPECT_FALSE(hash.empty()) << run.text;
+            if (first.empty())
+                first = hash;
+            EXPECT_EQ(hash, first) << workers << " workers, " << expected.frames << " frames";
+        }
+        EXPECT_EQ(first, expected.hash) << expected.frames << " frames";
     }
-    // No published reference: the game's first scene's hash after 60 frames, pinned to guard against
-    // change (it moves with the content tool's scene and the bundle's scripting list and resources).
-    EXPECT_EQ(first, "e69a902dfc8cfe58");
+}
+
+// "L01" at 128 x 96: the camera shows 9.6 pixels a unit, cleared to (0.93, 0.9, 0.82). The pieces'
+// texture is orange, (226, 122, 46) at its foot to (238, 146, 70) at its top; their digits are
+// white; the rope's line and the pieces' outlines are the rope texture's brown (92, 64, 40). Frame 90: the whole square
+// hangs under the hook showing "1", and the half triangle, slowed by its drag, is still on its way
+// down showing "1/2". Frame 240: the triangle lies on the floor, the square still hangs.
+TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const FrameProbe hanging[] = {{"the square's 1", 35, 31, {255, 255, 255}},
+                                  {"the square beside its label", 20, 35, {226, 122, 46}},
+                                  {"the rope above the square", 35, 75, {92, 64, 40}}};
+    const struct
+    {
+        const char* golden;
+        const char* frames;
+        std::vector<FrameProbe> probes;
+    } shots[] = {
+        {"game-pieces",
+         "90",
+         {{"the triangle in the air", 80, 35, {226, 122, 46}}, {"below the triangle", 94, 17, {237, 230, 209}}}},
+        {"game-rope",
+         "240",
+         {{"the triangle on the floor", 80, 17, {226, 122, 46}}, {"where it fell", 94, 55, {237, 230, 209}}}},
+    };
+    for (const auto& shot : shots)
+    {
+        const std::string picture = s_Bundle + "/" + shot.golden + ".png";
+        const PlayerProcess run = RunPlayerProcess(
+            s_Bundle, {"-headless", "-screen", "128x96", "-frames", shot.frames, "-screenshot", picture});
+        ASSERT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << run.text;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
+        ASSERT_EQ(width, 128);
+        ASSERT_EQ(height, 96);
+        std::vector<FrameProbe> probes(std::begin(hanging), std::end(hanging));
+        probes.insert(probes.end(), shot.probes.begin(), shot.probes.end());
+        ExpectFrameProbes(rgba, width, probes, shot.golden);
+        // Drawn by this player and looked at: no outside reference exists for the whole picture.
+        EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
+    }
 }
 } // namespace
+
+// The game's saves as a player keeps them: the progress is one preference of the application's
+// preferences file in the XDG data folder, written atomically by the platform.
+class GameSavesPlayerTest : public GamePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvix-game-data-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Data = pattern;
+        m_Environment = "XDG_DATA_HOME=" + m_Data;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_Data); }
+
+    std::string PreferencesPath() const { return m_Data + "/com.orvix.game/Preferences/com.orvix.game.json"; }
+    PlayerProcess Run(std::vector<std::string> switches)
+    {
+        for (const char* common : {"-headless", "-force-gfx-null"})
+            switches.push_back(common);
+        return RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
+    }
+    // A preference's text, "" when the file or the key is missing or the file is no JSON object.
+    std::string Preference(const char* key) const
+    {
+        std::ifstream in(PreferencesPath());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        rapidjson::Document document;
+        document.Parse(text.c_str(), text.size());
+        if (document.HasParseError() || !document.IsObject() || !document.HasMember(key) || !document[key].IsString())
+            return std::string();
+        return document[key].GetString();
+    }
+    void WritePreferences(const std::string& text) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(PreferencesPath()).parent_path());
+        std::ofstream(PreferencesPath()) << text;
+    }
+    // The saved progress's version and current level, or -1 and "" when it is no progress record.
+    static std::pair<int, std::string> ProgressOf(const std::string& saved)
+    {
+        rapidjson::Document record;
+        record.Parse(saved.c_str(), saved.size());
+        if (record.HasParseError() || !record.IsObject() || !record.HasMember("version") ||
+            !record["version"].IsInt() || !record.HasMember("currentLevel") || !record["currentLevel"].IsString())
+            return {-1, ""};
+        return {record["version"].GetInt(), record["currentLevel"].GetString()};
+    }
+
+    std::string m_Data;
+    std::string m_Environment;
+};
+
+TEST_F(GameSavesPlayerTest, TheFirstRunSavesAFreshProgressAndTheSecondImportsNothing)
+{
+    const PlayerProcess first = Run({"-frames", "10"});
+    ASSERT_EQ(first.status, 0) << first.text;
+    EXPECT_EQ(FailureLines(first.text), "") << first.text;
+    EXPECT_NE(first.text.find("Legacy import: no folder"), std::string::npos) << "a fresh install looks" << first.text;
+    const std::string saved = Preference("progress");
+    EXPECT_EQ(ProgressOf(saved), std::make_pair(100, std::string("L01"))) << saved;
+
+    const PlayerProcess second = Run({"-frames", "10"});
+    ASSERT_EQ(second.status, 0) << second.text;
+    EXPECT_EQ(second.text.find("Legacy import"), std::string::npos) << second.text;
+    EXPECT_EQ(Preference("progress"), saved);
+}
+
+TEST_F(GameSavesPlayerTest, ATornProgressIsKeptAsideAndAFreshOneSaved)
+{
+    const std::string torn = R"({"version":100,"currentLevel":"L0)";
+    rapidjson::StringBuffer escaped;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(escaped);
+    writer.String(torn.c_str());
+    WritePreferences(std::string("{\"progress\":") + escaped.GetString() + "}");
+    const PlayerProcess run = Run({"-frames", "10"});
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_EQ(Preference("progress.unreadable"), torn) << run.text;
+    EXPECT_EQ(ProgressOf(Preference("progress")), std::make_pair(100, std::string("L01"))) << run.text;
+}
+
+// Each run starts from a progress of another version, so it keeps that aside and saves a fresh one;
+// it is killed at once, or a few milliseconds after, the moment it has looked for the old release's
+// save (just before it saves). The preferences file is always whole: the earlier or the later text.
+TEST_F(GameSavesPlayerTest, RunsKilledAroundASaveLeaveAWholeFileWithTheOldOrTheNewProgress)
+{
+    const std::string old = R"({"version":99,"currentLevel":"L05"})";
+    for (int run = 0; run < 20; ++run)
+    {
+        SCOPED_TRACE(run);
+        std::filesystem::remove_all(m_Data + "/com.orvix.game");
+        WritePreferences(R"({"progress":"{\"version\":99,\"currentLevel\":\"L05\"}"})");
+        const PlayerProcess killed =
+            RunPlayerProcessUntil(s_Bundle, {"-headless", "-force-gfx-null", "-frames", "100000"}, SIGKILL,
+                                  m_Environment.c_str(), "Legacy import: no folder", useconds_t(run % 5) * 2000);
+        EXPECT_NE(killed.text.find("Legacy import: no folder"), std::string::npos) << killed.text;
+        const std::string saved = Preference("progress");
+        const bool whole = saved == old || ProgressOf(saved) == std::make_pair(100, std::string("L01"));
+        EXPECT_TRUE(whole) << "the file holds: " << saved;
+    }
+}
+
+TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsThroughItsBootstrap)
+{
+    const PlayerProcess run = Run({"-scene", "L04", "-frames", "10"});
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_EQ(FailureLines(run.text), "") << run.text;
+    EXPECT_EQ(run.text.find("Tables loaded"), std::string::npos) << "L01 was not loaded" << run.text;
+    EXPECT_EQ(ProgressOf(Preference("progress")), std::make_pair(100, std::string("L01")))
+        << "the root, made by the bootstrap, saved a fresh progress" << run.text;
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Classes/Tests/BundleFolderTest.h"
+#include "Classes/Tests/FrameProbes.h"
 #include "Classes/Tests/SceneMix.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
@@ -59,13 +60,6 @@ std::string HashOf(const std::string& text)
     return at == std::string::npos ? std::string() : text.substr(at + 12, 16);
 }
 
-struct Probe
-{
-    const char* what;
-    int x, y; // from the bottom left, as the frame is read back
-    int rgb[3];
-};
-
 // The splash takes the player's first 60 frames: the scene's 30th, 60th, 90th and 120th frames are
 // the player's 90th, 120th, 150th and 180th. The camera shows 6.4 pixels a unit, the origin at (32, 32), cleared
 // to (0.15, 0.2, 0.25). Runner (0.95, 0.6, 0.2), one unit square, travels from (-3, 2) to (3, 2) in
@@ -87,7 +81,7 @@ TEST_F(TweensSceneTest, RunnerTravelsGhostFadesAndTheScreenDarkensOnOpenGLES)
     {
         const char* golden;
         const char* frames;
-        std::vector<Probe> probes;
+        std::vector<FrameProbe> probes;
     } shots[] = {
         {"tweens-030",
          "90",
@@ -121,10 +115,7 @@ TEST_F(TweensSceneTest, RunnerTravelsGhostFadesAndTheScreenDarkensOnOpenGLES)
         ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << s_Output;
         ASSERT_EQ(width, 64);
         ASSERT_EQ(height, 64);
-        for (const Probe& probe : shot.probes)
-            for (int channel = 0; channel < 3; ++channel)
-                EXPECT_NEAR(rgba[size_t((probe.y * width + probe.x) * 4 + channel)], probe.rgb[channel], 3)
-                    << probe.what << " in " << shot.golden << ", channel " << channel;
+        ExpectFrameProbes(rgba, width, shot.probes, shot.golden);
         // Drawn by this player and looked at: no outside reference exists for the whole picture.
         EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
     }

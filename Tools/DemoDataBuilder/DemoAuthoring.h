@@ -198,9 +198,10 @@ void AddMadeObjects(DemoFile& file, std::initializer_list<std::pair<Object*, int
 // The demo's assembly names in the scripting manager's lists.
 void SetDemoAssemblyNames(MonoManager& manager);
 // MakeMeshObject's game object written at local IDs from the first: the game object, its transform,
-// filter, renderer and material.
+// filter, renderer and material; components set up detached (a collider, a body) join it first.
 GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& shader, const ColorRGBA& color,
-                          const Vector3f& position, const Vector3f& scale, int64_t firstID);
+                          const Vector3f& position, const Vector3f& scale, int64_t firstID,
+                          std::initializer_list<std::pair<Orvix::Component*, int64_t>> detached = {});
 // Components set up detached, put in the game object's list without the awakening an addition brings.
 void AttachDetached(DemoFile& file, GameObject& gameObject,
                     std::initializer_list<std::pair<Orvix::Component*, int64_t>> components);

@@ -3,15 +3,16 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoBlink.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
-#include "Tools/DemoDataBuilder/DemoUIParts.h"
+#include "Tools/DemoDataBuilder/DemoMotes.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
+#include "Tools/DemoDataBuilder/DemoUIParts.h"
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
-#include "Tools/DemoDataBuilder/TweensScene.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/DemoDataBuilder/StressScene.h"
+#include "Tools/DemoDataBuilder/TweensScene.h"
 
 #include <sys/stat.h>
 
@@ -23,8 +24,8 @@
 #include <vector>
 
 #include "Game/Demo/DemoImage.h"
-#include "Managed/UI/UIImage.h"
 #include "Game/Plugins/Tween/PluginsImage.h"
+#include "Managed/UI/UIImage.h"
 #include "Modules/Physics2D/BoxCollider2D.h"
 #include "Modules/Physics2D/CircleCollider2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
@@ -235,11 +236,11 @@ void SetDemoAssemblyNames(MonoManager& manager)
 {
     manager.m_AssemblyNames.clear();
     manager.m_AssemblyTypes.clear();
-    for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
-                             kPhysicsModuleImage, kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage,
-                             kAudioModuleImage, kScreenCaptureModuleImage, kTilemapModuleImage,
-                             kWebRequestModuleImage, kWebRequestWWWModuleImage, kConnectModuleImage,
-                             kGameCenterModuleImage, kUIImage, kGamePluginsImage, kDemoImage})
+    for (const char* name :
+         {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage, kPhysicsModuleImage,
+          kUIModuleImage, kTextRenderingModuleImage, kIMGUIModuleImage, kAudioModuleImage, kScreenCaptureModuleImage,
+          kTilemapModuleImage, kWebRequestModuleImage, kWebRequestWWWModuleImage, kConnectModuleImage,
+          kGameCenterModuleImage, kUIImage, kGamePluginsImage, kDemoImage})
     {
         manager.m_AssemblyNames.push_back(core::string(name));
         // 2: an engine assembly, 1: the game's (its plugins too).
@@ -537,10 +538,16 @@ void AddMadeObjects(DemoFile& file, std::initializer_list<std::pair<Object*, int
 }
 
 GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& shader, const ColorRGBA& color,
-                          const Vector3f& position, const Vector3f& scale, int64_t firstID)
+                          const Vector3f& position, const Vector3f& scale, int64_t firstID,
+                          std::initializer_list<std::pair<Orvix::Component*, int64_t>> detached)
 {
     MeshObjectParts parts;
     GameObject* gameObject = MakeMeshObject(name, &mesh, shader, color, position, scale, parts);
+    if (detached.size() != 0)
+    {
+        s_FileReferences->AddMade(*gameObject, firstID);
+        AttachDetached(file, *gameObject, detached);
+    }
     AddMadeObjects(file, {{parts.renderer, firstID + 3},
                           {parts.filter, firstID + 2},
                           {parts.transform, firstID + 1},
@@ -557,12 +564,16 @@ GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& 
 typedef std::vector<std::pair<Orvix::Component*, int64_t>> ExtraComponents;
 
 // `later`: components listed and referenced now, written by the caller once they are complete.
-void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color, const Vector3f& position,
-              const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {},
-              const ExtraComponents& later = {})
+// `child`: a transform, known to the file's references, listed among the new transform's children.
+MeshObjectParts AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color,
+                         const Vector3f& position, const PieceIDs& ids, Shader& unlitColor,
+                         const ExtraComponents& extras = {}, const ExtraComponents& later = {},
+                         Transform* child = nullptr)
 {
     MeshObjectParts parts;
     GameObject* gameObject = MakeMeshObject(name, mesh, unlitColor, color, position, Vector3f::one, parts);
+    if (child != nullptr)
+        parts.transform->GetChildrenInternal().push_back(child);
     Material* material = parts.material;
     MeshFilter* filter = parts.filter;
     MeshRenderer* renderer = parts.renderer;
@@ -585,6 +596,7 @@ void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& col
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
+    return parts;
 }
 
 // Components set up detached, then put in the game object's list without the awakening an addition
@@ -795,8 +807,12 @@ void AddFirstScenePieces(DemoFile& file, const DemoSources& sources)
     if (shader == nullptr)
         return;
     Rigidbody2D* lastLink = AddFirstSceneRope(file, *shader);
-    AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
-             PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
+    // The motes glint along the pentagon's edges, a child of it.
+    const FirstSceneMotes motes = MakeFirstSceneMotes(file);
+    const MeshObjectParts pentagon =
+        AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
+                 PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink), {}, motes.transform);
+    WriteFirstSceneMotes(file, motes, *pentagon.transform, *pentagon.renderer);
     // The square's click trigger (hiding it) names the square, so it is written after it.
     MonoBehaviour* squareTrigger = MakeSquareTrigger(file);
     AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
@@ -1648,8 +1664,8 @@ bool WriteGameBundleFiles(const std::string& bundleFolder, const std::string& da
            WriteGlobalManagers(data + "/globalgamemanagers", false, false, &game) &&
            WriteGameGlobalManagerAssets(data + "/" + kGlobalManagerAssets, game) &&
            WriteBuiltinResources(data + "/orvix default resources") && MakeFolder(data + "/Resources") &&
-           WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") &&
-           (!game.writeGameFiles || game.writeGameFiles(data)) && WriteManagedFolder(data);
+           WriteBuiltinExtraResources(data + "/Resources/orvix_builtin_extra") && WriteManagedFolder(data) &&
+           (!game.writeGameFiles || game.writeGameFiles(data));
 }
 } // namespace DemoAuthoring
 

@@ -32,7 +32,7 @@ struct GameBundleDescription
     // The resources scripts load by path: lower-case path and the asset's local ID in "resources.assets".
     std::vector<std::pair<std::string, int64_t>> resources;
     // Writes the game's own files (its levels, their shared assets and "resources.assets") into the
-    // data folder while the files' references are answered.
+    // data folder while the files' references are answered, after "Managed/" (stored fields need it).
     std::function<bool(const std::string& dataFolder)> writeGameFiles;
 };
 

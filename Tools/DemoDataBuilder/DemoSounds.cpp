@@ -32,7 +32,32 @@ struct DemoSound
     int64_t localID;
 };
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+} // namespace
+
+AudioClip* AppendWavClip(const char* name, const std::vector<float>& samples, int rate, const char* resourceName,
+                         std::vector<uint8_t>& resource)
+{
+    // 16-bit PCM WAVs, one after the other, each clip naming its own range.
+    const std::vector<uint8_t> wav = soundkit_test::EncodeWav(samples, 1, rate, true);
+    if (wav.empty())
+    {
+        PrintConsole("DemoDataBuilder: could not encode the %s sound\n", name);
+        return nullptr;
+    }
+    AudioClip* clip = Produce<AudioClip>();
+    clip->SetName(name);
+    clip->SetFormat(rate, 1, 16, float(samples.size()) / float(rate));
+    clip->SetLoading(SampleClip::kDecompressOnLoad, true, false);
+    StreamedResource range;
+    range.m_Source = resourceName;
+    range.m_Offset = resource.size();
+    range.m_Size = wav.size();
+    clip->SetResource(range);
+    resource.insert(resource.end(), wav.begin(), wav.end());
+    return clip;
+}
+
+bool WriteResourceBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
@@ -43,7 +68,6 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }
-} // namespace
 
 bool WriteFirstSceneSharedAssets(const std::string& data)
 {
@@ -56,28 +80,14 @@ bool WriteFirstSceneSharedAssets(const std::string& data)
     std::vector<uint8_t> resource;
     for (const DemoSound& sound : sounds)
     {
-        // 16-bit PCM WAVs, one after the other, each clip naming its own range.
-        const std::vector<uint8_t> wav = soundkit_test::EncodeWav(sound.samples, 1, demo_sounds::kRate, true);
-        if (wav.empty())
-        {
-            PrintConsole("DemoDataBuilder: could not encode the %s sound\n", sound.name);
+        AudioClip* clip = AppendWavClip(sound.name, sound.samples, demo_sounds::kRate, kSharedResource, resource);
+        if (clip == nullptr)
             return false;
-        }
-        AudioClip* clip = Produce<AudioClip>();
-        clip->SetName(sound.name);
-        clip->SetFormat(demo_sounds::kRate, 1, 16, float(sound.samples.size()) / float(demo_sounds::kRate));
-        clip->SetLoading(SampleClip::kDecompressOnLoad, true, false);
-        StreamedResource range;
-        range.m_Source = kSharedResource;
-        range.m_Offset = resource.size();
-        range.m_Size = wav.size();
-        clip->SetResource(range);
-        resource.insert(resource.end(), wav.begin(), wav.end());
         // An object of the file being written is its file index 0.
         preload->m_Assets.push_back(PPtr<Object>(s_FileReferences->Add(0, sound.localID)));
         file.Add(clip, sound.localID);
     }
-    return WriteBytes(data + "/" + kSharedResource, resource) && file.Write(data + "/" + kSharedAssets);
+    return WriteResourceBytes(data + "/" + kSharedResource, resource) && file.Write(data + "/" + kSharedAssets);
 }
 
 void AddDemoListener(GameObject& gameObject, int64_t localID, DemoFile& file)

@@ -4,6 +4,9 @@
 // its pieces the sources that play them.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class AudioClip;
 
 class GameObject;
 namespace Orvix
@@ -18,6 +21,13 @@ class DemoFile;
 // "sharedassets0.resource" and "sharedassets0.assets" in the data folder: the preload list names the
 // clips, so they open on the loading thread with the first scene. False (said why) on failure.
 bool WriteFirstSceneSharedAssets(const std::string& data);
+
+// A mono clip of the samples, decompressed on load, whose 16-bit WAV is appended to the resource
+// bytes of the file resourceName; null (said why) when it cannot be encoded.
+AudioClip* AppendWavClip(const char* name, const std::vector<float>& samples, int rate, const char* resourceName,
+                         std::vector<uint8_t>& resource);
+// The resource bytes written to their file; false (said why) when it cannot be.
+bool WriteResourceBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // An AudioListener on the game object, with its local ID in the level file being written.
 void AddDemoListener(GameObject& gameObject, int64_t localID, DemoFile& file);

@@ -12,7 +12,7 @@
 
 namespace DemoAuthoring
 {
-StoredFieldSession::StoredFieldSession(const std::string& managedFolder)
+StoredFieldSession::StoredFieldSession(const std::string& managedFolder, const char* gameImage)
 {
     const char* const arguments[] = {""};
     if (!InitializeScriptingRuntime(managedFolder.c_str(), managedFolder.c_str(), 1, arguments))
@@ -24,6 +24,11 @@ StoredFieldSession::StoredFieldSession(const std::string& managedFolder)
     m_Manager = Produce<MonoManager>();
     m_Manager->SetDefaultValues();
     SetDemoAssemblyNames(*m_Manager);
+    if (gameImage != nullptr)
+    {
+        m_Manager->m_AssemblyNames.push_back(core::string(gameImage));
+        m_Manager->m_AssemblyTypes.push_back(1);
+    }
     SetManagerInTable(kMonoManagerSlot, m_Manager);
     m_Manager->AwakeAfterLoad(0);
     m_Started = true;

@@ -14,8 +14,9 @@ namespace DemoAuthoring
 class StoredFieldSession
 {
 public:
-    // managedFolder holds the global metadata the runtime checks its images against.
-    explicit StoredFieldSession(const std::string& managedFolder);
+    // managedFolder holds the global metadata the runtime checks its images against. A game's own
+    // image, when named, is listed after the demo's: its serializable records are written only then.
+    explicit StoredFieldSession(const std::string& managedFolder, const char* gameImage = nullptr);
     ~StoredFieldSession();
     StoredFieldSession(const StoredFieldSession&) = delete;
     StoredFieldSession& operator=(const StoredFieldSession&) = delete;

@@ -1,7 +1,8 @@
 #pragma once
 // The game's bundle: "Info.plist" ("com.orvix.game") and "Data/" with the engine's files, the first
-// scene "L01" (a camera, and the table preloader), and the game's tables as text assets that scripts
-// load by the paths "game/fractions" and "game/profiles".
+// level "L01" (LevelL01.h) with the shared assets its pieces, rope and sounds are made of
+// (GamePrefabs.h), and the game's tables and shapes as text assets that scripts load by the paths
+// "game/fractions", "game/profiles" and "game/shapes".
 #include <string>
 
 // Needs the classes registered and numbered and the manager type table filled. False (with the

@@ -1,10 +1,12 @@
 // The apply steps: every frame of a run, each turns the run's percentage into the object's new
-// state through the tween's curve. Steps that move a body hand the move to its Rigidbody.
+// state through the tween's curve. Steps that move a body hand the move to its Rigidbody and leave
+// its transform alone (TweenPose.h).
 #include <cstring>
 
 #include "Game/Plugins/Tween/TweenColorHolder.h"
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Plugins/Tween/TweenKeys.h"
+#include "Game/Plugins/Tween/TweenPose.h"
 #include "Game/Plugins/Tween/TweenTable.h"
 #include "Game/Plugins/Tween/TweenVectors.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Material.h"
@@ -61,72 +63,48 @@ Rigidbody* BodyOf(TweenEngine& tween)
     return body;
 }
 
-// With a body the transform goes back where it was and the body is asked to move there instead.
-// Without one nothing is handed over, so the positions before and after are not read.
-void NotePosition(TweenEngine& tween, Transform* transform)
+// With a body the step moves a copy of the pose and the body is asked to take it; the positions
+// before and after are kept on the tween. Without one nothing is handed over and nothing read.
+TweenPose PoseOf(TweenEngine& tween)
 {
-    if (tween.physics)
-        tween.beforeStep = transform->get_position();
+    return TweenPose(tween.get_transform(), tween.physics);
 }
 
-void NoteAngles(TweenEngine& tween, Transform* transform)
+void HandOverPosition(TweenEngine& tween, TweenPose& pose)
 {
-    if (tween.physics)
-        tween.beforeStep = transform->GetEulerAngles();
-}
-
-void HandOverPosition(TweenEngine& tween, Transform* transform)
-{
-    if (!tween.physics)
+    if (!pose.IsHeld())
         return;
-    tween.afterStep = transform->get_position();
-    transform->set_position(tween.beforeStep);
+    tween.beforeStep = pose.GetStartPosition();
+    tween.afterStep = pose.GetPosition();
     BodyOf(tween)->MovePosition(tween.afterStep);
 }
 
-void HandOverAngles(TweenEngine& tween, Transform* transform)
+void HandOverAngles(TweenEngine& tween, TweenPose& pose)
 {
-    if (!tween.physics)
+    if (!pose.IsHeld())
         return;
-    tween.afterStep = transform->GetEulerAngles();
-    transform->SetEulerAngles(tween.beforeStep);
+    tween.beforeStep = pose.GetStartEulerAngles();
+    tween.afterStep = pose.GetEulerAngles();
     BodyOf(tween)->MoveRotation(Quaternion::FromEulerDegrees(tween.afterStep));
 }
 
 // Offsets in the object's own axes follow the orientation it had at the start while it aims.
-template <class Move> void WithStartOrientation(TweenEngine& tween, Vector3 startAngles, Move move)
+template <class Move> void WithStartOrientation(TweenEngine& tween, TweenPose& pose, Vector3 startAngles, Move move)
 {
-    Transform* transform = tween.get_transform();
     if (!Has(tween.arguments, kAimPoint))
     {
         move();
         return;
     }
-    const Vector3 aiming = transform->GetEulerAngles();
-    transform->SetEulerAngles(startAngles);
+    const Vector3 aiming = pose.GetEulerAngles();
+    pose.SetEulerAngles(startAngles);
     move();
-    transform->SetEulerAngles(aiming);
+    pose.SetEulerAngles(aiming);
 }
 
 void PublishValue(TweenEngine& tween, KestromObject* value)
 {
     tween.arguments->set_Item(kUpdateMessageArgument, value);
-}
-
-void SetPosition(TweenEngine& tween, Transform* transform, Vector3 position)
-{
-    if (tween.useLocal)
-        transform->set_localPosition(position);
-    else
-        transform->set_position(position);
-}
-
-void SetAngles(TweenEngine& tween, Transform* transform, Vector3 angles)
-{
-    if (tween.useLocal)
-        transform->SetLocalEulerAngles(angles);
-    else
-        transform->SetEulerAngles(angles);
 }
 
 float Kick(float magnitude, float t)
@@ -234,46 +212,43 @@ void TweenEngine::ApplyTravelEnd()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    Transform* transform = get_transform();
-    NotePosition(*this, transform);
+    TweenPose pose = PoseOf(*this);
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-    SetPosition(*this, transform, v[2]);
+    pose.SetPosition(v[2], useLocal);
     if (percentage == 1.0f)
-        SetPosition(*this, transform, v[1]);
-    HandOverPosition(*this, transform);
+        pose.SetPosition(v[1], useLocal);
+    HandOverPosition(*this, pose);
 }
 
 void TweenEngine::ApplyTravelRoute()
 {
     if (routeCurve == nullptr)
         KestromThrowCorlib("NullReferenceException", "The tween has no route.");
-    Transform* transform = get_transform();
-    NotePosition(*this, transform);
+    TweenPose pose = PoseOf(*this);
     CurveFunction curve = EasingOf(*this);
-    SetPosition(*this, transform, routeCurve->Interpolate(Mathf::ClampToUnit(curve(0.0f, 1.0f, percentage))));
+    pose.SetPosition(routeCurve->Interpolate(Mathf::ClampToUnit(curve(0.0f, 1.0f, percentage))), useLocal);
     if (Has(arguments, kFaceAlong) && Read<bool>(arguments, kFaceAlong))
     {
         const float ahead = ReadOr<float>(arguments, kAimAhead, TweenDefaults::aimAhead);
         const float g = Mathf::ClampToUnit(curve(0.0f, 1.0f, Mathf::MinFloat(1.0f, percentage + ahead)));
         Write(arguments, kAimPoint, routeCurve->Interpolate(g));
     }
-    HandOverPosition(*this, transform);
+    HandOverPosition(*this, pose);
 }
 
 void TweenEngine::ApplyTravelOffset()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    Transform* transform = get_transform();
-    NotePosition(*this, transform);
-    WithStartOrientation(*this, v[4],
+    TweenPose pose = PoseOf(*this);
+    WithStartOrientation(*this, pose, v[4],
                          [&]
                          {
                              v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-                             transform->MoveBy(Minus(v[2], v[3]), SpaceOf(*this));
+                             pose.MoveBy(Minus(v[2], v[3]), SpaceOf(*this));
                              v[3] = v[2];
                          });
-    HandOverPosition(*this, transform);
+    HandOverPosition(*this, pose);
 }
 
 // Size, turn and face
@@ -289,37 +264,36 @@ void TweenEngine::ApplySize()
         transform->set_localScale(v[1]);
 }
 
+// Facing turns the transform itself, body or not.
 void TweenEngine::ApplyFace()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-    SetAngles(*this, get_transform(), v[2]);
+    TweenPose(get_transform(), false).SetEulerAngles(v[2], useLocal);
 }
 
 void TweenEngine::ApplyTurnEnd()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    Transform* transform = get_transform();
-    NoteAngles(*this, transform);
+    TweenPose pose = PoseOf(*this);
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-    SetAngles(*this, transform, v[2]);
+    pose.SetEulerAngles(v[2], useLocal);
     if (percentage == 1.0f)
-        SetAngles(*this, transform, v[1]);
-    HandOverAngles(*this, transform);
+        pose.SetEulerAngles(v[1], useLocal);
+    HandOverAngles(*this, pose);
 }
 
 void TweenEngine::ApplyTurnOffset()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    Transform* transform = get_transform();
-    NoteAngles(*this, transform);
+    TweenPose pose = PoseOf(*this);
     v[2] = Ease(EasingOf(*this), v[0], v[1], percentage);
-    transform->RotateByEuler(Minus(v[2], v[3]), SpaceOf(*this));
+    pose.RotateByEuler(Minus(v[2], v[3]), SpaceOf(*this));
     v[3] = v[2];
-    HandOverAngles(*this, transform);
+    HandOverAngles(*this, pose);
 }
 
 // Jitter: back to the start each step, then a fresh offset. Location shakes along the world axes
@@ -329,12 +303,11 @@ void TweenEngine::ApplyJitterLocation()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    Transform* transform = get_transform();
-    NotePosition(*this, transform);
-    transform->set_position(v[0]);
+    TweenPose pose = PoseOf(*this);
+    pose.SetPosition(v[0]);
     v[2] = JitterOffset(v[1], percentage);
-    transform->set_position(Plus(transform->get_position(), v[2]));
-    HandOverPosition(*this, transform);
+    pose.SetPosition(Plus(pose.GetPosition(), v[2]));
+    HandOverPosition(*this, pose);
 }
 
 void TweenEngine::ApplyJitterSize()
@@ -351,12 +324,11 @@ void TweenEngine::ApplyJitterOrientation()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    Transform* transform = get_transform();
-    NoteAngles(*this, transform);
-    transform->SetEulerAngles(v[0]);
+    TweenPose pose = PoseOf(*this);
+    pose.SetEulerAngles(v[0]);
     v[2] = JitterOffset(v[1], percentage);
-    transform->RotateByEuler(v[2], SpaceOf(*this));
-    HandOverAngles(*this, transform);
+    pose.RotateByEuler(v[2], SpaceOf(*this));
+    HandOverAngles(*this, pose);
 }
 
 // Kick: a damped wave over the run, applied as the change since the previous step.
@@ -365,28 +337,26 @@ void TweenEngine::ApplyKickLocation()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    Transform* transform = get_transform();
-    NotePosition(*this, transform);
-    WithStartOrientation(*this, v[4],
+    TweenPose pose = PoseOf(*this);
+    WithStartOrientation(*this, pose, v[4],
                          [&]
                          {
                              KickInto(v[2], v[1], percentage);
-                             transform->MoveBy(Minus(v[2], v[3]), SpaceOf(*this));
+                             pose.MoveBy(Minus(v[2], v[3]), SpaceOf(*this));
                              v[3] = v[2];
                          });
-    HandOverPosition(*this, transform);
+    HandOverPosition(*this, pose);
 }
 
 void TweenEngine::ApplyKickOrientation()
 {
     RequireStore(vectorValues);
     Vector3* v = vectorValues->Elements();
-    Transform* transform = get_transform();
-    NoteAngles(*this, transform);
+    TweenPose pose = PoseOf(*this);
     KickInto(v[2], v[1], percentage);
-    transform->RotateByEuler(Minus(v[2], v[3]), SpaceOf(*this));
+    pose.RotateByEuler(Minus(v[2], v[3]), SpaceOf(*this));
     v[3] = v[2];
-    HandOverAngles(*this, transform);
+    HandOverAngles(*this, pose);
 }
 
 void TweenEngine::ApplyKickSize()

@@ -3,6 +3,7 @@
 #include "Game/Plugins/Tween/TweenColorHolder.h"
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Plugins/Tween/TweenKeys.h"
+#include "Game/Plugins/Tween/TweenPose.h"
 #include "Game/Plugins/Tween/TweenTable.h"
 #include "Game/Plugins/Tween/TweenVectors.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
@@ -123,7 +124,6 @@ void TweenEngine::FollowTravel(GameObject* target, ManagedHashtable* arguments)
     RequireTarget(target);
     ManagedHashtable* table = CleanArguments(arguments);
     Transform* transform = target->get_transform();
-    const Vector3 before = transform->get_position();
     const float smoothTime = SmoothTime(table);
     const bool local = ReadOr<bool>(table, kUseLocal, TweenDefaults::useLocal);
     const Vector3 start = local ? transform->get_localPosition() : transform->get_position();
@@ -135,16 +135,11 @@ void TweenEngine::FollowTravel(GameObject* target, ManagedHashtable* arguments)
         Write(table, kAimPoint, result);
     if (Has(table, kAimPoint))
         FollowFace(target, table);
-    if (local)
-        transform->set_localPosition(result);
-    else
-        transform->set_position(result);
-    if (Rigidbody* body = target->GetComponent<Rigidbody>())
-    {
-        const Vector3 after = transform->get_position();
-        transform->set_position(before);
-        body->MovePosition(after);
-    }
+    Rigidbody* body = target->GetComponent<Rigidbody>();
+    TweenPose pose(transform, body != nullptr);
+    pose.SetPosition(result, local);
+    if (pose.IsHeld())
+        body->MovePosition(pose.GetPosition());
 }
 
 void TweenEngine::FollowTravel(GameObject* target, Vector3 position, float time)
@@ -175,23 +170,17 @@ void TweenEngine::FollowTurn(GameObject* target, ManagedHashtable* arguments)
     RequireTarget(target);
     ManagedHashtable* table = CleanArguments(arguments);
     Transform* transform = target->get_transform();
-    const Vector3 before = transform->GetEulerAngles();
     const float smoothTime = SmoothTime(table);
     const bool local = ReadOr<bool>(table, kUseLocal, TweenDefaults::useLocal);
     const Vector3 start = local ? transform->GetLocalEulerAngles() : transform->GetEulerAngles();
     Vector3 end{0.0f, 0.0f, 0.0f};
     ReadEndOf(table, kOrientation, end, [](Transform* t) { return t->GetEulerAngles(); });
     const Vector3 result = SmoothedAngles(start, end, smoothTime);
-    if (local)
-        transform->SetLocalEulerAngles(result);
-    else
-        transform->SetEulerAngles(result);
-    if (Rigidbody* body = target->GetComponent<Rigidbody>())
-    {
-        const Vector3 after = transform->GetEulerAngles();
-        transform->SetEulerAngles(before);
-        body->MoveRotation(Quaternion::FromEulerDegrees(after));
-    }
+    Rigidbody* body = target->GetComponent<Rigidbody>();
+    TweenPose pose(transform, body != nullptr);
+    pose.SetEulerAngles(result, local);
+    if (pose.IsHeld())
+        body->MoveRotation(Quaternion::FromEulerDegrees(pose.GetEulerAngles()));
 }
 
 void TweenEngine::FollowTurn(GameObject* target, Vector3 angles, float time)

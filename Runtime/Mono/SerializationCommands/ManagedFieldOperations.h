@@ -404,6 +404,30 @@ template <class V> void Reference(const SerializationCommandArgs& args, CommandR
     }
 }
 
+// A managed field's references, read under whatever class their stored type names give them: the
+// type tree names each element after the field's element class ("PPtr<$Sprite>"), and the native
+// reference arrays' exact-type rule would leave every element null.
+struct AnyClassReferences
+{
+    dynamic_array<PPtr<Object>>& references;
+};
+} // namespace ManagedFieldOps
+
+template <> struct SerializeTraits<ManagedFieldOps::AnyClassReferences>
+{
+    static const char* GetTypeString(const ManagedFieldOps::AnyClassReferences* = nullptr) { return "vector"; }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainReferences = true;
+    static constexpr bool kAllowTypeMismatch = true;
+    static constexpr uint32_t kMinStreamSize = 4;
+    template <class V> static void Transfer(ManagedFieldOps::AnyClassReferences& data, V& transfer)
+    {
+        transfer.TransferSTLStyleArray(data.references);
+    }
+};
+
+namespace ManagedFieldOps
+{
 template <class V> void ReferenceArray(const SerializationCommandArgs& args, CommandRunState& state)
 {
     V& transfer = TransferOf<V>(state);
@@ -441,7 +465,9 @@ template <class V> void ReferenceArray(const SerializationCommandArgs& args, Com
         }
         else if constexpr (V::IsSafeRead())
         {
-            if (!ReadElements(transfer, args, references))
+            AnyClassReferences stored{references};
+            transfer.Transfer(stored, args.fieldName, args.metaFlags);
+            if (!transfer.DidReadLastProperty())
                 return;
         }
         else

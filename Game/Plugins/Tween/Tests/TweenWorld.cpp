@@ -20,6 +20,8 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Managers/ManagerTable.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Transforms/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transforms/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Player/Platform/PlatformTime.h"
 #include "Runtime/Player/Time/TimeManager.h"
 #include "StandIns/Kestrom/KestromHeap.h"
@@ -27,6 +29,8 @@
 
 namespace
 {
+void (*s_MoreClasses)() = nullptr;
+
 // Beside the clock, GUI textures: a colour holder the tints reach through the managed API.
 void RegisterTweenWorldClasses()
 {
@@ -35,6 +39,8 @@ void RegisterTweenWorldClasses()
     RegisterTexture2DClass();
     RegisterGUIElementClass();
     RegisterGUITextureClass();
+    if (s_MoreClasses != nullptr)
+        s_MoreClasses();
 }
 
 void Hear(const char* name, KestromObject* value)
@@ -80,12 +86,21 @@ std::vector<HeardMessage>& TweenWorld::Heard()
 
 void TweenWorld::SetUp()
 {
+    StartTweenWorld(nullptr, {});
+}
+
+void TweenWorld::StartTweenWorld(void (*moreClasses)(), std::initializer_list<const char*> moreImages)
+{
     TweenEngine::ManagedClass();
     TweenListener::ManagedClass();
+    s_MoreClasses = moreClasses;
     StartWithEngineClasses(kGamePluginsImage, &RegisterTweenWorldClasses);
+    s_MoreClasses = nullptr;
     // The GUI texture's managed class lives in the immediate-mode GUI's image: listed after the
     // game's, its wrappers are of that class.
     m_Manager->m_AssemblyNames.push_back(core::string(kIMGUIModuleImage));
+    for (const char* image : moreImages)
+        m_Manager->m_AssemblyNames.push_back(core::string(image));
     m_Manager->LoadAssemblies();
     m_Manager->BuildNativeTypeTables();
     RegisterGUIInternalCalls();
@@ -94,6 +109,13 @@ void TweenWorld::SetUp()
     m_Clock.Start(m_FrameTime);
     TweenEngine::RunningList()->Clear();
     Heard().clear();
+}
+
+void TweenWorld::UseTransformDispatchers()
+{
+    m_MadeDispatchers = GetTransformChangeDispatch() == nullptr;
+    CreateTransformChangeDispatch();
+    CreateTransformHierarchyChangeDispatch();
 }
 
 void TweenWorld::TearDown()
@@ -108,6 +130,11 @@ void TweenWorld::TearDown()
     Heard().clear();
     m_Clock.Stop();
     StopWithEngineClasses();
+    if (m_MadeDispatchers)
+    {
+        DestroyTransformChangeDispatch();
+        DestroyTransformHierarchyChangeDispatch();
+    }
 }
 
 void TweenWorld::RunFrame()

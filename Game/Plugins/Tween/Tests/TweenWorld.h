@@ -1,6 +1,7 @@
 #pragma once
 // Tests: the core bindings' test world with a time manager on a headless clock of 1/30 s a frame,
 // a message receiver script, and an empty running list. Frames run as the player loop does.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // SetUp with more native classes (registered before the classes are numbered) and more images
+    // listed after the game's, whose managed classes then wrap those natives.
+    void StartTweenWorld(void (*moreClasses)(), std::initializer_list<const char*> moreImages);
+    // Before StartTweenWorld: transform changes reach the systems that watch them (physics, lights),
+    // as in the player. TearDown removes the dispatchers made here.
+    void UseTransformDispatchers();
 
     // Advances the clock by one frame time and runs one frame.
     void RunFrame();
@@ -47,6 +54,9 @@ protected:
     float m_FrameTime = 1.0f / 30.0f;
     int32_t m_Frame = 0;
     FixedFrameClock m_Clock;
+
+private:
+    bool m_MadeDispatchers = false;
 };
 
 KestromObject* Text(const char* text);

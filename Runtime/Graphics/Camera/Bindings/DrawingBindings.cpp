@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Materials/Bindings/MaterialBindings.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Texture/RenderTargetRoutines.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingSelf.h"
@@ -100,11 +101,11 @@ void GL_CUSTOM_LoadIdentity()
     GetGfxDevice().SetViewMatrix(identity);
 }
 
+// The unit square (near -1, far 100) seen through an identity view: a camera's view left in place
+// would carry a script's screen quads off the target.
 void GL_CUSTOM_LoadOrtho()
 {
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
-    GetGfxDevice().SetProjectionMatrix(ortho);
+    LoadOrthoFullTarget();
 }
 
 void GL_CUSTOM_INTERNAL_CALL_LoadProjectionMatrix(const Matrix4x4f* matrix)

@@ -151,6 +151,11 @@ void Mesh_CUSTOM_RecalculateBoundsImpl(ScriptingObjectPtr self)
 {
     NewerSelf(self).RecalculateBoundsAndNotify();
 }
+
+void Mesh_CUSTOM_RecalculateNormalsImpl(ScriptingObjectPtr self)
+{
+    NewerSelf(self).RecalculateNormals();
+}
 } // namespace
 
 void RegisterMeshInternalCalls()
@@ -172,6 +177,8 @@ void RegisterMeshInternalCalls()
         {"OrvixEngine.Mesh::ExtractArrayFromList", reinterpret_cast<const void*>(&Mesh_CUSTOM_ExtractArrayFromList)},
         {"OrvixEngine.Mesh::ClearImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_ClearImpl)},
         {"OrvixEngine.Mesh::RecalculateBoundsImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_RecalculateBoundsImpl)},
+        {"OrvixEngine.Mesh::RecalculateNormalsImpl",
+         reinterpret_cast<const void*>(&Mesh_CUSTOM_RecalculateNormalsImpl)},
     };
     RegisterInternalCallTable(calls);
 }

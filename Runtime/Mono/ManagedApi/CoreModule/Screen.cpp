@@ -13,6 +13,7 @@ namespace
 const InternalCall<int32_t()> s_Width("OrvixEngine.Screen::get_width");
 const InternalCall<int32_t()> s_Height("OrvixEngine.Screen::get_height");
 const InternalCall<float()> s_Dpi("OrvixEngine.Screen::get_dpi");
+const InternalCall<void(int32_t)> s_SetSleepTimeout("OrvixEngine.Screen::set_sleepTimeout");
 } // namespace
 
 int32_t Screen::get_width()
@@ -30,12 +31,18 @@ float Screen::get_dpi()
     return s_Dpi();
 }
 
+void Screen::set_sleepTimeout(int32_t timeout)
+{
+    s_SetSleepTimeout(timeout);
+}
+
 KestromClass* Screen::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<Screen>(CoreModuleImage(), "OrvixEngine", "Screen", nullptr)
                                        .Method<&Screen::get_width>("get_width")
                                        .Method<&Screen::get_height>("get_height")
                                        .Method<&Screen::get_dpi>("get_dpi")
+                                       .Method<&Screen::set_sleepTimeout>("set_sleepTimeout")
                                        .Done();
     return s_Class;
 }

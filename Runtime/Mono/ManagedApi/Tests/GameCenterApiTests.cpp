@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualMember.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
@@ -136,6 +137,9 @@ protected:
         (void)&Nothing;
         s_Heard.clear();
         s_Authenticated = false;
+        // The local user is a static of the platform: each case starts before anyone asked for it.
+        ManagedStatic<KestromObject*>(GetScriptingFieldByName(GameCenterPlatform::ManagedClass(), "m_LocalUser")) =
+            nullptr;
     }
 };
 

@@ -101,6 +101,9 @@ TEST_F(ManagedFieldReferenceTest, RemappingWalkSwapsTheWrapper)
     EXPECT_EQ(ManagedField<KestromObject*>(behaviour, "tex"), GetOrCreateScriptingWrapper(b));
 }
 
+// Read plainly and through the written type tree, which names the list's elements after their class
+// ("PPtr<$FieldTestTexture>"): a reader that only took elements of the exact type name "PPtr<Object>"
+// would give every element null.
 TEST_F(ManagedFieldReferenceTest, ReferencesRoundTripAsTheObjectsWrappers)
 {
     KestromClass* listClass = nullptr;
@@ -117,17 +120,27 @@ TEST_F(ManagedFieldReferenceTest, ReferencesRoundTripAsTheObjectsWrappers)
     holder.instance = behaviour;
     holder.klass = t.textured;
     ByteArray bytes = WriteToBytes(holder);
-    KestromObject* read = CreateScriptingObject(t.textured);
-    holder.instance = read;
-    ReadFromBytes(bytes, holder);
-    EXPECT_EQ(ManagedField<KestromObject*>(read, "none"), nullptr);
-    EXPECT_EQ(ManagedField<KestromObject*>(read, "tex"), GetOrCreateScriptingWrapper(a));
-    KestromObject* readList = ManagedField<KestromObject*>(read, "many");
-    ASSERT_NE(readList, nullptr);
-    ASSERT_EQ(ManagedField<int32_t>(readList, "_size"), 2);
-    KestromArray* readItems = ManagedField<KestromArray*>(readList, "_items");
-    EXPECT_EQ(GetScriptingArrayObjectElement(readItems, 0), GetOrCreateScriptingWrapper(b));
-    EXPECT_EQ(GetScriptingArrayObjectElement(readItems, 1), nullptr);
+    TypeTree tree;
+    BuildTypeTree(holder, tree);
+    for (const bool throughTree : {false, true})
+    {
+        KestromObject* read = CreateScriptingObject(t.textured);
+        ScriptHolder reader;
+        reader.instance = read;
+        reader.klass = t.textured;
+        if (throughTree)
+            SafeReadFromBytes(tree, bytes, reader);
+        else
+            ReadFromBytes(bytes, reader);
+        EXPECT_EQ(ManagedField<KestromObject*>(read, "none"), nullptr) << throughTree;
+        EXPECT_EQ(ManagedField<KestromObject*>(read, "tex"), GetOrCreateScriptingWrapper(a)) << throughTree;
+        KestromObject* readList = ManagedField<KestromObject*>(read, "many");
+        ASSERT_NE(readList, nullptr) << throughTree;
+        ASSERT_EQ(ManagedField<int32_t>(readList, "_size"), 2) << throughTree;
+        KestromArray* readItems = ManagedField<KestromArray*>(readList, "_items");
+        EXPECT_EQ(GetScriptingArrayObjectElement(readItems, 0), GetOrCreateScriptingWrapper(b)) << throughTree;
+        EXPECT_EQ(GetScriptingArrayObjectElement(readItems, 1), nullptr) << throughTree;
+    }
 }
 
 TEST_F(ManagedFieldReferenceTest, IDsOfMissingObjectsOrOtherClassesGiveNull)

@@ -263,4 +263,28 @@ TEST_F(RenderingBindingsTest, ImmediateModesAndBlitMaterialsAreChecked)
     EXPECT_EQ(blit.message, "material is null");
     EXPECT_EQ(Call<int32_t>("OrvixEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount"), 1023);
 }
+
+// GL.LoadOrtho is the unit square (left 0, right 1, bottom 0, top 1, near -1, far 100) with an
+// identity view, whatever view a camera left; PopMatrix gives the pushed view back.
+TEST_F(RenderingBindingsTest, LoadOrthoLoadsTheUnitSquareWithAnIdentityView)
+{
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f cameraView;
+    cameraView.SetIdentity();
+    cameraView.Get(0, 3) = 5.0f;
+    cameraView.Get(2, 3) = -10.0f;
+    device.SetViewMatrix(cameraView);
+    Call<void>("OrvixEngine.GL::PushMatrix");
+    Call<void>("OrvixEngine.GL::LoadOrtho");
+    Matrix4x4f unitSquare;
+    unitSquare.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(device.GetViewMatrix().GetPtr()[i], Matrix4x4f::identity.GetPtr()[i]) << i;
+        EXPECT_EQ(device.GetProjectionMatrix().GetPtr()[i], unitSquare.GetPtr()[i]) << i;
+    }
+    Call<void>("OrvixEngine.GL::PopMatrix");
+    EXPECT_EQ(device.GetViewMatrix().Get(0, 3), 5.0f);
+    EXPECT_EQ(device.GetViewMatrix().Get(2, 3), -10.0f);
+}
 } // namespace

@@ -127,4 +127,21 @@ TEST_F(MeshBindingsTest, ArraysOfTheElementClassesRoundTripThroughTheMesh)
     EXPECT_TRUE(log.Contains("Not allowed to access normals on mesh 'quad'"));
     Destroy(mesh);
 }
+// The managed mesh's RecalculateNormals reaches the engine through this name; a flat quad in the
+// z = 0 plane wound counter-clockwise faces +z.
+TEST_F(MeshBindingsTest, RecalculateNormalsIsRegisteredAndGivesTheFacesNormals)
+{
+    RegisterMeshInternalCalls();
+    const void* call = RuntimeLookupInternalCall("OrvixEngine.Mesh::RecalculateNormalsImpl");
+    ASSERT_NE(call, nullptr);
+    Mesh* mesh = NewQuadMesh();
+    WrapperStandIn self(mesh);
+    ASSERT_FALSE(mesh->GetVertexData().HasChannel(kShaderChannelNormal));
+    reinterpret_cast<void (*)(ScriptingObjectPtr)>(const_cast<void*>(call))(self.Get());
+    ASSERT_TRUE(mesh->GetVertexData().HasChannel(kShaderChannelNormal));
+    const StrideIterator<Vector3f> normals = mesh->GetChannelIterator<Vector3f>(kShaderChannelNormal);
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(normals[v], Vector3f(0, 0, 1)) << v;
+    Destroy(mesh);
+}
 } // namespace

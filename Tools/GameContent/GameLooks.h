@@ -1,0 +1,33 @@
+#pragma once
+// What the game's pieces and ropes are drawn with: the label digits' atlas and its "Sprites/Default"
+// material, the pieces' "Unlit/Texture" material, the ropes' line material, and the outline
+// drawer's prefabs (an edge's line, a corner's dot). They live in the first level's shared assets;
+// other files refer to them there.
+#include <cstdint>
+
+#include "Tools/GameContent/DigitAtlas.h"
+
+class GameObject;
+class Material;
+namespace DemoAuthoring
+{
+class DemoFile;
+}
+
+// The first level's shared assets, which hold the looks, the prefabs and the sounds.
+extern const char kGameSharedAssets[];
+
+struct GameLooks
+{
+    DigitAtlas digits;
+    Material* digitMaterial = nullptr;
+    Material* pieceMaterial = nullptr;
+    Material* ropeMaterial = nullptr;
+    GameObject* outlineEdgePrefab = nullptr;
+    GameObject* outlineCornerPrefab = nullptr;
+};
+
+// sharedFile 0: the file is the shared assets, and the looks are written into it. Otherwise the
+// index of the shared assets among the file's external files: the looks stand in for those there
+// and are not written. False (said why) when a shader or texture is missing.
+bool MakeGameLooks(DemoAuthoring::DemoFile& file, int32_t sharedFile, GameLooks& looks);

@@ -1,0 +1,24 @@
+// The game's script list, one place for the scripting manager and the files' behaviours.
+#include "Tools/GameContent/GameScriptList.h"
+
+#include "Runtime/Core/Log/LogMessage.h"
+#include "Tools/DemoDataBuilder/DemoData.h"
+
+const std::vector<std::string>& GameScriptClasses()
+{
+    static const std::vector<std::string> s_Classes = {
+        "TablePreloader", "PolygonShape", "FractionPiece", "FractionLabel", "RopeBuilder", "RopeLine", "SoundSettings",
+        // The flow between levels.
+        "AppSettings", "LevelCatalog", "LoadingOverlay", "ServicesBootstrap", "SceneFlow"};
+    return s_Classes;
+}
+
+int64_t GameScriptLocalIDOf(const char* className)
+{
+    const std::vector<std::string>& classes = GameScriptClasses();
+    for (size_t i = 0; i < classes.size(); ++i)
+        if (classes[i] == className)
+            return GameScriptLocalID(i);
+    PrintConsole("GameContentBuilder: %s is not among the game's scripts\n", className);
+    return -1;
+}
