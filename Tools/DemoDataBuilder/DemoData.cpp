@@ -2,6 +2,7 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoBlink.h"
+#include "Tools/DemoDataBuilder/DemoCanvasUI.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
 #include "Tools/DemoDataBuilder/DemoMotes.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
@@ -259,6 +260,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kTouchLoggerScriptLocalID));
     ListInteractionScripts(manager, assetsFile);
     ListEventSystemScripts(manager, assetsFile);
+    ListCanvasScripts(manager, assetsFile);
     ListUIPartScripts(manager, assetsFile);
     ListTweenScripts(manager, assetsFile);
 }
@@ -370,6 +372,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddDemoScriptAsset(file, "TouchLogger", kTouchLoggerScriptLocalID);
     AddInteractionScriptAssets(file);
     AddEventSystemScriptAssets(file);
+    AddCanvasScriptAssets(file);
     AddUIPartScriptAssets(file);
     AddTweenScriptAssets(file);
     return file.Write(path);
@@ -1147,8 +1150,8 @@ void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material
         file.Add(object.first, object.second);
 }
 
-// An overlay canvas with an "Image" and a "Label" child, each with its canvas renderer. The managed
-// UI package's graphics would give those renderers geometry; without them the canvas draws nothing.
+// An overlay canvas with a graphic raycaster, a "Label" child with its canvas renderer (no graphic
+// gives it geometry yet) and the clipped raw image of DemoCanvasUI.
 GameObject* MakeOverlayCanvas(UI::RectTransform*& canvasRect, UI::Canvas*& canvas)
 {
     GameObject* canvasObject = Produce<GameObject>();
@@ -1189,8 +1192,8 @@ void AddFirstSceneCanvas(DemoFile& file)
     GameObject* canvasObject = MakeOverlayCanvas(canvasRect, canvas);
     std::vector<std::pair<Object*, int64_t>> objects = {
         {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
-    int64_t id = 7603;
-    for (const char* name : {"Image", "Label"})
+    int64_t id = 7606;
+    for (const char* name : {"Label"})
     {
         UI::RectTransform* rect = nullptr;
         UI::CanvasRenderer* renderer = nullptr;
@@ -1201,6 +1204,8 @@ void AddFirstSceneCanvas(DemoFile& file)
     }
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
+    AddCanvasRaycaster(file, *canvasObject);
+    AddClippedRawImage(file, *canvasRect);
     // Written as it joins, the scaler refers to the canvas's game object, made above.
     AddCanvasScaler(file, *canvasObject);
     // Components go first: a game object's destruction leaves its components to their own.

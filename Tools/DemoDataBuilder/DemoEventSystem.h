@@ -17,7 +17,7 @@ class DemoFile;
 void AddEventSystemScriptAssets(DemoFile& file);
 void ListEventSystemScripts(MonoManager& manager, int32_t assetsFile);
 
-// A behaviour running one of the UI package's scripts (at its local ID in the global managers' assets).
+// A behaviour of the UI package's script at that local ID of the global managers' assets.
 MonoBehaviour* MakePackageBehaviour(DemoFile& file, int64_t scriptLocalID);
 // Joins the camera's components before the camera's game object is written.
 void AddCameraRaycaster(DemoFile& file, GameObject& camera);
