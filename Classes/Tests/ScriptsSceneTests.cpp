@@ -386,7 +386,7 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // global script list's three UI graphics scripts, the flasher, the global script list's two more plugin
     // scripts, the label, the debug overlay, the jingle, the snapshot, the scene-start reporter, the UI
     // package's image and scripts, the tweens scene in the build list and the plugins' and web images).
-    EXPECT_EQ(first, "SCRIPTS");
+    EXPECT_EQ(first, "bfae37e829f224d4");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

@@ -1206,8 +1206,6 @@ void AddFirstSceneCanvas(DemoFile& file)
         s_FileReferences->AddMade(*object.first, object.second);
     AddCanvasRaycaster(file, *canvasObject);
     AddClippedRawImage(file, *canvasRect);
-    // Written as it joins, the scaler refers to the canvas's game object, made above.
-    AddCanvasScaler(file, *canvasObject);
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);

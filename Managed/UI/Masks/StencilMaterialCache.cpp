@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "Managed/UI/Core/CanvasGraphicRegistry.h"
 #include "Managed/UI/EventSystems/PhysicsQueryCache.h"
+#include "Managed/UI/Graphics/Graphic.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
@@ -23,7 +25,6 @@ const int32_t kStencilKeep = 0;
 const int32_t kColorWriteAll = 15;
 
 KestromField* s_ListField = nullptr;
-StencilMaterialCache::MaterialsClearedHook s_ClearedHook = nullptr;
 
 KestromString* Text(const char* text)
 {
@@ -186,15 +187,13 @@ void StencilMaterialCache::ClearAll()
     }
     entries->Clear();
     // Graphics that held a variant would draw with a destroyed material until they next asked.
-    if (s_ClearedHook != nullptr)
-        s_ClearedHook();
-}
-
-StencilMaterialCache::MaterialsClearedHook StencilMaterialCache::SetMaterialsClearedHook(MaterialsClearedHook hook)
-{
-    const MaterialsClearedHook previous = s_ClearedHook;
-    s_ClearedHook = hook;
-    return previous;
+    CanvasGraphicRegistry* registry = CanvasGraphicRegistry::Instance();
+    for (int32_t c = 0; c < registry->m_Canvases->Count(); ++c)
+    {
+        GraphicSet* graphics = CanvasGraphicRegistry::GetGraphics((*registry->m_Canvases)[c]);
+        for (int32_t g = 0; g < graphics->get_Count(); ++g)
+            graphics->Get(g)->MarkMaterialDirtyVirtual();
+    }
 }
 
 namespace

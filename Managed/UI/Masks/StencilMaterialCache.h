@@ -24,14 +24,9 @@ struct StencilMaterialCache
     static Material* Add(Material* baseMat, int32_t stencilID);
     // Gives back one hold; the last destroys the variant. A material the cache did not make is ignored.
     static void Remove(Material* customMat);
-    // Destroys every variant whatever its count, then tells the graphics (the hook), so none keeps
-    // drawing with a destroyed one.
+    // Destroys every variant whatever its count, then marks the material of every graphic the
+    // canvases hold dirty, so none keeps drawing with a destroyed one: each asks again.
     static void ClearAll();
-
-    // Called after ClearAll: marks every registered graphic's material dirty. Set by the graphics'
-    // side, which this cache does not depend on; none set, nothing is told.
-    typedef void (*MaterialsClearedHook)();
-    static MaterialsClearedHook SetMaterialsClearedHook(MaterialsClearedHook hook);
 
     // The entries in creation order (made empty on first use).
     static ManagedList<StencilMaterialEntry>* Entries();

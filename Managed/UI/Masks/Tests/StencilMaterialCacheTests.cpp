@@ -1,6 +1,7 @@
 // The stencil material cache over real materials of the built-in "UI/Default" shader: the stencil
 // settings of nested masks, sharing and counting of variants, what each variant holds, and the
-// cache emptied. Expected settings are those the mask and masked-graphic rules give.
+// cache emptied. Expected settings are those the mask and masked-graphic rules give. What emptying
+// the cache tells the graphics is in StencilClearTests.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,12 +41,6 @@ void RegisterMaterialClasses()
     RegisterMaterialClass();
 }
 
-int g_Cleared = 0;
-void CountCleared()
-{
-    ++g_Cleared;
-}
-
 class StencilMaterialCacheTest : public ::testing::Test, protected CoreApiWorld
 {
 protected:
@@ -62,7 +57,6 @@ protected:
         m_PlainShader = MakeShader(FindBuiltinTestShader(assets, "Unlit/Color"));
         m_Base = NewMaterial(m_UIShader, "Panel");
         StencilMaterialCache::Entries()->Clear();
-        g_Cleared = 0;
     }
     void TearDown() override
     {
@@ -274,14 +268,11 @@ TEST_F(StencilMaterialCacheTest, MaterialsThatNeedNoStencilOrCannotHaveItComeBac
     EXPECT_EQ(Count(), 1);
 }
 
-TEST_F(StencilMaterialCacheTest, ClearAllDestroysEveryVariantAndTellsTheGraphics)
+TEST_F(StencilMaterialCacheTest, ClearAllDestroysEveryVariantWhateverItsCount)
 {
-    // Empty: the list stays empty, and the graphics are still told.
-    const StencilMaterialCache::MaterialsClearedHook previous =
-        StencilMaterialCache::SetMaterialsClearedHook(&CountCleared);
+    // Empty: the list stays empty.
     StencilMaterialCache::ClearAll();
     EXPECT_EQ(Count(), 0);
-    EXPECT_EQ(g_Cleared, 1);
 
     const StencilSettings child = ForMaskedGraphic(1);
     ManagedMaterial* held = Add(m_Base, child);
@@ -289,7 +280,6 @@ TEST_F(StencilMaterialCacheTest, ClearAllDestroysEveryVariantAndTellsTheGraphics
     Add(m_Base, ForMaskedGraphic(2));
     StencilMaterialCache::ClearAll();
     EXPECT_EQ(Count(), 0);
-    EXPECT_EQ(g_Cleared, 2);
     Frame(++m_Frame);
     EXPECT_FALSE(OrvixEngine::Object::op_Implicit(held)) << "destroyed whatever its count";
     // The next request makes a new variant with one holder.
@@ -297,6 +287,5 @@ TEST_F(StencilMaterialCacheTest, ClearAllDestroysEveryVariantAndTellsTheGraphics
     EXPECT_NE(fresh, held);
     ASSERT_EQ(Count(), 1);
     EXPECT_EQ((*StencilMaterialCache::Entries())[0]->count, 1);
-    StencilMaterialCache::SetMaterialsClearedHook(previous);
 }
 } // namespace
