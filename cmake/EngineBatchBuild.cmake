@@ -52,9 +52,10 @@ function(engine_file_scope_names source out)
   # A declaration too long for a line goes on with its names indented on the next ones
   # (const InternalCall<...>\n    s_Raycast("..."), or const int kA = 1,\n    kB = 2): such a
   # line counts when the line before it was a first-column one, or one of these, that stopped
-  # short (on a name, ">", "*", "&" or a comma).
+  # short (on ">" or a comma). Braces in the first column are read too: a function's body
+  # ends what its first line started.
   set(continued "^ +(${identifier}) *[(={[]")
-  file(STRINGS ${source} lines REGEX "^[A-Za-z_]|${opens}|${closes}|${continued}")
+  file(STRINGS ${source} lines REGEX "^[A-Za-z_{}]|${opens}|${closes}|${continued}")
   set(names "")
   set(in_raw_string OFF)
   set(stopped_short OFF)
@@ -69,8 +70,9 @@ function(engine_file_scope_names source out)
       set(in_raw_string ON)
     endif()
     if(line MATCHES "${continued}")
-      if(stopped_short)
-        list(APPEND names ${CMAKE_MATCH_1})
+      set(name ${CMAKE_MATCH_1})
+      if(stopped_short AND NOT name MATCHES "^(if|for|while|switch|return|do|else|case)$")
+        list(APPEND names ${name})
         engine_further_declared_names("${line}" names)
         if(NOT line MATCHES ",$")
           set(stopped_short OFF)
@@ -82,7 +84,7 @@ function(engine_file_scope_names source out)
     if(NOT line MATCHES "^[A-Za-z_]")
       continue()
     endif()
-    if(line MATCHES "[A-Za-z0-9_>*&,]$")
+    if(line MATCHES "[>,]$")
       set(stopped_short ON)
     endif()
     # Template arguments may hold parentheses (InternalCall<void(Canvas*)> s_Call), which the
