@@ -532,9 +532,3 @@ void AnimatorControllerPlayable::CapturePoses(const AnimationEvaluationConstant&
     SetCaptureRequest(false);
 }
 
-void AnimatorControllerPlayable::ProcessEvents(AnimationEventList& events, float weight)
-{
-    if (!IsValid() || m_LayerMixer == nullptr)
-        return;
-    m_LayerMixer->ProcessEvents(events, weight);
-}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Modules/Animation/Authoring/ClipAuthoring.h"
@@ -46,9 +47,10 @@ protected:
     }
 
     // A clip setting "thing"'s float, and with `parameter` also animating that animator parameter.
-    AnimationClip* MakeClip(float value, const char* parameter = nullptr)
+    AnimationClip* MakeClip(float value, const char* parameter = nullptr, std::vector<AnimationEvent> events = {})
     {
         AuthoredClip authored;
+        authored.events = std::move(events);
         AuthoredCurve curve;
         curve.path = "thing";
         curve.attribute = "m_Value";
@@ -440,3 +442,64 @@ TEST_F(AnimatorControllerPlayableTest, JobEvaluationFollowsTheControllersFlag)
 }
 
 } // namespace
+
+// A state's clips give their events at their weight in the layer; a state entered or left in this
+// update (its message mask holds enter or exit) gives them at weight 0 too, so that B's event at
+// its start fires on the frame the transition to B begins even before B has any weight.
+TEST_F(AnimatorControllerPlayableTest, StatesBeingEnteredOrLeftGiveEventsAtWeightZero)
+{
+    AnimationEvent atStart;
+    atStart.time = 0.0f;
+    atStart.functionName = "Begin";
+    AnimationClip* clipB = MakeClip(2.0f, nullptr, {atStart});
+    AnimatorController* controller = MakeController(TwoStateExampleController(0.5f), {MakeClip(1.0f), clipB});
+    AnimatorControllerPlayable* playable = Play(controller);
+    ASSERT_TRUE(playable->IsValid());
+    EXPECT_EQ(playable->SetBool(Hash("Go"), true), kParameterOK);
+    playable->PrepareFrameStep(0.1f, false);
+    ASSERT_TRUE(Machine(*playable).m_InTransition);
+
+    AnimationStateMachineMixerPlayable* machine = playable->GetStateMachineMixer(0, 0);
+    auto* next = static_cast<AnimationClipPlayable*>(machine->GetInput(1)->GetInput(0));
+    ASSERT_EQ(next->GetClip(), clipB);
+    AnimationEvaluationConstant constant;
+    constant.m_AnimationSet = controller->GetAnimationSetBindings()->m_AnimationSet;
+    next->AllocateBindings(constant);
+    next->AdvanceTime(0.1);
+    ASSERT_EQ(next->GetEventMode(), 1) << "its first advance lets the event at the start fire";
+    machine->GetInput(1)->SetInputWeight(0, 1.0f);
+
+    motivra::StateMachineOutput& output = *playable->GetMemory().m_Workspace->m_StateMachineOutput[0];
+    struct Case
+    {
+        int32_t nextMessages;
+        float stateWeight;
+        float incoming;
+        size_t records; // of B's clip
+        float weight;
+    };
+    const Case cases[] = {
+        {motivra::kStateMessageNone, 0.0f, 1.0f, 0, 0.0f},  // no weight, no change: nothing
+        {28, 0.0f, 1.0f, 0, 0.0f},                          // update, move, IK only
+        {25, 0.0f, 1.0f, 1, 0.0f},                          // being entered
+        {26, 0.0f, 1.0f, 1, 0.0f},                          // being left
+        {25, 0.0f, 0.0f, 1, 0.0f},                          // the caller's weight 0 too
+        {motivra::kStateMessageNone, 0.5f, 0.5f, 1, 0.25f}, // weighted: incoming x state x clip
+    };
+    for (const Case& c : cases)
+    {
+        output.m_NextStateMessages = c.nextMessages;
+        machine->SetInputWeight(1, c.stateWeight);
+        AnimationEventList events(kMemTempAlloc);
+        playable->ProcessEvents(events, c.incoming);
+        size_t fromNext = 0;
+        for (const AnimationEventRecord& record : events)
+            if (record.m_Clip == clipB)
+            {
+                ++fromNext;
+                EXPECT_FLOAT_EQ(record.m_Weight, c.weight) << c.nextMessages;
+            }
+        EXPECT_EQ(fromNext, c.records) << c.nextMessages << " " << c.stateWeight << " " << c.incoming;
+    }
+    next->DeallocateBindings();
+}
