@@ -353,6 +353,7 @@ void Animator::FillEvaluationConstant()
     if (m_SetBindings == nullptr)
         return;
     constant.m_AnimationSet = m_SetBindings->m_AnimationSet;
+    constant.m_SetBindings = m_SetBindings;
     constant.m_DefaultValues = m_ControllerBindings.defaults;
     constant.m_HasBoundValues = true;
     constant.m_HasRootMotion = GetApplyRootMotion() && m_SetBindings->m_AnimationSet->m_HasRootMotion;

@@ -129,6 +129,9 @@ public:
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t machine, uint32_t motionSet) const;
     StateMachineBehaviourPlayer& GetBehaviourPlayer() { return m_BehaviourPlayer; }
     const int32_t* GetParameterCurveMap() const { return m_ParameterCurves; }
+    // The values of the set being evaluated that the playable's subtree takes for values without
+    // curves; null while the bindings are not allocated.
+    const motivra::ValueArray* GetBindingsValues() const { return m_BindingsValues; }
     void SetParameterCurve(uint32_t parameterIndex, int32_t bindingIndex);
 
 private:
