@@ -6,6 +6,19 @@
 
 #include <cstdint>
 
+struct AnimationWeightedPlayable
+{
+    AnimationPlayable* playable;
+    float weight;
+};
+
+// The root-motion pass of several weighted playables into one output, as the mixer blends its
+// inputs: one at weight 1 writes straight in; else the root motion and the root transform's values
+// are blended by weight (the other values are left to the animation pass).
+void MixAnimationRootMotion(const AnimationWeightedPlayable* inputs, int32_t count,
+                            const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                            AnimationEvaluationOutput& output);
+
 class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
