@@ -383,7 +383,9 @@ void Animator::HandOutBindings()
         AnimationPlayable* root = AnimationPlayable::AsAnimation(entry.source);
         ForEachAnimationPlayable(root, [](AnimationPlayable& p) { p.DeallocateBindings(); });
         ForEachAnimationPlayable(root, [this](AnimationPlayable& p) { p.Bind(m_EvaluationConstant); });
-        ForEachAnimationPlayable(root, [this](AnimationPlayable& p) { p.RegisterUser(*this); });
+        // The tree forwards it to every playable below.
+        if (root != nullptr)
+            root->RegisterUser(m_ControllerUser);
     }
 }
 

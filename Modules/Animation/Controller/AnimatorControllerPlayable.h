@@ -70,6 +70,8 @@ public:
     void CollectAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     void CapturePoses(const AnimationEvaluationConstant& constant, const AnimationEvaluationOutput& evaluated) override;
     void ProcessEvents(AnimationEventList& events, float weight) override;
+    // Links the animator's controller list with the controller's users (once), then the inputs.
+    void RegisterUser(ObjectUserList& user) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& playables) override;
     void AllocateBindings(const AnimationEvaluationConstant& constant) override;
     void DeallocateBindings() override;

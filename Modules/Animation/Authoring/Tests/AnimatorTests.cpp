@@ -283,6 +283,23 @@ TEST_F(AnimatorTest, ModifyingTheControllerDropsBindingsAndPlayable)
     EXPECT_NE(animator->GetControllerPlayable(), nullptr);
 }
 
+// The animator registers with the controller's users when it creates its controller playable and
+// again each time it hands out bindings; it stays one link, so each controller message reaches it once.
+TEST_F(AnimatorTest, RebindingLeavesOneLinkToTheController)
+{
+    AnimatorController* controller = Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)});
+    Animator* animator = MakeAnimator(controller);
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_EQ(controller->GetUserList().GetLinkCount(), 1u);
+    for (int i = 0; i < 2; ++i)
+    {
+        animator->Rebind();
+        Step(0.1f);
+    }
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_EQ(controller->GetUserList().GetLinkCount(), 1u);
+}
+
 TEST_F(AnimatorTest, PhysicsModePutsTheGraphInPhaseZero)
 {
     const struct
