@@ -129,7 +129,7 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConst
             const SkeletonMask* skeleton = layer.m_SkeletonMask.IsNull() || layer.m_SkeletonMask->m_Count == 0
                                                ? nullptr
                                                : layer.m_SkeletonMask.Get();
-            m_LayerMixer->SetLayerMask(int32_t(l), &layer.m_BodyMask, skeleton);
+            m_LayerMixer->SetLayerMask(int32_t(l), &layer.m_BodyMask, skeleton, &layer.m_BodyMask);
         }
     const ValueArrayConstant* layout = constant.Layout();
     if (layout != nullptr)

@@ -316,13 +316,15 @@ void AnimationLayerMixerPlayable::ReleaseBodyMask(AnimationLayer& layer)
     layer.m_BodyMask = nullptr;
 }
 
-void AnimationLayerMixerPlayable::SetLayerMask(int32_t index, const void* maskSource, const SkeletonMask* mask)
+void AnimationLayerMixerPlayable::SetLayerMask(int32_t index, const void* maskSource, const SkeletonMask* mask,
+                                               const human::HumanPoseMask* humanMask)
 {
     SyncLayers();
     AnimationLayer* layer = GetLayer(index);
     if (layer == nullptr)
         return;
     layer->m_MaskSource = maskSource;
+    layer->m_HumanMask = humanMask;
     ReleaseBodyMask(*layer);
     if (mask != nullptr)
     {
@@ -497,7 +499,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
         {
             if (constant.m_IsHuman && own->m_HasHumanPose && output.m_Pose != nullptr && own->m_Pose != nullptr)
             {
-                const human::HumanPoseMask mask = human::FullHumanPoseMask();
+                const human::HumanPoseMask mask =
+                    m_Layers[i].m_HumanMask != nullptr ? *m_Layers[i].m_HumanMask : human::FullHumanPoseMask();
                 if (additive)
                     human::AddHumanPoseLayerMasked(*output.m_Pose, *own->m_Pose, mask, weight);
                 else
