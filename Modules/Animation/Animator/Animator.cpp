@@ -353,6 +353,7 @@ void Animator::FillEvaluationConstant()
     if (m_SetBindings == nullptr)
         return;
     constant.m_AnimationSet = m_SetBindings->m_AnimationSet;
+    constant.m_SetBindings = m_SetBindings;
     constant.m_DefaultValues = m_ControllerBindings.defaults;
     constant.m_HasBoundValues = true;
     constant.m_HasRootMotion = GetApplyRootMotion() && m_SetBindings->m_AnimationSet->m_HasRootMotion;
@@ -382,7 +383,9 @@ void Animator::HandOutBindings()
         AnimationPlayable* root = AnimationPlayable::AsAnimation(entry.source);
         ForEachAnimationPlayable(root, [](AnimationPlayable& p) { p.DeallocateBindings(); });
         ForEachAnimationPlayable(root, [this](AnimationPlayable& p) { p.Bind(m_EvaluationConstant); });
-        ForEachAnimationPlayable(root, [this](AnimationPlayable& p) { p.RegisterUser(*this); });
+        // The tree forwards it to every playable below.
+        if (root != nullptr)
+            root->RegisterUser(m_ControllerUser);
     }
 }
 

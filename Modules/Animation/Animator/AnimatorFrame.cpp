@@ -13,6 +13,7 @@
 #include "Modules/Animation/Legacy/AnimationEventDispatch.h"
 #include "Modules/Animation/Motivra/Controller/Controller.h"
 #include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
+#include "Modules/Animation/Playables/AnimationMixerPlayables.h"
 #include "Modules/Animation/Playables/EvaluationScratch.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -279,9 +280,13 @@ void Animator::EvaluateRootMotion(AnimatorJob& job)
         const AnimatorControllerBindings& b = m_ControllerBindings;
         input.m_WantsValues = b.rootPositionIndex >= 0 || b.rootRotationIndex >= 0 || b.rootScaleIndex >= 0 ||
                               m_EvaluationConstant.m_HasRootMotion;
+        // Several weighted playables blend their root motion and root values by weight.
+        dynamic_array<AnimationWeightedPlayable> weighted(kMemTempJobAlloc);
         for (const auto& entry : job.playables)
             if (entry.first > 0.0f)
-                entry.second->EvaluateRootMotion(m_EvaluationConstant, input, *m_EvaluationOutput);
+                weighted.push_back(AnimationWeightedPlayable{entry.second, entry.first});
+        MixAnimationRootMotion(weighted.data(), int32_t(weighted.size()), m_EvaluationConstant, input,
+                               *m_EvaluationOutput);
     }
     RunHumanMotionStep(job.deltaTime);
     if ((m_Flags & kFlagEventsRunning) == 0)
@@ -452,7 +457,8 @@ void Animator::ApplyRootMotion(float deltaTime)
     if (IsBound() && m_EvaluationOutput != nullptr && m_EvaluationOutput->m_Values != nullptr)
     {
         Transform* root = m_AvatarBindings.root;
-        const ValueArray& values = *m_ControllerBindings.values;
+        // This frame's root-motion pass (the bindings' copy still holds the last frame's writes).
+        const ValueArray& values = *m_EvaluationOutput->m_Values;
         const AnimatorControllerBindings& b = m_ControllerBindings;
         // A receiver of "OnAnimatorMove" or a behaviour's OnStateMove moves the object itself.
         const bool selfMove = GetApplyRootMotion() && !moveSent && !stateMoved;

@@ -1,5 +1,6 @@
 #include "Modules/Animation/Authoring/ControllerAuthoring.h"
 
+#include "Modules/Animation/Motivra/Human/HumanPose.h"
 #include "Modules/Animation/Motivra/TestSupport/ControllerFixture.h"
 #include "Runtime/Core/Hashing/CRC32.h"
 
@@ -41,6 +42,8 @@ public:
             layers[i]->m_DefaultWeight = layer.weight;
             layers[i]->m_LayerBlendingMode = layer.blendingMode;
             layers[i]->m_Binding = Hash(layer.name);
+            // A layer without an avatar mask blends every human part; an all-zero mask blends none.
+            layers[i]->m_BodyMask = human::FullHumanPoseMask();
         }
         OffsetPtr<StateMachineConstant>* machines =
             NewBlobRecordArray(constant->m_StateMachineCount, constant->m_StateMachineArray,

@@ -520,8 +520,21 @@ void AnimatorControllerPlayable::CollectControllerPlayables(dynamic_array<Animat
 
 void AnimatorControllerPlayable::LinkControllerUser(ObjectUserList& user)
 {
-    if (m_Controller != nullptr)
-        ObjectUserList::Link(user, m_Controller->GetUserList());
+    if (m_Controller == nullptr)
+        return;
+    // Every rebind registers the animator again: a second link would deliver each controller
+    // message twice.
+    ObjectUserList& controllerUsers = m_Controller->GetUserList();
+    for (size_t i = 0; i < user.GetLinkCount(); ++i)
+        if (user.GetLink(i).index != -1 && user.GetLink(i).pointer == &controllerUsers)
+            return;
+    ObjectUserList::Link(user, controllerUsers);
+}
+
+void AnimatorControllerPlayable::RegisterUser(ObjectUserList& user)
+{
+    LinkControllerUser(user);
+    AnimationPlayable::RegisterUser(user);
 }
 
 void AnimatorControllerPlayable::CapturePoses(const AnimationEvaluationConstant& constant,
@@ -530,11 +543,4 @@ void AnimatorControllerPlayable::CapturePoses(const AnimationEvaluationConstant&
     if (IsValid() && GetInputCount() > 0)
         AnimationPlayable::CapturePoses(constant, evaluated);
     SetCaptureRequest(false);
-}
-
-void AnimatorControllerPlayable::ProcessEvents(AnimationEventList& events, float weight)
-{
-    if (!IsValid() || m_LayerMixer == nullptr)
-        return;
-    m_LayerMixer->ProcessEvents(events, weight);
 }

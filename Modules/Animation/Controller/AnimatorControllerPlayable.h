@@ -70,6 +70,8 @@ public:
     void CollectAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     void CapturePoses(const AnimationEvaluationConstant& constant, const AnimationEvaluationOutput& evaluated) override;
     void ProcessEvents(AnimationEventList& events, float weight) override;
+    // Links the animator's controller list with the controller's users (once), then the inputs.
+    void RegisterUser(ObjectUserList& user) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& playables) override;
     void AllocateBindings(const AnimationEvaluationConstant& constant) override;
     void DeallocateBindings() override;
@@ -129,6 +131,9 @@ public:
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t machine, uint32_t motionSet) const;
     StateMachineBehaviourPlayer& GetBehaviourPlayer() { return m_BehaviourPlayer; }
     const int32_t* GetParameterCurveMap() const { return m_ParameterCurves; }
+    // The values of the set being evaluated that the playable's subtree takes for values without
+    // curves; null while the bindings are not allocated.
+    const motivra::ValueArray* GetBindingsValues() const { return m_BindingsValues; }
     void SetParameterCurve(uint32_t parameterIndex, int32_t bindingIndex);
 
 private:

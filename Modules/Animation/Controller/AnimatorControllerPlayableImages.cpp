@@ -59,6 +59,28 @@ void AnimatorControllerPlayable::RestoreMemory(const ControllerMemory& blob)
     }
 }
 
+namespace
+{
+// The value a curve-driven float parameter takes from its bound float (or gives it), by the
+// parameter curve map; other types have no curve.
+template <bool ToParameters>
+void CopyCurveParameters(const ValueArrayConstant& parameters, ValueArray& values, const int32_t* map, uint32_t count,
+                         ValueArray& bound)
+{
+    for (uint32_t p = 0; p < count && p < parameters.m_Count; ++p)
+    {
+        const int32_t b = map[p];
+        const ValueConstant& entry = parameters.m_ValueArray[p];
+        if (b < 0 || entry.m_Type != kFloatType || uint32_t(b) >= bound.m_FloatCount)
+            continue;
+        if (ToParameters)
+            values.m_FloatValues[entry.m_Index] = bound.m_FloatValues[b];
+        else
+            bound.m_FloatValues[b] = values.m_FloatValues[entry.m_Index];
+    }
+}
+} // namespace
+
 void AnimatorControllerPlayable::SetParameterCurve(uint32_t parameterIndex, int32_t bindingIndex)
 {
     if (m_ParameterCurves != nullptr && parameterIndex < m_ParameterCurveCount)
@@ -81,8 +103,13 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConst
             m_ParameterCurves[i] = -1;
     }
     // A float curve of the animator's class whose attribute is a parameter's ID drives it; in the
-    // set's layout the float bindings come first, in binding order.
-    const AnimationSetBindings* bindings = m_Controller->GetAnimationSetBindings();
+    // set's layout the float bindings come first, in binding order. The bindings are those of the
+    // set being evaluated: an animator playing several outputs builds one over all their clips,
+    // where the controller's own set has other indices.
+    const AnimationSetBindings* bindings = constant.m_SetBindings;
+    const AnimationSetBindings* own = m_Controller->GetAnimationSetBindings();
+    if (bindings == nullptr && own != nullptr && own->m_AnimationSet == constant.m_AnimationSet)
+        bindings = own;
     if (bindings != nullptr && m_ParameterCurves != nullptr)
         for (uint64_t b = 0; b < bindings->m_FloatBindingCount; ++b)
         {
@@ -102,7 +129,7 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConst
             const SkeletonMask* skeleton = layer.m_SkeletonMask.IsNull() || layer.m_SkeletonMask->m_Count == 0
                                                ? nullptr
                                                : layer.m_SkeletonMask.Get();
-            m_LayerMixer->SetLayerMask(int32_t(l), &layer.m_BodyMask, skeleton);
+            m_LayerMixer->SetLayerMask(int32_t(l), &layer.m_BodyMask, skeleton, &layer.m_BodyMask);
         }
     const ValueArrayConstant* layout = constant.Layout();
     if (layout != nullptr)
@@ -110,6 +137,10 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationEvaluationConst
         m_BindingsValues = CreateValueArray(*layout, m_Allocator);
         if (m_BindingsValues != nullptr && constant.m_DefaultValues != nullptr)
             ValueArrayCopy(*constant.m_DefaultValues, *m_BindingsValues);
+        // A curve-driven parameter that a state's clips leave alone keeps the value it has now.
+        if (m_BindingsValues != nullptr && m_ParameterCurves != nullptr && parameters != nullptr)
+            CopyCurveParameters<false>(*parameters, *m_Memory.m_Memory->m_Values, m_ParameterCurves,
+                                       m_ParameterCurveCount, *m_BindingsValues);
     }
     AnimationPlayable::AllocateBindings(constant);
 }
@@ -125,28 +156,6 @@ void AnimatorControllerPlayable::DeallocateBindings()
     m_BindingsValues = nullptr;
     AnimationPlayable::DeallocateBindings();
 }
-
-namespace
-{
-// The value a curve-driven float parameter takes from its bound float (or gives it), by the
-// parameter curve map; other types have no curve.
-template <bool ToParameters>
-void CopyCurveParameters(const ValueArrayConstant& parameters, ValueArray& values, const int32_t* map, uint32_t count,
-                         ValueArray& bound)
-{
-    for (uint32_t p = 0; p < count && p < parameters.m_Count; ++p)
-    {
-        const int32_t b = map[p];
-        const ValueConstant& entry = parameters.m_ValueArray[p];
-        if (b < 0 || entry.m_Type != kFloatType || uint32_t(b) >= bound.m_FloatCount)
-            continue;
-        if (ToParameters)
-            values.m_FloatValues[entry.m_Index] = bound.m_FloatValues[b];
-        else
-            bound.m_FloatValues[b] = values.m_FloatValues[entry.m_Index];
-    }
-}
-} // namespace
 
 void AnimatorControllerPlayable::EvaluateWithParameterCurves(bool rootPass, const AnimationEvaluationConstant& constant,
                                                              const AnimationEvaluationInput& input,

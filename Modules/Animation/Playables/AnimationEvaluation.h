@@ -11,9 +11,17 @@
 
 #include <cstdint>
 
+namespace motivra
+{
+struct AnimationSetBindings;
+}
+
 struct AnimationEvaluationConstant
 {
     const motivra::AnimationSet* m_AnimationSet = nullptr;
+    // The bindings the set was built for (which curve drives which property), when the animator
+    // built it; its float bindings are the first float values of the layout, in the same order.
+    const motivra::AnimationSetBindings* m_SetBindings = nullptr;
     const motivra::ValueArray* m_DefaultValues = nullptr; // of the set's value layout
     bool m_HasRootMotion = false;
     bool m_IsHuman = false;

@@ -16,12 +16,6 @@ using namespace motivra;
 namespace
 {
 
-struct WeightedInput
-{
-    AnimationPlayable* playable;
-    float weight;
-};
-
 // The temporary records of one pass, from the job's temporary memory, released at its end.
 struct PassScratch
 {
@@ -87,28 +81,11 @@ void CompleteValues(bool rootOnly, const AnimationEvaluationConstant& constant, 
 }
 
 template <bool RootPass>
-void MixInputs(AnimationPlayable& mixer, const AnimationEvaluationConstant& constant,
-               const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
+void MixWeighted(const AnimationWeightedPlayable* pairs, int32_t count, bool rootOnly,
+                 const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                 AnimationEvaluationOutput& output)
 {
-    WeightedInput pairs[16];
-    dynamic_array<WeightedInput> more(kMemTempJobAlloc);
-    int32_t count = 0;
-    for (int32_t port = 0; port < mixer.GetInputCount(); ++port)
-    {
-        const float weight = mixer.GetInputWeight(port);
-        AnimationPlayable* playable =
-            IsConnectedPlayable(mixer.GetInput(port)) ? mixer.GetEffectiveInput(port) : nullptr;
-        if (playable == nullptr || !(weight > 0.0f))
-            continue;
-        if (count < 16)
-            pairs[count] = WeightedInput{playable, weight};
-        else
-            more.push_back(WeightedInput{playable, weight});
-        ++count;
-    }
-    const auto pairAt = [&](int32_t i) -> const WeightedInput& { return i < 16 ? pairs[i] : more[i - 16]; };
-    const bool rootOnly = RootPass && !input.m_WantsValues;
-
+    const auto pairAt = [&](int32_t i) -> const AnimationWeightedPlayable& { return pairs[i]; };
     if (count == 0)
     {
         if (RootPass)
@@ -150,7 +127,7 @@ void MixInputs(AnimationPlayable& mixer, const AnimationEvaluationConstant& cons
     float total = 0.0f;
     for (int32_t i = 0; i < count; ++i)
     {
-        const WeightedInput& pair = pairAt(i);
+        const AnimationWeightedPlayable& pair = pairAt(i);
         AnimationEvaluationOutput& temporary = *scratch.output;
         temporary.m_HasRootMotion = temporary.m_HasHumanPose = temporary.m_PoseWritten = false;
         PassOf(RootPass, *pair.playable, constant, input, temporary);
@@ -181,7 +158,41 @@ void MixInputs(AnimationPlayable& mixer, const AnimationEvaluationConstant& cons
         human::FinishHumanPoseAccumulation(*output.m_Pose, total);
 }
 
+template <bool RootPass>
+void MixInputs(AnimationPlayable& mixer, const AnimationEvaluationConstant& constant,
+               const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
+{
+    AnimationWeightedPlayable pairs[16];
+    dynamic_array<AnimationWeightedPlayable> more(kMemTempJobAlloc);
+    int32_t count = 0;
+    for (int32_t port = 0; port < mixer.GetInputCount(); ++port)
+    {
+        const float weight = mixer.GetInputWeight(port);
+        AnimationPlayable* playable =
+            IsConnectedPlayable(mixer.GetInput(port)) ? mixer.GetEffectiveInput(port) : nullptr;
+        if (playable == nullptr || !(weight > 0.0f))
+            continue;
+        if (count == 16)
+            for (const AnimationWeightedPlayable& pair : pairs)
+                more.push_back(pair);
+        if (count < 16)
+            pairs[count] = AnimationWeightedPlayable{playable, weight};
+        else
+            more.push_back(AnimationWeightedPlayable{playable, weight});
+        ++count;
+    }
+    MixWeighted<RootPass>(count > 16 ? more.data() : pairs, count, RootPass && !input.m_WantsValues, constant, input,
+                          output);
+}
+
 } // namespace
+
+void MixAnimationRootMotion(const AnimationWeightedPlayable* inputs, int32_t count,
+                            const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                            AnimationEvaluationOutput& output)
+{
+    MixWeighted<true>(inputs, count, true, constant, input, output);
+}
 
 // --- mixer ----------------------------------------------------------------------------------------
 
@@ -305,13 +316,15 @@ void AnimationLayerMixerPlayable::ReleaseBodyMask(AnimationLayer& layer)
     layer.m_BodyMask = nullptr;
 }
 
-void AnimationLayerMixerPlayable::SetLayerMask(int32_t index, const void* maskSource, const SkeletonMask* mask)
+void AnimationLayerMixerPlayable::SetLayerMask(int32_t index, const void* maskSource, const SkeletonMask* mask,
+                                               const human::HumanPoseMask* humanMask)
 {
     SyncLayers();
     AnimationLayer* layer = GetLayer(index);
     if (layer == nullptr)
         return;
     layer->m_MaskSource = maskSource;
+    layer->m_HumanMask = humanMask;
     ReleaseBodyMask(*layer);
     if (mask != nullptr)
     {
@@ -486,7 +499,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
         {
             if (constant.m_IsHuman && own->m_HasHumanPose && output.m_Pose != nullptr && own->m_Pose != nullptr)
             {
-                const human::HumanPoseMask mask = human::FullHumanPoseMask();
+                const human::HumanPoseMask mask =
+                    m_Layers[i].m_HumanMask != nullptr ? *m_Layers[i].m_HumanMask : human::FullHumanPoseMask();
                 if (additive)
                     human::AddHumanPoseLayerMasked(*output.m_Pose, *own->m_Pose, mask, weight);
                 else

@@ -6,6 +6,19 @@
 
 #include <cstdint>
 
+struct AnimationWeightedPlayable
+{
+    AnimationPlayable* playable;
+    float weight;
+};
+
+// The root-motion pass of several weighted playables into one output, as the mixer blends its
+// inputs: one at weight 1 writes straight in; else the root motion and the root transform's values
+// are blended by weight (the other values are left to the animation pass).
+void MixAnimationRootMotion(const AnimationWeightedPlayable* inputs, int32_t count,
+                            const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+                            AnimationEvaluationOutput& output);
+
 class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
@@ -28,6 +41,8 @@ struct AnimationLayer
 {
     motivra::SkeletonMask* m_BodyMask = nullptr; // the layer's own copy, or none
     const void* m_MaskSource = nullptr;
+    // The human parts the layer blends on humanoids (not owned); none: every part.
+    const motivra::human::HumanPoseMask* m_HumanMask = nullptr;
     int32_t m_MaskSourceIndex = 0;
     float m_Weight = 0.0f;
     bool m_Reserved = false;
@@ -57,8 +72,10 @@ public:
     void SyncLayers();
     void SetLayerWeight(int32_t index, float weight);
     void SetLayerAdditive(int32_t index, bool additive);
-    // The mask is copied; null gives the layer no body mask.
-    void SetLayerMask(int32_t index, const void* maskSource, const motivra::SkeletonMask* mask);
+    // The layer's masks: the skeleton mask is copied; the human mask (none: every part) must outlive
+    // the layer.
+    void SetLayerMask(int32_t index, const void* maskSource, const motivra::SkeletonMask* mask,
+                      const motivra::human::HumanPoseMask* humanMask = nullptr);
     AnimationLayer* GetLayer(int32_t index);
     int32_t GetLayerCount() const { return int32_t(m_Layers.size()); }
     // Root node of the avatar for the layers' affects-root test (its path hash).

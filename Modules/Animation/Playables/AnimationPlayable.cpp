@@ -88,9 +88,8 @@ void AnimationPlayable::CapturePoses(const AnimationEvaluationConstant& constant
 
 void AnimationPlayable::ProcessEvents(AnimationEventList& events, float weight)
 {
-    ForEachInput(*this, [&](AnimationPlayable& p, int32_t port) {
-        p.ProcessEvents(events, weight * GetInputWeight(port));
-    });
+    ForEachInput(*this,
+                 [&](AnimationPlayable& p, int32_t port) { p.ProcessEvents(events, weight * GetInputWeight(port)); });
 }
 
 void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimationPlayable*>& playables)
@@ -103,7 +102,7 @@ void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationClipPlayable
     ForEachInput(*this, [&](AnimationPlayable& p, int32_t) { p.CollectClipPlayables(playables); });
 }
 
-void AnimationPlayable::RegisterUser(Object& user)
+void AnimationPlayable::RegisterUser(ObjectUserList& user)
 {
     ForEachInput(*this, [&](AnimationPlayable& p, int32_t) { p.RegisterUser(user); });
 }

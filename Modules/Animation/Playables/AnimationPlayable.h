@@ -46,6 +46,8 @@ struct AnimationEventRecord
 };
 typedef dynamic_array<AnimationEventRecord> AnimationEventList;
 
+class ObjectUserList;
+
 class AnimationPlayable : public Playable
 {
 public:
@@ -76,7 +78,8 @@ public:
     virtual void ProcessEvents(AnimationEventList& events, float weight);
     virtual void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& playables);
     virtual void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables);
-    virtual void RegisterUser(Object& user);
+    // Links the user's list (an animator's controller list) with what the tree plays, once.
+    virtual void RegisterUser(ObjectUserList& user);
     virtual void AllocateBindings(const AnimationEvaluationConstant& constant);
     virtual void DeallocateBindings();
     virtual bool HasInputsChanged() const;

@@ -503,6 +503,59 @@ TEST_F(AnimationPlayablesTest, LayerAtWeightZeroIsNeitherEvaluatedNorAskedForEve
     EXPECT_EQ(counting->eventRequests, 1);
 }
 
+// Writes a human pose whose body muscles all hold `value`.
+class PosePlayable final : public AnimationPlayable
+{
+public:
+    explicit PosePlayable(float poseValue = 0.0f) : AnimationPlayable(kClassBase), value(poseValue) {}
+    void EvaluateAnimation(const AnimationEvaluationConstant&, const AnimationEvaluationInput&,
+                           AnimationEvaluationOutput& output) override
+    {
+        if (output.m_Pose == nullptr)
+            return;
+        for (float& muscle : output.m_Pose->m_DoFArray)
+            muscle = value;
+        output.m_HasHumanPose = true;
+    }
+    float value;
+};
+
+// On humanoids a layer blends the human parts its body mask names: none names every part, an
+// all-zero mask none (so the lower layer's pose stays), a mask of the first muscle only that one.
+TEST_F(AnimationPlayablesTest, LayersBlendTheHumanPartsOfTheirBodyMasks)
+{
+    MakeClip({{0, 0, 0, 1}, 1.0f});
+    Bind();
+    m_Constant.m_IsHuman = true;
+    PlayableGraph* graph = NewGraph();
+    PosePlayable* below = graph->CreatePlayable<PosePlayable>(0.25f);
+    PosePlayable* above = graph->CreatePlayable<PosePlayable>(1.0f);
+    AnimationLayerMixerPlayable* layers = MixerOf<AnimationLayerMixerPlayable>(*graph, {{below, 1.0f}, {above, 1.0f}});
+
+    human::HumanPoseMask none, first;
+    first.Set(human::kMaskFirstMuscleBit);
+    const struct
+    {
+        const char* what;
+        const human::HumanPoseMask* mask;
+        float firstMuscle, otherMuscles;
+    } cases[] = {
+        {"no mask", nullptr, 1.0f, 1.0f},
+        {"all-zero mask", &none, 0.25f, 0.25f},
+        {"first muscle only", &first, 1.0f, 0.25f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        layers->SetLayerMask(1, nullptr, nullptr, c.mask);
+        auto output = Evaluate(*layers, {below, above, layers});
+        ASSERT_NE(output->m_Pose, nullptr);
+        EXPECT_TRUE(output->m_HasHumanPose);
+        EXPECT_EQ(output->m_Pose->m_DoFArray[0], c.firstMuscle);
+        EXPECT_EQ(output->m_Pose->m_DoFArray[1], c.otherMuscles);
+    }
+}
+
 TEST_F(AnimationPlayablesTest, SingleLayerPaths)
 {
     MakeClip({{0, 0, 0, 1}, 1.0f});

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Modules/Animation/Authoring/ClipAuthoring.h"
@@ -19,8 +20,11 @@
 #include "Modules/Animation/Director/PlayableGraph.h"
 #include "Modules/Animation/Director/PlayableGraphManager.h"
 #include "Modules/Animation/Motivra/Controller/AnimationSetBindings.h"
+#include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
 #include "Modules/Animation/Playables/AnimationMixerPlayables.h"
 #include "Modules/Animation/Playables/AnimationStateMachineMixerPlayable.h"
+#include "Modules/Animation/Playables/ClipSetBindings.h"
+#include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 
@@ -46,9 +50,10 @@ protected:
     }
 
     // A clip setting "thing"'s float, and with `parameter` also animating that animator parameter.
-    AnimationClip* MakeClip(float value, const char* parameter = nullptr)
+    AnimationClip* MakeClip(float value, const char* parameter = nullptr, std::vector<AnimationEvent> events = {})
     {
         AuthoredClip authored;
+        authored.events = std::move(events);
         AuthoredCurve curve;
         curve.path = "thing";
         curve.attribute = "m_Value";
@@ -440,3 +445,121 @@ TEST_F(AnimatorControllerPlayableTest, JobEvaluationFollowsTheControllersFlag)
 }
 
 } // namespace
+
+// The curve that drives a parameter is found in the bindings of the set being evaluated: an
+// animator playing a second output evaluates a set built over the clips of both, where the float
+// binding of "Rate" sits at another index than in the controller's own set. The parameter's
+// current value is where the subtree starts from for states whose clips leave it alone.
+TEST_F(AnimatorControllerPlayableTest, ParameterCurvesFollowTheBindingsOfTheEvaluatedSet)
+{
+    AnimationClip* driving = MakeClip(1.0f, "Rate");
+    AnimatorController* controller = MakeController(TwoStateExampleController(0.5f), {driving, MakeClip(2.0f)});
+    AnimatorControllerPlayable* playable = Play(controller);
+    ASSERT_EQ(playable->SetFloat(Hash("Rate"), 4.0f), kParameterOK);
+
+    // Another output's clip animating floats of "a", "b" and "c" ahead of the controller's clips.
+    AuthoredClip other;
+    for (const char* path : {"a", "b", "c"})
+    {
+        AuthoredCurve curve;
+        curve.path = path;
+        curve.attribute = "m_Value";
+        curve.type = GameObject::GetClassTypeRecord();
+        curve.keys = {{0.0f, 7.0f, 0.0f, 0.0f}, {1.0f, 7.0f, 0.0f, 0.0f}};
+        other.curves.push_back(curve);
+    }
+    AnimationClip* otherClip = NewObject<AnimationClip>();
+    std::string error;
+    ASSERT_TRUE(AuthorAnimationClip(other, *otherClip, &error)) << error;
+    motivra::memory::MotivraAllocator allocator{kMemAnimation};
+    AnimationClip* const clips[] = {otherClip, driving};
+    motivra::AnimationSetBindings* combined = CreateAnimationSetBindings(clips, 2, allocator);
+    ASSERT_NE(combined, nullptr);
+
+    const auto rateBinding = [](const motivra::AnimationSetBindings& bindings)
+    {
+        for (uint64_t b = 0; b < bindings.m_FloatBindingCount; ++b)
+            if (bindings.m_FloatBindings[b].classID == kClassIDAnimator &&
+                bindings.m_FloatBindings[b].attribute == Hash("Rate"))
+                return int32_t(b);
+        return -1;
+    };
+    const int32_t inCombined = rateBinding(*combined);
+    ASSERT_GE(inCombined, 0);
+    ASSERT_NE(inCombined, rateBinding(*controller->GetAnimationSetBindings())) << "the fixture needs other indices";
+
+    AnimationEvaluationConstant constant;
+    constant.m_AnimationSet = combined->m_AnimationSet;
+    constant.m_SetBindings = combined;
+    playable->AllocateBindings(constant);
+    const int32_t rate = motivra::FindValueIndex(controller->GetControllerConstant()->m_Values.Get(), Hash("Rate"));
+    ASSERT_GE(rate, 0);
+    ASSERT_NE(playable->GetParameterCurveMap(), nullptr);
+    EXPECT_EQ(playable->GetParameterCurveMap()[rate], inCombined);
+    ASSERT_NE(playable->GetBindingsValues(), nullptr);
+    EXPECT_EQ(playable->GetBindingsValues()->m_FloatValues[inCombined], 4.0f);
+    EXPECT_EQ(playable->SetFloat(Hash("Rate"), 3.0f), kParameterIsControlledByCurve);
+    playable->DeallocateBindings();
+    motivra::DestroyAnimationSetBindings(combined, allocator);
+}
+
+// A state's clips give their events at their weight in the layer; a state entered or left in this
+// update (its message mask holds enter or exit) gives them at weight 0 too, so that B's event at
+// its start fires on the frame the transition to B begins even before B has any weight.
+TEST_F(AnimatorControllerPlayableTest, StatesBeingEnteredOrLeftGiveEventsAtWeightZero)
+{
+    AnimationEvent atStart;
+    atStart.time = 0.0f;
+    atStart.functionName = "Begin";
+    AnimationClip* clipB = MakeClip(2.0f, nullptr, {atStart});
+    AnimatorController* controller = MakeController(TwoStateExampleController(0.5f), {MakeClip(1.0f), clipB});
+    AnimatorControllerPlayable* playable = Play(controller);
+    ASSERT_TRUE(playable->IsValid());
+    EXPECT_EQ(playable->SetBool(Hash("Go"), true), kParameterOK);
+    playable->PrepareFrameStep(0.1f, false);
+    ASSERT_TRUE(Machine(*playable).m_InTransition);
+
+    AnimationStateMachineMixerPlayable* machine = playable->GetStateMachineMixer(0, 0);
+    auto* next = static_cast<AnimationClipPlayable*>(machine->GetInput(1)->GetInput(0));
+    ASSERT_EQ(next->GetClip(), clipB);
+    AnimationEvaluationConstant constant;
+    constant.m_AnimationSet = controller->GetAnimationSetBindings()->m_AnimationSet;
+    next->AllocateBindings(constant);
+    next->AdvanceTime(0.1);
+    ASSERT_EQ(next->GetEventMode(), 1) << "its first advance lets the event at the start fire";
+    machine->GetInput(1)->SetInputWeight(0, 1.0f);
+
+    motivra::StateMachineOutput& output = *playable->GetMemory().m_Workspace->m_StateMachineOutput[0];
+    struct Case
+    {
+        int32_t nextMessages;
+        float stateWeight;
+        float incoming;
+        size_t records; // of B's clip
+        float weight;
+    };
+    const Case cases[] = {
+        {motivra::kStateMessageNone, 0.0f, 1.0f, 0, 0.0f},  // no weight, no change: nothing
+        {28, 0.0f, 1.0f, 0, 0.0f},                          // update, move, IK only
+        {25, 0.0f, 1.0f, 1, 0.0f},                          // being entered
+        {26, 0.0f, 1.0f, 1, 0.0f},                          // being left
+        {25, 0.0f, 0.0f, 1, 0.0f},                          // the caller's weight 0 too
+        {motivra::kStateMessageNone, 0.5f, 0.5f, 1, 0.25f}, // weighted: incoming x state x clip
+    };
+    for (const Case& c : cases)
+    {
+        output.m_NextStateMessages = c.nextMessages;
+        machine->SetInputWeight(1, c.stateWeight);
+        AnimationEventList events(kMemTempAlloc);
+        playable->ProcessEvents(events, c.incoming);
+        size_t fromNext = 0;
+        for (const AnimationEventRecord& record : events)
+            if (record.m_Clip == clipB)
+            {
+                ++fromNext;
+                EXPECT_FLOAT_EQ(record.m_Weight, c.weight) << c.nextMessages;
+            }
+        EXPECT_EQ(fromNext, c.records) << c.nextMessages << " " << c.stateWeight << " " << c.incoming;
+    }
+    next->DeallocateBindings();
+}

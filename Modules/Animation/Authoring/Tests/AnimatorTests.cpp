@@ -283,6 +283,23 @@ TEST_F(AnimatorTest, ModifyingTheControllerDropsBindingsAndPlayable)
     EXPECT_NE(animator->GetControllerPlayable(), nullptr);
 }
 
+// The animator registers with the controller's users when it creates its controller playable and
+// again each time it hands out bindings; it stays one link, so each controller message reaches it once.
+TEST_F(AnimatorTest, RebindingLeavesOneLinkToTheController)
+{
+    AnimatorController* controller = Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)});
+    Animator* animator = MakeAnimator(controller);
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_EQ(controller->GetUserList().GetLinkCount(), 1u);
+    for (int i = 0; i < 2; ++i)
+    {
+        animator->Rebind();
+        Step(0.1f);
+    }
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_EQ(controller->GetUserList().GetLinkCount(), 1u);
+}
+
 TEST_F(AnimatorTest, PhysicsModePutsTheGraphInPhaseZero)
 {
     const struct
@@ -627,6 +644,52 @@ TEST_F(AnimatorTest, TwoAnimatorsUnderOneRootShareAWriteJob)
     Step(0.25f);
     EXPECT_NEAR(GameObjectWorld::TransformOf(child)->GetLocalPosition().x, 0.25f, 1e-6f);
     EXPECT_NEAR(Child(*child, "leaf")->GetLocalPosition().x, 0.5f, 1e-6f);
+}
+
+// A user graph's output targeting the animator joins its controller's output: the root-motion pass
+// blends the two playables' root values by their output weights, and the prepare step places the
+// root there (before the process step writes the rest). The controller's clip holds the root's x
+// at 2, the user's at 4 (no published figures: the weighted sums of the two constant clips).
+TEST_F(AnimatorTest, TheRootPassBlendsTheRootValuesOfSeveralOutputsByWeight)
+{
+    GameObject* root = nullptr;
+    Animator* animator = MakeAnimator(Controller({MoveClip("", 2.0f, 2.0f), MoveClip("", 2.0f, 2.0f)}), &root);
+    PlayableGraph* graph = GetPlayableGraphManager()->CreateGraph();
+    graph->SetUpdatePhase(animator->GetGraph()->GetUpdatePhase());
+    AnimationClipPlayable* clip = graph->CreatePlayable<AnimationClipPlayable>();
+    clip->SetClip(MoveClip("", 4.0f, 4.0f));
+    AnimationPlayableOutput* user = graph->CreateOutput<AnimationPlayableOutput>("User");
+    user->SetTarget(animator);
+    ASSERT_TRUE(user->SetSourcePlayable(clip));
+    graph->Play();
+    ASSERT_EQ(animator->GetOutputs().size(), 2u);
+
+    const struct
+    {
+        float controllerWeight, userWeight, x;
+    } cases[] = {
+        {1.0f, 0.0f, 2.0f},
+        {0.5f, 0.5f, 3.0f},
+        {0.25f, 0.75f, 3.5f},
+        {0.0f, 1.0f, 4.0f},
+    };
+    Step(0.1f);
+    PlayableGraphManager& manager = *GetPlayableGraphManager();
+    for (const auto& c : cases)
+    {
+        animator->GetAnimatorOutput()->SetWeight(c.controllerWeight);
+        user->SetWeight(c.userWeight);
+        // The frame of StepAnimatorFrame, read between the prepare phases and the process phases.
+        manager.ProcessCommands();
+        manager.UpdateFrameTimes(1.0f, 0.1f, 0.1f);
+        manager.UpdatePhase(kPlayablePhaseAfterDelayedCalls);
+        for (int32_t phase = kPlayablePhaseAfterScripts; phase <= kPlayablePhaseAfterDelayedCalls; ++phase)
+            manager.RunOutputProcessors(phase);
+        EXPECT_NEAR(GameObjectWorld::TransformOf(root)->GetLocalPosition().x, c.x, 1e-5f)
+            << c.controllerWeight << " " << c.userWeight;
+        for (int32_t phase = kPlayablePhaseAfterDelayedCalls + 1; phase <= kPlayablePhaseAfterLateUpdate; ++phase)
+            manager.RunOutputProcessors(phase);
+    }
 }
 
 // Given a human avatar (the kernels' test humanoid), the animator's frame runs the body steps: each

@@ -2,6 +2,7 @@
 // memory of them holds, their stored form read back, and the authoring faults refused.
 #include "Modules/Animation/Authoring/ControllerAuthoring.h"
 #include "Modules/Animation/Motivra/Controller/ControllerMemory.h"
+#include "Modules/Animation/Motivra/Human/HumanPose.h"
 #include "Modules/Animation/Motivra/TestSupport/ControllerConstantExercise.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,23 @@ TEST(ControllerAuthoring, CompilesParametersLayersStatesAndTransitions)
         input.push_back(reader);
         input.insert(input.end(), stored.begin(), stored.end());
         EXPECT_TRUE(motivra::testing::ExerciseStoredControllerConstant(input.data(), input.size())) << int(reader);
+    }
+}
+
+// An authored layer has no avatar mask: its body mask names every human part, so a human layer
+// blends its whole pose (an all-zero mask would leave every part to the layers below).
+TEST(ControllerAuthoring, LayersBlendEveryHumanPart)
+{
+    CompiledController compiled;
+    std::string error;
+    ASSERT_TRUE(CompileController(LocomotionExampleController(), compiled, &error)) << error;
+    ASSERT_GT(compiled.constant->m_LayerCount, 0u);
+    for (uint32_t l = 0; l < compiled.constant->m_LayerCount; ++l)
+    {
+        const motivra::human::HumanPoseMask& mask = compiled.constant->m_LayerArray[l]->m_BodyMask;
+        for (uint32_t bit = 0; bit < motivra::human::kMaskFirstTranslationBit + motivra::human::kTranslationDoFCount;
+             ++bit)
+            EXPECT_TRUE(mask.Test(bit)) << "layer " << l << " bit " << bit;
     }
 }
 
