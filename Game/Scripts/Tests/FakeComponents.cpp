@@ -230,6 +230,14 @@ void SetMass(oe::Rigidbody2D* self, float value)
 {
     s_Fakes[self].mass = value;
 }
+void SetBodyType(oe::Rigidbody2D* self, oe::RigidbodyType2D type)
+{
+    s_Fakes[self].bodyType = int32_t(type);
+}
+oe::RigidbodyType2D GetBodyType(oe::Rigidbody2D* self)
+{
+    return oe::RigidbodyType2D(s_Fakes[self].bodyType);
+}
 float GetDrag(oe::Rigidbody2D* self)
 {
     return s_Fakes[self].drag;
@@ -460,6 +468,8 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.SpringJoint2D::set_frequency", &SetFrequency),
         InternalCallOf("OrvixEngine.SpringJoint2D::set_dampingRatio", &SetDampingRatio),
         InternalCallOf("OrvixEngine.Rigidbody2D::set_mass", &SetMass),
+        InternalCallOf("OrvixEngine.Rigidbody2D::set_bodyType", &SetBodyType),
+        InternalCallOf("OrvixEngine.Rigidbody2D::get_bodyType", &GetBodyType),
         InternalCallOf("OrvixEngine.Rigidbody2D::get_drag", &GetDrag),
         InternalCallOf("OrvixEngine.Rigidbody2D::set_drag", &SetDrag),
         InternalCallOf("OrvixEngine.Rigidbody2D::get_angularDrag", &GetAngularDrag),

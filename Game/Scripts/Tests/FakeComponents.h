@@ -51,8 +51,9 @@ struct FakeRecord
     float distance = 0.0f;
     float frequency = 0.0f;
     float dampingRatio = 0.0f;
-    // 2D bodies: mass and drags.
+    // 2D bodies: mass, drags and body type (0 dynamic).
     float mass = 1.0f;
+    int32_t bodyType = 0;
     float drag = 0.0f;
     float angularDrag = 0.05f;
     // Renderers: widths, material and sorting.
