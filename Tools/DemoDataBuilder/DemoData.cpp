@@ -2,7 +2,9 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoBlink.h"
+#include "Tools/DemoDataBuilder/DemoCanvasUI.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
+#include "Tools/DemoDataBuilder/DemoMotes.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
@@ -257,6 +259,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kTouchLoggerScriptLocalID));
     ListInteractionScripts(manager, assetsFile);
     ListEventSystemScripts(manager, assetsFile);
+    ListCanvasScripts(manager, assetsFile);
     ListTweenScripts(manager, assetsFile);
 }
 
@@ -367,6 +370,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddDemoScriptAsset(file, "TouchLogger", kTouchLoggerScriptLocalID);
     AddInteractionScriptAssets(file);
     AddEventSystemScriptAssets(file);
+    AddCanvasScriptAssets(file);
     AddTweenScriptAssets(file);
     return file.Write(path);
 }
@@ -560,12 +564,16 @@ GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& 
 typedef std::vector<std::pair<Orvix::Component*, int64_t>> ExtraComponents;
 
 // `later`: components listed and referenced now, written by the caller once they are complete.
-void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color, const Vector3f& position,
-              const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {},
-              const ExtraComponents& later = {})
+// `child`: a transform, known to the file's references, listed among the new transform's children.
+MeshObjectParts AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color,
+                         const Vector3f& position, const PieceIDs& ids, Shader& unlitColor,
+                         const ExtraComponents& extras = {}, const ExtraComponents& later = {},
+                         Transform* child = nullptr)
 {
     MeshObjectParts parts;
     GameObject* gameObject = MakeMeshObject(name, mesh, unlitColor, color, position, Vector3f::one, parts);
+    if (child != nullptr)
+        parts.transform->GetChildrenInternal().push_back(child);
     Material* material = parts.material;
     MeshFilter* filter = parts.filter;
     MeshRenderer* renderer = parts.renderer;
@@ -588,6 +596,7 @@ void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& col
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
+    return parts;
 }
 
 // Components set up detached, then put in the game object's list without the awakening an addition
@@ -798,8 +807,12 @@ void AddFirstScenePieces(DemoFile& file, const DemoSources& sources)
     if (shader == nullptr)
         return;
     Rigidbody2D* lastLink = AddFirstSceneRope(file, *shader);
-    AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
-             PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
+    // The motes glint along the pentagon's edges, a child of it.
+    const FirstSceneMotes motes = MakeFirstSceneMotes(file);
+    const MeshObjectParts pentagon =
+        AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
+                 PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink), {}, motes.transform);
+    WriteFirstSceneMotes(file, motes, *pentagon.transform, *pentagon.renderer);
     // The square's click trigger (hiding it) names the square, so it is written after it.
     MonoBehaviour* squareTrigger = MakeSquareTrigger(file);
     AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),
@@ -1134,8 +1147,8 @@ void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material
         file.Add(object.first, object.second);
 }
 
-// An overlay canvas with an "Image" and a "Label" child, each with its canvas renderer. The managed
-// UI package's graphics would give those renderers geometry; without them the canvas draws nothing.
+// An overlay canvas with a graphic raycaster, a "Label" child with its canvas renderer (no graphic
+// gives it geometry yet) and the clipped raw image of DemoCanvasUI.
 GameObject* MakeOverlayCanvas(UI::RectTransform*& canvasRect, UI::Canvas*& canvas)
 {
     GameObject* canvasObject = Produce<GameObject>();
@@ -1176,8 +1189,8 @@ void AddFirstSceneCanvas(DemoFile& file)
     GameObject* canvasObject = MakeOverlayCanvas(canvasRect, canvas);
     std::vector<std::pair<Object*, int64_t>> objects = {
         {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
-    int64_t id = 7603;
-    for (const char* name : {"Image", "Label"})
+    int64_t id = 7606;
+    for (const char* name : {"Label"})
     {
         UI::RectTransform* rect = nullptr;
         UI::CanvasRenderer* renderer = nullptr;
@@ -1188,6 +1201,8 @@ void AddFirstSceneCanvas(DemoFile& file)
     }
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
+    AddCanvasRaycaster(file, *canvasObject);
+    AddClippedRawImage(file, *canvasRect);
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
