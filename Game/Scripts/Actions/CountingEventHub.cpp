@@ -1,10 +1,12 @@
 #include "Game/Scripts/Actions/CountingEventHub.h"
 
 #include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Game/Scripts/Common/SoundPlayer.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualMember.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
@@ -55,6 +57,7 @@ KestromClass* CountingEventHub::ManagedClass()
                                   .Method<&CountingEventHub::Start>("Start")
                                   .Method<&CountingEventHub::OnDisable>("OnDisable")
                                   .Method<&CountingEventHub::ResetStartCount>("ResetStartCount")
+                                  .Method<&CountingEventHub::OnLevelSceneChanging>("OnLevelSceneChanging")
                                   .Method<&CountingEventHub::ReleaseChannels>("ReleaseChannels", kKestromMethodVirtual)
                                   .Method<&CountingEventHub::CompactChannels>("CompactChannels")
                                   .Method<&CountingEventHub::RefreshChannels>("RefreshChannels")
@@ -89,7 +92,9 @@ void CountingEventHub::Start()
     EventArgs* parameters = NewEventArgs();
     PutEventArg(parameters, EventArgKeys::kCount, ManagedBox<int32_t>(count));
     channels->Channel()->Raise(parameters);
-    // ResetStartCount is the scene flow's LevelSceneChanging handler, attached with the level's flow.
+    if (SceneFlow* flow = SceneFlow::get_Instance())
+        flow->add_LevelSceneChanging(
+            ManagedDelegateTo<SceneFlow::FlowEvent, &CountingEventHub::OnLevelSceneChanging>(this));
     if (count <= 0)
         return;
     OrvixEngine::GameObject* soundObject = OrvixEngine::GameObject::Find(KestromStringFromUTF8(kSoundObjectName));

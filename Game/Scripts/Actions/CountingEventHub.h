@@ -29,6 +29,7 @@ struct CountingEventHub : OrvixEngine::MonoBehaviour
     void OnDisable();
     // The scene flow's LevelSceneChanging: leaving the level for another scene starts the count again.
     static void ResetStartCount();
+    void OnLevelSceneChanging(KestromObject*, KestromObject*) { ResetStartCount(); }
     static int32_t& StartCount();
 
     void ReleaseChannels();

@@ -1,6 +1,7 @@
 #include "Game/Scripts/Actions/EventHub.h"
 
 #include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Game/Scripts/Pieces/CutInterfaces.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
@@ -109,11 +110,12 @@ void EventHub::OnEnable()
     channels->Channel(1)->Raise(nullptr);
     if (OrvixEngine::Object::op_Implicit(shape))
         shape->add_Scaled(ManagedDelegateTo<ShapeScaledHandler, &EventHub::OnShapeScaled>(this));
-    // The scene flow's SceneLeaving reaches OnSceneLeaving once the level's flow attaches it.
+    if (SceneFlow* flow = SceneFlow::get_Instance())
+        flow->add_SceneLeaving(ManagedDelegateTo<SceneFlow::FlowEvent, &EventHub::OnSceneLeaving>(this));
     started = true;
 }
 
-void EventHub::OnSceneLeaving()
+void EventHub::OnSceneLeaving(KestromObject*, KestromObject*)
 {
     if (started)
         channels->Channel(1)->Raise(nullptr);
@@ -124,6 +126,8 @@ void EventHub::OnDisable()
     channels->Channel(2)->Raise(nullptr);
     if (OrvixEngine::Object::op_Implicit(shape))
         shape->remove_Scaled(ManagedDelegateTo<ShapeScaledHandler, &EventHub::OnShapeScaled>(this));
+    if (SceneFlow* flow = SceneFlow::get_Instance())
+        flow->remove_SceneLeaving(ManagedDelegateTo<SceneFlow::FlowEvent, &EventHub::OnSceneLeaving>(this));
     ManagedVirtualOf<&EventHub::ReleaseChannels>(this);
 }
 

@@ -50,7 +50,8 @@ struct EventHub : OrvixEngine::MonoBehaviour
     void Awake();
     void OnEnable();
     void OnDisable();
-    void OnSceneLeaving();
+    // The scene flow's SceneLeaving: a started hub raises channel 1 again.
+    void OnSceneLeaving(KestromObject* sender, KestromObject* args);
     void OnShapeScaled(KestromObject* sender, ShapeScaledArgs* args);
     // ICutListener: the cut object's hub tells the new pieces' listeners, and its own disable, which
     // follows, fires nothing.

@@ -78,8 +78,11 @@ TEST_F(EventHubTest, EnableAndDisableRaiseTheirChannelsWithOrWithoutAShape)
         hub->get_gameObject()->SetActive(true);
         EXPECT_EQ(RecordingListener::Log(), Names{"enabled"});
         EXPECT_TRUE(hub->started);
+        // Leaving the scene raises the enable channel again.
+        hub->OnSceneLeaving(nullptr, nullptr);
+        EXPECT_EQ(RecordingListener::Log(), (Names{"enabled", "enabled"}));
         hub->get_gameObject()->SetActive(false);
-        EXPECT_EQ(RecordingListener::Log(), (Names{"enabled", "disabled"}));
+        EXPECT_EQ(RecordingListener::Log(), (Names{"enabled", "enabled", "disabled"}));
         // The disable let go of the bulk channels, not of channels 3 to 5.
         EXPECT_EQ(hub->channels->channel1, nullptr);
         EXPECT_EQ(hub->channels->channel2, nullptr);
