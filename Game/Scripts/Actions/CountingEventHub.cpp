@@ -1,8 +1,8 @@
 #include "Game/Scripts/Actions/CountingEventHub.h"
 
 #include "Game/Scripts/Common/GameImage.h"
-#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Game/Scripts/Common/SoundPlayer.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"

@@ -54,6 +54,9 @@ struct FakeRecord
     // 2D bodies: mass, drags and body type (0 dynamic).
     float mass = 1.0f;
     int32_t bodyType = 0;
+    OrvixEngine::Vector2 velocity{0, 0};
+    // (torque, force mode) of each AddTorque.
+    std::vector<std::pair<float, int32_t>> torques;
     float drag = 0.0f;
     float angularDrag = 0.05f;
     // Renderers: widths, material and sorting.
