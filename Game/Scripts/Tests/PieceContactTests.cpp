@@ -10,6 +10,7 @@
 #include "Game/Scripts/Pieces/FractionPiece.h"
 #include "Game/Scripts/Pieces/MergingPiece.h"
 #include "Game/Scripts/Pieces/PieceBehaviour.h"
+#include "Game/Scripts/Pieces/SoundingPiece.h"
 #include "Game/Scripts/Tests/PieceWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Collider2D.h"
@@ -224,5 +225,30 @@ TEST_F(PieceContactTest, MergingPiecesCancelTheirAmounts)
     auto* lone = NewPiece<MergingPiece>("lone", 1, 4);
     auto* plain = NewPiece<PiecePhysics>("plain", 1, 4);
     EXPECT_FALSE(lone->Meet(plain->get_gameObject(), oe::Vector3{0, 0, 0}));
+}
+
+TEST_F(PieceContactTest, ASoundingPieceFallsSilentWhenAnAbsorbingPieceHitsIt)
+{
+    PolygonShape* shape = NewShapeObject("sounding");
+    shape->drawOutline = false;
+    oe::GameObject* object = shape->get_gameObject();
+    auto* source = m_Fakes->Add<oe::AudioSource>(object);
+    oe::GameObject* effect = NewObject(SoundingPiece::kEffectChildName, object);
+    object->SetActive(false);
+    auto* sounding = object->AddComponent<SoundingPiece>();
+    EXPECT_TRUE(sounding->removeChildOnHit);
+    EXPECT_FLOAT_EQ(sounding->labelScale, 0.7f);
+    sounding->sounds->Add(FakeComponents::NewClip(2.0f));
+    object->SetActive(true);
+    RunFrame();
+    EXPECT_EQ(sounding->effectChild, effect);
+    EXPECT_EQ(FakeComponents::Of(source).plays, 1);
+    // A plain object is no hit; an absorbing piece is.
+    sounding->Hit(NewObject("plain"));
+    EXPECT_EQ(FakeComponents::Of(source).stops, 0);
+    sounding->Hit(NewPiece<PieceBehaviour>("absorbing", 1, 4)->get_gameObject());
+    RunFrame();
+    EXPECT_EQ(FakeComponents::Of(source).stops, 1);
+    EXPECT_FALSE(oe::Object::op_Implicit(effect));
 }
 } // namespace
