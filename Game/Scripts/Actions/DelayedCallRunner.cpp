@@ -4,6 +4,7 @@
 
 #include "Game/Scripts/Amounts/FloatCompare.h"
 #include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Common/NullCheck.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/WaitInstructions.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCollections.h"
@@ -146,7 +147,7 @@ void DelayedCallRunner::Schedule(DelayedCallback* callback, ActionAsset* action,
     call->action = action;
     // Listed first: a call of delay 0 may run out inside the start.
     calls->Add(call);
-    host->StartCoroutine(task);
+    NotNull(host)->StartCoroutine(task);
 }
 
 void DelayedCallRunner::Cancel(KestromString* key, bool prefixMode)
@@ -158,7 +159,7 @@ void DelayedCallRunner::Cancel(KestromString* key, bool prefixMode)
                          : ManagedObjectEquals(ManagedStringObject(call->name), ManagedStringObject(key))))
             continue;
         ActionAsset::Stop(call->action);
-        host->StopCoroutine(call->task);
+        NotNull(host)->StopCoroutine(call->task);
         calls->RemoveAt(i);
     }
 }
@@ -167,7 +168,7 @@ void DelayedCallRunner::CancelAll()
 {
     for (int32_t i = calls->Count() - 1; i >= 0; --i)
     {
-        host->StopCoroutine((*calls)[i]->task);
+        NotNull(host)->StopCoroutine((*calls)[i]->task);
         calls->RemoveAt(i);
     }
 }
