@@ -30,7 +30,8 @@ engine_library(ManagedJson              FOLDERS StandIns/ManagedJson            
 # The game's plugin scripts (the tweening engine) over the managed API.
 engine_library(GamePlugins              FOLDERS Game/Plugins                              DEPENDS ManagedApi ManagedJson
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport GUIBindings Physics
-                                        LightingBindings TextRendering)
+                                        LightingBindings TextRendering GfxDeviceGLES ShaderAuthoring RenderingBindings
+                                        MaterialBindings GraphicsBindings PlatformiPhoneBindings)
 engine_library(ScriptingTestSupport     FOLDERS Runtime/Mono/TestSupport                  DEPENDS Scripting ManagedApi)
 # The start-up test packs its data with the archive writer; the scripted scene test runs scripting's
 # recorded behaviours.

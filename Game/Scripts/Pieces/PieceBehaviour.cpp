@@ -2,6 +2,7 @@
 
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/TransformUtil.h"
+#include "Game/Scripts/Cutting/PieceCutter.h"
 #include "Game/Scripts/Pieces/FractionLabel.h"
 #include "Game/Scripts/Pieces/FractionPiece.h"
 #include "Game/Scripts/Pieces/PieceMergeTask.h"

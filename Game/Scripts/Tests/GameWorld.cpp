@@ -10,7 +10,7 @@
 void GameWorld::SetUp()
 {
     GameImage();
-    StartWithEngineClasses(kGameImage);
+    StartWithEngineClasses(kGameImage, m_MoreClasses);
     // The game's coroutines wait on the engine's own WaitForSeconds.
     GetCoreScriptingClasses().waitForSeconds = OrvixEngine::WaitForSeconds::ManagedClass();
 }

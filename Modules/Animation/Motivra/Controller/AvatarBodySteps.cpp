@@ -11,6 +11,8 @@
 
 namespace motivra
 {
+using namespace math;
+
 namespace
 {
 const float kStillSpeed = 0.1f, kFastSpeed = 1.0f;
