@@ -206,12 +206,23 @@ void PieceBehaviour::Subtract(FractionPiece* p, FractionPiece* q)
     p->ReplaceAmount(p->GetAmount()->Subtract(q->GetAmount(), false));
 }
 
-bool PieceBehaviour::EitherCutting(GameObject*)
+bool PieceBehaviour::EitherCutting(GameObject* other)
 {
+    // A piece without a cutter is not cutting.
+    for (GameObject* object : {get_gameObject(), other})
+        if (PieceCutter* cutter = object->GetComponent<PieceCutter>())
+            if (cutter->IsCutting())
+                return true;
     return false;
 }
 
-void PieceBehaviour::SetCutterLocked(GameObject*, bool) {}
+void PieceBehaviour::SetCutterLocked(GameObject* object, bool locked)
+{
+    if (!OrvixEngine::Object::op_Implicit(object))
+        return;
+    if (PieceCutter* cutter = object->GetComponent<PieceCutter>())
+        cutter->SetLocked(locked);
+}
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Game/Scripts/Amounts/FractionTable.h"
+#include "Game/Scripts/Cutting/PieceCutter.h"
 #include "Game/Scripts/Pieces/CutInterfaces.h"
 #include "Game/Scripts/Pieces/FractionPiece.h"
 #include "Game/Scripts/Pieces/MergingPiece.h"
@@ -250,5 +251,34 @@ TEST_F(PieceContactTest, ASoundingPieceFallsSilentWhenAnAbsorbingPieceHitsIt)
     RunFrame();
     EXPECT_EQ(FakeComponents::Of(source).stops, 1);
     EXPECT_FALSE(oe::Object::op_Implicit(effect));
+}
+
+TEST_F(PieceContactTest, CuttersAreLockedThroughAMergeAndACutInProgressBlocksIt)
+{
+    auto* a = NewPiece<PieceBehaviour>("a", 2, 4);
+    auto* b = NewPiece<PieceBehaviour>("b", 1, 4);
+    a->quickMerge = b->quickMerge = true;
+    RunFrame();
+    PieceCutter* cutters[2];
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        oe::GameObject* object = (i == 0 ? a : b)->get_gameObject();
+        // Inactive while it is added, so the cutter does not start; only its flags are read here.
+        object->SetActive(false);
+        cutters[i] = object->AddComponent<PieceCutter>();
+        cutters[i]->set_enabled(false);
+        object->SetActive(true);
+    }
+    cutters[1]->cutting = true;
+    a->Contact(b->get_gameObject());
+    EXPECT_FALSE(b->ignoreContacts);
+    cutters[1]->cutting = false;
+    a->Contact(b->get_gameObject());
+    EXPECT_TRUE(cutters[0]->IsLocked());
+    EXPECT_TRUE(cutters[1]->IsLocked());
+    EXPECT_GT(FramesUntilGone(b), 0);
+    // The absorbing piece's cutter is free again; the absorbed one went locked.
+    EXPECT_FALSE(cutters[0]->IsLocked());
+    EXPECT_EQ(AmountText(a), "3/4");
 }
 } // namespace
