@@ -3,8 +3,8 @@
 
 #include "Game/Scripts/Common/GameException.h"
 #include "Game/Scripts/Common/GameImage.h"
-#include "Game/Scripts/Common/UnsavedMarks.h"
 #include "Game/Scripts/Cutting/InputService.h"
+#include "Game/Scripts/Pieces/HelperObjects.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromHeap.h"
@@ -36,7 +36,7 @@ void ObjectPointerInput::Construct(OrvixEngine::GameObject* owner_)
     PointerInput::Construct(owner_);
     relay = owner_->AddComponent<PointerInputRelay>();
     relay->set_Input(this);
-    UnsavedMarks::MarkUnsaved(relay);
+    HelperObjects::MarkUnsaved(relay);
 }
 
 void ObjectPointerInput::CleanUp()

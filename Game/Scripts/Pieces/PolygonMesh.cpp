@@ -4,10 +4,10 @@
 
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/NullCheck.h"
-#include "Game/Scripts/Common/UnsavedMarks.h"
 #include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
 #include "Game/Scripts/Geometry/PolygonOps.h"
 #include "Game/Scripts/Geometry/Triangulator.h"
+#include "Game/Scripts/Pieces/HelperObjects.h"
 #include "Game/Scripts/Pieces/PolygonShape.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Renderer.h"
@@ -170,7 +170,7 @@ void PolygonMesh::Rebuild()
         }));
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
-    UnsavedMarks::MarkUnsaved(mesh);
+    HelperObjects::MarkUnsaved(mesh);
     filter->set_mesh(mesh);
     ApplyColliderPath();
 }

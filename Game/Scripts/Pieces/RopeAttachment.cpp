@@ -1,8 +1,8 @@
 #include "Game/Scripts/Pieces/RopeAttachment.h"
 
 #include "Game/Scripts/Common/GameImage.h"
-#include "Game/Scripts/Common/UnsavedMarks.h"
 #include "Game/Scripts/Pieces/CutInterfaces.h"
+#include "Game/Scripts/Pieces/HelperObjects.h"
 #include "Game/Scripts/Pieces/IRopeOwner.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
@@ -32,7 +32,7 @@ KestromClass* RopeAttachment::ManagedClass()
 
 void RopeAttachment::SetOwner(KestromObject* newOwner)
 {
-    set_hideFlags(UnsavedMarks::kUnsavedHideFlags);
+    set_hideFlags(HelperObjects::kUnsavedHideFlags);
     owner = newOwner;
 }
 

@@ -3,7 +3,7 @@
 #include "Game/Scripts/Pieces/RopeBase.h"
 
 #include "Game/Scripts/Common/GameImage.h"
-#include "Game/Scripts/Common/UnsavedMarks.h"
+#include "Game/Scripts/Pieces/HelperObjects.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualCall.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
@@ -100,7 +100,7 @@ void RopeBase::DropAttachment(RopeAttachment* attachment)
 {
     if (!OrvixEngine::Object::op_Implicit(attachment))
         return;
-    attachment->set_hideFlags(UnsavedMarks::kUnsavedHideFlags);
+    attachment->set_hideFlags(HelperObjects::kUnsavedHideFlags);
     attachment->owner = nullptr;
 }
 
@@ -124,7 +124,7 @@ void RopeBase::BaseDetach()
 RopeAttachment* RopeBase::AttachTo(GameObject* body)
 {
     RopeAttachment* attachment = body->AddComponent<RopeAttachment>();
-    UnsavedMarks::MarkUnsaved(attachment);
+    HelperObjects::MarkUnsaved(attachment);
     attachment->SetOwner(this);
     return attachment;
 }

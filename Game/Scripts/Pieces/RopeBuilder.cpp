@@ -3,8 +3,8 @@
 #include "Game/Scripts/Pieces/RopeBuilder.h"
 
 #include "Game/Scripts/Common/GameImage.h"
-#include "Game/Scripts/Common/UnsavedMarks.h"
 #include "Game/Scripts/Geometry/PolygonOps.h"
+#include "Game/Scripts/Pieces/HelperObjects.h"
 #include "Game/Scripts/Pieces/IRopeOwner.h"
 #include "Game/Scripts/Pieces/PolygonShape.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
@@ -97,7 +97,7 @@ void RopeBuilder::SetJoint(SpringJoint2D* joint) const
 void RopeBuilder::MakeFirstJoint()
 {
     firstJoint = bodyA->AddComponent<SpringJoint2D>();
-    UnsavedMarks::MarkUnsaved(firstJoint);
+    HelperObjects::MarkUnsaved(firstJoint);
     firstJoint->set_anchor(anchorA);
     SetJoint(firstJoint);
     if (Rigidbody2D* body = bodyA->GetComponent<Rigidbody2D>())
@@ -113,7 +113,7 @@ void RopeBuilder::MakeFirstJoint()
     firstLine = bodyA->AddComponent<RopeLine>();
     firstLine->sortingLayerID = pattern->sortingLayerID;
     firstLine->sortingOrder = pattern->sortingOrder;
-    UnsavedMarks::MarkUnsaved(firstLine);
+    HelperObjects::MarkUnsaved(firstLine);
 }
 
 void RopeBuilder::BuildChain()
@@ -141,7 +141,7 @@ void RopeBuilder::BuildChain()
     for (int32_t k = 1; k < n; ++k)
     {
         GameObject* link = OrvixEngine::Object::CloneObject(linkPrefab);
-        UnsavedMarks::MarkUnsavedTree(link);
+        HelperObjects::MarkUnsavedTree(link);
         OrvixEngine::Transform* place = link->get_transform();
         place->set_parent(get_transform());
         const Vector2 at = Add(pA, Times(d, float(k) / float(segments)));
@@ -164,7 +164,7 @@ void RopeBuilder::BuildChain()
             linkBody->set_drag(linkDrag);
         links->Add(link);
     }
-    UnsavedMarks::MarkUnsaved(joint);
+    HelperObjects::MarkUnsaved(joint);
     joint->set_connectedBody(bodyB->GetComponent<Rigidbody2D>());
     joint->set_connectedAnchor(anchorB);
     lastLine = n < 2 ? firstLine : joint->get_gameObject()->GetComponent<RopeLine>();

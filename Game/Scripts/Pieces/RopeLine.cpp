@@ -2,8 +2,8 @@
 #include "Game/Scripts/Pieces/RopeLine.h"
 
 #include "Game/Scripts/Common/GameImage.h"
-#include "Game/Scripts/Common/UnsavedMarks.h"
 #include "Game/Scripts/Geometry/GeometryTypes.h"
+#include "Game/Scripts/Pieces/HelperObjects.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
@@ -51,10 +51,10 @@ void RopeLine::Attach(OrvixEngine::AnchoredJoint2D* newJoint, OrvixEngine::Mater
     OrvixEngine::Rigidbody2D* connected = newJoint->get_connectedBody();
     to = OrvixEngine::Object::op_Implicit(connected) ? connected->get_gameObject() : nullptr;
     lineObject = GameObject::New(KestromStringFromUTF8(kLineObjectName));
-    UnsavedMarks::MarkUnsavedTree(lineObject);
+    HelperObjects::MarkUnsavedTree(lineObject);
     lineObject->get_transform()->set_parent(get_transform());
     line = lineObject->AddComponent<OrvixEngine::LineRenderer>();
-    UnsavedMarks::MarkUnsaved(line);
+    HelperObjects::MarkUnsaved(line);
     line->set_sortingLayerID(sortingLayerID);
     line->set_sortingOrder(sortingOrder);
     line->set_material(material);

@@ -322,6 +322,18 @@ void SetMass(oe::Rigidbody2D* self, float value)
 {
     s_Fakes[self].mass = value;
 }
+void SetBodyType(oe::Rigidbody2D* self, oe::RigidbodyType2D type)
+{
+    s_Fakes[self].bodyType = int32_t(type);
+}
+void AddTorque(oe::Rigidbody2D* self, float torque, oe::ForceMode2D mode)
+{
+    s_Fakes[self].torques.push_back({torque, int32_t(mode)});
+}
+oe::RigidbodyType2D GetBodyType(oe::Rigidbody2D* self)
+{
+    return oe::RigidbodyType2D(s_Fakes[self].bodyType);
+}
 float GetDrag(oe::Rigidbody2D* self)
 {
     return s_Fakes[self].drag;
@@ -350,6 +362,10 @@ void SetMaterial(oe::Renderer* self, oe::Material* material)
 {
     s_Fakes[self].material = material;
     Keep(material);
+}
+oe::Material* GetSharedMaterial(oe::Renderer* self)
+{
+    return static_cast<oe::Material*>(s_Fakes[self].material);
 }
 void SetSortingLayer(oe::Renderer* self, int32_t value)
 {
@@ -619,6 +635,9 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.SpringJoint2D::set_frequency", &SetFrequency),
         InternalCallOf("OrvixEngine.SpringJoint2D::set_dampingRatio", &SetDampingRatio),
         InternalCallOf("OrvixEngine.Rigidbody2D::set_mass", &SetMass),
+        InternalCallOf("OrvixEngine.Rigidbody2D::set_bodyType", &SetBodyType),
+        InternalCallOf("OrvixEngine.Rigidbody2D::AddTorque", &AddTorque),
+        InternalCallOf("OrvixEngine.Rigidbody2D::get_bodyType", &GetBodyType),
         InternalCallOf("OrvixEngine.Rigidbody2D::get_drag", &GetDrag),
         InternalCallOf("OrvixEngine.Rigidbody2D::set_drag", &SetDrag),
         InternalCallOf("OrvixEngine.Rigidbody2D::get_angularDrag", &GetAngularDrag),
@@ -626,6 +645,7 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.LineRenderer::set_startWidth", &SetStartWidth),
         InternalCallOf("OrvixEngine.LineRenderer::set_endWidth", &SetEndWidth),
         InternalCallOf("OrvixEngine.Renderer::set_material", &SetMaterial),
+        InternalCallOf("OrvixEngine.Renderer::get_sharedMaterial", &GetSharedMaterial),
         InternalCallOf("OrvixEngine.Renderer::set_sortingLayerID", &SetSortingLayer),
         InternalCallOf("OrvixEngine.Renderer::set_sortingOrder", &SetSortingOrder),
         InternalCallOf("OrvixEngine.Rigidbody2D::INTERNAL_get_velocity", &GetVelocity),

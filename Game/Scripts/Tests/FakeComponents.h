@@ -52,10 +52,13 @@ struct FakeRecord
     float distance = 0.0f;
     float frequency = 0.0f;
     float dampingRatio = 0.0f;
-    // 2D bodies: velocities, mass and drags.
+    // 2D bodies: velocities, mass, drags and body type (0 dynamic).
     OrvixEngine::Vector2 velocity{0, 0};
     float angularVelocity = 0.0f;
     float mass = 1.0f;
+    int32_t bodyType = 0;
+    // (torque, force mode) of each AddTorque.
+    std::vector<std::pair<float, int32_t>> torques;
     float drag = 0.0f;
     float angularDrag = 0.05f;
     // Renderers: widths, material and sorting.

@@ -1,6 +1,8 @@
 #include "Game/Scripts/Tests/GameWorld.h"
 
 #include "Game/Scripts/Common/GameImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/WaitInstructions.h"
+#include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "StandIns/Kestrom/KestromHeap.h"
@@ -9,6 +11,8 @@ void GameWorld::SetUp()
 {
     GameImage();
     StartWithEngineClasses(kGameImage, m_MoreClasses);
+    // The game's coroutines wait on the engine's own WaitForSeconds.
+    GetCoreScriptingClasses().waitForSeconds = OrvixEngine::WaitForSeconds::ManagedClass();
 }
 
 void GameWorld::TearDown()
