@@ -14,20 +14,23 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
+#include "Runtime/Player/Time/TimeManager.h"
 
 namespace UITest
 {
 namespace
 {
-void RegisterRectTransform()
+// Rect transforms for the graphics; the time manager for the fixed frame clock of fades.
+void RegisterWorldClasses()
 {
     RegisterRectTransformClass();
+    RegisterTimeManagerClass();
 }
 } // namespace
 
 void GraphicWorld::SetUp()
 {
-    StartWithEngineClasses(kUIImage, &RegisterRectTransform);
+    StartWithEngineClasses(kUIImage, &RegisterWorldClasses);
     RegisterCanvasStandIns(NewGameObject("Stand-in natives"));
 }
 
