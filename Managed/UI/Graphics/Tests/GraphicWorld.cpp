@@ -20,16 +20,21 @@ namespace UITest
 {
 namespace
 {
+void (*s_RegisterMoreClasses)() = nullptr;
+
 // Rect transforms for the graphics; the time manager for the fixed frame clock of fades.
 void RegisterWorldClasses()
 {
     RegisterRectTransformClass();
     RegisterTimeManagerClass();
+    if (s_RegisterMoreClasses != nullptr)
+        s_RegisterMoreClasses();
 }
 } // namespace
 
 void GraphicWorld::SetUp()
 {
+    s_RegisterMoreClasses = m_RegisterMoreClasses;
     StartWithEngineClasses(kUIImage, &RegisterWorldClasses);
     RegisterCanvasStandIns(NewGameObject("Stand-in natives"));
 }
