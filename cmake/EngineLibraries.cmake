@@ -21,10 +21,11 @@ engine_library(Scripting                FOLDERS Runtime/Mono                    
 engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi                   DEPENDS Scripting
                                         TESTS ScriptingTestSupport CoreBindings PlatformiPhoneGameCenter Connect)
 # The UI package's managed code (event system, input modules, raycasters, masks) over the managed API.
-# Its tests run it in the core bindings' test world, the masks' over real built-in shader materials.
+# Its tests run it in the core bindings' test world, the masks' over real built-in shader materials,
+# with the native canvases and their calls where a test needs a canvas hierarchy.
 engine_library(ManagedUI                FOLDERS Managed/UI                                DEPENDS ManagedApi
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport
-                                              MaterialBindings GraphicsBindings ShaderAuthoring)
+                                              MaterialBindings GraphicsBindings ShaderAuthoring UI UIBindings)
 # The managed JSON package (image "Json.dll") over RapidJSON and libbson.
 engine_library(ManagedJson              FOLDERS StandIns/ManagedJson                      DEPENDS ManagedApi
                                         TESTS ScriptingTestSupport GamePlugins)

@@ -4,7 +4,8 @@
 // query into a reused list, and the renderer's mesh hand-over. Both sides end at the same canvas
 // renderer stand-in (CanvasStandIns.h), which records the mesh instead of building geometry, so
 // what is compared is the package's own work; the managed side's mesh writes also reach the mesh
-// stand-ins, one call per channel. Also the pass with nothing dirty.
+// stand-in in one call. Also the pass with nothing dirty, and the images under a native canvas (as
+// in a scene: a graphic keeps the canvas it found, where without one it looks again each time).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -17,9 +18,17 @@
 #include "Managed/UI/Graphics/Tests/CanvasStandIns.h"
 #include "Managed/UI/Layout/LayoutRebuildQueue.h"
 #include "Managed/UI/UIImage.h"
+#include "Modules/UI/Bindings/CanvasBindings.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasManager.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
+#include "Runtime/Mono/ManagedApi/UIModule/Canvas.h"
+#include "Runtime/Mono/ManagedApi/UIModule/UIModuleImage.h"
+#include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 
@@ -28,9 +37,11 @@ namespace
 using namespace OrvixEngine::UI;
 const int kImages = 2000;
 
-void RegisterRectTransform()
+void RegisterWorldClasses()
 {
     RegisterRectTransformClass();
+    RegisterCanvasClass();
+    RegisterCanvasGroupClass();
 }
 
 struct ImageWorld : CoreApiWorld
@@ -38,11 +49,20 @@ struct ImageWorld : CoreApiWorld
     std::vector<RawImage*> images;
     std::vector<::GameObject*> natives;
 
-    ImageWorld()
+    explicit ImageWorld(bool underCanvas = false)
     {
-        StartWithEngineClasses(kUIImage, &RegisterRectTransform);
+        UI::CreateCanvasManager();
+        StartWithEngineClasses(kUIImage, &RegisterWorldClasses);
+        // The canvas classes' image joins the engine's, so a native canvas gets a managed one.
+        OrvixEngine::Canvas::ManagedClass();
+        m_Manager->m_AssemblyNames.push_back(core::string(kUIModuleImage));
+        m_Manager->LoadAssemblies();
+        m_Manager->BuildNativeTypeTables();
+        RegisterCanvasInternalCalls();
         UITest::RegisterCanvasStandIns(NewGameObject("Stand-in natives"));
         ::GameObject* parent = NewRect("Images", nullptr);
+        if (underCanvas)
+            AddComponent(*parent, UI::Canvas::GetClassTypeRecord(), nullptr);
         OrvixEngine::Texture* texture = UITest::NewStandInTexture(4, 4);
         for (int i = 0; i < kImages; ++i)
         {
@@ -67,6 +87,7 @@ struct ImageWorld : CoreApiWorld
         KestromCollect();
         StopWithEngineClasses();
         UITest::ClearCanvasStandIns();
+        UI::DestroyCanvasManager();
     }
     ::GameObject* NewRect(const char* name, ::GameObject* parent)
     {
@@ -91,7 +112,7 @@ struct ImageWorld : CoreApiWorld
 
 void BM_PerformRebuildOfDirtyRawImages(benchmark::State& state)
 {
-    ImageWorld world;
+    ImageWorld world(state.range(0) != 0);
     CanvasRebuildRegistry* registry = CanvasRebuildRegistry::Instance();
     for (auto _ : state)
     {
@@ -103,7 +124,8 @@ void BM_PerformRebuildOfDirtyRawImages(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
 }
-BENCHMARK(BM_PerformRebuildOfDirtyRawImages)->Unit(benchmark::kMicrosecond);
+// Argument 1: under a canvas.
+BENCHMARK(BM_PerformRebuildOfDirtyRawImages)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_PerformRebuildWithNothingDirty(benchmark::State& state)
 {

@@ -40,7 +40,7 @@ const struct
 const int64_t kGraphicRaycasterScriptID = 44, kRectMaskScriptID = 45, kRawImageScriptID = 46,
               kImageTriggerScriptID = 43;
 // First scene objects, clear of the canvas's and the event system's.
-const int64_t kGraphicRaycasterLocalID = 7720, kClipLocalID = 7721, kImageLocalID = 7725, kCheckerLocalID = 7730;
+const int64_t kGraphicRaycasterLocalID = 7720, kClipObjectLocalID = 7721, kImageLocalID = 7725, kCheckerLocalID = 7730;
 
 // A 64 x 64 overlay canvas is centred on the screen: the mask covers pixels 3 to 12 across and 38
 // to 53 up, the image (16 x 16) pixels 0 to 15 across, cut to the mask's 10 at its sides.
@@ -155,18 +155,18 @@ void AddClippedRawImage(DemoFile& file, UI::RectTransform& canvasRect)
     MonoBehaviour* trigger = MakePackageBehaviour(file, kImageTriggerScriptID);
 
     // The game objects first: the behaviours, written as they join, refer to them.
-    s_FileReferences->AddMade(*clip, kClipLocalID);
+    s_FileReferences->AddMade(*clip, kClipObjectLocalID);
     s_FileReferences->AddMade(*image, kImageLocalID);
-    s_FileReferences->AddMade(*clipRect, kClipLocalID + 1);
+    s_FileReferences->AddMade(*clipRect, kClipObjectLocalID + 1);
     s_FileReferences->AddMade(*imageRect, kImageLocalID + 1);
-    AttachDetached(file, *clip, {{mask, kClipLocalID + 2}});
+    AttachDetached(file, *clip, {{mask, kClipObjectLocalID + 2}});
     AttachDetached(file, *image, {{renderer, kImageLocalID + 2}, {rawImage, kImageLocalID + 3}});
     DescribeImageTrigger(*trigger, *rawImage);
     AttachDetached(file, *image, {{trigger, kImageLocalID + 4}});
     // Components go first: a game object's destruction leaves its components to their own.
     file.Add(imageRect, kImageLocalID + 1);
-    file.Add(clipRect, kClipLocalID + 1);
+    file.Add(clipRect, kClipObjectLocalID + 1);
     file.Add(image, kImageLocalID);
-    file.Add(clip, kClipLocalID);
+    file.Add(clip, kClipObjectLocalID);
 }
 } // namespace DemoAuthoring

@@ -147,19 +147,13 @@ void VertexHelper::SetUIVertex(UIVertex vertex, int32_t i)
 
 void VertexHelper::FillMesh(Mesh* mesh)
 {
-    mesh->Clear();
     if (m_Positions->get_Count() >= kVertexLimit)
+    {
+        mesh->Clear();
         KestromThrowCorlib("ArgumentException", "A UI mesh takes at most 64999 vertices.");
-    mesh->SetVertices(m_Positions);
-    mesh->SetColors(m_Colors);
-    mesh->SetUVs(0, m_Uv0);
-    mesh->SetUVs(1, m_Uv1);
-    mesh->SetUVs(2, m_Uv2);
-    mesh->SetUVs(3, m_Uv3);
-    mesh->SetNormals(m_Normals);
-    mesh->SetTangents(m_Tangents);
-    mesh->SetTrianglesFromList(m_Indices, 0, true);
-    mesh->RecalculateBounds();
+    }
+    // One engine call for the whole mesh: every graphic that changed is written each frame.
+    mesh->SetVertexStreams(m_Positions, m_Normals, m_Colors, m_Uv0, m_Uv1, m_Uv2, m_Uv3, m_Tangents, m_Indices);
 }
 
 void VertexHelper::Dispose()

@@ -108,6 +108,11 @@ void MeshSetChannel(OrvixEngine::Mesh* mesh, int32_t channel, int32_t, int32_t, 
     if (channel == 0)
         MeshVertices()[mesh] = count;
 }
+void MeshSetStreams(OrvixEngine::Mesh* mesh, KestromArray*, KestromArray*, KestromArray*, KestromArray*, KestromArray*,
+                    KestromArray*, KestromArray*, KestromArray*, int32_t vertexCount, KestromArray*, int32_t)
+{
+    MeshVertices()[mesh] = vertexCount;
+}
 KestromArray* MeshExtract(KestromObject* list)
 {
     return static_cast<ManagedValueList<int32_t>*>(list)->_items;
@@ -173,6 +178,7 @@ void RegisterCanvasStandIns(::Object* standInNative)
     Register("OrvixEngine.Mesh::get_subMeshCount", &MeshSubMeshes);
     Register("OrvixEngine.Mesh::ClearImpl", &MeshClear);
     Register("OrvixEngine.Mesh::SetArrayForChannelImpl", &MeshSetChannel);
+    Register("OrvixEngine.Mesh::SetVertexStreamsImpl", &MeshSetStreams);
     Register("OrvixEngine.Mesh::ExtractArrayFromList", &MeshExtract);
     Register("OrvixEngine.Mesh::SetTrianglesImpl", &MeshSetTriangles);
     Register("OrvixEngine.Mesh::RecalculateBoundsImpl", &MeshBounds);

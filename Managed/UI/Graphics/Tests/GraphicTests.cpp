@@ -13,8 +13,10 @@
 #include "Managed/UI/Graphics/RectMask2D.h"
 #include "Managed/UI/Graphics/Tests/GraphicWorld.h"
 #include "Managed/UI/UIImage.h"
+#include "Runtime/Mono/Bindings/TestSupport/FixedFrameClock.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Player/Time/TimeManager.h"
 
 namespace UITest
 {
@@ -289,6 +291,91 @@ TEST_F(GraphicTest, RaycastCandidatesAndFilters)
     EXPECT_TRUE(low->PassesRaycastFilters(Vector2{70.0f, 0.0f}, nullptr));
     low->set_enabled(false);
     EXPECT_FALSE(low->PassesRaycastFilters(Vector2{10.0f, 0.0f}, nullptr)) << "a disabled graphic never passes";
+}
+
+// Fades run as coroutines of the graphic, stepped by frames of the fixed frame clock.
+class FadeTest : public GraphicTest
+{
+protected:
+    static constexpr float kFrameTime = 0.1f;
+    void SetUp() override
+    {
+        GraphicTest::SetUp();
+        m_Clock.Start(kFrameTime);
+    }
+    void TearDown() override
+    {
+        m_Clock.Stop();
+        GraphicTest::TearDown();
+    }
+    void RunFrames(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            m_Clock.Advance(kFrameTime);
+            Frame(++m_Frame);
+        }
+    }
+    FixedFrameClock m_Clock;
+    int32_t m_Frame = 0;
+};
+
+TEST_F(FadeTest, AFadeReachesItsTargetAfterItsDuration)
+{
+    // Half a second of fade in 0.1 s frames: the fade starts with the frame it is asked in, so six
+    // more frames take it past its duration with a frame to spare. The renderer starts white.
+    const Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    const Color target{0.0f, 0.0f, 1.0f, 0.5f};
+    enum class Call
+    {
+        Colour,
+        ColourWithoutAlpha,
+        Alpha
+    };
+    struct Case
+    {
+        const char* what;
+        Call call;
+        float timeScale;
+        bool ignoreTimeScale;
+        Color expected;
+    } cases[] = {
+        {"colour and alpha", Call::Colour, 1.0f, false, target},
+        {"time scale ignored", Call::Colour, 0.25f, true, target},
+        {"colour only: alpha kept", Call::ColourWithoutAlpha, 1.0f, false, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {"alpha only: colour kept", Call::Alpha, 1.0f, false, {1.0f, 1.0f, 1.0f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        CountedGraphic* graphic = NewGraphic(c.what);
+        m_Clock.Time()->SetTimeScale(c.timeScale);
+        RunFrames(1); // a frame's delta time takes the scale of its frame
+        if (c.call == Call::Alpha)
+            graphic->FadeAlphaTo(target.a, 0.5f, c.ignoreTimeScale);
+        else
+            graphic->FadeColorTo(target, 0.5f, c.ignoreTimeScale, c.call == Call::Colour);
+        const Color first = Renderer(graphic).color;
+        EXPECT_FALSE(first.r == c.expected.r && first.a == c.expected.a) << c.what << ": not there at once";
+        RunFrames(6);
+        const Color end = Renderer(graphic).color;
+        EXPECT_FLOAT_EQ(end.r, c.expected.r) << c.what;
+        EXPECT_FLOAT_EQ(end.g, c.expected.g) << c.what;
+        EXPECT_FLOAT_EQ(end.b, c.expected.b) << c.what;
+        EXPECT_FLOAT_EQ(end.a, c.expected.a) << c.what;
+        Renderer(graphic).color = white;
+        RunFrames(1);
+        EXPECT_EQ(Renderer(graphic).color.r, 1.0f) << c.what << ": the fade has ended";
+    }
+
+    // Scaled time: at a quarter speed the first step and six frames cover 7 x 0.025 s, 0.35 of the
+    // fade, so red is 1 - 0.35.
+    CountedGraphic* slow = NewGraphic("Scaled");
+    m_Clock.Time()->SetTimeScale(0.25f);
+    RunFrames(1);
+    slow->FadeColorTo(target, 0.5f, false, true);
+    RunFrames(6);
+    EXPECT_NEAR(Renderer(slow).color.r, 0.65f, 1e-4f);
+    EXPECT_NEAR(Renderer(slow).color.a, 0.825f, 1e-4f);
 }
 
 ManagedArray<RaycastHit>* Hits3DAt5(Ray, float, int32_t)

@@ -14,20 +14,28 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
+#include "Runtime/Player/Time/TimeManager.h"
 
 namespace UITest
 {
 namespace
 {
-void RegisterRectTransform()
+void (*s_RegisterMoreClasses)() = nullptr;
+
+// Rect transforms for the graphics; the time manager for the fixed frame clock of fades.
+void RegisterWorldClasses()
 {
     RegisterRectTransformClass();
+    RegisterTimeManagerClass();
+    if (s_RegisterMoreClasses != nullptr)
+        s_RegisterMoreClasses();
 }
 } // namespace
 
 void GraphicWorld::SetUp()
 {
-    StartWithEngineClasses(kUIImage, &RegisterRectTransform);
+    s_RegisterMoreClasses = m_RegisterMoreClasses;
+    StartWithEngineClasses(kUIImage, &RegisterWorldClasses);
     RegisterCanvasStandIns(NewGameObject("Stand-in natives"));
 }
 

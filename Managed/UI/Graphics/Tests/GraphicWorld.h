@@ -27,6 +27,8 @@ using OrvixEngine::Vector3;
 class GraphicWorld : public ::testing::Test, protected CoreApiWorld
 {
 protected:
+    // More native classes (a fixture's own) register after the world's.
+    explicit GraphicWorld(void (*registerMoreClasses)() = nullptr) : m_RegisterMoreClasses(registerMoreClasses) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -47,5 +49,8 @@ protected:
     Canvas* NewCanvasWrapper(const char* name);
     // The canvas update's rebuild pass, as the canvases' will-render event runs it.
     void RunRebuild();
+
+private:
+    void (*m_RegisterMoreClasses)();
 };
 } // namespace UITest

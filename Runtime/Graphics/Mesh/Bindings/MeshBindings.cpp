@@ -152,6 +152,40 @@ void Mesh_CUSTOM_RecalculateBoundsImpl(ScriptingObjectPtr self)
     NewerSelf(self).RecalculateBoundsAndNotify();
 }
 
+// What the channel-by-channel calls do for a whole mesh (clear, each channel, the first sub-mesh's
+// triangles, bounds), in one call: UI geometry is rewritten this way for every changed element.
+void Mesh_CUSTOM_SetVertexStreamsImpl(ScriptingObjectPtr self, ScriptingArrayPtr positions, ScriptingArrayPtr normals,
+                                      ScriptingArrayPtr colors, ScriptingArrayPtr uv0, ScriptingArrayPtr uv1,
+                                      ScriptingArrayPtr uv2, ScriptingArrayPtr uv3, ScriptingArrayPtr tangents,
+                                      int32_t vertexCount, ScriptingArrayPtr indices, int32_t indexCount)
+{
+    const int32_t kFloatFormat = 0, kByteColorFormat = 2;
+    Mesh& mesh = NewerSelf(self);
+    mesh.Clear(true);
+    if (!mesh.IsReadable())
+    {
+        PrintErrorCantAccessMeshChannel(mesh, kShaderChannelVertex);
+        return;
+    }
+    const struct
+    {
+        int channel;
+        int format;
+        int dimension;
+        ScriptingArrayPtr values;
+    } streams[] = {
+        {kShaderChannelVertex, kFloatFormat, 3, positions}, {kShaderChannelNormal, kFloatFormat, 3, normals},
+        {kShaderChannelColor, kByteColorFormat, 1, colors}, {kShaderChannelTexCoord0, kFloatFormat, 2, uv0},
+        {kShaderChannelTexCoord1, kFloatFormat, 2, uv1},    {kShaderChannelTexCoord2, kFloatFormat, 2, uv2},
+        {kShaderChannelTexCoord3, kFloatFormat, 2, uv3},    {kShaderChannelTangent, kFloatFormat, 4, tangents},
+    };
+    for (const auto& stream : streams)
+        SetMeshChannelArray(mesh, stream.channel, stream.format, stream.dimension, ViewOf(stream.values), vertexCount);
+    if (mesh.GetSubMeshCount() > 0)
+        SetMeshTrianglesArray(mesh, 0, ViewOf(indices), indexCount, true);
+    mesh.RecalculateBoundsAndNotify();
+}
+
 void Mesh_CUSTOM_RecalculateNormalsImpl(ScriptingObjectPtr self)
 {
     NewerSelf(self).RecalculateNormals();
@@ -176,6 +210,7 @@ void RegisterMeshInternalCalls()
         {"OrvixEngine.Mesh::HasChannel", reinterpret_cast<const void*>(&Mesh_CUSTOM_HasChannel)},
         {"OrvixEngine.Mesh::ExtractArrayFromList", reinterpret_cast<const void*>(&Mesh_CUSTOM_ExtractArrayFromList)},
         {"OrvixEngine.Mesh::ClearImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_ClearImpl)},
+        {"OrvixEngine.Mesh::SetVertexStreamsImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_SetVertexStreamsImpl)},
         {"OrvixEngine.Mesh::RecalculateBoundsImpl", reinterpret_cast<const void*>(&Mesh_CUSTOM_RecalculateBoundsImpl)},
         {"OrvixEngine.Mesh::RecalculateNormalsImpl",
          reinterpret_cast<const void*>(&Mesh_CUSTOM_RecalculateNormalsImpl)},

@@ -44,6 +44,9 @@ const InstanceInternalCall<ManagedArray<int32_t>*(Mesh*, int32_t)> s_GetIndicesI
 const InstanceInternalCall<void(Mesh*, int32_t, KestromArray*, int32_t, bool)>
     s_SetTrianglesImpl("OrvixEngine.Mesh::SetTrianglesImpl");
 const InstanceInternalCall<void(Mesh*, bool)> s_ClearImpl("OrvixEngine.Mesh::ClearImpl");
+const InstanceInternalCall<void(Mesh*, KestromArray*, KestromArray*, KestromArray*, KestromArray*, KestromArray*,
+                                KestromArray*, KestromArray*, KestromArray*, int32_t, KestromArray*, int32_t)>
+    s_SetVertexStreamsImpl("OrvixEngine.Mesh::SetVertexStreamsImpl");
 const InstanceInternalCall<void(Mesh*)> s_RecalculateBoundsImpl("OrvixEngine.Mesh::RecalculateBoundsImpl");
 const InstanceInternalCall<void(Mesh*)> s_RecalculateNormalsImpl("OrvixEngine.Mesh::RecalculateNormalsImpl");
 
@@ -306,6 +309,24 @@ ManagedArray<int32_t>* Mesh::GetIndices(int32_t submesh)
     return CheckSubmeshForIndices(submesh) ? s_GetIndicesImpl(this, submesh) : NewEmptyArray<int32_t>();
 }
 
+void Mesh::SetVertexStreams(ManagedValueList<Vector3>* positions, ManagedValueList<Vector3>* normals,
+                            ManagedValueList<Color32>* colors, ManagedValueList<Vector2>* uv0,
+                            ManagedValueList<Vector2>* uv1, ManagedValueList<Vector2>* uv2,
+                            ManagedValueList<Vector2>* uv3, ManagedValueList<Vector4>* tangents,
+                            ManagedValueList<int32_t>* indices)
+{
+    if (positions == nullptr || normals == nullptr || colors == nullptr || uv0 == nullptr || uv1 == nullptr ||
+        uv2 == nullptr || uv3 == nullptr || tangents == nullptr || indices == nullptr)
+        KestromThrowCorlib("ArgumentNullException", "Every vertex stream and the index list are needed.");
+    const int32_t count = positions->get_Count();
+    for (const int32_t other : {normals->get_Count(), colors->get_Count(), uv0->get_Count(), uv1->get_Count(),
+                                uv2->get_Count(), uv3->get_Count(), tangents->get_Count()})
+        if (other != count)
+            KestromThrowCorlib("ArgumentException", "Every vertex stream must hold as many items as the positions.");
+    s_SetVertexStreamsImpl(this, positions->_items, normals->_items, colors->_items, uv0->_items, uv1->_items,
+                           uv2->_items, uv3->_items, tangents->_items, count, indices->_items, indices->get_Count());
+}
+
 void Mesh::Clear()
 {
     s_ClearImpl(this, true);
@@ -339,6 +360,7 @@ KestromClass* Mesh::ManagedClass()
             .Method<&Mesh::get_subMeshCount>("get_subMeshCount")
             .Method<&Mesh::HasChannel>("HasChannel")
             .Method<&Mesh::SetChannelData>("SetChannelData")
+            .Method<&Mesh::SetVertexStreams>("SetVertexStreams")
             .Method<&Mesh::DefaultDimensionOfChannel>("DefaultDimensionOfChannel")
             .Method<&Mesh::ChannelOfUvSet>("ChannelOfUvSet")
             .Method<&Mesh::get_vertices>("get_vertices")

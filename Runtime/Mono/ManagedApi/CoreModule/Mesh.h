@@ -48,6 +48,15 @@ struct Mesh : Object
     void SetColors(ManagedValueList<Color32>* inColors);
     // A set outside 0..3 is logged and nothing is written.
     void SetUVs(int32_t channel, ManagedValueList<Vector2>* uvs);
+    // The whole mesh in one engine call, as UI geometry is written each frame: cleared (its layout
+    // kept), every vertex channel from its list, the first sub-mesh's triangles from the index list,
+    // the bounds recalculated. Every vertex list holds as many items as the positions (else
+    // ArgumentException); unreadable, it is logged and nothing is written.
+    void SetVertexStreams(ManagedValueList<Vector3>* positions, ManagedValueList<Vector3>* normals,
+                          ManagedValueList<Color32>* colors, ManagedValueList<Vector2>* uv0,
+                          ManagedValueList<Vector2>* uv1, ManagedValueList<Vector2>* uv2,
+                          ManagedValueList<Vector2>* uv3, ManagedValueList<Vector4>* tangents,
+                          ManagedValueList<int32_t>* indices);
 
     // Submesh -1 is the whole mesh (one submesh from then on).
     ManagedArray<int32_t>* get_triangles();

@@ -102,6 +102,47 @@ TEST_F(MeshApiTest, ListWritesReadTheCountNotTheCapacity)
     EXPECT_EQ(mesh->get_uv()->Length(), 0u) << "set 0 was never written";
 }
 
+TEST_F(MeshApiTest, VertexStreamsReplaceTheWholeMeshInOneCall)
+{
+    using OrvixEngine::Vector4;
+    ManagedMesh* mesh = NewQuad("streams");
+    mesh->SetUVs(3, ListOf<Vector2>(4, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}));
+    const Vector2 zero{0, 0};
+    mesh->SetVertexStreams(
+        ListOf<Vector3>(4, {{0, 0, 0}, {4, 0, 0}, {0, 2, 0}}), ListOf<Vector3>(4, {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}),
+        ListOf<Color32>(4, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 128}}),
+        ListOf<Vector2>(4, {{0, 0}, {1, 0}, {0, 1}}), ListOf<Vector2>(4, {zero, zero, zero}),
+        ListOf<Vector2>(4, {zero, zero, zero}), ListOf<Vector2>(4, {zero, zero, {0.5f, 0.5f}}),
+        ListOf<Vector4>(4, {{1, 0, 0, -1}, {1, 0, 0, -1}, {1, 0, 0, -1}}), ListOf<int32_t>(8, {0, 1, 2}));
+    EXPECT_EQ(Native(mesh).GetVertexCount(), 3u);
+    EXPECT_EQ(mesh->get_colors32()->Elements()[2].a, 128);
+    EXPECT_EQ(mesh->get_uv4()->Elements()[2].x, 0.5f) << "set 3 rewritten, not kept from before";
+    EXPECT_EQ(mesh->get_tangents()->Length(), 3u);
+    ManagedArray<int32_t>* indices = mesh->GetIndices(0);
+    ASSERT_EQ(indices->Length(), 3u);
+    EXPECT_EQ(indices->Elements()[1], 1);
+    EXPECT_EQ(Native(mesh).GetLocalAABB().GetCenter().x, 2.0f) << "bounds of the new positions";
+
+    const RaisedException unequal = CatchRaised(
+        [&]
+        {
+            mesh->SetVertexStreams(ListOf<Vector3>(1, {{0, 0, 0}}), ListOf<Vector3>(1, {}), ListOf<Color32>(1, {}),
+                                   ListOf<Vector2>(1, {}), ListOf<Vector2>(1, {}), ListOf<Vector2>(1, {}),
+                                   ListOf<Vector2>(1, {}), ListOf<Vector4>(1, {}), ListOf<int32_t>(1, {}));
+        });
+    EXPECT_EQ(unequal.className, "ArgumentException");
+    EXPECT_EQ(Native(mesh).GetVertexCount(), 3u) << "a refused write leaves the mesh";
+
+    ManagedMesh* locked = NewQuad("locked", false);
+    log.Clear();
+    locked->SetVertexStreams(ListOf<Vector3>(1, {{5, 5, 5}}), ListOf<Vector3>(1, {{0, 0, -1}}),
+                             ListOf<Color32>(1, {{0, 0, 0, 0}}), ListOf<Vector2>(1, {zero}), ListOf<Vector2>(1, {zero}),
+                             ListOf<Vector2>(1, {zero}), ListOf<Vector2>(1, {zero}),
+                             ListOf<Vector4>(1, {{1, 0, 0, -1}}), ListOf<int32_t>(1, {}));
+    EXPECT_TRUE(log.Contains(std::string("Not allowed to access vertices on mesh 'locked' ") + kNotAccessible));
+    EXPECT_EQ(Native(locked).GetVertexCount(), 0u) << "cleared, as the channel-by-channel writes leave it";
+}
+
 TEST_F(MeshApiTest, AnUnreadableMeshLogsTheChannelItRefusesAndGivesEmptyArrays)
 {
     ManagedMesh* mesh = NewQuad("locked", false);
