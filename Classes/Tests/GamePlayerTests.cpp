@@ -70,12 +70,13 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // No published reference for either hash: this player's, pinned to guard against change (they
     // move with the content tool's level and the bundle's scripting list and resources; last: the
     // level's pieces with their outlines, the rope, hook and floor; the bootstrap and the scene flow,
-    // and the root, overlay and popups the bootstrap makes).
+    // and the root, overlay and popups the bootstrap makes; then each piece's cutter with its drag
+    // sound's source, the mouse input on the root and the camera's "MainCamera" tag).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "0dbc6d23d0f0fd38"}, {"240", "0020d12ae681c286"}};
+    } runs[] = {{"60", "869476247b50a751"}, {"240", "a1357fed5919b3eb"}};
     for (const auto& expected : runs)
     {
         std::string first;
@@ -95,6 +96,20 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
             EXPECT_EQ(hash, first) << workers << " workers, " << expected.frames << " frames";
         }
         EXPECT_EQ(first, expected.hash) << expected.frames << " frames";
+    }
+}
+
+// The levels whose square is there to be cut start it cleanly: its cutter finds its shape, the
+// mouse input on "Root" answers it, and its sounds and preview's prefabs resolve from the shared
+// assets (a missing one logs an error or an exception).
+TEST_F(GamePlayerTest, LevelsWithASquareToCutStartWithoutAnErrorLine)
+{
+    for (const char* level : {"L01", "L02", "L03"})
+    {
+        const PlayerProcess run =
+            RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-scene", level, "-frames", "30"});
+        EXPECT_EQ(run.status, 0) << level << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << level << run.text;
     }
 }
 

@@ -9,7 +9,9 @@ const std::vector<std::string>& GameScriptClasses()
     static const std::vector<std::string> s_Classes = {
         "TablePreloader", "PolygonShape", "FractionPiece", "FractionLabel", "RopeBuilder", "RopeLine", "SoundSettings",
         // The flow between levels.
-        "AppSettings", "LevelCatalog", "LoadingOverlay", "ServicesBootstrap", "SceneFlow"};
+        "AppSettings", "LevelCatalog", "LoadingOverlay", "ServicesBootstrap", "SceneFlow",
+        // The cut.
+        "PieceCutter", "LineMaterials", "MouseInput"};
     return s_Classes;
 }
 
