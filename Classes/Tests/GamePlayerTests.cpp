@@ -1,7 +1,7 @@
 // The game's bundle as its users run it: the content builder writes it, the player runs it headless.
 // It ends cleanly without an error line, both tables load through the resources, the first level's
-// pieces hang and fall as drawn on OpenGL ES, and the state hash is one value with 0 and 3 job
-// workers.
+// pieces hang and fall as drawn on OpenGL ES, a drag cuts the hanging square, and the state hash is
+// one value with 0 and 3 job workers.
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -71,12 +71,13 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // move with the content tool's level and the bundle's scripting list and resources; last: the
     // level's pieces with their outlines, the rope, hook and floor; the bootstrap and the scene flow,
     // and the root, overlay and popups the bootstrap makes; then each piece's cutter with its drag
-    // sound's source, the mouse input on the root and the camera's "MainCamera" tag).
+    // sound's source, the mouse input on the root, the camera's "MainCamera" tag and the
+    // behaviours pieces gather as they play listed as scripts).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "869476247b50a751"}, {"240", "a1357fed5919b3eb"}};
+    } runs[] = {{"60", "7daedc0dfc0f98e5"}, {"240", "95b6cd5a8dc38646"}};
     for (const auto& expected : runs)
     {
         std::string first;
@@ -111,6 +112,31 @@ TEST_F(GamePlayerTest, LevelsWithASquareToCutStartWithoutAnErrorLine)
         EXPECT_EQ(run.status, 0) << level << run.text;
         EXPECT_EQ(FailureLines(run.text), "") << level << run.text;
     }
+}
+
+// A drag across L01's hanging square cuts it: the run ends cleanly, the copies keep every behaviour
+// the square had gathered (one left without its script logs "is missing!"), and the state hash is
+// one value with 0 and 3 workers.
+TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneStateOnEveryWorkerCount)
+{
+    const std::string script = std::string(ENGINE_GLES_GOLDEN_DIR) + "/../Fixtures/game-cut.txt";
+    std::string first;
+    for (const char* workers : {"0", "3"})
+    {
+        const PlayerProcess run = RunPlayerProcess(s_Bundle, {"-headless", "-screen", "128x96", "-scene", "L01",
+                                                              "-frames", "160", "-input-script", script, "-state-hash",
+                                                              "-random-seed", "1", "-job-worker-count", workers});
+        ASSERT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << run.text;
+        EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text;
+        const std::string hash = GameStateHash(run);
+        EXPECT_FALSE(hash.empty()) << run.text;
+        if (first.empty())
+            first = hash;
+        EXPECT_EQ(hash, first) << workers << " workers";
+    }
+    // No published reference: this player's hash after the cut, pinned to guard against change.
+    EXPECT_EQ(first, "8770b9352ef3199c") << "after the cut";
 }
 
 // "L01" at 128 x 96: the camera shows 9.6 pixels a unit, cleared to (0.93, 0.9, 0.82). The pieces'

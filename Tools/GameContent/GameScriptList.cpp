@@ -11,7 +11,9 @@ const std::vector<std::string>& GameScriptClasses()
         // The flow between levels.
         "AppSettings", "LevelCatalog", "LoadingOverlay", "ServicesBootstrap", "SceneFlow",
         // The cut.
-        "PieceCutter", "LineMaterials", "MouseInput"};
+        "PieceCutter", "LineMaterials", "MouseInput",
+        // Added to pieces as they play; listed so a cut's copies of a piece keep them.
+        "RopeAttachment", "PointerInputRelay"};
     return s_Classes;
 }
 
