@@ -57,6 +57,32 @@ protected:
         ASSERT_EQ(
             system((std::string(ENGINE_GAME_CONTENT_BUILDER_PATH) + " " + s_Bundle + " > /dev/null 2>&1").c_str()), 0);
     }
+    // The state hash of runs with the switches on 0 and 3 workers, each ending cleanly and checked
+    // further by the caller; "" unless every run gave the same one.
+    template <class Check>
+    static std::string OneHashOnEveryWorkerCount(std::vector<std::string> switches, const Check& check)
+    {
+        for (const char* common : {"-headless", "-state-hash", "-random-seed", "1", "-job-worker-count"})
+            switches.push_back(common);
+        std::string first;
+        for (const char* workers : {"0", "3"})
+        {
+            std::vector<std::string> all = switches;
+            all.push_back(workers);
+            const PlayerProcess run = RunPlayerProcess(s_Bundle, all);
+            EXPECT_EQ(run.status, 0) << run.text;
+            EXPECT_EQ(FailureLines(run.text), "") << run.text;
+            check(run);
+            const std::string hash = GameStateHash(run);
+            EXPECT_FALSE(hash.empty()) << run.text;
+            if (first.empty())
+                first = hash;
+            EXPECT_EQ(hash, first) << workers << " workers";
+            if (hash != first)
+                return "";
+        }
+        return first;
+    }
     static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
 
     static inline std::string s_Bundle;
@@ -80,23 +106,17 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     } runs[] = {{"60", "7daedc0dfc0f98e5"}, {"240", "95b6cd5a8dc38646"}};
     for (const auto& expected : runs)
     {
-        std::string first;
-        for (const char* workers : {"0", "3"})
-        {
-            const PlayerProcess run =
-                RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-frames", expected.frames, "-state-hash",
-                                            "-random-seed", "1", "-job-worker-count", workers});
-            EXPECT_EQ(run.status, 0) << run.text;
-            EXPECT_EQ(FailureLines(run.text), "") << run.text;
-            // 21 distinct set names over the 22 kinds, and three profiles, as the content tool writes them.
-            EXPECT_NE(run.text.find("Tables loaded: 21 fraction sets, 3 edge profiles"), std::string::npos) << run.text;
-            const std::string hash = GameStateHash(run);
-            EXPECT_FALSE(hash.empty()) << run.text;
-            if (first.empty())
-                first = hash;
-            EXPECT_EQ(hash, first) << workers << " workers, " << expected.frames << " frames";
-        }
-        EXPECT_EQ(first, expected.hash) << expected.frames << " frames";
+        const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
+                                                           [](const PlayerProcess& run)
+                                                           {
+                                                               // 21 distinct set names over the 22 kinds, and
+                                                               // three profiles, as the content tool writes them.
+                                                               EXPECT_NE(run.text.find("Tables loaded: 21 fraction "
+                                                                                       "sets, 3 edge profiles"),
+                                                                         std::string::npos)
+                                                                   << run.text;
+                                                           });
+        EXPECT_EQ(hash, expected.hash) << expected.frames << " frames";
     }
 }
 
@@ -120,21 +140,9 @@ TEST_F(GamePlayerTest, LevelsWithASquareToCutStartWithoutAnErrorLine)
 TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneStateOnEveryWorkerCount)
 {
     const std::string script = std::string(ENGINE_GLES_GOLDEN_DIR) + "/../Fixtures/game-cut.txt";
-    std::string first;
-    for (const char* workers : {"0", "3"})
-    {
-        const PlayerProcess run = RunPlayerProcess(s_Bundle, {"-headless", "-screen", "128x96", "-scene", "L01",
-                                                              "-frames", "160", "-input-script", script, "-state-hash",
-                                                              "-random-seed", "1", "-job-worker-count", workers});
-        ASSERT_EQ(run.status, 0) << run.text;
-        EXPECT_EQ(FailureLines(run.text), "") << run.text;
-        EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text;
-        const std::string hash = GameStateHash(run);
-        EXPECT_FALSE(hash.empty()) << run.text;
-        if (first.empty())
-            first = hash;
-        EXPECT_EQ(hash, first) << workers << " workers";
-    }
+    const std::string first = OneHashOnEveryWorkerCount(
+        {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
+        [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
     EXPECT_EQ(first, "8770b9352ef3199c") << "after the cut";
 }
