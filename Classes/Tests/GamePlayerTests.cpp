@@ -1,7 +1,7 @@
 // The game's bundle as its users run it: the content builder writes it, the player runs it headless.
 // It ends cleanly without an error line, both tables load through the resources, the first level's
-// pieces hang and fall as drawn on OpenGL ES, and the state hash is one value with 0 and 3 job
-// workers.
+// pieces hang and fall as drawn on OpenGL ES, a drag cuts the hanging square, and the state hash is
+// one value with 0 and 3 job workers.
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -57,6 +57,32 @@ protected:
         ASSERT_EQ(
             system((std::string(ENGINE_GAME_CONTENT_BUILDER_PATH) + " " + s_Bundle + " > /dev/null 2>&1").c_str()), 0);
     }
+    // The state hash of runs with the switches on 0 and 3 workers, each ending cleanly and checked
+    // further by the caller; "" unless every run gave the same one.
+    template <class Check>
+    static std::string OneHashOnEveryWorkerCount(std::vector<std::string> switches, const Check& check)
+    {
+        for (const char* common : {"-headless", "-state-hash", "-random-seed", "1", "-job-worker-count"})
+            switches.push_back(common);
+        std::string first;
+        for (const char* workers : {"0", "3"})
+        {
+            std::vector<std::string> all = switches;
+            all.push_back(workers);
+            const PlayerProcess run = RunPlayerProcess(s_Bundle, all);
+            EXPECT_EQ(run.status, 0) << run.text;
+            EXPECT_EQ(FailureLines(run.text), "") << run.text;
+            check(run);
+            const std::string hash = GameStateHash(run);
+            EXPECT_FALSE(hash.empty()) << run.text;
+            if (first.empty())
+                first = hash;
+            EXPECT_EQ(hash, first) << workers << " workers";
+            if (hash != first)
+                return "";
+        }
+        return first;
+    }
     static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
 
     static inline std::string s_Bundle;
@@ -70,32 +96,55 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // No published reference for either hash: this player's, pinned to guard against change (they
     // move with the content tool's level and the bundle's scripting list and resources; last: the
     // level's pieces with their outlines, the rope, hook and floor; the bootstrap and the scene flow,
-    // and the root, overlay and popups the bootstrap makes).
+    // and the root, overlay and popups the bootstrap makes; then each piece's cutter with its drag
+    // sound's source, the mouse input on the root, the camera's "MainCamera" tag and the
+    // behaviours pieces gather as they play listed as scripts).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "0dbc6d23d0f0fd38"}, {"240", "0020d12ae681c286"}};
+    } runs[] = {{"60", "7daedc0dfc0f98e5"}, {"240", "95b6cd5a8dc38646"}};
     for (const auto& expected : runs)
     {
-        std::string first;
-        for (const char* workers : {"0", "3"})
-        {
-            const PlayerProcess run =
-                RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-frames", expected.frames, "-state-hash",
-                                            "-random-seed", "1", "-job-worker-count", workers});
-            EXPECT_EQ(run.status, 0) << run.text;
-            EXPECT_EQ(FailureLines(run.text), "") << run.text;
-            // 21 distinct set names over the 22 kinds, and three profiles, as the content tool writes them.
-            EXPECT_NE(run.text.find("Tables loaded: 21 fraction sets, 3 edge profiles"), std::string::npos) << run.text;
-            const std::string hash = GameStateHash(run);
-            EXPECT_FALSE(hash.empty()) << run.text;
-            if (first.empty())
-                first = hash;
-            EXPECT_EQ(hash, first) << workers << " workers, " << expected.frames << " frames";
-        }
-        EXPECT_EQ(first, expected.hash) << expected.frames << " frames";
+        const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
+                                                           [](const PlayerProcess& run)
+                                                           {
+                                                               // 21 distinct set names over the 22 kinds, and
+                                                               // three profiles, as the content tool writes them.
+                                                               EXPECT_NE(run.text.find("Tables loaded: 21 fraction "
+                                                                                       "sets, 3 edge profiles"),
+                                                                         std::string::npos)
+                                                                   << run.text;
+                                                           });
+        EXPECT_EQ(hash, expected.hash) << expected.frames << " frames";
     }
+}
+
+// The levels whose square is there to be cut start it cleanly: its cutter finds its shape, the
+// mouse input on "Root" answers it, and its sounds and preview's prefabs resolve from the shared
+// assets (a missing one logs an error or an exception).
+TEST_F(GamePlayerTest, LevelsWithASquareToCutStartWithoutAnErrorLine)
+{
+    for (const char* level : {"L01", "L02", "L03"})
+    {
+        const PlayerProcess run =
+            RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-scene", level, "-frames", "30"});
+        EXPECT_EQ(run.status, 0) << level << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << level << run.text;
+    }
+}
+
+// A drag across L01's hanging square cuts it: the run ends cleanly, the copies keep every behaviour
+// the square had gathered (one left without its script logs "is missing!"), and the state hash is
+// one value with 0 and 3 workers.
+TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneStateOnEveryWorkerCount)
+{
+    const std::string script = std::string(ENGINE_GLES_GOLDEN_DIR) + "/../Fixtures/game-cut.txt";
+    const std::string first = OneHashOnEveryWorkerCount(
+        {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
+        [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
+    // No published reference: this player's hash after the cut, pinned to guard against change.
+    EXPECT_EQ(first, "8770b9352ef3199c") << "after the cut";
 }
 
 // "L01" at 128 x 96: the camera shows 9.6 pixels a unit, cleared to (0.93, 0.9, 0.82). The pieces'

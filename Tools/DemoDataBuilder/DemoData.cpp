@@ -1599,6 +1599,7 @@ void ApplyGameSettings(int32_t slot, Object& manager, const GameBundleDescriptio
         for (const std::string& scene : game.scenes)
             build.scenes.push_back(core::string(scene.c_str()));
         build.m_Version = kEngineVersionString;
+        build.usesOnMouseEvents = game.usesOnMouseEvents;
         build.m_GraphicsAPIs.clear();
         for (int32_t renderer : {kGfxRendererOpenGLES3x, kGfxRendererOpenGLES20, kGfxRendererMetal})
             build.m_GraphicsAPIs.push_back(renderer);

@@ -34,6 +34,8 @@ struct GameBundleDescription
     // Writes the game's own files (its levels, their shared assets and "resources.assets") into the
     // data folder while the files' references are answered, after "Managed/" (stored fields need it).
     std::function<bool(const std::string& dataFolder)> writeGameFiles;
+    // Whether behaviours hear the pointer through the mouse messages.
+    bool usesOnMouseEvents = false;
 };
 
 // Needs what WriteDemoBundle needs. False (with the reason printed) when a file could not be written.

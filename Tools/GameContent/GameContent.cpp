@@ -74,5 +74,7 @@ bool WriteGameContentBundle(const std::string& bundleFolder)
                       {ShapeCatalog::kResourcePath, kShapesLocalID},
                       {"game/levels", kLevelsLocalID}};
     game.writeGameFiles = &WriteGameFiles;
+    // The cut's pointer relay hears presses and releases through them.
+    game.usesOnMouseEvents = true;
     return WriteGameBundle(bundleFolder, game);
 }

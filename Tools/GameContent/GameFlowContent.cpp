@@ -1,5 +1,6 @@
 // The flow's prefabs and level objects, their scripts' stored fields filled through live instances.
 #include "Tools/GameContent/GameFlowContent.h"
+#include "Tools/GameContent/GameCutContent.h"
 
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/LevelCatalog.h"
@@ -90,14 +91,15 @@ bool AddFlowPrefabs(DemoFile& shared)
     MonoBehaviour* root = ScriptBehaviourOf(shared, "AppSettings");
     MonoBehaviour* catalogBehaviour = ScriptBehaviourOf(shared, "LevelCatalog");
     MonoBehaviour* overlay = ScriptBehaviourOf(shared, "LoadingOverlay");
-    if (root == nullptr || catalogBehaviour == nullptr || overlay == nullptr)
+    MonoBehaviour* mouse = MakeRootMouseInput(shared);
+    if (root == nullptr || catalogBehaviour == nullptr || overlay == nullptr || mouse == nullptr)
         return false;
     LevelCatalog* catalog = MakeStoredInstance<LevelCatalog>(*catalogBehaviour);
     if (catalog == nullptr)
         return false;
     catalog->source =
         ManagedWrapperOf<OrvixEngine::TextAsset>(*OtherFileObject<TextAsset>(shared, resources, kLevelsLocalID));
-    AddFlowObject(shared, AppSettings::kObjectName, kRootPrefabLocalID, {root, catalogBehaviour});
+    AddFlowObject(shared, AppSettings::kObjectName, kRootPrefabLocalID, {root, catalogBehaviour, mouse});
     AddFlowObject(shared, "Loading Overlay", kOverlayPrefabLocalID, {overlay});
     // The popups' screens join it later; the bootstrap looks for it by name.
     AddFlowObject(shared, ServicesBootstrap::kPopupsName, kPopupsPrefabLocalID, {});
@@ -136,8 +138,10 @@ bool WriteFlowLevels(const std::string& dataFolder)
         Transform* transform = nullptr;
         GameObject* gameObject =
             MakeSceneObject("Main Camera", Vector3f(0.0f, 0.0f, -10.0f), Vector3f::one, *camera, transform);
+        gameObject->SetTag(kMainCameraTag);
         AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
-        if (!AddLevelFlowObjects(file, sharedFile, 20) || !file.Write(dataFolder + "/" + levelName))
+        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
+            !file.Write(dataFolder + "/" + levelName))
         {
             PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);
             return false;

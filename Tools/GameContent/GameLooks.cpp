@@ -81,6 +81,7 @@ Texture2D* MakeFilledTexture(const char* name, int size, void (*fill)(uint8_t*, 
     fill(pixels, size);
     return texture;
 }
+} // namespace
 
 Material* MakeTexturedMaterial(DemoFile& file, const char* shaderName, const char* name, Texture2D& texture)
 {
@@ -95,6 +96,9 @@ Material* MakeTexturedMaterial(DemoFile& file, const char* shaderName, const cha
     material->SetTexture(mainTex, &texture);
     return material;
 }
+
+namespace
+{
 // "Outline Edge": a two-point line the drawer places in the piece's own space; "Outline Corner": the
 // dot. Written here at their local IDs (game object, transform, renderer).
 void AddOutlinePrefabs(DemoFile& file, GameLooks& looks, Sprite& dot)
@@ -186,6 +190,8 @@ bool MakeGameLooks(DemoFile& file, int32_t sharedFile, GameLooks& looks)
             file.Add(object, localID);
         else if (object != nullptr)
             file.KeepUntilWritten(object);
+    if (complete)
+        looks.dot = dot;
     if (complete && sharedFile == 0)
         AddOutlinePrefabs(file, looks, *dot);
     else if (complete)
@@ -195,5 +201,5 @@ bool MakeGameLooks(DemoFile& file, int32_t sharedFile, GameLooks& looks)
     }
     else
         PrintConsole("GameContentBuilder: the pieces' looks could not all be made\n");
-    return complete;
+    return complete && MakeCutLooks(file, sharedFile, *dot, *looks.digitMaterial, looks.cut);
 }

@@ -6,9 +6,12 @@
 #include <cstdint>
 
 #include "Tools/GameContent/DigitAtlas.h"
+#include "Tools/GameContent/GameCutContent.h"
 
 class GameObject;
 class Material;
+class Sprite;
+class Texture2D;
 namespace DemoAuthoring
 {
 class DemoFile;
@@ -25,7 +28,14 @@ struct GameLooks
     Material* ropeMaterial = nullptr;
     GameObject* outlineEdgePrefab = nullptr;
     GameObject* outlineCornerPrefab = nullptr;
+    // The corners' dot, which the cut's markers draw too.
+    Sprite* dot = nullptr;
+    CutLooks cut;
 };
+
+// A material of the built-in shader drawing the texture.
+Material* MakeTexturedMaterial(DemoAuthoring::DemoFile& file, const char* shaderName, const char* name,
+                               Texture2D& texture);
 
 // sharedFile 0: the file is the shared assets, and the looks are written into it. Otherwise the
 // index of the shared assets among the file's external files: the looks stand in for those there

@@ -71,10 +71,11 @@ GameObject* MakeGameObject(const char* name, Transform*& transform, const Vector
 
 // Components first, then the game object: its destruction leaves its components to their own.
 void WriteObject(DemoFile& file, GameObject& gameObject, int64_t localID,
-                 std::initializer_list<std::pair<Orvix::Component*, int64_t>> components)
+                 const std::vector<std::pair<Orvix::Component*, int64_t>>& components)
 {
     s_FileReferences->AddMade(gameObject, localID);
-    AttachDetached(file, gameObject, components);
+    for (const auto& component : components)
+        AttachDetached(file, gameObject, {component});
     gameObject.SetSelfActiveForLoading(true);
     file.Add(&gameObject, localID);
 }
@@ -156,6 +157,7 @@ GameObject* AddPieceObject(DemoFile& file, const GameLooks& looks, const PieceSe
     Rigidbody2D* body = Produce<Rigidbody2D>();
     body->SetDefaultValues();
     body->SetLinearDrag(setup.linearDrag);
+    body->SetGravityScale(setup.gravityScale);
     MonoBehaviour* shapeBehaviour = nullptr;
     PolygonShape* shape = MakeScript<PolygonShape>(file, "PolygonShape", shapeBehaviour);
     MonoBehaviour* pieceBehaviour = nullptr;
@@ -173,7 +175,7 @@ GameObject* AddPieceObject(DemoFile& file, const GameLooks& looks, const PieceSe
     piece->spec->numerator = setup.numerator;
     piece->spec->denominator = setup.denominator;
     piece->spec->wholeAsDigit = true;
-    const std::initializer_list<std::pair<Orvix::Component*, int64_t>> components = {
+    std::vector<std::pair<Orvix::Component*, int64_t>> components = {
         {transform, firstID + 1}, {filter, firstID + 2},         {renderer, firstID + 3},      {collider, firstID + 4},
         {body, firstID + 5},      {shapeBehaviour, firstID + 6}, {pieceBehaviour, firstID + 7}};
     // The label, written first, names the piece's behaviour.
@@ -181,6 +183,12 @@ GameObject* AddPieceObject(DemoFile& file, const GameLooks& looks, const PieceSe
         s_FileReferences->AddMade(*component, localID);
     if (!AddLabel(file, looks, *transform, *piece, firstID + 10))
         return nullptr;
+    const auto cutter = MakePieceCutter(file, looks.cut, setup.cutter, *shape, firstID + 8);
+    if (cutter.empty())
+        return nullptr;
+    for (const auto& [component, localID] : cutter)
+        s_FileReferences->AddMade(*component, localID);
+    components.insert(components.end(), cutter.begin(), cutter.end());
     WriteObject(file, *gameObject, firstID, components);
     return gameObject;
 }

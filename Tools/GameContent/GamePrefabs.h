@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Runtime/Core/Math/Vector3.h"
+#include "Tools/GameContent/GameCutContent.h"
 
 class GameObject;
 struct GameLooks;
@@ -27,6 +28,8 @@ struct PieceSetup
     int32_t edgeSeed = 0;
     // The body's linear drag: how much the air slows it.
     float linearDrag = 0.0f;
+    float gravityScale = 1.0f;
+    CutterSetup cutter = CutterSetup();
 };
 
 // The piece's game object, written with its components at local IDs firstID to firstID + 39 (its

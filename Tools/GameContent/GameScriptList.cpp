@@ -9,7 +9,11 @@ const std::vector<std::string>& GameScriptClasses()
     static const std::vector<std::string> s_Classes = {
         "TablePreloader", "PolygonShape", "FractionPiece", "FractionLabel", "RopeBuilder", "RopeLine", "SoundSettings",
         // The flow between levels.
-        "AppSettings", "LevelCatalog", "LoadingOverlay", "ServicesBootstrap", "SceneFlow"};
+        "AppSettings", "LevelCatalog", "LoadingOverlay", "ServicesBootstrap", "SceneFlow",
+        // The cut.
+        "PieceCutter", "LineMaterials", "MouseInput",
+        // Added to pieces as they play; listed so a cut's copies of a piece keep them.
+        "RopeAttachment", "PointerInputRelay"};
     return s_Classes;
 }
 

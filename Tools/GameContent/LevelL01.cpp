@@ -57,6 +57,7 @@ void AddCamera(DemoFile& file)
     Transform* transform = nullptr;
     GameObject* gameObject = MakeSceneObject("Main Camera", Vector3f(0.0f, 0.0f, -10.0f), Quaternionf::identity,
                                              Vector3f::one, *camera, transform);
+    gameObject->SetTag(kMainCameraTag);
     MonoBehaviour* preloader = MakeScriptBehaviour(file, GameScriptLocalIDOf("TablePreloader"));
     s_FileReferences->AddMade(*gameObject, 10);
     AttachDetached(file, *gameObject, {{preloader, 13}});

@@ -3,6 +3,7 @@
 // a marker at the start and, for a complete cut, one at the end; white when releasing would cut,
 // black when not. Its objects are children of the piece, made from prefabs on first use or found
 // again by name (a piece copied by a cut carries its parent's).
+#include "Game/Scripts/Geometry/GeometryTypes.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Material.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Renderer.h"
