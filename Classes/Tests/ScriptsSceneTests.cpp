@@ -387,7 +387,7 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // three UI graphics scripts, the flasher, the global script list's two more plugin scripts, the label, the
     // debug overlay, the jingle, the snapshot, the scene-start reporter, the UI package's image and scripts,
     // the tweens scene in the build list and the plugins' and web images).
-    EXPECT_EQ(first, "PENDING");
+    EXPECT_EQ(first, "dd2cb0128fb52d87");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
