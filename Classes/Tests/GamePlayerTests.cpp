@@ -17,6 +17,7 @@
 
 #include "Classes/TestSupport/PlayerProcess.h"
 #include "Classes/Tests/FrameProbes.h"
+#include "Classes/Tests/SceneMix.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 
@@ -145,6 +146,45 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
     EXPECT_EQ(first, "8770b9352ef3199c") << "after the cut";
+}
+
+// The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
+// pointer held past the square's right edge before the release: the preview line runs white across
+// the whole square (inside it, short of the far edge, it was black) (`game-cut-drag`). Frame 160, after
+// the release at 3.8 s: the upper half hangs on the rope and the lower half has dropped onto the floor
+// beneath it, each showing "1/2" (`game-cut`). The mix: silence, the drag's sound from the press at
+// 3.0 s, the cut's at the release, then silence again (`game-cut-mix`, within 1e-4).
+TEST_F(GamePlayerTest, TheCutShowsItsLineThenPartsTheSquareOnScreenAndInTheMix)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const std::string script = std::string(ENGINE_GLES_GOLDEN_DIR) + "/../Fixtures/game-cut.txt";
+    const std::string mixPath = s_Bundle + "/game-cut-mix.wav";
+    for (const auto& [golden, frames] : {std::pair{"game-cut-drag", "110"}, std::pair{"game-cut", "160"}})
+    {
+        const std::string picture = s_Bundle + "/" + golden + ".png";
+        std::vector<std::string> switches = {"-headless", "-screen", "128x96", "-scene", "L01", "-input-script", script,
+                                             "-frames", frames, "-screenshot", picture};
+        if (std::string(golden) == "game-cut")
+            switches.insert(switches.end(), {"-audio-out", mixPath});
+        const PlayerProcess run = RunPlayerProcess(s_Bundle, switches);
+        ASSERT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << run.text;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
+        ASSERT_EQ(width, 128);
+        ASSERT_EQ(height, 96);
+        // Drawn by this player and looked at: no outside reference exists for the whole picture.
+        EXPECT_EQ(golden::Compare(golden, rgba, width, height), "") << golden;
+    }
+    const SceneMix mix = ReadSceneMix(mixPath, "game-cut-mix");
+    ASSERT_EQ(mix.problems, "");
+    EXPECT_EQ(mix.Loudness(0.0, 2.95), 0.0) << "nothing sounds before the press";
+    EXPECT_GT(mix.Loudness(3.0, 3.4), 0.0) << "the drag";
+    EXPECT_EQ(mix.Loudness(3.45, 3.75), 0.0) << "held still, no drag sound";
+    EXPECT_GT(mix.Loudness(3.8, 4.2), 0.0) << "the cut";
+    EXPECT_EQ(mix.Loudness(4.5, 5.3), 0.0) << "and silence after it";
 }
 
 // "L01" at 128 x 96: the camera shows 9.6 pixels a unit, cleared to (0.93, 0.9, 0.82). The pieces'
