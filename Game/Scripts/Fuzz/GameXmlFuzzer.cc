@@ -1,5 +1,5 @@
 // libFuzzer target: the game's XML documents. The first byte picks the reader (0 the allowed-fraction
-// table, 1 the edge-profile table, 2 typed attribute reads, 3 the shape catalogue); the rest is the
+// table, 1 the edge-profile table, 2 typed attribute reads, 3 the shape catalogue, 4 a text table); the rest is the
 // document. Raising the
 // class library's or the game's exceptions is an answer; nothing may crash, and a loaded table must
 // answer its lookups.
@@ -9,6 +9,7 @@
 
 #include "Game/Scripts/Amounts/FractionTable.h"
 #include "Game/Scripts/Common/XmlUtil.h"
+#include "Game/Scripts/Flow/Localization.h"
 #include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
 #include "Game/Scripts/Geometry/ShapeCatalog.h"
@@ -58,6 +59,16 @@ void ReadShapes(KestromString* text)
             __builtin_trap();
 }
 
+// Every key read is held once, with a text.
+void ReadTexts(KestromString* text)
+{
+    auto* texts = ManagedStringDictionary<KestromString*>::New();
+    Localization::ReadTable(text, texts);
+    for (int32_t i = 0; i < texts->get_Count(); ++i)
+        if (texts->IndexOf(texts->KeyAt(i)) != i || texts->ValueAt(i) == nullptr)
+            __builtin_trap();
+}
+
 void ReadAttributes(KestromString* text)
 {
     KestromXmlDocument document;
@@ -79,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KestromString* text = KestromStringFromUTF8Length(reinterpret_cast<const char*>(data + 1), size - 1);
     try
     {
-        switch (data[0] & 3)
+        switch (data[0] & 7)
         {
         case 0:
             ReadFractions(text);
@@ -89,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
             ReadAttributes(text);
+            break;
+        case 4:
+            ReadTexts(text);
             break;
         default:
             ReadShapes(text);

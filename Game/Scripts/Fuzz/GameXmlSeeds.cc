@@ -1,5 +1,5 @@
 // Writes the game document fuzzer's seeds: a fraction table, a profile table, attribute reads, a
-// shape catalogue.
+// shape catalogue, a text table.
 // Usage: GameXmlSeeds <folder>.
 #include <cstdint>
 #include <string>
@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     const std::string attributes = R"(<r><e i="3" f="1.5" b="true" s="x"/><e i="q"/></r>)";
     const std::string shapes = R"(<shapes><shape name="a"><point x="0" y="0"/><point x="1" y="2"/>
 <point x="2" y="0"/><point x="1" y="-1"/></shape></shapes>)";
+    const std::string texts = R"(<texts><t key="chapter.c1">Halves</t><t key="q">"  x  "</t><t key="q">again</t>
+<t>no key</t></texts>)";
     const bool written =
         WriteSelectedFuzzSeed(argv[1], "fractions", 0, 0, reinterpret_cast<const uint8_t*>(fractions.data()),
                               fractions.size()) &&
@@ -25,6 +27,8 @@ int main(int argc, char** argv)
                               profiles.size()) &&
         WriteSelectedFuzzSeed(argv[1], "attributes", 2, 0, reinterpret_cast<const uint8_t*>(attributes.data()),
                               attributes.size()) &&
-        WriteSelectedFuzzSeed(argv[1], "shapes", 3, 0, reinterpret_cast<const uint8_t*>(shapes.data()), shapes.size());
+        WriteSelectedFuzzSeed(argv[1], "shapes", 3, 0, reinterpret_cast<const uint8_t*>(shapes.data()),
+                              shapes.size()) &&
+        WriteSelectedFuzzSeed(argv[1], "texts", 4, 0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size());
     return written ? 0 : 1;
 }
