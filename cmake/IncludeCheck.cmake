@@ -75,9 +75,10 @@ endfunction()
 set(solver_folder "Modules/Physics2D/Solver")
 set(solver_allowed "Runtime/Core" "${solver_folder}")
 # The game's scripts reach the engine only as scripts do: the managed API, the UI package, the
-# plugins and the runtime; the module registration header is their one door into the player.
+# plugins, the JSON package and the runtime; the module registration header is their one door into
+# the player.
 set(game_folder "Game/Scripts")
-set(game_allowed "Runtime/Mono/ManagedApi" "Managed/UI" "Game/Plugins" "StandIns/Kestrom" "${game_folder}")
+set(game_allowed "Runtime/Mono/ManagedApi" "Managed/UI" "Game/Plugins" "StandIns/Kestrom" "StandIns/ManagedJson" "${game_folder}")
 set(game_allowed_headers "Runtime/Core/Modules/EngineModule.h")
 set(test_code_pattern "(^|/)(Tests|TestSupport|Fuzz)/")
 

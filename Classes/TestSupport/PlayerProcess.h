@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PlayerProcess
@@ -15,10 +16,10 @@ struct PlayerProcess
     std::string text;
 };
 
-// Runs the player on the bundle with the switches; with a stop signal it is sent once the run loop
-// has started (the engine starts on the first frame). Extra environment entries are NAME=VALUE.
-inline PlayerProcess RunPlayerProcess(const std::string& bundle, std::vector<std::string> switches, int stopSignal = 0,
-                                      const char* environment = nullptr)
+// Runs the player on the bundle with the switches; with a stop signal it is sent once the output
+// holds stopAfter, delayMicroseconds later. Extra environment entries are NAME=VALUE.
+inline PlayerProcess RunPlayerProcessUntil(const std::string& bundle, std::vector<std::string> switches, int stopSignal,
+                                           const char* environment, const char* stopAfter, useconds_t delayMicroseconds)
 {
     PlayerProcess run;
     int out[2];
@@ -49,8 +50,10 @@ inline PlayerProcess RunPlayerProcess(const std::string& bundle, std::vector<std
     while ((got = read(out[0], buffer, sizeof(buffer))) > 0)
     {
         run.text.append(buffer, static_cast<size_t>(got));
-        if (stopSignal != 0 && !signalled && run.text.find("Initialize engine version") != std::string::npos)
+        if (stopSignal != 0 && !signalled && run.text.find(stopAfter) != std::string::npos)
         {
+            if (delayMicroseconds > 0)
+                usleep(delayMicroseconds);
             kill(child, stopSignal);
             signalled = true;
         }
@@ -60,4 +63,11 @@ inline PlayerProcess RunPlayerProcess(const std::string& bundle, std::vector<std
     waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// With a stop signal it is sent once the run loop has started (the engine starts on the first frame).
+inline PlayerProcess RunPlayerProcess(const std::string& bundle, std::vector<std::string> switches, int stopSignal = 0,
+                                      const char* environment = nullptr)
+{
+    return RunPlayerProcessUntil(bundle, std::move(switches), stopSignal, environment, "Initialize engine version", 0);
 }

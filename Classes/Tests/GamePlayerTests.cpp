@@ -4,8 +4,15 @@
 // workers.
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/TestSupport/PlayerProcess.h"
@@ -62,12 +69,13 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
 {
     // No published reference for either hash: this player's, pinned to guard against change (they
     // move with the content tool's level and the bundle's scripting list and resources; last: the
-    // level's pieces with their outlines, the rope, hook and floor).
+    // level's pieces with their outlines, the rope, hook and floor; the bootstrap and the scene flow,
+    // and the root, overlay and popups the bootstrap makes).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "a23ff20fa9e72f36"}, {"240", "b9fa410213ee6da7"}};
+    } runs[] = {{"60", "0dbc6d23d0f0fd38"}, {"240", "0020d12ae681c286"}};
     for (const auto& expected : runs)
     {
         std::string first;
@@ -135,3 +143,114 @@ TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
     }
 }
 } // namespace
+
+// The game's saves as a player keeps them: the progress is one preference of the application's
+// preferences file in the XDG data folder, written atomically by the platform.
+class GameSavesPlayerTest : public GamePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvix-game-data-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Data = pattern;
+        m_Environment = "XDG_DATA_HOME=" + m_Data;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_Data); }
+
+    std::string PreferencesPath() const { return m_Data + "/com.orvix.game/Preferences/com.orvix.game.json"; }
+    PlayerProcess Run(std::vector<std::string> switches)
+    {
+        for (const char* common : {"-headless", "-force-gfx-null"})
+            switches.push_back(common);
+        return RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
+    }
+    // A preference's text, "" when the file or the key is missing or the file is no JSON object.
+    std::string Preference(const char* key) const
+    {
+        std::ifstream in(PreferencesPath());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        rapidjson::Document document;
+        document.Parse(text.c_str(), text.size());
+        if (document.HasParseError() || !document.IsObject() || !document.HasMember(key) || !document[key].IsString())
+            return std::string();
+        return document[key].GetString();
+    }
+    void WritePreferences(const std::string& text) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(PreferencesPath()).parent_path());
+        std::ofstream(PreferencesPath()) << text;
+    }
+    // The saved progress's version and current level, or -1 and "" when it is no progress record.
+    static std::pair<int, std::string> ProgressOf(const std::string& saved)
+    {
+        rapidjson::Document record;
+        record.Parse(saved.c_str(), saved.size());
+        if (record.HasParseError() || !record.IsObject() || !record.HasMember("version") ||
+            !record["version"].IsInt() || !record.HasMember("currentLevel") || !record["currentLevel"].IsString())
+            return {-1, ""};
+        return {record["version"].GetInt(), record["currentLevel"].GetString()};
+    }
+
+    std::string m_Data;
+    std::string m_Environment;
+};
+
+TEST_F(GameSavesPlayerTest, TheFirstRunSavesAFreshProgressAndTheSecondImportsNothing)
+{
+    const PlayerProcess first = Run({"-frames", "10"});
+    ASSERT_EQ(first.status, 0) << first.text;
+    EXPECT_EQ(FailureLines(first.text), "") << first.text;
+    EXPECT_NE(first.text.find("Legacy import: no folder"), std::string::npos) << "a fresh install looks" << first.text;
+    const std::string saved = Preference("progress");
+    EXPECT_EQ(ProgressOf(saved), std::make_pair(100, std::string("L01"))) << saved;
+
+    const PlayerProcess second = Run({"-frames", "10"});
+    ASSERT_EQ(second.status, 0) << second.text;
+    EXPECT_EQ(second.text.find("Legacy import"), std::string::npos) << second.text;
+    EXPECT_EQ(Preference("progress"), saved);
+}
+
+TEST_F(GameSavesPlayerTest, ATornProgressIsKeptAsideAndAFreshOneSaved)
+{
+    const std::string torn = R"({"version":100,"currentLevel":"L0)";
+    rapidjson::StringBuffer escaped;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(escaped);
+    writer.String(torn.c_str());
+    WritePreferences(std::string("{\"progress\":") + escaped.GetString() + "}");
+    const PlayerProcess run = Run({"-frames", "10"});
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_EQ(Preference("progress.unreadable"), torn) << run.text;
+    EXPECT_EQ(ProgressOf(Preference("progress")), std::make_pair(100, std::string("L01"))) << run.text;
+}
+
+// Each run starts from a progress of another version, so it keeps that aside and saves a fresh one;
+// it is killed at once, or a few milliseconds after, the moment it has looked for the old release's
+// save (just before it saves). The preferences file is always whole: the earlier or the later text.
+TEST_F(GameSavesPlayerTest, RunsKilledAroundASaveLeaveAWholeFileWithTheOldOrTheNewProgress)
+{
+    const std::string old = R"({"version":99,"currentLevel":"L05"})";
+    for (int run = 0; run < 20; ++run)
+    {
+        SCOPED_TRACE(run);
+        std::filesystem::remove_all(m_Data + "/com.orvix.game");
+        WritePreferences(R"({"progress":"{\"version\":99,\"currentLevel\":\"L05\"}"})");
+        const PlayerProcess killed =
+            RunPlayerProcessUntil(s_Bundle, {"-headless", "-force-gfx-null", "-frames", "100000"}, SIGKILL,
+                                  m_Environment.c_str(), "Legacy import: no folder", useconds_t(run % 5) * 2000);
+        EXPECT_NE(killed.text.find("Legacy import: no folder"), std::string::npos) << killed.text;
+        const std::string saved = Preference("progress");
+        const bool whole = saved == old || ProgressOf(saved) == std::make_pair(100, std::string("L01"));
+        EXPECT_TRUE(whole) << "the file holds: " << saved;
+    }
+}
+
+TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsThroughItsBootstrap)
+{
+    const PlayerProcess run = Run({"-scene", "L04", "-frames", "10"});
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_EQ(FailureLines(run.text), "") << run.text;
+    EXPECT_EQ(run.text.find("Tables loaded"), std::string::npos) << "L01 was not loaded" << run.text;
+    EXPECT_EQ(ProgressOf(Preference("progress")), std::make_pair(100, std::string("L01")))
+        << "the root, made by the bootstrap, saved a fresh progress" << run.text;
+}

@@ -718,10 +718,13 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 //   bobs it (see TheSpinnerTurnsAndBobsAtTheTopCentre).
 // - The sparks: their burst, yellow over the foot of the disc as it lands, their first ribbons
 //   widening the glow.
+// - The motes: a few red glints on the pentagon's lower edges (see
+//   TheMotesGlintAlongThePentagonsEdgesAsTheirRatePulses).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
-// the scene before it (it has no GUI layer and leaves the quad out): 31 draw calls and batches (the
+// the scene before it (it has no GUI layer and leaves the quad out): 33 draw calls and batches (the
 // spinner, which moves, is drawn apart from the row of sprites in each camera, and so are the
-// sparks and their trails, which have a material of their own). The same frame without job workers is the same picture with the same batches.
+// sparks, their trails and the motes, which have materials of their own). The same frame without
+// job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
 {
     if (!CanCreateGLESContext(3))
@@ -797,7 +800,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 31 draw calls, 31 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 33 draw calls, 33 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -806,7 +809,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 31 draw calls, 31 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 33 draw calls, 33 batches\n"), std::string::npos) << serial.text;
 }
 
 // The sparks are first drawn with 89 frames and burst upward; by the 110th they have fallen back
@@ -816,7 +819,8 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
 // lifetime. The picture is compared with the golden at 2/255 per channel, and is the same without
 // job workers. Each camera that sees them draws sparks and embers in two more draw calls: the main
 // camera and the render-texture camera both do, and the latter batches them with its others. The
-// sparks' trails are one more draw call (their own material, so their own batch) on each camera; by
+// sparks' trails are one more draw call (their own material, so their own batch) on each camera, as
+// are the motes on the pentagon (two more throughout); by
 // frame 110 they have faded with their sparks, so the trails' golden is taken at frame 96, five
 // frames into the burst, where the ribbons streak over the disc in the sparks' yellow and orange.
 TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEveryWorkerCount)
@@ -826,7 +830,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
     std::vector<uint8_t> before;
     RunOutput beforeOutput;
     ASSERT_TRUE(ScreenshotOf64x64("sparks-before", "88", before, beforeOutput, " -frame-stats")) << beforeOutput.text;
-    EXPECT_NE(beforeOutput.text.find("frame stats: 27 draw calls, 27 batches\n"), std::string::npos)
+    EXPECT_NE(beforeOutput.text.find("frame stats: 29 draw calls, 29 batches\n"), std::string::npos)
         << beforeOutput.text;
     for (const char* workers : {"3", "0"})
     {
@@ -835,7 +839,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(
             ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 33 draw calls, 31 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 35 draw calls, 33 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         // The ground's top left of the disc glows orange: red high, blue low.
         const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
@@ -846,7 +850,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(ScreenshotOf64x64("sparks-trails", "96", trails, output,
                                       std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 33 draw calls, 31 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 35 draw calls, 33 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         EXPECT_EQ(golden::Compare("sparks-trails", trails, 64, 64), "") << workers << " workers: " << output.text;
     }
@@ -1002,6 +1006,57 @@ TEST_F(PlayerExecutableTest, TheBeaconBlinksBetweenDimAndBright)
     EXPECT_LT(reds[0], reds[1]) << "dim, then cross-fading";
     EXPECT_LT(reds[1], reds[2]) << "cross-fading, then bright";
     EXPECT_LT(reds[3], reds[2]) << "fading back";
+}
+
+// The motes on the pentagon: its "Motes" child emits along the pentagon's mesh edges in the colour of
+// its material (red glints, about two pixels across), and its legacy animation plays "Pulse" (2 s,
+// looping) from the scene's first update at frame 63, taking the emission rate from 0 up to 30 a
+// second at 1 s and back to 0 at 2 s. The clip's first second passes under the splash, so the
+// pictures come from its second and third loops: frame 153 is the clip's 1 s, full of glints, and
+// frame 183 its 0 s, without any (a loop's last whole mote comes about 0.26 s before its end and lives
+// at most 0.25 s). Each is compared with its golden at 2/255 per channel on 0 and 3 job workers. Round
+// the resting pentagon (columns 7 to 26, right of the blinking beacon, rows 18 to 43) the two frames
+// differ by the motes alone: some pixels differ, and each one that does is redder at 1 s. The state
+// hash at 1 s is one value on 0, 1 and 3 job workers.
+TEST_F(PlayerExecutableTest, TheMotesGlintAlongThePentagonsEdgesAsTheirRatePulses)
+{
+    std::string hash;
+    for (const char* workers : {"0", "1", "3"})
+    {
+        const RunOutput output =
+            Player(std::string("-force-gfx-null -state-hash -frames 153 -job-worker-count ") + workers);
+        EXPECT_EQ(output.status, 0) << output.text;
+        if (hash.empty())
+            hash = HashOf(output);
+        EXPECT_FALSE(hash.empty()) << output.text;
+        EXPECT_EQ(HashOf(output), hash) << workers << " workers";
+    }
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    for (const char* workers : {"3", "0"})
+    {
+        SCOPED_TRACE(workers);
+        const std::string extra = std::string(" -job-worker-count ") + workers;
+        std::vector<uint8_t> full, none;
+        RunOutput output;
+        ASSERT_TRUE(ScreenshotOf64x64("motes-1", "153", full, output, extra)) << output.text;
+        EXPECT_EQ(golden::Compare("motes-1", full, 64, 64), "") << output.text;
+        ASSERT_TRUE(ScreenshotOf64x64("motes-0", "183", none, output, extra)) << output.text;
+        EXPECT_EQ(golden::Compare("motes-0", none, 64, 64), "") << output.text;
+        int differing = 0;
+        for (int y = 18; y <= 43; ++y)
+            for (int x = 7; x <= 26; ++x)
+            {
+                const uint8_t* at1 = &full[4 * (y * 64 + x)];
+                const uint8_t* at0 = &none[4 * (y * 64 + x)];
+                if (std::max({std::abs(at1[0] - at0[0]), std::abs(at1[1] - at0[1]), std::abs(at1[2] - at0[2])}) <= 2)
+                    continue;
+                ++differing;
+                EXPECT_GE(at1[0], at0[0]) << x << ", " << y << ": a glint adds red";
+                EXPECT_LE(at1[2], at0[2]) << x << ", " << y << ": a glint takes blue away";
+            }
+        EXPECT_GE(differing, 3) << "glints round the pentagon at 1 s";
+    }
 }
 
 // An input script's "capture NAME N" asks for a screenshot N times the screen's size at the frame of

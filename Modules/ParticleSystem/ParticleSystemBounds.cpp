@@ -79,6 +79,27 @@ void ProceduralBox(const ParticleSystem& system, const ParticleSystemRuntimeStat
         hi += moveHi;
     }
 }
+// A ribbon runs from its particle back to the particle's oldest point: those points join the box.
+// Only live slots count (a slot past the particle count keeps the ring of a particle since moved),
+// and points kept in world space for a local system are taken into the simulation space first.
+void GrowByTrails(const ParticleSystem& system, const ParticleBuffer& buffer, const ParticleSystemRuntimeState& state,
+                  Vector3f& lo, Vector3f& hi)
+{
+    const TrailModule& trail = system.GetModules().trail;
+    if (!trail.enabled || !buffer.hasTrails)
+        return;
+    const ParticleTrailStore& store = buffer.trails;
+    const bool worldPoints = trail.worldSpace && system.GetSettings().moveWithTransform != kParticleSimulationWorld;
+    const size_t slots = std::min<size_t>(buffer.GetParticleCount(), store.particleCapacity);
+    for (size_t i = 0; i < slots; ++i)
+    {
+        if (store.counts[i] == 0)
+            continue;
+        const ParticleTrailPoint& oldest = store.Ring(i)[store.starts[i]];
+        const Vector3f p(oldest.x, oldest.y, oldest.z);
+        Grow(lo, hi, worldPoints ? state.worldToSimulation.MultiplyPoint3(p) : p);
+    }
+}
 } // namespace
 
 void UpdateBounds(const ParticleSystem& system, const ParticleBuffer& buffer, ParticleSystemRuntimeState& state)
@@ -103,8 +124,8 @@ void UpdateBounds(const ParticleSystem& system, const ParticleBuffer& buffer, Pa
     {
         for (size_t i = 0; i < count; ++i)
             Grow(lo, hi, Vector3f(buffer.position.x[i], buffer.position.y[i], buffer.position.z[i]));
-        // The stretched renderer's tails and the trails' oldest points join here with the renderer
-        // class and the trail module.
+        // The stretched renderer's tails join here with the renderer class.
+        GrowByTrails(system, buffer, state, lo, hi);
     }
     const ParticleSystemModuleSet& modules = system.GetModules();
     float margin = UpperEnd(modules.initial.startSize);

@@ -16,6 +16,7 @@
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoClips.h"
 
 namespace DemoAuthoring
 {
@@ -53,17 +54,7 @@ AnimationClip* MakeBlinkClip(const char* name, float brightness, float scale)
         curve.keys = {{0.0f, scale, 0.0f, 0.0f}, {1.0f, scale, 0.0f, 0.0f}};
         authored.curves.push_back(curve);
     }
-    AnimationClip* clip = Produce<AnimationClip>();
-    clip->SetName(name);
-    std::string error;
-    if (!AuthorAnimationClip(authored, *clip, &error))
-    {
-        LogMessage(("The clip \"" + std::string(name) + "\" could not be made: " + error).c_str(), 0, "", __LINE__,
-                   kLogModeError, 0);
-        DestroyAndFreeObject(clip);
-        return nullptr;
-    }
-    return clip;
+    return MakeAuthoredClip(name, authored);
 }
 
 // "Dim" (clip 0) and "Bright" (clip 1) hand over to each other at their ends in 0.25 of a second

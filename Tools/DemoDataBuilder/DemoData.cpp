@@ -3,6 +3,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoBlink.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
+#include "Tools/DemoDataBuilder/DemoMotes.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
@@ -560,12 +561,16 @@ GameObject* AddMeshObject(DemoFile& file, const char* name, Mesh& mesh, Shader& 
 typedef std::vector<std::pair<Orvix::Component*, int64_t>> ExtraComponents;
 
 // `later`: components listed and referenced now, written by the caller once they are complete.
-void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color, const Vector3f& position,
-              const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {},
-              const ExtraComponents& later = {})
+// `child`: a transform, known to the file's references, listed among the new transform's children.
+MeshObjectParts AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color,
+                         const Vector3f& position, const PieceIDs& ids, Shader& unlitColor,
+                         const ExtraComponents& extras = {}, const ExtraComponents& later = {},
+                         Transform* child = nullptr)
 {
     MeshObjectParts parts;
     GameObject* gameObject = MakeMeshObject(name, mesh, unlitColor, color, position, Vector3f::one, parts);
+    if (child != nullptr)
+        parts.transform->GetChildrenInternal().push_back(child);
     Material* material = parts.material;
     MeshFilter* filter = parts.filter;
     MeshRenderer* renderer = parts.renderer;
@@ -588,6 +593,7 @@ void AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& col
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
+    return parts;
 }
 
 // Components set up detached, then put in the game object's list without the awakening an addition
@@ -798,8 +804,12 @@ void AddFirstScenePieces(DemoFile& file, const DemoSources& sources)
     if (shader == nullptr)
         return;
     Rigidbody2D* lastLink = AddFirstSceneRope(file, *shader);
-    AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
-             PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink));
+    // The motes glint along the pentagon's edges, a child of it.
+    const FirstSceneMotes motes = MakeFirstSceneMotes(file);
+    const MeshObjectParts pentagon =
+        AddPiece(file, "Pentagon", MakePentagonMesh(), ColorRGBA(1, 0, 0, 1), Vector3f(-2.5f, 0, 0),
+                 PieceIDs{20, 21, 22, 23, 24, 25}, *shader, MakeHangingComponents(*lastLink), {}, motes.transform);
+    WriteFirstSceneMotes(file, motes, *pentagon.transform, *pentagon.renderer);
     // The square's click trigger (hiding it) names the square, so it is written after it.
     MonoBehaviour* squareTrigger = MakeSquareTrigger(file);
     AddPiece(file, "Notched Square", MakeNotchedSquareMesh(), ColorRGBA(0, 0, 1, 1), Vector3f(2.5f, 0, 0),

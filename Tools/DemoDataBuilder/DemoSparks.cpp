@@ -9,8 +9,10 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 

@@ -1,18 +1,16 @@
 // The first scene's spinner.
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
 
-#include <string>
 #include <utility>
 
-#include "Modules/Animation/Authoring/ClipAuthoring.h"
 #include "Modules/Animation/Legacy/Animation.h"
-#include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Graphics/Materials/Material.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/Transform.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoClips.h"
 
 namespace DemoAuthoring
 {
@@ -27,9 +25,6 @@ const float kSpinnerHalfPi = 1.5707964f;
 // "Spin": one turn about z a second, and a bob of 0.25 up and down around the rest height, looping.
 AnimationClip* MakeSpinnerClip()
 {
-    AuthoredClip authored;
-    authored.legacy = true;
-    authored.loop = true;
     AuthoredCurve turn;
     turn.attribute = "m_LocalEuler.z";
     turn.type = Transform::GetClassTypeRecord();
@@ -43,18 +38,7 @@ AnimationClip* MakeSpinnerClip()
                 {0.5f, y, -kSpinnerHalfPi, -kSpinnerHalfPi},
                 {0.75f, y - 0.25f, 0.0f, 0.0f},
                 {1.0f, y, kSpinnerHalfPi, kSpinnerHalfPi}};
-    authored.curves = {turn, bob};
-    AnimationClip* clip = Produce<AnimationClip>();
-    clip->SetName("Spin");
-    std::string error;
-    if (!AuthorAnimationClip(authored, *clip, &error))
-    {
-        LogMessage(("The spinner's clip could not be made: " + error).c_str(), 0, "", __LINE__, kLogModeError, 0);
-        DestroyAndFreeObject(clip);
-        return nullptr;
-    }
-    clip->m_WrapMode = kWrapModeLoop;
-    return clip;
+    return MakeLoopingLegacyClip("Spin", {turn, bob});
 }
 } // namespace
 

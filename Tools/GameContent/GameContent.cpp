@@ -10,6 +10,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameShapes.h"
@@ -41,6 +42,7 @@ bool WriteResources(const std::string& path)
     file.Add(MakeTextAsset("fractions", GameFractionsDocument()), kFractionsLocalID);
     file.Add(MakeTextAsset("profiles", GameProfilesDocument()), kProfilesLocalID);
     file.Add(MakeTextAsset("shapes", GameShapesDocument(GameShapes())), kShapesLocalID);
+    file.Add(MakeTextAsset("levels", GameLevelsDocument()), kLevelsLocalID);
     return file.Write(path);
 }
 
@@ -53,7 +55,8 @@ bool WriteGameFiles(const std::string& data)
         PrintConsole("GameContentBuilder: no managed runtime for the stored fields\n");
         return false;
     }
-    return WriteLevelL01(data + "/level0") && WriteGameSharedAssets(data) && WriteResources(data + "/resources.assets");
+    return WriteLevelL01(data + "/level0") && WriteGameSharedAssets(data) &&
+           WriteResources(data + "/resources.assets") && WriteFlowLevels(data);
 }
 } // namespace
 
@@ -63,11 +66,13 @@ bool WriteGameContentBundle(const std::string& bundleFolder)
     game.identifier = "com.orvix.game";
     game.displayName = "Orvix Game";
     game.scenes = {kGameFirstScenePath};
+    AppendFlowScenes(game.scenes);
     game.gameImage = kGameImage;
     game.scriptClasses = GameScriptClasses();
     game.resources = {{FractionTable::kResourcePath, kFractionsLocalID},
                       {ProfileTable::kResourcePath, kProfilesLocalID},
-                      {ShapeCatalog::kResourcePath, kShapesLocalID}};
+                      {ShapeCatalog::kResourcePath, kShapesLocalID},
+                      {"game/levels", kLevelsLocalID}};
     game.writeGameFiles = &WriteGameFiles;
     return WriteGameBundle(bundleFolder, game);
 }

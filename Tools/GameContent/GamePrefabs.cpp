@@ -25,6 +25,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSounds.h"
@@ -256,6 +257,11 @@ bool WriteGameSharedAssets(const std::string& dataFolder)
     if (AddPieceObject(file, looks, whole, kPiecePrefabLocalID) == nullptr || !AddRopeLinkPrefab(file))
     {
         PrintConsole("GameContentBuilder: the prefabs could not be made\n");
+        return false;
+    }
+    if (!AddFlowPrefabs(file))
+    {
+        PrintConsole("GameContentBuilder: the flow's prefabs could not be made\n");
         return false;
     }
     return WriteResourceBytes(dataFolder + "/" + kSharedResource, resource) &&

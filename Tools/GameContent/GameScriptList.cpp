@@ -7,7 +7,9 @@
 const std::vector<std::string>& GameScriptClasses()
 {
     static const std::vector<std::string> s_Classes = {
-        "TablePreloader", "PolygonShape", "FractionPiece", "FractionLabel", "RopeBuilder", "RopeLine", "SoundSettings"};
+        "TablePreloader", "PolygonShape", "FractionPiece", "FractionLabel", "RopeBuilder", "RopeLine", "SoundSettings",
+        // The flow between levels.
+        "AppSettings", "LevelCatalog", "LoadingOverlay", "ServicesBootstrap", "SceneFlow"};
     return s_Classes;
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
@@ -132,5 +133,7 @@ bool WriteLevelL01(const std::string& path)
         PrintConsole("GameContentBuilder: the level's pieces or rope could not be made\n");
         return false;
     }
+    if (!AddLevelFlowObjects(file, sharedFile, 2000))
+        return false;
     return file.Write(path);
 }

@@ -1,6 +1,6 @@
 // libFuzzer target: the game's XML documents. The first byte picks the reader (0 the allowed-fraction
-// table, 1 the edge-profile table, 2 typed attribute reads, 3 the shape catalogue, 4 a text table); the rest is the
-// document. Raising the
+// table, 1 the edge-profile table, 2 typed attribute reads, 3 the shape catalogue, 4 a text table,
+// 5 to 7 the level document); the rest is the document. Raising the
 // class library's or the game's exceptions is an answer; nothing may crash, and a loaded table must
 // answer its lookups.
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "Game/Scripts/Amounts/FractionTable.h"
 #include "Game/Scripts/Common/XmlUtil.h"
+#include "Game/Scripts/Flow/LevelDocumentParser.h"
 #include "Game/Scripts/Flow/Localization.h"
 #include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
@@ -69,6 +70,27 @@ void ReadTexts(KestromString* text)
             __builtin_trap();
 }
 
+// Every group knows its place in its chapter and every entry has its name and set.
+void ReadLevels(KestromString* text)
+{
+    ManagedList<LevelChapter>* chapters = LevelDocumentParser::Parse(text);
+    for (int32_t c = 0; c < chapters->Count(); ++c)
+    {
+        LevelChapter* chapter = (*chapters)[c];
+        if (chapter->name == nullptr || chapter->titleKey == nullptr)
+            __builtin_trap();
+        for (int32_t g = 0; g < chapter->groups->Count(); ++g)
+        {
+            LevelGroup* group = (*chapter->groups)[g];
+            if (group->index != g || group->key == nullptr)
+                __builtin_trap();
+            for (int32_t l = 0; l < group->levels->Count(); ++l)
+                if ((*group->levels)[l]->name == nullptr || (*group->levels)[l]->setKey == nullptr)
+                    __builtin_trap();
+        }
+    }
+}
+
 void ReadAttributes(KestromString* text)
 {
     KestromXmlDocument document;
@@ -105,7 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ReadTexts(text);
             break;
         default:
-            ReadShapes(text);
+            if (data[0] & 4)
+                ReadLevels(text);
+            else
+                ReadShapes(text);
             break;
         }
     }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Graphics/Materials/Material.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+
 float FillTriangleRecords(ShapeMeshTriangle* output, const StrideIterator<Vector3f>& positions,
                           const uint16_t* triangles, size_t triangleCount, uint16_t ordinal)
 {
@@ -97,4 +101,22 @@ size_t PickWeightedTriangle(const ShapeMeshTriangle* triangles, size_t triangleC
         }
     }
     return 0;
+}
+
+uint32_t ShapeMaterialColor(Material* material)
+{
+    static FastPropertyName color, tint;
+    if (!color.IsValid())
+    {
+        color.Init("_Color");
+        tint.Init("_TintColor");
+    }
+    const uint32_t white = 0xFFFFFFFFu;
+    if (material == nullptr)
+        return white;
+    if (material->HasProperty(color))
+        return PackedColorRGBA::FromColorRGBA(material->GetColor(color)).AsUInt32();
+    if (material->HasProperty(tint))
+        return PackedColorRGBA::FromColorRGBA(material->GetColor(tint)).AsUInt32();
+    return white;
 }

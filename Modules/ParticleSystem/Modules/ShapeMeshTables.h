@@ -9,6 +9,8 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Graphics/Mesh/StrideIterator.h"
 
+class Material;
+
 struct ShapeMeshTriangle
 {
     float weight;
@@ -45,3 +47,7 @@ void BuildTriangleLookup(const dynamic_array<ShapeMeshTriangle>& triangles, floa
 // (a table left from an earlier build) start the walk at triangle 0.
 size_t PickWeightedTriangle(const ShapeMeshTriangle* triangles, size_t triangleCount,
                             const ShapeMeshLookupEntry* lookup, size_t lookupCount, float totalWeight, float u);
+
+// The packed colour a sub-mesh's material gives the particles placed on it: its "_Color", else its
+// "_TintColor", else opaque white (also without a material).
+uint32_t ShapeMaterialColor(Material* material);

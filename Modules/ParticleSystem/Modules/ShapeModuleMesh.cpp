@@ -33,29 +33,6 @@ template <class T> T* Resolve(int32_t instanceID)
 
 const AABB kZeroBounds(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
 
-uint32_t PackColor(const ColorRGBA& c)
-{
-    const auto byte = [](float v) { return uint32_t(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
-}
-
-uint32_t MaterialTint(Material* material)
-{
-    static FastPropertyName color, tint;
-    if (!color.IsValid())
-    {
-        color.Init("_Color");
-        tint.Init("_TintColor");
-    }
-    if (material == nullptr)
-        return kWhite;
-    if (material->HasProperty(color))
-        return PackColor(material->GetColor(color));
-    if (material->HasProperty(tint))
-        return PackColor(material->GetColor(tint));
-    return kWhite;
-}
-
 // The sub-meshes the tables cover: all, or the one "m_MeshMaterialIndex" names.
 struct SubMeshSelection
 {
@@ -192,7 +169,7 @@ void ShapeModule::UpdateMaterialColors()
         Material* material = nullptr;
         if (renderer != nullptr && int32_t(j) < renderer->GetMaterialCount())
             material = Resolve<Material>(renderer->GetMaterialID(int32_t(j)));
-        m_MaterialColors[i] = renderer != nullptr ? MaterialTint(material) : kWhite;
+        m_MaterialColors[i] = renderer != nullptr ? ShapeMaterialColor(material) : kWhite;
     }
 }
 

@@ -125,10 +125,12 @@ SheetRemap RemapSheetCoordinate(float s, float t, int k, float normalisedFrame, 
     return {tileWidth * (float(column) + s), 1.0f - tileHeight * float(row + 1) + tileHeight * t, fraction, F};
 }
 
-template <class UV>
-void WriteMeshInstanceVertices(const ParticleMeshEntry& mesh, size_t particle, uint32_t color,
-                               const MeshInstanceTransform& transform, const MeshInstanceWriteContext& context,
-                               uint8_t*& cursor)
+namespace
+{
+// One build per presence of normal, colour and tangent, so that the vertex loop tests none of them.
+template <class UV, bool withNormal, bool withColor, bool withTangent>
+void WriteVertices(const ParticleMeshEntry& mesh, size_t particle, uint32_t color,
+                   const MeshInstanceTransform& transform, const MeshInstanceWriteContext& context, uint8_t*& cursor)
 {
     const VertexData& vertices = mesh.shared->m_VertexData;
     const ChannelReader positions = OpenChannel(vertices, 0, kVertexFormatFloat32, 3, kZeros);
@@ -145,7 +147,6 @@ void WriteMeshInstanceVertices(const ParticleMeshEntry& mesh, size_t particle, u
             below = {p.pointer, p.stride};
         uv[k] = below;
     }
-    const bool withNormal = context.withNormal, withColor = context.withColor, withTangent = context.withTangent;
     const SheetSource<UV> sheet(context, particle);
     uint8_t* particleBlock = nullptr;
     if (context.customStreams)
@@ -181,12 +182,12 @@ void WriteMeshInstanceVertices(const ParticleMeshEntry& mesh, size_t particle, u
     {
         const float* p = positions.At(j);
         PutVector(cursor, transform.vertex.MultiplyPoint3(Vector3f(p[0], p[1], p[2]) + transform.pivotOffset));
-        if (withNormal)
+        if constexpr (withNormal)
         {
             const float* n = normals.At(j);
             PutVector(cursor, transform.normal.MultiplyVector3(Vector3f(n[0], n[1], n[2])));
         }
-        if (withColor)
+        if constexpr (withColor)
         {
             const uint32_t packed =
                 colors.stride == 0 ? constantColor : TintByMesh(color, colors.pointer + size_t(j) * colors.stride);
@@ -220,7 +221,7 @@ void WriteMeshInstanceVertices(const ParticleMeshEntry& mesh, size_t particle, u
             }
             Put(cursor, particleBlock, context.blockSize / 4 * 4);
         }
-        if (withTangent)
+        if constexpr (withTangent)
         {
             const float* t = tangents.At(j);
             PutVector(cursor, transform.normal.MultiplyVector3(Vector3f(t[0], t[1], t[2])));
@@ -229,6 +230,30 @@ void WriteMeshInstanceVertices(const ParticleMeshEntry& mesh, size_t particle, u
     }
 }
 
+} // namespace
+
+template <class UV> MeshInstanceWriter ChooseMeshInstanceWriter(bool withNormal, bool withColor, bool withTangent)
+{
+    static const MeshInstanceWriter kWriters[8] = {
+        &WriteVertices<UV, false, false, false>, &WriteVertices<UV, true, false, false>,
+        &WriteVertices<UV, false, true, false>,  &WriteVertices<UV, true, true, false>,
+        &WriteVertices<UV, false, false, true>,  &WriteVertices<UV, true, false, true>,
+        &WriteVertices<UV, false, true, true>,   &WriteVertices<UV, true, true, true>,
+    };
+    return kWriters[(withNormal ? 1 : 0) | (withColor ? 2 : 0) | (withTangent ? 4 : 0)];
+}
+
+template <class UV>
+void WriteMeshInstanceVertices(const ParticleMeshEntry& mesh, size_t particle, uint32_t color,
+                               const MeshInstanceTransform& transform, const MeshInstanceWriteContext& context,
+                               uint8_t*& cursor)
+{
+    ChooseMeshInstanceWriter<UV>(context.withNormal, context.withColor,
+                                 context.withTangent)(mesh, particle, color, transform, context, cursor);
+}
+
+template MeshInstanceWriter ChooseMeshInstanceWriter<AnimatedUV>(bool, bool, bool);
+template MeshInstanceWriter ChooseMeshInstanceWriter<PlainUV>(bool, bool, bool);
 template void WriteMeshInstanceVertices<AnimatedUV>(const ParticleMeshEntry&, size_t, uint32_t,
                                                     const MeshInstanceTransform&, const MeshInstanceWriteContext&,
                                                     uint8_t*&);

@@ -51,6 +51,14 @@ struct MeshInstanceWriteContext
     const VertexStreamSlots* slots = nullptr;
 };
 
+// The writer built for one presence of normal, colour and tangent in the stream list; a generator
+// chooses it once per batch of particles.
+using MeshInstanceWriter = void (*)(const ParticleMeshEntry& mesh, size_t particle, uint32_t color,
+                                    const MeshInstanceTransform& transform, const MeshInstanceWriteContext& context,
+                                    uint8_t*& cursor);
+template <class UV> MeshInstanceWriter ChooseMeshInstanceWriter(bool withNormal, bool withColor, bool withTangent);
+
+// One particle's copy, choosing the writer from the context's presences.
 template <class UV>
 void WriteMeshInstanceVertices(const ParticleMeshEntry& mesh, size_t particle, uint32_t color,
                                const MeshInstanceTransform& transform, const MeshInstanceWriteContext& context,

@@ -88,6 +88,9 @@ void GenerateMeshParticles(const ParticleMeshList& list, const ParticleGeometryJ
     context.blockSize = blockSize;
     context.slots = &slots;
     const bool animated = (job.textureSheet & (1u << 30)) != 0;
+    const MeshInstanceWriter write =
+        animated ? ChooseMeshInstanceWriter<AnimatedUV>(context.withNormal, context.withColor, context.withTangent)
+                 : ChooseMeshInstanceWriter<PlainUV>(context.withNormal, context.withColor, context.withTangent);
 
     const Matrix4x4f base = BaseMeshAlignment(job, settings.renderAlignment);
     int batch = 0;
@@ -107,10 +110,7 @@ void GenerateMeshParticles(const ParticleMeshList& list, const ParticleGeometryJ
         }
         const MeshInstanceTransform transform = BuildMeshInstanceTransform(job, buffer, settings, modules, base, p);
         const uint32_t color = scratch.colors != nullptr ? scratch.colors[p] : buffer.color[p];
-        if (animated)
-            WriteMeshInstanceVertices<AnimatedUV>(mesh, p, color, transform, context, vertices);
-        else
-            WriteMeshInstanceVertices<PlainUV>(mesh, p, color, transform, context, vertices);
+        write(mesh, p, color, transform, context, vertices);
         for (int32_t t = 0; t + 2 < mesh.indexCount; t += 3)
             for (int c = 0; c < 3; ++c)
                 indices[t + c] = uint16_t(batchVertices + mesh.indices[t + c]);

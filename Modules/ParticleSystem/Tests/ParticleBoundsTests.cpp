@@ -117,3 +117,47 @@ TEST_F(ParticleSystemTest, AnEmptySystemIsAPointAtItsTransform)
     ExpectBox(world.GetCenter(), world.GetExtent(), {1.0f, 2.0f, 3.0f}, {1e-5f, 1e-5f, 1e-5f});
     Destroy(system);
 }
+
+// The particle at (1, 2, 3) has left a ribbon back to its oldest point at (-4, 2, 3): the exact box
+// reaches it, padded by the size margin of 0.71, while the trail module is on. A slot past the
+// particle count keeps an old ring (of a particle since moved) that stays out. Points kept in world
+// space for a local system (emitter at x = 10) enter through the world-to-simulation transform.
+TEST_F(ParticleSystemTest, TrailsWidenTheExactBoxToTheirOldestPoints)
+{
+    const struct
+    {
+        bool trailOn, worldSpace;
+        Vector3f oldest;
+        float lowX;
+    } cases[] = {
+        {true, false, {-4.0f, 2.0f, 3.0f}, -4.71f},
+        {false, false, {-4.0f, 2.0f, 3.0f}, 0.29f},
+        {true, true, {6.0f, 2.0f, 3.0f}, -4.71f},
+    };
+    for (const auto& c : cases)
+    {
+        ParticleSystem* system = NewSystemOnGameObject();
+        system->GetModules().trail.enabled = c.trailOn;
+        system->GetModules().trail.worldSpace = c.worldSpace;
+        ParticleBuffer& buffer = system->GetParticleBuffer();
+        AddParticle(buffer, Vector3f(1.0f, 2.0f, 3.0f));
+        buffer.EnableTrails();
+        ParticleTrailStore& store = buffer.trails;
+        ASSERT_GE(store.particleCapacity, 2u);
+        store.Ring(0)[0] = {c.oldest.x, c.oldest.y, c.oldest.z, 0.0f};
+        store.Ring(0)[1] = {0.0f, 2.0f, 3.0f, 0.1f};
+        store.starts[0] = 0;
+        store.heads[0] = 1;
+        store.counts[0] = 2;
+        store.Ring(1)[0] = {100.0f, 100.0f, 100.0f, 0.0f};
+        store.starts[1] = store.heads[1] = 0;
+        store.counts[1] = 1;
+        ParticleSystemRuntimeState& state = system->GetState();
+        state.cullable = false;
+        state.worldToSimulation = Matrix4x4f::identity;
+        state.worldToSimulation.SetTranslate(Vector3f(-10.0f, 0.0f, 0.0f));
+        UpdateBounds(*system, buffer, state);
+        ExpectBox(state.boundsMin, state.boundsMax, {c.lowX, 1.29f, 2.29f}, {1.71f, 2.71f, 3.71f});
+        Destroy(system);
+    }
+}

@@ -8,8 +8,10 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemUpdateData.h"
 #include "Modules/ParticleSystem/Modules/ShapeMeshSampling.h"
+#include "Modules/ParticleSystem/Modules/ShapeMeshTables.h"
 #include "Modules/ParticleSystem/ParticleEmission.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Graphics/Materials/TestSupport/MaterialTestScope.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinMeshRecord.h"
@@ -345,4 +347,30 @@ TEST_F(ShapeMeshTest, AChangedMeshRebuildsAndADeletedOneEmitsNothing)
     // Nothing resolves: the tables are empty and the particles stay where they were born.
     EXPECT_TRUE(shape.m_TriangleTable.empty());
     EXPECT_EQ(0.0f, system->GetParticleBuffer().position.x[0]);
+}
+
+// A sub-mesh's colour comes from its material's "_Color", else its "_TintColor", else white; no
+// material is white too. The tint case is the description's: (1, 0, 0, 0.5) gives (255, 0, 0, 128).
+TEST(ShapeMeshMaterialColorTest, ColorThenTintThenWhite)
+{
+    MaterialTestScope scope;
+    ASSERT_NE(scope.LoadErrorShader(), nullptr);
+    const struct
+    {
+        const char* what;
+        std::vector<MaterialTestProperty> properties;
+        uint32_t expected;
+    } cases[] = {
+        {"tint only", {{"_TintColor", kMaterialTestColor, {1, 0, 0, 0.5f}}}, 0x800000FFu},
+        {"colour before tint",
+         {{"_TintColor", kMaterialTestColor, {1, 0, 0, 0.5f}}, {"_Color", kMaterialTestColor, {0, 1, 0, 1}}},
+         0xFF00FF00u},
+        {"neither", {{"_Glossiness", kMaterialTestFloat, {0.5f, 0, 0, 0}}}, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases)
+    {
+        Shader* shader = scope.MakeShader(c.what, c.properties, {MaterialTestScope::Pass()});
+        EXPECT_EQ(ShapeMaterialColor(scope.Create(shader)), c.expected) << c.what;
+    }
+    EXPECT_EQ(ShapeMaterialColor(nullptr), 0xFFFFFFFFu);
 }

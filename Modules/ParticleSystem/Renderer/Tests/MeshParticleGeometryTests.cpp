@@ -32,6 +32,14 @@ protected:
         return m_Renderers.back();
     }
 
+    // A rendered system holding one particle of colour 0x80402010.
+    ParticleSystem* NewSystemWithOneParticle()
+    {
+        ParticleSystem* system = NewRendered()->GetParticleSystem();
+        AddParticles(system->GetParticleBuffer(), 1);
+        return system;
+    }
+
     // A mesh entry of `vertices` positions along x (normals (0, 0, 1) when asked), one triangle.
     ParticleMeshEntry NewEntry(uint32_t vertices, bool withNormals = false)
     {
@@ -169,10 +177,8 @@ TEST_F(MeshParticleGeometryTest, TheSeedPicksTheMeshInTheGeneratorAndTheRenderer
 
 TEST_F(MeshParticleGeometryTest, TheInstanceTransformAlignsScalesAndOffsetsThePivot)
 {
-    ParticleSystemRenderer* renderer = NewRendered();
-    ParticleSystem* system = renderer->GetParticleSystem();
+    ParticleSystem* system = NewSystemWithOneParticle();
     ParticleBuffer& buffer = system->GetParticleBuffer();
-    AddParticles(buffer, 1);
     buffer.size.x[0] = 2.0f;
     ParticleGeometryJobRecord job;
     PrepareJob(job, {kParticleVertexStreamPosition});
@@ -196,10 +202,8 @@ TEST_F(MeshParticleGeometryTest, TheInstanceTransformAlignsScalesAndOffsetsThePi
 
 TEST_F(MeshParticleGeometryTest, MissingChannelsGiveZeroNormalsAndTheParticleColour)
 {
-    ParticleSystemRenderer* renderer = NewRendered();
-    ParticleSystem* system = renderer->GetParticleSystem();
+    ParticleSystem* system = NewSystemWithOneParticle();
     ParticleBuffer& buffer = system->GetParticleBuffer();
-    AddParticles(buffer, 1);
     ParticleGeometryJobRecord job;
     PrepareJob(job, {kParticleVertexStreamPosition, kParticleVertexStreamNormal, kParticleVertexStreamColor});
     ParticleMeshList list;
@@ -218,6 +222,66 @@ TEST_F(MeshParticleGeometryTest, MissingChannelsGiveZeroNormalsAndTheParticleCol
         EXPECT_EQ(0.0f, normal[0]);
         EXPECT_EQ(0.0f, normal[2]);
         EXPECT_EQ(0x80402010u, color);
+    }
+}
+
+// Each of the eight presences of normal, colour and tangent in the stream list has its own writer:
+// a vertex holds the position, then only the listed attributes in channel order (normal 12 bytes,
+// colour 4, tangent 16). The mesh has normals (0, 0, 1) but no colours or tangents, so the colour is
+// the particle's and the tangent (0, 0, 0, 0).
+TEST_F(MeshParticleGeometryTest, EachPresenceOfNormalColourAndTangentWritesItsOwnLayout)
+{
+    ParticleSystem* system = NewSystemWithOneParticle();
+    ParticleBuffer& buffer = system->GetParticleBuffer();
+    ParticleMeshList list;
+    list.meshCount = 1;
+    list.meshes[0] = NewEntry(3, true);
+    for (int presence = 0; presence < 8; ++presence)
+    {
+        const bool normal = (presence & 1) != 0, color = (presence & 2) != 0, tangent = (presence & 4) != 0;
+        SCOPED_TRACE(presence);
+        ParticleGeometryJobRecord job;
+        PrepareJob(job, {kParticleVertexStreamPosition});
+        size_t n = 1;
+        for (const auto& listed :
+             {std::make_pair(normal, kParticleVertexStreamNormal), std::make_pair(color, kParticleVertexStreamColor),
+              std::make_pair(tangent, kParticleVertexStreamTangent)})
+            if (listed.first)
+                job.meshStreams[n++] = uint8_t(listed.second);
+        const size_t stride = 12 + (normal ? 12 : 0) + (color ? 4 : 0) + (tangent ? 16 : 0);
+        std::vector<uint8_t> vertexBytes(3 * stride + 64, 0xAB);
+        std::vector<uint16_t> indices(3);
+        ASSERT_EQ(3u, Generate(list, job, buffer, system->GetModules(), vertexBytes, indices, stride));
+        EXPECT_EQ(0xAB, vertexBytes[3 * stride]) << "nothing past the last vertex";
+        for (size_t v = 0; v < 3; ++v)
+        {
+            const uint8_t* at = &vertexBytes[v * stride];
+            float position[3];
+            std::memcpy(position, at, sizeof(position));
+            EXPECT_EQ(float(v), position[0]);
+            at += 12;
+            if (normal)
+            {
+                float n3[3];
+                std::memcpy(n3, at, sizeof(n3));
+                EXPECT_EQ(1.0f, n3[2]);
+                at += 12;
+            }
+            if (color)
+            {
+                uint32_t packed;
+                std::memcpy(&packed, at, sizeof(packed));
+                EXPECT_EQ(0x80402010u, packed);
+                at += 4;
+            }
+            if (tangent)
+            {
+                float t4[4];
+                std::memcpy(t4, at, sizeof(t4));
+                for (float c : t4)
+                    EXPECT_EQ(0.0f, c);
+            }
+        }
     }
 }
 

@@ -52,7 +52,7 @@ protected:
         SetGfxDevice(&device);
         SetBackendGfxDevice(&device);
         SetGfxThreadingMode(kGfxThreadingModeDirect);
-        m_World = new ParticleTestWorld(ParticleTestWorld::kWithRenderers);
+        m_World = new ParticleTestWorld(ParticleTestWorld::kWithRenderers, m_ExtraClasses);
     }
     void TearDown() override
     {
@@ -86,6 +86,8 @@ protected:
             AddComponent(*gameObject, ParticleSystemRenderer::GetClassTypeRecord(), nullptr));
     }
     DrawRecordingDevice device;
+    // A fixture's own classes (textures, sprites), registered with the world's; set before SetUp.
+    void (*m_ExtraClasses)() = nullptr;
 
 private:
     ParticleTestWorld* m_World = nullptr;

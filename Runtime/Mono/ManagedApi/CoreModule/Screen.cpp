@@ -12,6 +12,7 @@ namespace
 {
 const InternalCall<int32_t()> s_Width("OrvixEngine.Screen::get_width");
 const InternalCall<int32_t()> s_Height("OrvixEngine.Screen::get_height");
+const InternalCall<void(int32_t)> s_SetSleepTimeout("OrvixEngine.Screen::set_sleepTimeout");
 } // namespace
 
 int32_t Screen::get_width()
@@ -24,11 +25,17 @@ int32_t Screen::get_height()
     return s_Height();
 }
 
+void Screen::set_sleepTimeout(int32_t timeout)
+{
+    s_SetSleepTimeout(timeout);
+}
+
 KestromClass* Screen::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<Screen>(CoreModuleImage(), "OrvixEngine", "Screen", nullptr)
                                        .Method<&Screen::get_width>("get_width")
                                        .Method<&Screen::get_height>("get_height")
+                                       .Method<&Screen::set_sleepTimeout>("set_sleepTimeout")
                                        .Done();
     return s_Class;
 }

@@ -12,5 +12,7 @@ struct Screen
 
     static int32_t get_width();
     static int32_t get_height();
+    // Seconds without input before the screen dims; -1 never dims it.
+    static void set_sleepTimeout(int32_t timeout);
 };
 } // namespace OrvixEngine

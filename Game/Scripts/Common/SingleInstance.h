@@ -1,0 +1,35 @@
+#pragma once
+// The one registered object of a persistent class, kept in the class's static block so the collector
+// sees it: registered at wake-up, read by the class-wide getter, let go at shutdown. The class's
+// record declares it.
+#include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
+
+template <class T> struct SingleInstance
+{
+    static void Declare(KestromClass* klass) { Field() = AddManagedStaticField<KestromObject*>(klass, "s_Instance"); }
+    static KestromObject*& Slot()
+    {
+        ManagedClassOf<T>();
+        return ManagedStatic<KestromObject*>(Field());
+    }
+    // The registered object while its engine object lives (a destroyed one counts as none).
+    static T* Live()
+    {
+        auto* registered = static_cast<T*>(Slot());
+        return OrvixEngine::Object::op_Implicit(registered) ? registered : nullptr;
+    }
+    static void Clear()
+    {
+        if (Field() != nullptr)
+            ManagedStatic<KestromObject*>(Field()) = nullptr;
+    }
+
+private:
+    static KestromField*& Field()
+    {
+        static KestromField* s_Field = nullptr;
+        return s_Field;
+    }
+};

@@ -1,0 +1,147 @@
+// The flow's prefabs and level objects, their scripts' stored fields filled through live instances.
+#include "Tools/GameContent/GameFlowContent.h"
+
+#include "Game/Scripts/Flow/AppSettings.h"
+#include "Game/Scripts/Flow/LevelCatalog.h"
+#include "Game/Scripts/Flow/ServicesBootstrap.h"
+#include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/Scripts/TextAsset.h"
+#include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameLooks.h"
+#include "Tools/GameContent/GameScriptList.h"
+
+using namespace DemoAuthoring;
+
+namespace
+{
+const char* const kLaterLevels[] = {"L02", "L03", "L04", "L05"};
+const char kResourcesFile[] = "resources.assets";
+
+template <class T> T* ManagedWrapperOf(Object& object)
+{
+    return static_cast<T*>(GetOrCreateScriptingWrapper(&object));
+}
+
+// An object of another file, for a reference to it.
+template <class T> T* OtherFileObject(DemoFile& file, int32_t fileIndex, int64_t localID)
+{
+    T* object = Produce<T>();
+    object->SetDefaultValues();
+    s_FileReferences->AddStandIn(*object, fileIndex, localID);
+    file.KeepUntilWritten(object);
+    return object;
+}
+
+// An active game object at the origin with its transform and the behaviours, at local IDs from id:
+// the game object, its transform, then the behaviours in order. The behaviours join it without the
+// awakening an addition brings: they wake in the player.
+void AddFlowObject(DemoFile& file, const char* name, int64_t id, std::initializer_list<MonoBehaviour*> behaviours)
+{
+    GameObject* gameObject = Produce<GameObject>();
+    gameObject->SetDefaultValues();
+    gameObject->SetName(name);
+    Transform* transform = Produce<Transform>();
+    transform->SetDefaultValues();
+    s_FileReferences->AddMade(*gameObject, id);
+    s_FileReferences->AddMade(*transform, id + 1);
+    AttachDetached(file, *gameObject, {{transform, id + 1}});
+    int64_t next = id + 2;
+    for (MonoBehaviour* behaviour : behaviours)
+    {
+        s_FileReferences->AddMade(*behaviour, next);
+        AttachDetached(file, *gameObject, {{behaviour, next++}});
+    }
+    gameObject->SetSelfActiveForLoading(true);
+    file.Add(gameObject, id);
+}
+
+MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
+{
+    const int64_t script = GameScriptLocalIDOf(className);
+    return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
+}
+} // namespace
+
+std::string GameLevelsDocument()
+{
+    return R"(<levels>
+  <chapter name="c1" title="chapter.c1">
+    <group name="g1"><set name="s1"><level name="L01"/><level name="L02"/><level name="L03" marked="true"/></set></group>
+  </chapter>
+  <chapter name="c2" title="chapter.c2">
+    <group name="g1"><set name="s1"><level name="L04"/><level name="L05" reward="r1"/></set></group>
+  </chapter>
+</levels>
+)";
+}
+
+void AppendFlowScenes(std::vector<std::string>& scenes)
+{
+    for (const char* level : kLaterLevels)
+        scenes.push_back(std::string("Assets/Scenes/") + level + ".orvix");
+}
+
+bool AddFlowPrefabs(DemoFile& shared)
+{
+    const int32_t resources = shared.AddExternal(kResourcesFile);
+    MonoBehaviour* root = ScriptBehaviourOf(shared, "AppSettings");
+    MonoBehaviour* catalogBehaviour = ScriptBehaviourOf(shared, "LevelCatalog");
+    MonoBehaviour* overlay = ScriptBehaviourOf(shared, "LoadingOverlay");
+    if (root == nullptr || catalogBehaviour == nullptr || overlay == nullptr)
+        return false;
+    LevelCatalog* catalog = MakeStoredInstance<LevelCatalog>(*catalogBehaviour);
+    if (catalog == nullptr)
+        return false;
+    catalog->source =
+        ManagedWrapperOf<OrvixEngine::TextAsset>(*OtherFileObject<TextAsset>(shared, resources, kLevelsLocalID));
+    AddFlowObject(shared, AppSettings::kObjectName, kRootPrefabLocalID, {root, catalogBehaviour});
+    AddFlowObject(shared, "Loading Overlay", kOverlayPrefabLocalID, {overlay});
+    // The popups' screens join it later; the bootstrap looks for it by name.
+    AddFlowObject(shared, ServicesBootstrap::kPopupsName, kPopupsPrefabLocalID, {});
+    return true;
+}
+
+bool AddLevelFlowObjects(DemoFile& level, int32_t sharedFile, int64_t firstID)
+{
+    MonoBehaviour* bootstrapBehaviour = ScriptBehaviourOf(level, "ServicesBootstrap");
+    MonoBehaviour* flow = ScriptBehaviourOf(level, "SceneFlow");
+    if (bootstrapBehaviour == nullptr || flow == nullptr)
+        return false;
+    ServicesBootstrap* bootstrap = MakeStoredInstance<ServicesBootstrap>(*bootstrapBehaviour);
+    if (bootstrap == nullptr)
+        return false;
+    bootstrap->rootPrefab =
+        ManagedWrapperOf<OrvixEngine::GameObject>(*OtherFileObject<GameObject>(level, sharedFile, kRootPrefabLocalID));
+    bootstrap->overlayPrefab = ManagedWrapperOf<OrvixEngine::GameObject>(
+        *OtherFileObject<GameObject>(level, sharedFile, kOverlayPrefabLocalID));
+    bootstrap->thirdPrefab = ManagedWrapperOf<OrvixEngine::GameObject>(
+        *OtherFileObject<GameObject>(level, sharedFile, kPopupsPrefabLocalID));
+    AddFlowObject(level, "Services", firstID, {bootstrapBehaviour});
+    AddFlowObject(level, "Scene Flow", firstID + 5, {flow});
+    return true;
+}
+
+bool WriteFlowLevels(const std::string& dataFolder)
+{
+    for (size_t i = 0; i < std::size(kLaterLevels); ++i)
+    {
+        const std::string levelName = "level" + std::to_string(i + 1);
+        DemoFile file;
+        AddSceneSettings(file, levelName);
+        const int32_t sharedFile = file.AddExternal(kGameSharedAssets);
+        Camera* camera = MakeOrthographicCamera(ColorRGBA(0.93f, 0.9f, 0.82f, 1.0f));
+        Transform* transform = nullptr;
+        GameObject* gameObject =
+            MakeSceneObject("Main Camera", Vector3f(0.0f, 0.0f, -10.0f), Vector3f::one, *camera, transform);
+        AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
+        if (!AddLevelFlowObjects(file, sharedFile, 20) || !file.Write(dataFolder + "/" + levelName))
+        {
+            PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The game's flow between levels as its files hold it: the level document "game/levels", the
+// persistent objects' prefabs in the shared assets ("Root" with the application root and the level
+// catalogue, "Loading Overlay", "Popups"), and in every level the bootstrap that makes them when the
+// level is started on its own, and the scene flow. L02 to L05 hold a camera and these two.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DemoAuthoring
+{
+class DemoFile;
+}
+
+const int64_t kLevelsLocalID = 5;
+const int64_t kRootPrefabLocalID = 700, kOverlayPrefabLocalID = 710, kPopupsPrefabLocalID = 720;
+
+// <chapter name="c1" title="chapter.c1"> with L01 to L03 (L03 marked), c2 with L04 and L05 (L05
+// rewards "r1").
+std::string GameLevelsDocument();
+// The build list after the first scene: L02 to L05.
+void AppendFlowScenes(std::vector<std::string>& scenes);
+// The three prefabs, into the shared assets being written (the level document from
+// "resources.assets"). Needs a stored-field session.
+bool AddFlowPrefabs(DemoAuthoring::DemoFile& sharedAssets);
+// The bootstrap and the scene flow, at local IDs from firstID to firstID + 9.
+bool AddLevelFlowObjects(DemoAuthoring::DemoFile& level, int32_t sharedFile, int64_t firstID);
+// "level1" to "level4" (L02 to L05) into the data folder.
+bool WriteFlowLevels(const std::string& dataFolder);
