@@ -5,10 +5,10 @@
 #include <string>
 
 #include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Common/SingleInstance.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
-#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
@@ -26,8 +26,6 @@ const char* const kTextPath = "/texts/t";
 const char* const kKeyAttribute = "key";
 // A text wrapped in quotes keeps spaces at its ends that the XML reader would not otherwise show.
 const char16_t kQuotingPrefix = u'"';
-
-KestromField* s_InstanceField = nullptr;
 
 const char* const kLanguageNames[] = {
     "Unset",  "Danish",    "German",     "English", "Spanish", "French",  "Italian",           "Japanese",
@@ -54,16 +52,6 @@ KestromString* Unquoted(const KestromString* text)
     return inner;
 }
 
-KestromObject*& InstanceSlot()
-{
-    Localization::ManagedClass();
-    return ManagedStatic<KestromObject*>(s_InstanceField);
-}
-
-Localization* Instance()
-{
-    return static_cast<Localization*>(InstanceSlot());
-}
 } // namespace
 
 KestromClass* GameLanguageClass()
@@ -116,7 +104,7 @@ KestromClass* Localization::ManagedClass()
                                   .Method<&Localization::GetFont>("GetFont")
                                   .Method<&Localization::get_Instance>("get_Instance")
                                   .Done();
-        s_InstanceField = AddManagedStaticField<KestromObject*>(klass, "s_Instance");
+        SingleInstance<Localization>::Declare(klass);
         return klass;
     }();
     return s_Class;
@@ -130,7 +118,7 @@ void Localization::Construct()
 
 Localization* Localization::get_Instance()
 {
-    Localization* instance = Instance();
+    auto* instance = static_cast<Localization*>(SingleInstance<Localization>::Slot());
     if (instance == nullptr)
         LogError("There is no localisation in the scene");
     return instance;
@@ -176,12 +164,12 @@ GameLanguage Localization::FromSystemLanguage(SystemLanguage system)
 
 void Localization::Load()
 {
-    if (OrvixEngine::Object::op_Implicit(Instance()))
+    if (SingleInstance<Localization>::Live() != nullptr)
     {
         LogError("A second localisation woke up; the first one stays");
         return;
     }
-    InstanceSlot() = this;
+    SingleInstance<Localization>::Slot() = this;
     OrvixEngine::Object::DontDestroyOnLoad(get_gameObject());
     if (language == GameLanguage::Unset)
         language = FromSystemLanguage(OrvixEngine::Application::get_systemLanguage());

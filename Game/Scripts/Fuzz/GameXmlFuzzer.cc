@@ -1,6 +1,6 @@
 // libFuzzer target: the game's XML documents. The first byte picks the reader (0 the allowed-fraction
 // table, 1 the edge-profile table, 2 typed attribute reads, 3 the shape catalogue, 4 a text table,
-// 5 to 7 the level document); the rest is the document. Raising the
+// 5 the record document, 6 and 7 the level document); the rest is the document. Raising the
 // class library's or the game's exceptions is an answer; nothing may crash, and a loaded table must
 // answer its lookups.
 #include <cstddef>
@@ -11,11 +11,13 @@
 #include "Game/Scripts/Common/XmlUtil.h"
 #include "Game/Scripts/Flow/LevelDocumentParser.h"
 #include "Game/Scripts/Flow/Localization.h"
+#include "Game/Scripts/Flow/RecordCatalog.h"
 #include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
 #include "Game/Scripts/Geometry/ShapeCatalog.h"
 #include "Game/Scripts/Pieces/PolygonMesh.h"
 #include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace
@@ -67,6 +69,17 @@ void ReadTexts(KestromString* text)
     Localization::ReadTable(text, texts);
     for (int32_t i = 0; i < texts->get_Count(); ++i)
         if (texts->IndexOf(texts->KeyAt(i)) != i || texts->ValueAt(i) == nullptr)
+            __builtin_trap();
+}
+
+// Every record read is found by its id at its place.
+void ReadRecords(KestromString* text)
+{
+    auto* catalog = static_cast<RecordCatalog*>(KestromAllocateObject(RecordCatalog::ManagedClass()));
+    catalog->Construct();
+    catalog->ReadRecords(text);
+    for (int32_t i = 0; i < catalog->get_Records()->Count(); ++i)
+        if (catalog->IndexOf((*catalog->get_Records())[i]->id) != i)
             __builtin_trap();
 }
 
@@ -125,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 4:
             ReadTexts(text);
+            break;
+        case 5:
+            ReadRecords(text);
             break;
         default:
             if (data[0] & 4)

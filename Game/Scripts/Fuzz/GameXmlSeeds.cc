@@ -1,5 +1,5 @@
 // Writes the game document fuzzer's seeds: a fraction table, a profile table, attribute reads, a
-// shape catalogue, a text table, a level document.
+// shape catalogue, a text table, a record document, a level document.
 // Usage: GameXmlSeeds <folder>.
 #include <cstdint>
 #include <string>
@@ -24,6 +24,8 @@ int main(int argc, char** argv)
 <level name="L01"/><level name="L02" marked="true"/><!-- c --></set></group></chapter>
 <chapter name="c2" title="chapter.c2"><group name="g1"><set name="s1"><level name="L05" reward="r1"/></set>
 </group></chapter></levels>)";
+    const std::string records = R"(<records><record id="r0"><picture name="a" x="1" y="2"/></record>
+<record id="r1"><shadow name="b"/></record><record id="r1"/><record/></records>)";
     const bool written =
         WriteSelectedFuzzSeed(argv[1], "fractions", 0, 0, reinterpret_cast<const uint8_t*>(fractions.data()),
                               fractions.size()) &&
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
         WriteSelectedFuzzSeed(argv[1], "shapes", 3, 0, reinterpret_cast<const uint8_t*>(shapes.data()),
                               shapes.size()) &&
         WriteSelectedFuzzSeed(argv[1], "texts", 0, 1, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()) &&
+        WriteSelectedFuzzSeed(argv[1], "records", 1, 1, reinterpret_cast<const uint8_t*>(records.data()),
+                              records.size()) &&
         WriteSelectedFuzzSeed(argv[1], "levels", 3, 1, reinterpret_cast<const uint8_t*>(levels.data()), levels.size());
     return written ? 0 : 1;
 }

@@ -4,6 +4,9 @@
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Plugins/Tween/TweenKeys.h"
 #include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Common/NullCheck.h"
+#include "Game/Scripts/Flow/RecordCatalog.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Game/Scripts/Pieces/StateMover.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TimeAndRandom.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
@@ -308,6 +311,8 @@ void StopState::Enter()
 KestromClass* FinishState::ManagedClass()
 {
     static KestromClass* s_Class = DefineState<FinishState>("FinishState")
+                                       .Field<&FinishState::reward>("reward", 0x1)
+                                       .Field<&FinishState::hasFlow>("hasFlow", 0x1)
                                        .Method<&FinishState::Enter>("Enter")
                                        .Method<&FinishState::Exit>("Exit")
                                        .Method<&FinishState::Update>("Update")
@@ -319,14 +324,26 @@ KestromClass* FinishState::ManagedClass()
 FinishState* FinishState::New(StateMover* mover)
 {
     FinishState* state = NewState<FinishState>(mover);
+    // Completing the level makes the next one current; the reward is the finished level's.
+    SceneFlow* flow = SceneFlow::get_Instance();
+    state->hasFlow = flow != nullptr;
+    LevelNode* current = flow != nullptr ? flow->Current() : nullptr;
+    state->reward = current != nullptr ? current->get_Level()->rewardRecord : nullptr;
     mover->OnFinishing();
     return state;
 }
 
 void FinishState::Enter()
 {
-    // The level's reward is handed out through the scene flow, which names the current level; a
-    // level played on its own has none, and nothing happens.
+    if (!hasFlow)
+        return;
+    // A level without a reward has nothing to hand out: selecting no id only fails.
+    if (reward != nullptr)
+    {
+        NotNull(RecordCatalog::get_Instance())->Select(reward);
+        mover->AwardRecord(reward);
+    }
+    mover->cue->PlayStateA();
 }
 
 KestromClass* MoverWatchdog::ManagedClass()

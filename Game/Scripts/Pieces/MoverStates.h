@@ -107,6 +107,10 @@ struct StopState : MoverStateBase<4, 0, 1, 1>
 
 struct FinishState : MoverStateBase<5, 0, 0, 1>
 {
+    // The finished level's reward, read before the mover is told (which moves the flow on).
+    KestromString* reward;
+    bool hasFlow;
+
     static KestromClass* ManagedClass();
     // Tells the mover it is finishing, before the state becomes current.
     static FinishState* New(StateMover* mover);

@@ -2,10 +2,15 @@
 #include "Game/Scripts/Pieces/StateMover.h"
 
 #include <cmath>
+#include <string>
 
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Plugins/Tween/TweenKeys.h"
 #include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Common/NullCheck.h"
+#include "Game/Scripts/Flow/AppSettings.h"
+#include "Game/Scripts/Flow/RecordCatalog.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/WaitInstructions.h"
@@ -28,6 +33,8 @@ const float kIntroDelay = 1.0f;
 const float kTurnTime = 0.3f;
 // The tween engine's ease number of the turn towards the next waypoint.
 const int32_t kTurnEase = 2;
+// The record picture that stands for none.
+const char* const kNoSpriteName = "none";
 const char* const kNoWaypointMessage = "The mover has no waypoint; it counts as arrived";
 
 float Reduced(float degrees)
@@ -98,6 +105,7 @@ KestromClass* StateMover::ManagedClass()
             .Field<&StateMover::body>("body", 0x1)
             .Field<&StateMover::completed>("completed", 0x1)
             .Field<&StateMover::started>("started", 0x1)
+            .Field<&StateMover::progress>("progress", 0x1)
             .Field<&StateMover::cue>("cue", 0x1)
             .Field<&StateMover::waypointIndex>("waypointIndex", 0x1)
             .Method<&StateMover::Construct>(".ctor")
@@ -118,6 +126,8 @@ KestromClass* StateMover::ManagedClass()
             .Method<&StateMover::StopBody>("StopBody")
             .Method<&StateMover::IsTilted>("IsTilted")
             .Method<&StateMover::FindWaypoint>("FindWaypoint")
+            .Method<&StateMover::AwardRecord>("AwardRecord")
+            .Method<&StateMover::RefreshRewardDisplays>("RefreshRewardDisplays")
             .Done();
     return s_Class;
 }
@@ -138,6 +148,8 @@ void StateMover::Awake()
     waypointIndex = 0;
     cue = AnimationCue::New(get_gameObject()->GetComponent<OrvixEngine::Animator>(), useAnimatorStates);
     body = get_gameObject()->GetComponent<OrvixEngine::Rigidbody2D>();
+    AppSettings* root = AppSettings::get_Instance();
+    progress = OrvixEngine::Object::op_Implicit(root) ? root->get_Progress() : nullptr;
 }
 
 void StateMover::Start()
@@ -148,6 +160,7 @@ void StateMover::Start()
         EnterIdle();
     else
         EnterWait();
+    RefreshRewardDisplays();
     if (StartCount() == 0)
         StartCoroutine(KestromAllocateObject(MoverIntro::ManagedClass()));
 }
@@ -223,6 +236,50 @@ void StateMover::CompleteLevelOnce()
     if (completed)
         return;
     completed = true;
+    if (SceneFlow* flow = SceneFlow::get_Instance())
+        flow->CompleteCurrent();
+}
+
+void StateMover::AwardRecord(KestromString* id)
+{
+    if (progress == nullptr)
+        return;
+    progress->get_Progress()->selectedRecord = id;
+    RefreshRewardDisplays();
+}
+
+void StateMover::RefreshRewardDisplays()
+{
+    if (progress == nullptr)
+        return;
+    KestromString* selected = progress->get_Progress()->selectedRecord;
+    for (int32_t i = 0; i < rewardDisplays->Count(); ++i)
+    {
+        OrvixEngine::GameObject* display = (*rewardDisplays)[i];
+        OrvixEngine::SpriteRenderer* renderer = NotNull(display->GetComponent<OrvixEngine::SpriteRenderer>());
+        if (selected == nullptr || selected->length == 0)
+        {
+            renderer->set_sprite(nullptr);
+            continue;
+        }
+        CatalogRecord* record = NotNull(RecordCatalog::get_Instance())->GetRecord(selected);
+        renderer->set_sprite(FindSprite(record->imageA));
+        display->get_transform()->set_localPosition({record->imageAX, -record->imageAY, 0.0f});
+    }
+}
+
+OrvixEngine::Sprite* StateMover::FindSprite(KestromString* name)
+{
+    const std::string wanted = KestromStringToUTF8(name);
+    if (name == nullptr || wanted == kNoSpriteName)
+        return nullptr;
+    for (int32_t i = 0; i < rewardSprites->Count(); ++i)
+    {
+        OrvixEngine::Sprite* sprite = (*rewardSprites)[i];
+        if (OrvixEngine::Object::op_Implicit(sprite) && KestromStringToUTF8(sprite->get_name()) == wanted)
+            return sprite;
+    }
+    return nullptr;
 }
 
 void StateMover::StopBody()

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Game/Scripts/Common/SoundPlayer.h"
+#include "Game/Scripts/Flow/ProgressService.h"
 #include "Game/Scripts/Pieces/AnimationCue.h"
 #include "Game/Scripts/Pieces/MoverStates.h"
 #include "Game/Scripts/Pieces/Waypoint.h"
@@ -28,6 +29,7 @@ struct StateMover : OrvixEngine::MonoBehaviour
     OrvixEngine::Rigidbody2D* body;
     bool completed;
     bool started;
+    ProgressService* progress;
     AnimationCue* cue;
     int32_t waypointIndex;
 
@@ -49,6 +51,10 @@ struct StateMover : OrvixEngine::MonoBehaviour
     void PlaySecondSound() { secondSound->PlayRandomClip(); }
     void PlayThirdSound() { thirdSound->PlayRandomClip(); }
     void StopBody();
+    // The progress's selected record becomes the id, shown on the reward displays; not saved here.
+    void AwardRecord(KestromString* id);
+    void RefreshRewardDisplays();
+    OrvixEngine::Sprite* FindSprite(KestromString* name);
     bool IsTilted();
     Waypoint* FindWaypoint();
     void CheckArrival();

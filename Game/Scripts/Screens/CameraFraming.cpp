@@ -6,6 +6,8 @@
 #include "Game/Scripts/Common/Easing.h"
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/NullCheck.h"
+#include "Game/Scripts/Flow/LevelCatalog.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Light.h"
@@ -137,9 +139,10 @@ void CameraFraming::Apply(bool keepPosition)
 
 int32_t CameraFraming::CurrentSkyboxIndex()
 {
-    // The chapter of the current level picks the sky once the scene flow can name it; the first
-    // chapter's sky until then.
-    return 0;
+    SceneFlow* flow = SceneFlow::get_Instance();
+    if (flow == nullptr || flow->Current() == nullptr)
+        return 0;
+    return NotNull(LevelCatalog::get_Instance())->IndexOfChapter(flow->Current()->get_Chapter()->name);
 }
 
 void CameraFraming::Refresh(bool keepPosition)

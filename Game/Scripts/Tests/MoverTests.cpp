@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "Game/Scripts/Flow/AppSettings.h"
+#include "Game/Scripts/Flow/LevelCatalog.h"
+#include "Game/Scripts/Flow/RecordCatalog.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Game/Scripts/Pieces/FractionPiece.h"
 #include "Game/Scripts/Pieces/StateMover.h"
+#include "Game/Scripts/Tests/FlowStandIns.h"
 #include "Game/Scripts/Tests/PieceWorld.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Collider2D.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
@@ -312,5 +318,79 @@ TEST_F(MoverTest, TheWalkReachesEachWaypointExactlyAndFinishesOnce)
     EXPECT_EQ(mover->get_transform()->get_position().x, 1.7f);
     EXPECT_EQ(StateName(mover), "Finish");
     EXPECT_TRUE(mover->completed);
+}
+class MoverFinishTest : public MoverTest
+{
+protected:
+    void SetUp() override
+    {
+        MoverTest::SetUp();
+        FlowStandIns::Install();
+        RegisterInternalCall("OrvixEngine.Resources::LoadAll", reinterpret_cast<const void*>(&NoAssets));
+        InternalCallSlot::ForgetAllResolved();
+        Forget();
+        NewObject("Root")->AddComponent<AppSettings>();
+        m_Resources->Put("levels", R"(<levels><chapter name="c1" title="chapter.c1"><group name="g1"><set name="s1">
+<level name="L05" reward="r1"/><level name="L06"/><level name="L07"/></set></group></chapter></levels>)");
+        m_Resources->Put("records", R"(<records><record id="r0"/><record id="r1"/></records>)");
+        oe::GameObject* holder = NewObject("catalogues");
+        holder->SetActive(false);
+        holder->AddComponent<LevelCatalog>()->source = oe::Resources::Load<oe::TextAsset>(T("levels"));
+        auto* records = holder->AddComponent<RecordCatalog>();
+        records->source = oe::Resources::Load<oe::TextAsset>(T("records"));
+        records->imageFolder = T("Records");
+        holder->SetActive(true);
+    }
+    void TearDown() override
+    {
+        Forget();
+        FlowStandIns::Uninstall();
+        MoverTest::TearDown();
+    }
+    static void Forget()
+    {
+        AppSettings::set_Instance(nullptr);
+        LevelCatalog::ClearInstance();
+        SceneFlow::ClearInstance();
+    }
+    static ManagedArray<oe::Object*>* NoAssets(KestromString*, ManagedSystemType*)
+    {
+        return ManagedArray<oe::Object*>::New(0);
+    }
+    static KestromString* T(const char* text) { return KestromStringFromUTF8(text); }
+    static PlayerProgress* Progress() { return AppSettings::get_Instance()->get_Progress()->get_Progress(); }
+    void PlayLevel(const char* level)
+    {
+        Progress()->currentLevel = T(level);
+        NewObject("flow")->AddComponent<SceneFlow>();
+    }
+};
+
+TEST_F(MoverFinishTest, AFinishCompletesTheLevelOnceAndAwardsItsRecord)
+{
+    // Mended: completing the level made the next one current before the reward was read, so the
+    // next level's reward (here none) was handed out.
+    PlayLevel("L05");
+    StateMover* mover = NewMover();
+    mover->EnterFinish();
+    mover->EnterFinish();
+    EXPECT_TRUE(Progress()->IsLevelCompleted(T("L05")));
+    EXPECT_EQ(FlowStandIns::sceneLoads.size(), 1u) << "completed once";
+    EXPECT_TRUE(Progress()->IsRecordUnlocked(T("r1")));
+    EXPECT_EQ(KestromStringToUTF8(Progress()->selectedRecord), "r1");
+    EXPECT_EQ(KestromStringToUTF8(RecordCatalog::get_Instance()->get_SelectedId()), "r1");
+    EXPECT_EQ(s_Stand.plays.back(), Hash(T("finish")));
+}
+
+TEST_F(MoverFinishTest, AFinishWithoutARewardAwardsNothing)
+{
+    // Mended: the level's missing reward went to the catalogue as a null id and failed there.
+    PlayLevel("L06");
+    KestromString* before = Progress()->selectedRecord;
+    StateMover* mover = NewMover();
+    EXPECT_EQ(CatchRaised([&] { mover->EnterFinish(); }).message, "not raised");
+    EXPECT_TRUE(Progress()->IsLevelCompleted(T("L06")));
+    EXPECT_EQ(Progress()->selectedRecord, before);
+    EXPECT_EQ(s_Stand.plays.back(), Hash(T("finish")));
 }
 } // namespace
