@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Screens/CameraFraming.h"
 #include "Game/Scripts/Screens/ViewportFitter.h"
 #include "Game/Scripts/Tests/PieceWorld.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/Light.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 
@@ -115,6 +117,23 @@ TEST(ViewportFitTest, ScaleAndLift)
     }
 }
 
+// Counts the fitter's viewport changes.
+struct ViewportListener : KestromObject
+{
+    int32_t heard;
+
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<ViewportListener>(GameImage(), "", "ViewportListener", nullptr)
+                .Field<&ViewportListener::heard>("heard")
+                .Method<&ViewportListener::OnChanged>("OnChanged")
+                .Done();
+        return s_Class;
+    }
+    void OnChanged() { ++heard; }
+};
+
 class CameraFramingTest : public PieceWorld
 {
 protected:
@@ -204,11 +223,22 @@ TEST_F(CameraFramingTest, TheFitterBoxesTheCameraAndFramesIt)
     EXPECT_NEAR(s_Camera.rect.m_Width, 0.831f, 0.001f);
     EXPECT_NEAR(s_Camera.rect.m_XMin, 0.0845f, 0.001f);
     EXPECT_EQ(m_Framing->get_Lift(), 0.0f);
-    // No main camera: nothing is written.
+    // Listeners hear every change; one removed hears no more.
+    auto* first = static_cast<ViewportListener*>(KestromAllocateObject(ViewportListener::ManagedClass()));
+    auto* second = static_cast<ViewportListener*>(KestromAllocateObject(ViewportListener::ManagedClass()));
+    fitter->AddChanged(ManagedDelegateTo<ViewportChanged, &ViewportListener::OnChanged>(first));
+    fitter->AddChanged(ManagedDelegateTo<ViewportChanged, &ViewportListener::OnChanged>(second));
+    fitter->Apply(1024, 768);
+    fitter->RemoveChanged(ManagedDelegateTo<ViewportChanged, &ViewportListener::OnChanged>(first));
+    fitter->Apply(1024, 768);
+    EXPECT_EQ(first->heard, 1);
+    EXPECT_EQ(second->heard, 2);
+    // No main camera: nothing is written and nobody is told.
     s_Camera.main = nullptr;
     s_Camera.rect = {-1, -1, -1, -1};
     fitter->Apply(1024, 768);
     EXPECT_EQ(s_Camera.rect.m_Width, -1.0f);
+    EXPECT_EQ(second->heard, 2);
 }
 
 TEST_F(CameraFramingTest, SkyBoxes)
