@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Common/NullCheck.h"
 #include "Game/Scripts/Common/SingleInstance.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
@@ -243,14 +244,15 @@ KestromString* Localization::Translate(KestromString* key)
 
 OrvixEngine::Font* Localization::GetFont(int32_t kind)
 {
+    LanguageData* data = NotNull(selected);
     switch (kind)
     {
     case 1:
-        return selected->fontB;
+        return data->fontB;
     case 2:
-        return selected->fontC;
+        return data->fontC;
     default:
-        return selected->fontA;
+        return data->fontA;
     }
 }
 

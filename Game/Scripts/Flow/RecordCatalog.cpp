@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Common/NullCheck.h"
 #include "Game/Scripts/Common/SingleInstance.h"
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
@@ -128,7 +129,7 @@ void RecordCatalog::Awake()
     }
     SingleInstance<RecordCatalog>::Slot() = this;
     OrvixEngine::Object::DontDestroyOnLoad(get_gameObject());
-    ReadRecords(source->get_text());
+    ReadRecords(NotNull(source)->get_text());
     RefreshLocks();
     images = NameIndex::Of<OrvixEngine::Sprite>(imageFolder);
 }

@@ -304,7 +304,7 @@ StopState* StopState::New(StateMover* mover)
 
 void StopState::Enter()
 {
-    mover->body->set_angularVelocity(0.0f);
+    NotNull(mover->body)->set_angularVelocity(0.0f);
     mover->body->set_velocity({0.0f, 0.0f});
 }
 

@@ -284,7 +284,7 @@ OrvixEngine::Sprite* StateMover::FindSprite(KestromString* name)
 
 void StateMover::StopBody()
 {
-    body->set_velocity({0.0f, 0.0f});
+    NotNull(body)->set_velocity({0.0f, 0.0f});
     body->set_angularVelocity(0.0f);
 }
 
