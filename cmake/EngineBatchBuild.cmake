@@ -29,6 +29,18 @@ set(ENGINE_BATCH_SIZE 8 CACHE STRING "Source files per batch")
 
 include(${CMAKE_CURRENT_LIST_DIR}/BatchBuildSkip.cmake)
 
+# Appends to the list named <list_name> the further names a declaration's line gives after its first
+# (const int64_t kA = 1, kB = 2;).
+function(engine_further_declared_names line list_name)
+  set(list ${${list_name}})
+  string(REGEX MATCHALL ", *[A-Za-z_][A-Za-z0-9_]* *=" further "${line}")
+  foreach(name IN LISTS further)
+    string(REGEX REPLACE "^, *([A-Za-z_][A-Za-z0-9_]*) *=$" "\\1" name "${name}")
+    list(APPEND list ${name})
+  endforeach()
+  set(${list_name} ${list} PARENT_SCOPE)
+endfunction()
+
 # The names a source declares at file scope (clang-format keeps them in the first
 # column), a list in <out>.
 function(engine_file_scope_names source out)
@@ -37,11 +49,13 @@ function(engine_file_scope_names source out)
   # that open and close them are read too, and what lies between them is passed over.
   set(opens "R\"[A-Za-z_]*\\(")
   set(closes "\\)[A-Za-z_]*\"")
-  # A declaration too long for a line goes on with its name indented on the next one
-  # (const InternalCall<...>\n    s_Raycast("...")): such a line counts when the line before
-  # it was a first-column one that stopped short (on a name, ">", "*" or "&").
-  set(continued "^    (${identifier}) *[(={[]")
-  file(STRINGS ${source} lines REGEX "^[A-Za-z_]|${opens}|${closes}|${continued}")
+  # A declaration too long for a line goes on with its names indented on the next ones
+  # (const InternalCall<...>\n    s_Raycast("..."), or const int kA = 1,\n    kB = 2): such a
+  # line counts when the line before it was a first-column one, or one of these, that stopped
+  # short (on ">" or a comma). Braces in the first column are read too: a function's body
+  # ends what its first line started.
+  set(continued "^ +(${identifier}) *[(={[]")
+  file(STRINGS ${source} lines REGEX "^[A-Za-z_{}]|${opens}|${closes}|${continued}")
   set(names "")
   set(in_raw_string OFF)
   set(stopped_short OFF)
@@ -56,17 +70,21 @@ function(engine_file_scope_names source out)
       set(in_raw_string ON)
     endif()
     if(line MATCHES "${continued}")
-      if(stopped_short)
-        list(APPEND names ${CMAKE_MATCH_1})
+      set(name ${CMAKE_MATCH_1})
+      if(stopped_short AND NOT name MATCHES "^(if|for|while|switch|return|do|else|case)$")
+        list(APPEND names ${name})
+        engine_further_declared_names("${line}" names)
+        if(NOT line MATCHES ",$")
+          set(stopped_short OFF)
+        endif()
       endif()
-      set(stopped_short OFF)
       continue()
     endif()
     set(stopped_short OFF)
     if(NOT line MATCHES "^[A-Za-z_]")
       continue()
     endif()
-    if(line MATCHES "[A-Za-z0-9_>*&]$")
+    if(line MATCHES "[>,]$")
       set(stopped_short ON)
     endif()
     # Template arguments may hold parentheses (InternalCall<void(Canvas*)> s_Call), which the
@@ -85,6 +103,7 @@ function(engine_file_scope_names source out)
       list(APPEND names ${CMAKE_MATCH_1})
     elseif(line MATCHES "^[^(=]*[ *&](${identifier}) *(\\(|=|\\[|;|{)")
       list(APPEND names ${CMAKE_MATCH_1})
+      engine_further_declared_names("${line}" names)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES names)

@@ -18,6 +18,7 @@
 #include "Modules/Animation/Director/PlayableGraphManager.h"
 #include "Modules/Animation/Module/GenericAnimationBindingCache.h"
 #include "Runtime/Core/Jobs/TestSupport/JobWorkersTestScope.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/Loading/TestSupport/GameObjectWorld.h"
 #include "Runtime/Player/Loading/TestSupport/SceneFileWriting.h"
 
@@ -58,8 +59,8 @@ AnimationClip* StateClip(int state)
             for (int k = 0; k < kKeys; ++k)
             {
                 const float slope = KeySlope(state, bone, axis, k);
-                curve.keys.push_back({kClipLength * float(k) / float(kKeys - 1), KeyValue(state, bone, axis, k), slope,
-                                      slope});
+                curve.keys.push_back(
+                    {kClipLength * float(k) / float(kKeys - 1), KeyValue(state, bone, axis, k), slope, slope});
             }
             authored.curves.push_back(curve);
         }
@@ -148,6 +149,8 @@ struct AnimatorRigs
 
 void BM_AnimatorFrame(benchmark::State& state)
 {
+    // The player's main thread has its temporary stack from start-up on; so does this one.
+    MemoryManager::SetUpThread(MemoryManager::kMainThreadStackSize);
     JobWorkersTestScope workers(int(state.range(0)));
     CreatePlayableGraphManager();
     {

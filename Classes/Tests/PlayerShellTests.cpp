@@ -138,6 +138,21 @@ protected:
 
     // The last of that many frames headless on a 64x64 screen, as RGBA rows bottom-up.
     // extra: more of the player's options for the run.
+    // The scripted run's state hash at frame 150 is one value on 0, 1 and 4 job workers.
+    static void ExpectOneStateHashOnEveryWorkerCount(const std::string& script)
+    {
+        std::string first;
+        for (const char* workers : {"0", "1", "4"})
+        {
+            const RunOutput output = Player(std::string("-headless -screen 64x64 -force-gfx-null -state-hash ") +
+                                            "-frames 150 -input-script " + script + " -job-worker-count " + workers);
+            EXPECT_EQ(output.status, 0) << output.text;
+            if (first.empty())
+                first = HashOf(output);
+            EXPECT_FALSE(first.empty()) << output.text;
+            EXPECT_EQ(HashOf(output), first) << workers << " workers\n" << output.text;
+        }
+    }
     static ::testing::AssertionResult ScreenshotOf64x64(const char* name, const char* frames,
                                                         std::vector<uint8_t>& rgba, RunOutput& output,
                                                         const std::string& extra = "")
@@ -721,10 +736,10 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 // - The motes: a few red glints on the pentagon's lower edges (see
 //   TheMotesGlintAlongThePentagonsEdgesAsTheirRatePulses).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
-// the scene before it (it has no GUI layer and leaves the quad out): 33 draw calls and batches (the
-// spinner, which moves, is drawn apart from the row of sprites in each camera, and so are the
-// sparks, their trails and the motes, which have materials of their own). The same frame without
-// job workers is the same picture with the same batches.
+// the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's raw
+// image: 34 draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
+// in each camera, and so are the sparks, their trails and the motes, which have materials of their
+// own). The same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
 {
     if (!CanCreateGLESContext(3))
@@ -800,7 +815,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 33 draw calls, 33 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 34 draw calls, 34 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -809,7 +824,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 33 draw calls, 33 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 34 draw calls, 34 batches\n"), std::string::npos) << serial.text;
 }
 
 // The sparks are first drawn with 89 frames and burst upward; by the 110th they have fallen back
@@ -830,7 +845,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
     std::vector<uint8_t> before;
     RunOutput beforeOutput;
     ASSERT_TRUE(ScreenshotOf64x64("sparks-before", "88", before, beforeOutput, " -frame-stats")) << beforeOutput.text;
-    EXPECT_NE(beforeOutput.text.find("frame stats: 29 draw calls, 29 batches\n"), std::string::npos)
+    EXPECT_NE(beforeOutput.text.find("frame stats: 30 draw calls, 30 batches\n"), std::string::npos)
         << beforeOutput.text;
     for (const char* workers : {"3", "0"})
     {
@@ -839,7 +854,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(
             ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 35 draw calls, 33 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 36 draw calls, 34 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         // The ground's top left of the disc glows orange: red high, blue low.
         const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
@@ -850,7 +865,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(ScreenshotOf64x64("sparks-trails", "96", trails, output,
                                       std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 35 draw calls, 33 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 36 draw calls, 34 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         EXPECT_EQ(golden::Compare("sparks-trails", trails, 64, 64), "") << workers << " workers: " << output.text;
     }
@@ -914,18 +929,7 @@ TEST_F(PlayerExecutableTest, ATapOnTheRestingSquareHidesIt)
 {
     const std::string script = s_Bundle + "/square-tap.script";
     ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 48 38\n4.1 touch-up 1 48 38\n"));
-    std::string first;
-    for (const char* workers : {"0", "1", "4"})
-    {
-        const RunOutput output =
-            Player(std::string("-headless -screen 64x64 -force-gfx-null -state-hash -frames 150 ") + "-input-script " +
-                   script + " -job-worker-count " + workers);
-        EXPECT_EQ(output.status, 0) << output.text;
-        if (first.empty())
-            first = HashOf(output);
-        EXPECT_FALSE(first.empty()) << output.text;
-        EXPECT_EQ(HashOf(output), first) << workers << " workers\n" << output.text;
-    }
+    ExpectOneStateHashOnEveryWorkerCount(script);
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     std::vector<uint8_t> rgba;
@@ -938,6 +942,35 @@ TEST_F(PlayerExecutableTest, ATapOnTheRestingSquareHidesIt)
                                 {"ground: right", 60, 20, 102, 102, 102},
                             });
     EXPECT_EQ(golden::Compare("ui-tap", rgba, 64, 64), "") << output.text;
+}
+
+// The first scene's canvas: under its "Clip" rect mask (pixels 3 to 12 across, 38 to 53 up) the raw
+// image "Image" shows a 4 x 4 checker twice each way over 16 x 16 pixels from x = 0, cut to the
+// mask at both sides. A tap on it at 4.0 s (x 8, 18 from the top in view coordinates) is raycast by
+// the canvas's graphic raycaster onto the image, whose event trigger's click disables it: frame 150
+// shows the background there. The tapped run's state hash is one value on 0, 1 and 4 job workers.
+TEST_F(PlayerExecutableTest, TheCanvasDrawsTheClippedCheckerAndATapHidesIt)
+{
+    const std::string script = s_Bundle + "/image-tap.script";
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 8 18\n4.1 touch-up 1 8 18\n"));
+    ExpectOneStateHashOnEveryWorkerCount(script);
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("ui-raw-image", "90", rgba, output)) << output.text;
+    ExpectPixelProbes(rgba, {
+                                {"image: cut by the mask on its left", 1, 46, 49, 77, 121},
+                                {"image: cut by the mask on its right", 14, 46, 49, 77, 121},
+                            });
+    const uint8_t* inside = &rgba[4 * (46 * 64 + 6)];
+    EXPECT_FALSE(inside[0] == 49 && inside[1] == 77 && inside[2] == 121) << "the checker shows inside the mask";
+    EXPECT_EQ(golden::Compare("ui-raw-image", rgba, 64, 64), "") << output.text;
+
+    ASSERT_TRUE(ScreenshotOf64x64("ui-raw-image-tapped", "150", rgba, output, " -input-script " + script))
+        << output.text;
+    ExpectPixelProbes(rgba, {{"image: hidden by the tap", 6, 46, 49, 77, 121},
+                             {"image: hidden by the tap", 9, 50, 49, 77, 121}});
 }
 
 // The spinner's legacy animation ("Spin", 1 s, looping) turns it once a second about z and bobs it

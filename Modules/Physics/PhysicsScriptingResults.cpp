@@ -1,6 +1,7 @@
 // Managed forms of ray-cast hits and collisions, and the internal calls that return them.
 #include "Modules/Physics/PhysicsScriptingResults.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Modules/Physics/PhysicsCollider.h"
@@ -85,6 +86,20 @@ void ConvertHitColliderToManaged(RaycastHit& hit)
         hit.m_Collider = GetOrCreateScriptingWrapper(static_cast<Orvix::Component*>(hit.m_Collider));
 }
 
+namespace
+{
+// The first `count` records into a managed RaycastHit array, colliders as their wrappers.
+void CopyHitsInto(ScriptingArrayPtr array, const dynamic_array<RaycastHit>& hits, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        RaycastHit hit = hits[i];
+        ConvertHitColliderToManaged(hit);
+        std::memcpy(GetScriptingArrayElementPtr(array, i, sizeof(hit)), &hit, sizeof(hit));
+    }
+}
+} // namespace
+
 ScriptingArrayPtr MakeRaycastHitArray(const dynamic_array<RaycastHit>& hits)
 {
     ScriptingClassPtr hitClass = GetPhysicsScriptingClasses().raycastHit;
@@ -93,12 +108,7 @@ ScriptingArrayPtr MakeRaycastHitArray(const dynamic_array<RaycastHit>& hits)
     ScriptingArrayPtr array = CreateScriptingArray(hitClass, sizeof(RaycastHit), static_cast<int64_t>(hits.size()));
     if (array == nullptr)
         return nullptr;
-    for (size_t i = 0; i < hits.size(); ++i)
-    {
-        RaycastHit hit = hits[i];
-        ConvertHitColliderToManaged(hit);
-        std::memcpy(GetScriptingArrayElementPtr(array, static_cast<uint32_t>(i), sizeof(hit)), &hit, sizeof(hit));
-    }
+    CopyHitsInto(array, hits, static_cast<uint32_t>(hits.size()));
     return array;
 }
 
@@ -110,6 +120,21 @@ ScriptingArrayPtr Physics_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector3f& origin
         return EmptyHitArray();
     const Ray3f ray{origin, direction / length};
     return MakeRaycastHitArray(RaycastAll(ray, maxDistance, layerMask, queryTriggers));
+}
+
+int32_t Physics_CUSTOM_INTERNAL_CALL_RaycastNonAlloc(const Vector3f& origin, const Vector3f& direction,
+                                                     ScriptingArrayPtr results, float maxDistance, int32_t layerMask,
+                                                     int32_t queryTriggers)
+{
+    const uint32_t capacity = GetScriptingArraySizeOrZero(results);
+    const float length = Magnitude(direction);
+    if (capacity == 0 || !(length > kMinimumDirectionLength))
+        return 0;
+    const Ray3f ray{origin, direction / length};
+    const dynamic_array<RaycastHit>& hits = RaycastAll(ray, maxDistance, layerMask, queryTriggers);
+    const uint32_t count = std::min(capacity, static_cast<uint32_t>(hits.size()));
+    CopyHitsInto(results, hits, count);
+    return static_cast<int32_t>(count);
 }
 
 bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f& origin, const Vector3f& direction, RaycastHit& hit,
@@ -148,6 +173,8 @@ void RegisterPhysicsInternalCalls()
 {
     RegisterInternalCall("OrvixEngine.Physics::INTERNAL_CALL_RaycastAll",
                          reinterpret_cast<const void*>(&Physics_CUSTOM_INTERNAL_CALL_RaycastAll));
+    RegisterInternalCall("OrvixEngine.Physics::INTERNAL_CALL_RaycastNonAlloc",
+                         reinterpret_cast<const void*>(&Physics_CUSTOM_INTERNAL_CALL_RaycastNonAlloc));
     RegisterInternalCall("OrvixEngine.Physics::INTERNAL_CALL_Internal_Raycast",
                          reinterpret_cast<const void*>(&Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast));
     RegisterInternalCall("OrvixEngine.Physics::INTERNAL_CALL_Internal_RaycastTest",

@@ -45,6 +45,10 @@ ScriptingArrayPtr MakeRaycastHitArray(const dynamic_array<RaycastHit>& hits);
 
 ScriptingArrayPtr Physics_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector3f& origin, const Vector3f& direction,
                                                           float maxDistance, int32_t layerMask, int32_t queryTriggers);
+// Fills the caller's array with up to its length of the hits (the buffered form); the count written.
+int32_t Physics_CUSTOM_INTERNAL_CALL_RaycastNonAlloc(const Vector3f& origin, const Vector3f& direction,
+                                                     ScriptingArrayPtr results, float maxDistance, int32_t layerMask,
+                                                     int32_t queryTriggers);
 bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f& origin, const Vector3f& direction, RaycastHit& hit,
                                                    float maxDistance, int32_t layerMask, int32_t queryTriggers);
 bool Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(const Vector3f& origin, const Vector3f& direction,
@@ -52,5 +56,5 @@ bool Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(const Vector3f& origin, c
 void Rigidbody_CUSTOM_INTERNAL_CALL_MovePosition(ScriptingObjectPtr self, const Vector3f& position);
 void Rigidbody_CUSTOM_INTERNAL_CALL_MoveRotation(ScriptingObjectPtr self, const Quaternionf& rotation);
 
-// Registers the five calls under their managed names.
+// Registers the six calls under their managed names.
 void RegisterPhysicsInternalCalls();

@@ -54,6 +54,21 @@ void WriteHits(const RaycastHit2D* hits, int32_t count, RaycastHit2D* out)
     }
 }
 
+// A buffered query: the query writes at most the caller's array length of native hits into scratch
+// room, and those leave with their wrappers in the array. A null or empty array asks nothing.
+template <class Query> int32_t HitsInto(ScriptingArrayPtr results, Query query)
+{
+    const int32_t capacity = int32_t(GetScriptingArraySizeOrZero(results));
+    if (capacity == 0)
+        return 0;
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    hits.resize_initialized(size_t(capacity), RaycastHit2D());
+    const int32_t count = query(hits.data(), capacity);
+    WriteHits(hits.data(), count,
+              static_cast<RaycastHit2D*>(GetScriptingArrayElementPtr(results, 0, sizeof(RaycastHit2D))));
+    return count;
+}
+
 ScriptingArrayPtr HitArray(const dynamic_array<RaycastHit2D>& hits)
 {
     ScriptingArrayPtr array =
@@ -106,16 +121,9 @@ int32_t Physics2D_CUSTOM_INTERNAL_CALL_Internal_RaycastNonAlloc(const Vector2f* 
                                                                 float distance, const ContactFilter2D* filter,
                                                                 ScriptingArrayPtr results)
 {
-    const int32_t capacity = int32_t(GetScriptingArraySizeOrZero(results));
-    if (capacity == 0)
-        return 0;
-    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
-    hits.resize_initialized(size_t(capacity), RaycastHit2D());
-    const int32_t count =
-        PhysicsQuery2D::Raycast(*origin, *direction, distance, *filter, nullptr, false, hits.data(), capacity);
-    WriteHits(hits.data(), count,
-              static_cast<RaycastHit2D*>(GetScriptingArrayElementPtr(results, 0, sizeof(RaycastHit2D))));
-    return count;
+    return HitsInto(
+        results, [&](RaycastHit2D* hits, int32_t capacity)
+        { return PhysicsQuery2D::Raycast(*origin, *direction, distance, *filter, nullptr, false, hits, capacity); });
 }
 
 ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionAll(const Ray* ray, float distance,
@@ -125,6 +133,13 @@ ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionAll(const Ray
     hits.reserve(kScratchHits);
     PhysicsQuery2D::GetRayIntersectionAll(*ray, distance, layerMask, nullptr, hits);
     return HitArray(hits);
+}
+
+int32_t Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc(const Ray* ray, ScriptingArrayPtr results,
+                                                                  float distance, int32_t layerMask)
+{
+    return HitsInto(results, [&](RaycastHit2D* hits, int32_t capacity)
+                    { return PhysicsQuery2D::GetRayIntersection(*ray, distance, layerMask, nullptr, hits, capacity); });
 }
 
 ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_Internal_OverlapAreaAll(const Vector2f* pointA, const Vector2f* pointB,
@@ -185,6 +200,8 @@ void RegisterPhysics2DQueryInternalCalls()
          reinterpret_cast<const void*>(&Physics2D_CUSTOM_INTERNAL_CALL_Internal_RaycastNonAlloc)},
         {"OrvixEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionAll",
          reinterpret_cast<const void*>(&Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionAll)},
+        {"OrvixEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc",
+         reinterpret_cast<const void*>(&Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc)},
         {"OrvixEngine.Physics2D::INTERNAL_CALL_Internal_OverlapAreaAll",
          reinterpret_cast<const void*>(&Physics2D_CUSTOM_INTERNAL_CALL_Internal_OverlapAreaAll)},
     };

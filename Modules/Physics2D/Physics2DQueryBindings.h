@@ -20,6 +20,10 @@ int32_t Physics2D_CUSTOM_INTERNAL_CALL_Internal_RaycastNonAlloc(const Vector2f* 
                                                                 ScriptingArrayPtr results);
 ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionAll(const Ray* ray, float distance,
                                                                        int32_t layerMask);
+// The first hits of GetRayIntersectionAll, at most the array's length (none for a null array),
+// written into the caller's array; returns how many.
+int32_t Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc(const Ray* ray, ScriptingArrayPtr results,
+                                                                  float distance, int32_t layerMask);
 ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_Internal_OverlapAreaAll(const Vector2f* pointA, const Vector2f* pointB,
                                                                          const ContactFilter2D* filter);
 bool Collider2D_CUSTOM_IsTouching(ScriptingObjectPtr self, ScriptingObjectPtr collider);

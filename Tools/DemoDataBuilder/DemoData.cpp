@@ -2,11 +2,13 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoBlink.h"
+#include "Tools/DemoDataBuilder/DemoCanvasUI.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
 #include "Tools/DemoDataBuilder/DemoMotes.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
+#include "Tools/DemoDataBuilder/DemoUIParts.h"
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
@@ -258,6 +260,8 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kTouchLoggerScriptLocalID));
     ListInteractionScripts(manager, assetsFile);
     ListEventSystemScripts(manager, assetsFile);
+    ListCanvasScripts(manager, assetsFile);
+    ListUIPartScripts(manager, assetsFile);
     ListTweenScripts(manager, assetsFile);
 }
 
@@ -368,6 +372,8 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddDemoScriptAsset(file, "TouchLogger", kTouchLoggerScriptLocalID);
     AddInteractionScriptAssets(file);
     AddEventSystemScriptAssets(file);
+    AddCanvasScriptAssets(file);
+    AddUIPartScriptAssets(file);
     AddTweenScriptAssets(file);
     return file.Write(path);
 }
@@ -1144,8 +1150,8 @@ void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material
         file.Add(object.first, object.second);
 }
 
-// An overlay canvas with an "Image" and a "Label" child, each with its canvas renderer. The managed
-// UI package's graphics would give those renderers geometry; without them the canvas draws nothing.
+// An overlay canvas with a graphic raycaster, a "Label" child with its canvas renderer (no graphic
+// gives it geometry yet) and the clipped raw image of DemoCanvasUI.
 GameObject* MakeOverlayCanvas(UI::RectTransform*& canvasRect, UI::Canvas*& canvas)
 {
     GameObject* canvasObject = Produce<GameObject>();
@@ -1186,8 +1192,8 @@ void AddFirstSceneCanvas(DemoFile& file)
     GameObject* canvasObject = MakeOverlayCanvas(canvasRect, canvas);
     std::vector<std::pair<Object*, int64_t>> objects = {
         {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
-    int64_t id = 7603;
-    for (const char* name : {"Image", "Label"})
+    int64_t id = 7606;
+    for (const char* name : {"Label"})
     {
         UI::RectTransform* rect = nullptr;
         UI::CanvasRenderer* renderer = nullptr;
@@ -1198,6 +1204,8 @@ void AddFirstSceneCanvas(DemoFile& file)
     }
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
+    AddCanvasRaycaster(file, *canvasObject);
+    AddClippedRawImage(file, *canvasRect);
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
@@ -1361,6 +1369,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneRopeLine(file);
     AddFirstSceneSprites(file);
     AddFirstSceneCanvas(file);
+    AddUISprites(file);
     AddFirstSceneTargets(file);
     AddEventSystemObject(file);
     SetFirstSceneSourceClips(file, sources);

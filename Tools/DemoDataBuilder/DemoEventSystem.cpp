@@ -33,6 +33,8 @@ const int64_t kEventSystemScriptID = 40, kInputModuleScriptID = 41, kRaycasterSc
 // First scene objects, clear of the scene's others.
 const int64_t kCameraRaycasterLocalID = 7700, kSquareTriggerLocalID = 7701, kEventSystemObjectLocalID = 7710;
 
+} // namespace
+
 MonoBehaviour* MakePackageBehaviour(DemoFile& file, int64_t scriptLocalID)
 {
     MonoBehaviour* behaviour = Produce<MonoBehaviour>();
@@ -40,7 +42,6 @@ MonoBehaviour* MakePackageBehaviour(DemoFile& file, int64_t scriptLocalID)
     behaviour->SetScript(s_FileReferences->Add(file.AddExternal(kGlobalManagerAssets), scriptLocalID), nullptr);
     return behaviour;
 }
-} // namespace
 
 void AddEventSystemScriptAssets(DemoFile& file)
 {

@@ -17,6 +17,8 @@ class DemoFile;
 void AddEventSystemScriptAssets(DemoFile& file);
 void ListEventSystemScripts(MonoManager& manager, int32_t assetsFile);
 
+// A behaviour of the UI package's script at that local ID of the global managers' assets.
+MonoBehaviour* MakePackageBehaviour(DemoFile& file, int64_t scriptLocalID);
 // Joins the camera's components before the camera's game object is written.
 void AddCameraRaycaster(DemoFile& file, GameObject& camera);
 // The square's trigger, listed with the square and written once its stored entry names the square.

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Renderer.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Sprite.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Collider2D.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Joint2D.h"
+#include "Runtime/Mono/ManagedApi/Physics2DModule/Rigidbody2D.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromReflection.h"
 #include "StandIns/Kestrom/KestromRuntime.h"
@@ -98,51 +102,139 @@ oe::Transform* TransformCall(oe::Component* self)
     return FakeComponents::IsFake(self) ? s_Fakes[self].owner->get_transform() : s_RealTransform(self);
 }
 
-// The core world's clone makes a script's native behaviour without its managed object: the copy
-// gets each script again, with the public fields (the serialized ones here) copied over.
-void CopyScripts(oe::GameObject* original, oe::GameObject* copy)
+// The public fields (the serialized ones here) of a script, as byte ranges of the object.
+std::vector<std::pair<size_t, size_t>> PublicFieldRanges(const oe::MonoBehaviour* source)
 {
     KestromClass* script = oe::MonoBehaviour::ManagedClass();
+    KestromClass* klass = source->klass;
+    std::vector<const KestromField*> fields;
+    for (KestromClass* k = klass; k != nullptr && k != script; k = k->parent)
+        for (const KestromField* field : k->fields)
+            if ((field->flags & 0x10) == 0)
+                fields.push_back(field);
+    std::sort(fields.begin(), fields.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t f = 0; f < fields.size(); ++f)
+    {
+        if ((fields[f]->flags & 0x7) != 0x6)
+            continue;
+        const int32_t end = f + 1 < fields.size() ? fields[f + 1]->offset : klass->instanceSize;
+        ranges.emplace_back(size_t(fields[f]->offset), size_t(end));
+    }
+    return ranges;
+}
+
+// The core world's clone makes a script's native behaviour without its managed object: the copy
+// gets each script again, with the public fields copied over; a field that named the original
+// object or one of its components names the copy's, as the engine's clone remaps references
+// within the cloned object.
+void CopyScripts(oe::GameObject* original, oe::GameObject* copy, std::map<KestromObject*, KestromObject*>& twins,
+                 std::vector<std::pair<char*, char*>>& copiedRanges)
+{
     ManagedArray<oe::MonoBehaviour*>* behaviours = original->GetComponentsArray<oe::MonoBehaviour>();
     for (size_t i = 0; i < behaviours->Length(); ++i)
     {
         oe::MonoBehaviour* source = behaviours->Elements()[i];
         if (source == nullptr)
             continue;
-        KestromClass* klass = source->klass;
-        auto* twin = static_cast<oe::MonoBehaviour*>(s_RealAdd(copy, oe::TypeOfClass(klass)));
-        std::vector<const KestromField*> fields;
-        for (KestromClass* k = klass; k != nullptr && k != script; k = k->parent)
-            for (const KestromField* field : k->fields)
-                if ((field->flags & 0x10) == 0)
-                    fields.push_back(field);
-        std::sort(fields.begin(), fields.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
-        for (size_t f = 0; f < fields.size(); ++f)
+        auto* twin = static_cast<oe::MonoBehaviour*>(s_RealAdd(copy, oe::TypeOfClass(source->klass)));
+        twins[source] = twin;
+        for (const auto& [begin, end] : PublicFieldRanges(source))
         {
-            if ((fields[f]->flags & 0x7) != 0x6)
-                continue;
-            const int32_t end = f + 1 < fields.size() ? fields[f + 1]->offset : klass->instanceSize;
-            std::memcpy(reinterpret_cast<char*>(twin) + fields[f]->offset,
-                        reinterpret_cast<const char*>(source) + fields[f]->offset, size_t(end - fields[f]->offset));
+            std::memcpy(reinterpret_cast<char*>(twin) + begin, reinterpret_cast<const char*>(source) + begin,
+                        end - begin);
+            copiedRanges.emplace_back(reinterpret_cast<char*>(twin) + begin, reinterpret_cast<char*>(twin) + end);
         }
     }
+}
+
+// The core clone writes the scripts' fields out, and cannot read a reference to a stand-in; what it
+// writes is not used (CopyScripts copies the fields), so it is shown zeroed fields and they are put
+// back afterwards.
+class HiddenScriptFields
+{
+public:
+    explicit HiddenScriptFields(oe::GameObject* root)
+    {
+        ManagedArray<oe::MonoBehaviour*>* behaviours = root->GetComponentsInChildrenArray<oe::MonoBehaviour>(true);
+        for (size_t i = 0; i < behaviours->Length(); ++i)
+        {
+            oe::MonoBehaviour* script = behaviours->Elements()[i];
+            if (script == nullptr)
+                continue;
+            for (const auto& [begin, end] : PublicFieldRanges(script))
+            {
+                char* at = reinterpret_cast<char*>(script) + begin;
+                m_Saved.push_back({script, at, std::vector<char>(at, at + (end - begin))});
+                std::memset(at, 0, end - begin);
+            }
+        }
+    }
+    ~HiddenScriptFields()
+    {
+        for (const Saved& saved : m_Saved)
+            std::memcpy(saved.at, saved.bytes.data(), saved.bytes.size());
+    }
+
+private:
+    struct Saved
+    {
+        KestromObject* script;
+        char* at;
+        std::vector<char> bytes;
+    };
+    std::vector<Saved> m_Saved;
+};
+
+// The copy's scripts and fakes, and those of its children (the core clone copies the hierarchy).
+void CopyAttached(oe::GameObject* original, oe::GameObject* copy, std::map<KestromObject*, KestromObject*>& twins,
+                  std::vector<std::pair<char*, char*>>& copiedRanges)
+{
+    twins[original] = copy;
+    CopyScripts(original, copy, twins, copiedRanges);
+    const auto attached = s_Attached.find(original);
+    if (attached != s_Attached.end())
+        for (oe::Component* fake : std::vector<oe::Component*>(attached->second))
+        {
+            auto* twin = static_cast<oe::Component*>(NewFake(fake->klass, copy));
+            FakeRecord record = s_Fakes[fake];
+            record.owner = copy;
+            // A cloned body starts at rest: velocities are the simulation's, not saved settings.
+            record.velocity = oe::Vector2{0, 0};
+            record.angularVelocity = 0.0f;
+            s_Fakes[twin] = record;
+            s_Attached[copy].push_back(twin);
+            twins[fake] = twin;
+        }
+    oe::Transform* from = original->get_transform();
+    oe::Transform* to = copy->get_transform();
+    for (int32_t i = 0; i < from->get_childCount() && i < to->get_childCount(); ++i)
+        CopyAttached(from->GetChild(i)->get_gameObject(), to->GetChild(i)->get_gameObject(), twins, copiedRanges);
 }
 
 // A copy of a game object gets copies of its fakes, their records included.
 oe::Object* CloneCall(oe::Object* original)
 {
-    oe::Object* copy = s_RealClone(original);
-    if (KestromClassIsAssignableFrom(oe::GameObject::ManagedClass(), original->klass))
-        CopyScripts(static_cast<oe::GameObject*>(original), static_cast<oe::GameObject*>(copy));
-    const auto attached = s_Attached.find(static_cast<oe::GameObject*>(original));
-    if (attached != s_Attached.end())
-        for (oe::Component* fake : std::vector<oe::Component*>(attached->second))
+    if (!KestromClassIsAssignableFrom(oe::GameObject::ManagedClass(), original->klass))
+        return s_RealClone(original);
+    oe::Object* copy = nullptr;
+    {
+        const HiddenScriptFields hidden(static_cast<oe::GameObject*>(original));
+        copy = s_RealClone(original);
+    }
+    std::map<KestromObject*, KestromObject*> twins;
+    std::vector<std::pair<char*, char*>> copiedRanges;
+    CopyAttached(static_cast<oe::GameObject*>(original), static_cast<oe::GameObject*>(copy), twins, copiedRanges);
+    // References are pointer-sized and pointer-aligned within the copied fields.
+    for (const auto& [begin, end] : copiedRanges)
+        for (char* at = begin + (-reinterpret_cast<uintptr_t>(begin) & 7u); at + sizeof(void*) <= end;
+             at += sizeof(void*))
         {
-            auto* twin = static_cast<oe::Component*>(NewFake(fake->klass, static_cast<oe::GameObject*>(copy)));
-            FakeRecord record = s_Fakes[fake];
-            record.owner = static_cast<oe::GameObject*>(copy);
-            s_Fakes[twin] = record;
-            s_Attached[static_cast<oe::GameObject*>(copy)].push_back(twin);
+            KestromObject* value;
+            std::memcpy(&value, at, sizeof(value));
+            const auto twin = twins.find(value);
+            if (twin != twins.end())
+                std::memcpy(at, &twin->second, sizeof(value));
         }
     return copy;
 }
@@ -397,6 +489,73 @@ void SetColor(oe::SpriteRenderer* self, oe::Color* color)
     s_Fakes[self].color = *color;
 }
 
+void GetVelocity(oe::Rigidbody2D* self, oe::Vector2* value)
+{
+    *value = s_Fakes[self].velocity;
+}
+void SetVelocity(oe::Rigidbody2D* self, oe::Vector2* value)
+{
+    s_Fakes[self].velocity = *value;
+}
+float GetAngularVelocity(oe::Rigidbody2D* self)
+{
+    return s_Fakes[self].angularVelocity;
+}
+void SetAngularVelocity(oe::Rigidbody2D* self, float value)
+{
+    s_Fakes[self].angularVelocity = value;
+}
+void SetStartColor(oe::LineRenderer* self, oe::Color* value)
+{
+    s_Fakes[self].startColor = *value;
+}
+void SetEndColor(oe::LineRenderer* self, oe::Color* value)
+{
+    s_Fakes[self].endColor = *value;
+}
+ManagedArray<oe::Material*>* GetMaterials(oe::Renderer* self)
+{
+    const std::vector<KestromObject*>& materials = s_Fakes[self].materials;
+    ManagedArray<oe::Material*>* array = ManagedArray<oe::Material*>::New(materials.size());
+    for (size_t i = 0; i < materials.size(); ++i)
+        array->Elements()[i] = static_cast<oe::Material*>(materials[i]);
+    return array;
+}
+void SetMaterials(oe::Renderer* self, ManagedArray<oe::Material*>* value)
+{
+    std::vector<KestromObject*>& materials = s_Fakes[self].materials;
+    materials.assign(value->Elements(), value->Elements() + value->Length());
+    for (KestromObject* material : materials)
+        Keep(material);
+}
+// A renderer given no material array answers as the call did before it had a stand-in.
+oe::Material* GetOwnMaterial(oe::Renderer* self)
+{
+    const std::vector<KestromObject*>& materials = s_Fakes[self].materials;
+    if (materials.empty())
+        KestromThrowCorlib("MissingMethodException", "OrvixEngine.Renderer::get_material");
+    return static_cast<oe::Material*>(materials[0]);
+}
+int32_t PropertyToID(KestromString*)
+{
+    return 1;
+}
+void SetTextureScale(oe::Material* self, int32_t, oe::Vector2* scale)
+{
+    s_Fakes[self].textureScale = *scale;
+}
+oe::Camera* s_MainCamera = nullptr;
+oe::Camera* GetMainCamera()
+{
+    if (s_MainCamera == nullptr)
+        s_MainCamera = static_cast<oe::Camera*>(NewFake(oe::Camera::ManagedClass(), nullptr));
+    return s_MainCamera;
+}
+void ScreenToWorld(oe::Camera*, oe::Vector3* screen, oe::Vector3* world)
+{
+    *world = {screen->x / FakeComponents::kPixelsPerUnit, screen->y / FakeComponents::kPixelsPerUnit, screen->z};
+}
+
 template <class F> F Real(const char* name)
 {
     return reinterpret_cast<F>(const_cast<void*>(RuntimeLookupInternalCall(name)));
@@ -469,6 +628,19 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.Renderer::set_material", &SetMaterial),
         InternalCallOf("OrvixEngine.Renderer::set_sortingLayerID", &SetSortingLayer),
         InternalCallOf("OrvixEngine.Renderer::set_sortingOrder", &SetSortingOrder),
+        InternalCallOf("OrvixEngine.Rigidbody2D::INTERNAL_get_velocity", &GetVelocity),
+        InternalCallOf("OrvixEngine.Rigidbody2D::INTERNAL_set_velocity", &SetVelocity),
+        InternalCallOf("OrvixEngine.Rigidbody2D::get_angularVelocity", &GetAngularVelocity),
+        InternalCallOf("OrvixEngine.Rigidbody2D::set_angularVelocity", &SetAngularVelocity),
+        InternalCallOf("OrvixEngine.LineRenderer::INTERNAL_set_startColor", &SetStartColor),
+        InternalCallOf("OrvixEngine.LineRenderer::INTERNAL_set_endColor", &SetEndColor),
+        InternalCallOf("OrvixEngine.Renderer::get_materials", &GetMaterials),
+        InternalCallOf("OrvixEngine.Renderer::set_materials", &SetMaterials),
+        InternalCallOf("OrvixEngine.Renderer::get_material", &GetOwnMaterial),
+        InternalCallOf("OrvixEngine.Shader::PropertyToID", &PropertyToID),
+        InternalCallOf("OrvixEngine.Material::INTERNAL_CALL_SetTextureScaleImpl", &SetTextureScale),
+        InternalCallOf("OrvixEngine.Camera::get_main", &GetMainCamera),
+        InternalCallOf("OrvixEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint", &ScreenToWorld),
     };
     RegisterInternalCallTable(calls);
     InternalCallSlot::ForgetAllResolved();
@@ -478,6 +650,7 @@ FakeComponents::~FakeComponents()
 {
     s_Fakes.clear();
     s_Attached.clear();
+    s_MainCamera = nullptr;
     KestromFreeRoots(s_Kept);
     s_Kept = nullptr;
     s_KeptCount = s_KeptCapacity = 0;
@@ -495,6 +668,11 @@ oe::AudioClip* FakeComponents::NewClip(float length)
     auto* clip = static_cast<oe::AudioClip*>(NewFake(oe::AudioClip::ManagedClass(), nullptr));
     s_Fakes[clip].length = length;
     return clip;
+}
+
+oe::Material* FakeComponents::NewMaterial()
+{
+    return static_cast<oe::Material*>(NewFake(oe::Material::ManagedClass(), nullptr));
 }
 
 FakeRecord& FakeComponents::Of(const KestromObject* fake)

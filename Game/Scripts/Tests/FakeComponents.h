@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ManagedApi/AudioModule/AudioSource.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Material.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Sprite.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
@@ -51,7 +52,9 @@ struct FakeRecord
     float distance = 0.0f;
     float frequency = 0.0f;
     float dampingRatio = 0.0f;
-    // 2D bodies: mass and drags.
+    // 2D bodies: velocities, mass and drags.
+    OrvixEngine::Vector2 velocity{0, 0};
+    float angularVelocity = 0.0f;
     float mass = 1.0f;
     float drag = 0.0f;
     float angularDrag = 0.05f;
@@ -61,6 +64,11 @@ struct FakeRecord
     KestromObject* material = nullptr;
     int32_t sortingLayerID = 0;
     int32_t sortingOrder = 0;
+    // Line renderers: their colours and material array; materials: their main texture scale.
+    OrvixEngine::Color startColor{0, 0, 0, 0};
+    OrvixEngine::Color endColor{0, 0, 0, 0};
+    std::vector<KestromObject*> materials;
+    OrvixEngine::Vector2 textureScale{1, 1};
 };
 
 class FakeComponents
@@ -77,6 +85,9 @@ public:
     // A sprite whose bounds are width x height about its centre.
     static OrvixEngine::Sprite* NewSprite(float width, float height);
     static OrvixEngine::AudioClip* NewClip(float length);
+    static OrvixEngine::Material* NewMaterial();
+    // The main camera, made on first use: ten pixels to a unit, screen origin at the world's.
+    static constexpr float kPixelsPerUnit = 10.0f;
     static FakeRecord& Of(const KestromObject* fake);
     static bool IsFake(const KestromObject* object);
     // The fakes of the class (or derived) on the game object, in the order they were added.

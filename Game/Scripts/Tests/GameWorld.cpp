@@ -8,7 +8,7 @@
 void GameWorld::SetUp()
 {
     GameImage();
-    StartWithEngineClasses(kGameImage);
+    StartWithEngineClasses(kGameImage, m_MoreClasses);
 }
 
 void GameWorld::TearDown()

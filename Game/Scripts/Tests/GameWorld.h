@@ -17,4 +17,6 @@ protected:
     void RunFrame();
 
     int32_t m_Frame = 0;
+    // More native classes for the world to register (set before SetUp).
+    void (*m_MoreClasses)() = nullptr;
 };

@@ -26,9 +26,10 @@ void PieceWorld::SetUp()
 
 void PieceWorld::TearDown()
 {
+    // The world's last frame may still start a shape, which reads the catalogue: clear it after.
+    GameWorld::TearDown();
     ShapeCatalog::ClearInstance();
     ProfileTable::ClearInstance();
-    GameWorld::TearDown();
     m_Fakes.reset();
     m_Resources.reset();
 }

@@ -30,6 +30,14 @@ ManagedArray<RaycastHit2D>* RayIntersectionAll2D(Ray ray, float distance, int32_
 {
     return Physics2D::GetRayIntersectionAll(ray, distance, layerMask);
 }
+int32_t RayIntersectionInto2D(Ray ray, ManagedArray<RaycastHit2D>* hits, float distance, int32_t layerMask)
+{
+    return Physics2D::GetRayIntersectionNonAlloc(ray, hits, distance, layerMask);
+}
+int32_t RaycastInto3D(Ray ray, ManagedArray<RaycastHit>* hits, float maxDistance, int32_t layerMask)
+{
+    return Physics::RaycastNonAlloc(ray, hits, maxDistance, layerMask);
+}
 } // namespace
 
 KestromClass* PhysicsQueryCache::ManagedClass()
@@ -63,8 +71,8 @@ PhysicsQueryCache* PhysicsQueryCache::GetInstance()
     return instance;
 }
 
-// The buffered forms stay empty: the API's queries hand back new arrays only, and a raycaster with
-// a hit limit then finds nothing rather than pretending to cast.
+// Each buffered form is bound on its own: a build may answer the queries that make new arrays and
+// not those that fill the caller's, and a raycaster with a hit limit then finds nothing.
 void PhysicsQueryCache::Construct()
 {
     const bool has3D = Physics::RayQueriesAvailable(), has2D = Physics2D::RayQueriesAvailable();
@@ -72,8 +80,8 @@ void PhysicsQueryCache::Construct()
     m_Raycast2D = has2D ? &Raycast2D : nullptr;
     m_RaycastAll3D = has3D ? &RaycastAll3D : nullptr;
     m_RayIntersectionAll2D = has2D ? &RayIntersectionAll2D : nullptr;
-    m_RayIntersectionInto2D = nullptr;
-    m_RaycastInto3D = nullptr;
+    m_RayIntersectionInto2D = Physics2D::BufferedRayQueriesAvailable() ? &RayIntersectionInto2D : nullptr;
+    m_RaycastInto3D = Physics::BufferedRayQueriesAvailable() ? &RaycastInto3D : nullptr;
 }
 
 KestromClass* ObjectDisposal::ManagedClass()

@@ -28,14 +28,15 @@ constexpr int32_t kEventBindingsCleared = 3;
 } // namespace
 
 Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Outputs(label), m_TargetingOutputs(label), m_Allocator(label), m_CallbackTargets(label),
-      m_ControllerPlayables(label), m_TrackedRenderers(label), m_ReportedParameterErrors(label), m_ControllerUser(this),
-      m_ClipUsers(this), m_Dependants(this), m_Playback(label)
+    : Behaviour(label, mode), m_Outputs(label), m_TargetingOutputs(label), m_Allocator(label), m_Scratch(label),
+      m_CallbackTargets(label), m_ControllerPlayables(label), m_TrackedRenderers(label),
+      m_ReportedParameterErrors(label), m_ControllerUser(this), m_ClipUsers(this), m_Dependants(this), m_Playback(label)
 {
 }
 
 Animator::~Animator()
 {
+    ReleaseHumanRecords();
     UnregisterTargetCallbacks();
     ReleaseAnimatorControllerBindings(m_ControllerBindings, m_Allocator);
     if (m_OwnSetBindings != nullptr)
@@ -265,6 +266,7 @@ void Animator::ClearBindings()
         return;
     Object::InvokeEventCallbacks(this, kEventBindingsCleared);
     ReleaseControllerBindings();
+    ReleaseHumanRecords();
     m_AvatarBindings = AnimatorAvatarBindings();
     for (const AnimatorOutputEntry& entry : m_Outputs)
         ForEachAnimationPlayable(AnimationPlayable::AsAnimation(entry.source),
@@ -300,6 +302,7 @@ void Animator::BuildBindings()
     m_AvatarBindings.rootPosition = root->GetPosition();
     m_AvatarBindings.rootRotation = root->GetRotation();
     m_AvatarBindings.rootScale = root->GetWorldScaleLossy();
+    CreateHumanRecords();
 
     if (!m_Graph.IsValid())
         CreatePlayableGraph();
@@ -353,6 +356,13 @@ void Animator::FillEvaluationConstant()
     constant.m_DefaultValues = m_ControllerBindings.defaults;
     constant.m_HasBoundValues = true;
     constant.m_HasRootMotion = GetApplyRootMotion() && m_SetBindings->m_AnimationSet->m_HasRootMotion;
+    if (m_Human.output != nullptr)
+    {
+        // The graph evaluates a human pose and the motion the body steps read.
+        constant.m_IsHuman = true;
+        constant.m_HasRootMotionNode = true;
+        constant.m_HumanMask = human::FullHumanPoseMask();
+    }
     const AnimatorControllerBindings& bindings = m_ControllerBindings;
     if (bindings.rootPositionIndex >= 0)
         constant.m_RootIndices.position = uint32_t(bindings.rootPositionIndex);

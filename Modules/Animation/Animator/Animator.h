@@ -9,6 +9,7 @@
 #include "Modules/Animation/Animator/AvatarPlayback.h"
 #include "Modules/Animation/Controller/AnimatorRecord.h"
 #include "Modules/Animation/Director/DirectorHandles.h"
+#include "Modules/Animation/Motivra/Memory/ScratchStack.h"
 #include "Modules/Animation/Playables/AnimationEvaluation.h"
 #include "Modules/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -24,6 +25,23 @@ class PlayableOutput;
 class RuntimeAnimatorController;
 struct AnimatorJob;
 struct MessageDescriptor;
+namespace motivra
+{
+struct AvatarConstant;
+struct AvatarInput;
+struct AvatarMemory;
+struct AvatarOutput;
+struct AvatarWorkspace;
+} // namespace motivra
+
+// A human avatar's records for the body steps, made with the bindings from the avatar constant.
+struct AnimatorHumanRecords
+{
+    motivra::AvatarInput* input = nullptr;
+    motivra::AvatarOutput* output = nullptr;
+    motivra::AvatarWorkspace* workspace = nullptr;
+    motivra::AvatarMemory* memory = nullptr;
+};
 
 enum AnimatorCullingMode : int32_t
 {
@@ -142,6 +160,13 @@ public:
     // reported before (or the code is no failure of a parameter).
     bool ReportParameterError(int32_t result, const char* name);
 
+    // A human avatar constant (not owned; it must outlive the animator's bindings). No avatar asset
+    // loads in this system, so only a caller that has one (the kernels' test humanoid) sets it; the
+    // bindings are rebuilt and the frame then runs the avatar body steps into the avatar output.
+    void SetHumanAvatar(const motivra::AvatarConstant* constant);
+    const motivra::AvatarOutput* GetHumanAvatarOutput() const { return m_Human.output; }
+    const motivra::AvatarMemory* GetHumanAvatarMemory() const { return m_Human.memory; }
+
     // The frame update: the two output processors and the step they share.
     static void PrepareStep(const dynamic_array<PlayableOutput*>& outputs);
     static void ProcessStep(const dynamic_array<PlayableOutput*>& outputs);
@@ -192,8 +217,17 @@ private:
     void EvaluateRootMotion(AnimatorJob& job);
     void EvaluateAnimation(AnimatorJob& job);
     void WriteValues();
+    // The avatar body steps (AnimatorHuman.cpp): the pivot motion after the root-motion pass, the
+    // goals, IK pass and skeleton pose after the animation pass.
+    bool CreateHumanRecords();
+    void ReleaseHumanRecords();
+    void RunHumanMotionStep(float deltaTime);
+    void RunHumanPoseSteps(float deltaTime);
     void FireAnimationEvents(AnimatorJob& job);
     bool FireStateMachineBehaviours(uint32_t messages);
+    // Whether a valid controller playable's controller asks for an IK pass on the layer.
+    bool WantsIKPass(int32_t layer) const;
+    void SendAnimatorIK(int32_t layer);
     void ApplyRootMotion(float deltaTime);
     void FinishUpdate(float deltaTime);
 
@@ -204,7 +238,11 @@ private:
     bool m_Visible = true;
     uint32_t m_Flags = 0;
     motivra::memory::MotivraAllocator m_Allocator;
+    // The temporaries of this animator's evaluation jobs, kept from frame to frame.
+    motivra::memory::ScratchStack m_Scratch;
     AnimatorAvatarBindings m_AvatarBindings;
+    const motivra::AvatarConstant* m_HumanAvatar = nullptr;
+    AnimatorHumanRecords m_Human;
     motivra::AnimationSetBindings* m_OwnSetBindings = nullptr;
     const motivra::AnimationSetBindings* m_SetBindings = nullptr;
     AnimatorControllerBindings m_ControllerBindings;

@@ -1,18 +1,19 @@
 // The animator's two frame steps. Numeric work (root motion, evaluation, writes per transform
 // hierarchy) runs as jobs; everything that can call scripts or change the scene runs on the main
 // thread in record order, with immediate destruction forbidden.
-#include <algorithm>
 #include <utility>
 
 #include "Modules/Animation/Animator/AnimationPlayableOutput.h"
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorTree.h"
+#include "Modules/Animation/Animator/AnimatorWriteGroups.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Controller/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Director/PlayableGraph.h"
 #include "Modules/Animation/Legacy/AnimationEventDispatch.h"
 #include "Modules/Animation/Motivra/Controller/Controller.h"
 #include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
+#include "Modules/Animation/Playables/EvaluationScratch.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Messages/MessageData.h"
@@ -40,11 +41,13 @@ struct AnimatorFrame
     static void Prepare(void* data, uint32_t index)
     {
         AnimatorJob& job = *(*static_cast<dynamic_array<AnimatorJob*>*>(data))[index];
+        EvaluationScratchScope scratch(job.animator->m_Scratch);
         job.animator->EvaluateRootMotion(job);
     }
     static void Evaluate(void* data, uint32_t index)
     {
         AnimatorJob& job = *(*static_cast<dynamic_array<AnimatorJob*>*>(data))[index];
+        EvaluationScratchScope scratch(job.animator->m_Scratch);
         job.animator->EvaluateAnimation(job);
     }
     struct Group
@@ -67,6 +70,23 @@ struct AnimatorFrame
     }
     static void Collect(const dynamic_array<PlayableOutput*>& outputs, bool prepare, bool forced, float deltaTime,
                         dynamic_array<AnimatorJob>& storage, dynamic_array<AnimatorJob*>& jobs);
+    // Human animators hear "OnAnimatorIK" (and their behaviours OnStateIK) for each layer whose
+    // controller asks for an IK pass: layer by layer, in record order, on the main thread.
+    static void SendIKMessages(const dynamic_array<AnimatorJob*>& jobs)
+    {
+        int32_t layers = 0;
+        for (const AnimatorJob* job : jobs)
+            if (job->animator->m_Human.output != nullptr && job->animator->m_LayerCount > layers)
+                layers = job->animator->m_LayerCount;
+        DisallowImmediateDestroyScope noDestroy;
+        for (int32_t layer = 0; layer < layers; ++layer)
+            for (AnimatorJob* job : jobs)
+            {
+                Animator& animator = *job->animator;
+                if (animator.IsBound() && animator.m_Human.output != nullptr && animator.WantsIKPass(layer))
+                    animator.SendAnimatorIK(layer);
+            }
+    }
 };
 
 namespace
@@ -196,17 +216,26 @@ void Animator::UpdateAnimators(const dynamic_array<PlayableOutput*>& outputs, bo
         for (AnimatorJob* job : jobs)
             job->animator->m_AvatarBindings.writePending = true;
         // Records of one hierarchy side by side, so that one write job takes each hierarchy.
-        std::stable_sort(jobs.begin(), jobs.end(),
-                         [](const AnimatorJob* a, const AnimatorJob* b) { return a->hierarchy < b->hierarchy; });
+        dynamic_array<const TransformHierarchy*> hierarchies(kMemTempAlloc);
+        hierarchies.reserve(jobs.size());
+        for (const AnimatorJob* job : jobs)
+            hierarchies.push_back(job->hierarchy);
+        dynamic_array<uint32_t> order(kMemTempAlloc);
+        dynamic_array<AnimatorWriteGroup> runs(kMemTempAlloc);
+        GroupAnimatorRecordsByHierarchy(hierarchies.data(), uint32_t(jobs.size()), order, runs);
+        dynamic_array<AnimatorJob*> sorted(kMemTempAlloc);
+        sorted.reserve(jobs.size());
+        for (uint32_t index : order)
+            sorted.push_back(jobs[index]);
+        jobs.swap(sorted);
         dynamic_array<AnimatorFrame::Group> groups(kMemTempAlloc);
-        for (size_t i = 0; i < jobs.size(); ++i)
-            if (i == 0 || jobs[i]->hierarchy != jobs[i - 1]->hierarchy)
-                groups.push_back(AnimatorFrame::Group{&jobs[i], 1});
-            else
-                ++groups.back().count;
+        groups.reserve(runs.size());
+        for (const AnimatorWriteGroup& run : runs)
+            groups.push_back(AnimatorFrame::Group{&jobs[run.first], run.count});
         JobFence fence;
         ScheduleJobForEach(fence, &AnimatorFrame::Evaluate, &jobs, int32_t(jobs.size()));
         WaitForJobFence(fence);
+        AnimatorFrame::SendIKMessages(jobs);
         ScheduleJobForEach(fence, &AnimatorFrame::Write, &groups, int32_t(groups.size()));
         WaitForJobFence(fence);
         DisallowImmediateDestroyScope noDestroy;
@@ -245,10 +274,16 @@ void Animator::EvaluateRootMotion(AnimatorJob& job)
         RefreshStaleBindings(job);
         AnimationEvaluationInput input;
         input.m_LinearVelocityBlending = m_Stored.m_LinearVelocityBlending;
+        // The clips sample here for both passes, but the values are mixed in this pass only for the
+        // root transform's own bindings and the root motion; the animation pass mixes the rest.
+        const AnimatorControllerBindings& b = m_ControllerBindings;
+        input.m_WantsValues = b.rootPositionIndex >= 0 || b.rootRotationIndex >= 0 || b.rootScaleIndex >= 0 ||
+                              m_EvaluationConstant.m_HasRootMotion;
         for (const auto& entry : job.playables)
             if (entry.first > 0.0f)
                 entry.second->EvaluateRootMotion(m_EvaluationConstant, input, *m_EvaluationOutput);
     }
+    RunHumanMotionStep(job.deltaTime);
     if ((m_Flags & kFlagEventsRunning) == 0)
         for (const auto& entry : job.playables)
             entry.second->ProcessEvents(job.events, 1.0f);
@@ -272,7 +307,8 @@ void Animator::EvaluateAnimation(AnimatorJob& job)
     else
     {
         // Each playable into a temporary output, summed by weight from the defaults.
-        memory::MotivraAllocator temporary(kMemTempJobAlloc);
+        EvaluationTemporaries temporaries;
+        memory::Allocator& temporary = temporaries.Get();
         AnimationEvaluationOutput* part = CreateAnimationEvaluationOutput(m_EvaluationConstant, temporary);
         ValueArray& sum = *output->m_Values;
         for (const auto& entry : job.playables)
@@ -311,6 +347,7 @@ void Animator::EvaluateAnimation(AnimatorJob& job)
         }
         DestroyAnimationEvaluationOutput(part, temporary);
     }
+    RunHumanPoseSteps(job.deltaTime);
 }
 
 void Animator::WriteValues()

@@ -4,6 +4,7 @@
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Controller/AnimatorController.h"
+#include "Modules/Animation/Director/PlayableGraphManager.h"
 #include "Runtime/Objects/GameObjects/Component.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
@@ -24,4 +25,14 @@ void RegisterClipAuthoringClasses()
 const ObjectTypeInfo* GetAnimatorStandInType()
 {
     return Animator::GetClassTypeRecord();
+}
+
+void StepAnimatorFrame(float deltaTime)
+{
+    PlayableGraphManager& manager = *GetPlayableGraphManager();
+    manager.ProcessCommands();
+    manager.UpdateFrameTimes(1.0f, deltaTime, deltaTime);
+    manager.UpdatePhase(kPlayablePhaseAfterDelayedCalls);
+    for (int32_t phase = kPlayablePhaseAfterScripts; phase <= kPlayablePhaseAfterLateUpdate; ++phase)
+        manager.RunOutputProcessors(phase);
 }

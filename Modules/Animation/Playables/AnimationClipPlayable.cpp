@@ -4,6 +4,7 @@
 #include "Modules/Animation/Motivra/Controller/ValueBindings.h"
 #include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
 #include "Modules/Animation/Playables/AnimationPlayable.h"
+#include "Modules/Animation/Playables/EvaluationScratch.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 
 #include <cmath>
@@ -158,8 +159,7 @@ void AnimationClipPlayable::WriteValues(const AnimationEvaluationConstant& const
 }
 
 void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant,
-                                               const AnimationEvaluationInput& input,
-                                               AnimationEvaluationOutput& output)
+                                               const AnimationEvaluationInput& input, AnimationEvaluationOutput& output)
 {
     output.m_HasRootMotion = output.m_HasRootMotion || m_HasRootMotionCurves;
     const bool wantsValues = constant.m_HasBoundValues || input.m_WantsValues;
@@ -175,7 +175,8 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
     const ClipMotionInput motionInput = MakeMotionInput(constant);
     const bool needsMotion = constant.m_HasRootMotion || constant.m_IsHuman;
     // The previous time's values live for this pass only.
-    memory::MotivraAllocator temporary(kMemTempJobAlloc);
+    EvaluationTemporaries temporaries;
+    memory::Allocator& temporary = temporaries.Get();
     ClipOutput* previous = nullptr;
     if (needsMotion)
     {

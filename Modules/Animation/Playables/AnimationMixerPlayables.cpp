@@ -1,4 +1,5 @@
 #include "Modules/Animation/Playables/AnimationMixerPlayables.h"
+#include "Modules/Animation/Playables/EvaluationScratch.h"
 
 #include "Modules/Animation/Director/PlayableConnections.h"
 #include "Modules/Animation/Motivra/Clip/MotionOps.h"
@@ -24,7 +25,8 @@ struct WeightedInput
 // The temporary records of one pass, from the job's temporary memory, released at its end.
 struct PassScratch
 {
-    memory::MotivraAllocator allocator{kMemTempJobAlloc};
+    EvaluationTemporaries temporaries;
+    memory::Allocator& allocator = temporaries.Get();
     ValueArrayWeight* weights = nullptr;
     AnimationEvaluationOutput* output = nullptr;
 
@@ -442,7 +444,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
         ResetMotionOutput(*output.m_Motion);
     if (!RootPass && output.m_Pose != nullptr)
         human::ResetHumanPose(*output.m_Pose);
-    memory::MotivraAllocator temporary(kMemTempJobAlloc);
+    EvaluationTemporaries temporaries;
+    memory::Allocator& temporary = temporaries.Get();
     ValueArray* below = constant.Layout() == nullptr ? nullptr : CreateValueArray(*constant.Layout(), temporary);
     for (int32_t i = 0; i < GetInputCount() && i < GetLayerCount(); ++i)
     {

@@ -3,6 +3,8 @@
 // defined here as the physics module's assembly declares them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "Modules/Physics/PhysicsModuleInterface.h"
@@ -150,6 +152,31 @@ TEST_F(PhysicsScriptingTest, RaycastAllChecksAndNormalisesTheDirection)
     EXPECT_FALSE(
         Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(Vector3f(0, 0, 0), Vector3f(0, 0, 0), 100.0f, -1, 0));
     EXPECT_TRUE(Physics_CUSTOM_INTERNAL_CALL_Internal_RaycastTest(Vector3f(0, 0, 0), Vector3f(0, 0, 9), 100.0f, -1, 0));
+}
+
+// The buffered form writes at most the array's length and leaves the rest as it was.
+TEST_F(PhysicsScriptingTest, TheBufferedRaycastFillsAtMostTheCallersArray)
+{
+    for (float z : {5.0f, 9.0f, 13.0f})
+        m_Scene->NewBody("ahead", Vector3f(0, 0, z));
+    ScriptingClassPtr hitClass = GetPhysicsScriptingClasses().raycastHit;
+    ASSERT_NE(nullptr, hitClass);
+    for (uint32_t capacity : {0u, 1u, 2u, 4u})
+    {
+        ScriptingArrayPtr results = CreateScriptingArray(hitClass, sizeof(RaycastHit), capacity);
+        const int32_t count = Physics_CUSTOM_INTERNAL_CALL_RaycastNonAlloc(Vector3f(0, 0, 0), Vector3f(0, 0, 2),
+                                                                           results, 100.0f, -1, 0);
+        EXPECT_EQ(int32_t(std::min(capacity, 3u)), count) << capacity;
+        for (uint32_t i = 0; i < uint32_t(count); ++i)
+            EXPECT_NE(nullptr, HitAt(results, i).m_Collider) << capacity << " slot " << i;
+        for (uint32_t i = uint32_t(count); i < capacity; ++i)
+            EXPECT_EQ(nullptr, HitAt(results, i).m_Collider) << capacity << " slot " << i;
+    }
+    EXPECT_EQ(0, Physics_CUSTOM_INTERNAL_CALL_RaycastNonAlloc(Vector3f(0, 0, 0), Vector3f(0, 0, 2), nullptr, 100.0f,
+                                                              -1, 0));
+    ScriptingArrayPtr one = CreateScriptingArray(hitClass, sizeof(RaycastHit), 1);
+    EXPECT_EQ(0, Physics_CUSTOM_INTERNAL_CALL_RaycastNonAlloc(Vector3f(0, 0, 0), Vector3f(0, 0, 0), one, 100.0f, -1, 0))
+        << "no direction";
 }
 
 TEST_F(PhysicsScriptingTest, TheManagedCollisionIsSeenFromTheSideItIsDeliveredTo)

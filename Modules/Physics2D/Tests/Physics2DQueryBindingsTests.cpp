@@ -230,6 +230,8 @@ TEST_F(Physics2DQueryBindingsTest, CallsAreRegisteredUnderTheirManagedNames)
          reinterpret_cast<const void*>(&Physics2D_CUSTOM_INTERNAL_CALL_Internal_RaycastNonAlloc)},
         {"OrvixEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionAll",
          reinterpret_cast<const void*>(&Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionAll)},
+        {"OrvixEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc",
+         reinterpret_cast<const void*>(&Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc)},
         {"OrvixEngine.Physics2D::INTERNAL_CALL_Internal_OverlapAreaAll",
          reinterpret_cast<const void*>(&Physics2D_CUSTOM_INTERNAL_CALL_Internal_OverlapAreaAll)},
     };
@@ -271,6 +273,7 @@ TEST_F(Physics2DQueryBindingsTest, EmptyResultsAreArraysOfLengthZero)
         }
         EXPECT_EQ(Physics2D_CUSTOM_INTERNAL_CALL_Internal_RaycastNonAlloc(&origin, &direction, kInf, &filter, nullptr),
                   0);
+        EXPECT_EQ(Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc(&ray, nullptr, kInf, -1), 0);
     }
 }
 
@@ -351,4 +354,35 @@ TEST_F(Physics2DQueryBindingsTest, CollisionMessagesHandScriptsACollision2DAndIt
     EXPECT_EQ(first.otherCollider, floor->GetInstanceID());
     EXPECT_NEAR(first.normal.y, 1.0f, 1e-6f);
     EXPECT_EQ(PhysicsManager2D::CreateCollision2D(nullptr), nullptr);
+}
+
+// Three boxes stacked at depths 3, -2 and 1 under a ray into the screen from depth -10: the ray meets
+// them at the distances 8, 11 and 13, the nearest depth first. A buffer takes the first of those,
+// as many as it holds, and nothing past the hits found.
+TEST_F(Physics2DQueryBindingsTest, BufferedRayIntersectionsKeepTheNearestThatFit)
+{
+    BoxCollider2D* back = Box("Back", Vector3f(0, 0, 3));
+    BoxCollider2D* front = Box("Front", Vector3f(0, 0, -2));
+    BoxCollider2D* middle = Box("Middle", Vector3f(0, 0, 1));
+    const Ray ray(Vector3f(0, 0, -10), Vector3f(0, 0, 1));
+    const struct
+    {
+        int32_t length;
+        int32_t written;
+    } cases[] = {{1, 1}, {2, 2}, {4, 3}};
+    const Object* nearestFirst[] = {front, middle, back};
+    const float distances[] = {8.0f, 11.0f, 13.0f};
+    for (const auto& c : cases)
+    {
+        ScriptingArrayPtr buffer = NewHitArray(c.length);
+        ASSERT_EQ(Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc(&ray, buffer, 20.0f, -1), c.written)
+            << "buffer of " << c.length;
+        for (int32_t i = 0; i < c.written; ++i)
+        {
+            EXPECT_EQ(ColliderOf(HitAt(buffer, uint32_t(i))), nearestFirst[i]) << c.length << ", hit " << i;
+            EXPECT_NEAR(HitAt(buffer, uint32_t(i)).distance, distances[i], 1e-4f);
+        }
+        for (int32_t i = c.written; i < c.length; ++i)
+            EXPECT_EQ(HitAt(buffer, uint32_t(i)).m_Collider, nullptr) << "untouched past the hits";
+    }
 }

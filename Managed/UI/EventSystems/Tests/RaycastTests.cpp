@@ -7,6 +7,9 @@
 #include "Managed/UI/EventSystems/PhysicsRaycaster.h"
 #include "Managed/UI/EventSystems/Tests/UIWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+#include "Runtime/Mono/ManagedApi/Physics2DModule/Physics2D.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 
 namespace UITest
 {
@@ -36,6 +39,40 @@ ManagedArray<RaycastHit>* FakeRaycastAll(Ray, float, int32_t)
     return hits;
 }
 
+using OrvixEngine::Collider2D;
+using OrvixEngine::RaycastHit2D;
+
+// The 2D world's answer along the ray, nearest first as the engine orders it.
+std::vector<GameObject*> s_Hits2D;
+// The arrays the buffered 2D query was handed, one per call.
+std::vector<ManagedArray<RaycastHit2D>*> s_Buffers2D;
+
+Collider2D* Collider2DOn(GameObject* gameObject)
+{
+    auto* collider = static_cast<Collider2D*>(KestromAllocateObject(Collider2D::ManagedClass()));
+    collider->m_CachedPointer = static_cast<::Object*>(gameObject->get_transform()->GetNativePointer());
+    return collider;
+}
+
+// Writes the first hits of the answer that fit, as the engine's buffered ray intersection does.
+int32_t FakeRayIntersectionInto2D(Ray, ManagedArray<RaycastHit2D>* hits, float, int32_t)
+{
+    s_Buffers2D.push_back(hits);
+    const size_t count = std::min(s_Hits2D.size(), size_t(hits->Length()));
+    for (size_t i = 0; i < count; ++i)
+    {
+        hits->Elements()[i] = RaycastHit2D{};
+        hits->Elements()[i].m_Point = Vector2{0.0f, float(i)};
+        hits->Elements()[i].m_Collider = Collider2DOn(s_Hits2D[i]);
+    }
+    return int32_t(count);
+}
+
+ManagedArray<RaycastHit2D>* FakeRayIntersectionAll2D(Ray, float, int32_t)
+{
+    return ManagedArray<RaycastHit2D>::New(0);
+}
+
 class RaycastTest : public UIWorld
 {
 protected:
@@ -49,13 +86,24 @@ protected:
     void TearDown() override
     {
         m_Queries->m_RaycastAll3D = m_Saved.m_RaycastAll3D;
+        m_Queries->m_RayIntersectionAll2D = m_Saved.m_RayIntersectionAll2D;
+        m_Queries->m_RayIntersectionInto2D = m_Saved.m_RayIntersectionInto2D;
         s_Hits.clear();
+        s_Hits2D.clear();
+        s_Buffers2D.clear();
         UIWorld::TearDown();
     }
     PhysicsRaycaster* NewPhysicsRaycaster(Camera* camera)
     {
         auto* raycaster = Add<PhysicsRaycaster>(camera->get_gameObject());
         raycaster->m_EventCamera = camera;
+        return raycaster;
+    }
+    Physics2DRaycaster* NewPhysics2DRaycaster(Camera* camera, int32_t maxHits)
+    {
+        auto* raycaster = Add<Physics2DRaycaster>(camera->get_gameObject());
+        raycaster->m_EventCamera = camera;
+        raycaster->set_maxHits(maxHits);
         return raycaster;
     }
     PhysicsQueryCache* m_Queries = nullptr;
@@ -108,7 +156,129 @@ TEST_F(RaycastTest, ACacheOverAbsentModulesIsEmpty)
     EXPECT_EQ(fresh.m_RaycastAll3D, nullptr);
     EXPECT_EQ(fresh.m_Raycast2D, nullptr);
     EXPECT_EQ(fresh.m_RayIntersectionAll2D, nullptr);
+    EXPECT_EQ(fresh.m_RayIntersectionInto2D, nullptr);
+    EXPECT_EQ(fresh.m_RaycastInto3D, nullptr);
     EXPECT_EQ(PhysicsQueryCache::GetInstance(), PhysicsQueryCache::GetInstance());
+}
+
+// Stands in for one buffered engine call while a test runs, and takes it away again.
+class ScopedInternalCall
+{
+public:
+    explicit ScopedInternalCall(InternalCallEntry call) : m_Name(call.name)
+    {
+        RegisterInternalCall(call.name, call.function);
+        InternalCallSlot::ForgetAllResolved();
+    }
+    ~ScopedInternalCall()
+    {
+        RegisterInternalCall(m_Name, nullptr);
+        InternalCallSlot::ForgetAllResolved();
+    }
+
+private:
+    const char* m_Name;
+};
+
+int32_t s_EngineCalls = 0;
+int32_t EngineRayIntersectionInto2D(const Ray*, KestromArray*, float, int32_t)
+{
+    ++s_EngineCalls;
+    return 2;
+}
+int32_t EngineRaycastInto3D(const Vector3*, const Vector3*, KestromArray*, float, int32_t, int32_t)
+{
+    ++s_EngineCalls;
+    return 1;
+}
+
+// A module that answers the buffered queries alone fills those entries alone: each entry follows
+// its own call.
+TEST_F(RaycastTest, EachBufferedEntryIsBoundWhereItsCallExists)
+{
+    const struct
+    {
+        InternalCallEntry call;
+        bool into2D, into3D;
+        int32_t count;
+    } cases[] = {
+        {InternalCallOf("OrvixEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc",
+                        &EngineRayIntersectionInto2D),
+         true, false, 2},
+        {InternalCallOf("OrvixEngine.Physics::INTERNAL_CALL_RaycastNonAlloc", &EngineRaycastInto3D), false, true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        const ScopedInternalCall call(c.call);
+        PhysicsQueryCache fresh{};
+        fresh.Construct();
+        EXPECT_EQ(fresh.m_RayIntersectionAll2D, nullptr) << c.call.name;
+        EXPECT_EQ(fresh.m_RaycastAll3D, nullptr) << c.call.name;
+        ASSERT_EQ(fresh.m_RayIntersectionInto2D != nullptr, c.into2D) << c.call.name;
+        ASSERT_EQ(fresh.m_RaycastInto3D != nullptr, c.into3D) << c.call.name;
+        s_EngineCalls = 0;
+        const int32_t count = c.into2D
+                                  ? fresh.m_RayIntersectionInto2D(Ray{}, ManagedArray<RaycastHit2D>::New(2), 5.0f, -1)
+                                  : fresh.m_RaycastInto3D(Ray{}, ManagedArray<RaycastHit>::New(2), 5.0f, -1);
+        EXPECT_EQ(count, c.count) << c.call.name;
+        EXPECT_EQ(s_EngineCalls, 1) << c.call.name;
+    }
+    PhysicsQueryCache fresh{};
+    fresh.Construct();
+    EXPECT_EQ(fresh.m_RayIntersectionInto2D, nullptr) << "gone with its call";
+}
+
+// Three overlapping colliders on the ray: a limit of 1, then 2, takes that many, nearest first, into
+// one buffer per limit that the following casts reuse.
+TEST_F(RaycastTest, ALimited2DCastTakesTheNearestHitsIntoItsOwnBuffer)
+{
+    GameObject* front = NewObject("Front");
+    GameObject* middle = NewObject("Middle");
+    s_Hits2D = {front, middle, NewObject("Back")};
+    m_Queries->m_RayIntersectionInto2D = &FakeRayIntersectionInto2D;
+    m_Queries->m_RayIntersectionAll2D = &FakeRayIntersectionAll2D;
+    Physics2DRaycaster* raycaster = NewPhysics2DRaycaster(NewCamera("Camera", 0), 1);
+    PointerEventInfo* data = PointerEventInfo::New(nullptr);
+    auto* results = ManagedValueList<RaycastResult>::New(4);
+    const struct
+    {
+        int32_t limit;
+        std::vector<GameObject*> expected;
+    } cases[] = {{1, {front}}, {2, {front, middle}}};
+    for (const auto& c : cases)
+    {
+        raycaster->set_maxHits(c.limit);
+        s_Buffers2D.clear();
+        for (int32_t cast = 0; cast < 2; ++cast)
+        {
+            results->Clear();
+            raycaster->Raycast(data, results);
+            ASSERT_EQ(results->get_Count(), int32_t(c.expected.size())) << "limit " << c.limit;
+            for (size_t i = 0; i < c.expected.size(); ++i)
+            {
+                EXPECT_EQ(results->_items->Elements()[i].m_GameObject, c.expected[i]) << c.limit << ", hit " << i;
+                EXPECT_EQ(results->_items->Elements()[i].index, float(i));
+            }
+        }
+        ASSERT_EQ(s_Buffers2D.size(), 2u);
+        EXPECT_EQ(s_Buffers2D[0], s_Buffers2D[1]) << "limit " << c.limit << ": no new array per cast";
+        EXPECT_EQ(s_Buffers2D[0]->Length(), uint64_t(c.limit));
+        EXPECT_EQ(raycaster->m_HitBufferSize, c.limit);
+    }
+}
+
+// A limited cast needs the buffered query: the query that makes new arrays does not stand in for
+// it, and without it nothing is found and no buffer made.
+TEST_F(RaycastTest, ALimited2DCastWithoutTheBufferedQueryFindsNothing)
+{
+    s_Hits2D = {NewObject("Front"), NewObject("Back")};
+    m_Queries->m_RayIntersectionInto2D = nullptr;
+    m_Queries->m_RayIntersectionAll2D = &FakeRayIntersectionAll2D;
+    Physics2DRaycaster* raycaster = NewPhysics2DRaycaster(NewCamera("Camera", 0), 2);
+    auto* results = ManagedValueList<RaycastResult>::New(4);
+    raycaster->Raycast(PointerEventInfo::New(nullptr), results);
+    EXPECT_EQ(results->get_Count(), 0);
+    EXPECT_EQ(raycaster->m_HitBufferSize, 0);
 }
 
 typedef UIWorld HitOrderTest;

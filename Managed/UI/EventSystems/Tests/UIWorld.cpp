@@ -5,9 +5,11 @@
 #include <map>
 #include <stdexcept>
 
+#include "Managed/UI/EventSystems/Receivers.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"

@@ -8,19 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Authoring/ClipAuthoring.h"
+#include "Modules/Animation/Authoring/ClipClassesWorld.h"
 #include "Modules/Animation/Authoring/ControllerAssetAuthoring.h"
 #include "Modules/Animation/Clip/AnimationClip.h"
 #include "Modules/Animation/Controller/AnimatorController.h"
 #include "Modules/Animation/Controller/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Director/PlayableGraph.h"
 #include "Modules/Animation/Director/PlayableGraphManager.h"
+#include "Modules/Animation/Module/GenericAnimationBindingCache.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Mono/Scripts/MonoScriptCache.h"
 #include "Runtime/Mono/TestSupport/ScriptLifecycleWorld.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Serialize/Transfer/TestSupport/TransferTestSupport.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromThunks.h"
@@ -55,6 +62,10 @@ void MachineEnterWithPlayable(KestromObject* self, KestromObject*, int32_t path,
     s_Calls.push_back(Id(self) + " machine+playable " + std::to_string(path) +
                       (playable == s_ExpectedPlayable ? " own playable" : " other playable"));
 }
+void Ping(KestromObject*)
+{
+    s_Calls.push_back("ping");
+}
 void ResettingAwake(KestromObject*)
 {
     if (s_ResetDuringAwake != nullptr)
@@ -69,6 +80,7 @@ struct BehaviourClasses
     KestromClass* shared;   // as plain, marked shared between animators
     KestromClass* resetter; // Awake resets the animator
     KestromClass* sharedAttribute;
+    KestromClass* pinger; // a script of the animated game object; "Ping" is a clip event
 };
 
 const BehaviourClasses& Classes()
@@ -111,6 +123,8 @@ const BehaviourClasses& Classes()
         c->shared->attributes.push_back(c->sharedAttribute);
         c->resetter = behaviour("Resetter");
         KestromAddMethod(c->resetter, "Awake", voidType, {}, 0, KestromInstanceThunk<&ResettingAwake>);
+        c->pinger = KestromDefineClass(game, "Game", "Pinger", life.monoBehaviour);
+        KestromAddMethod(c->pinger, "Ping", voidType, {}, 0, KestromInstanceThunk<&Ping>);
         return c;
     }();
     return *classes;
@@ -132,6 +146,14 @@ void RegisterControllerClasses()
     RegisterAnimatorControllerClass();
 }
 
+// With the animator and the renderer base its culling looks for.
+void RegisterAnimatorWorldClasses()
+{
+    RegisterControllerClasses();
+    RegisterRendererClass();
+    RegisterAnimatorClass();
+}
+
 class AnimatorControllerBehaviourTest : public ::testing::Test
 {
 protected:
@@ -140,7 +162,7 @@ protected:
         Classes();
         s_Calls.clear();
         s_ResetDuringAwake = nullptr;
-        m_World.Start(&RegisterControllerClasses);
+        m_World.Start(Registration());
         {
             // The animation list is built on first use and names classes this world lacks.
             LogCapture quiet;
@@ -159,6 +181,8 @@ protected:
         m_World.Stop();
         m_Log.reset();
     }
+
+    virtual void (*Registration())() { return &RegisterControllerClasses; }
 
     // A state-machine behaviour asset (no game object) whose cache has the animator slots filled, as
     // the animator's registration of their names does.
@@ -181,13 +205,13 @@ protected:
     // The two-state controller (states "Base.A" and "Base.B") with these behaviours and ranges.
     AnimatorController* MakeController(std::vector<MonoBehaviour*> behaviours,
                                        std::vector<std::pair<StateKey, StateRange>> ranges,
-                                       std::vector<uint32_t> indices)
+                                       std::vector<uint32_t> indices, std::vector<AnimationClip*> clips = {})
     {
         AnimatorController* controller = static_cast<AnimatorController*>(
             Object::Produce(AnimatorController::GetClassTypeRecord(), AnimatorController::GetClassTypeRecord(), 0,
                             kMemBaseObject, kCreateObjectDefault));
         std::string error;
-        EXPECT_TRUE(AuthorAnimatorController(TwoStateExampleController(0.5f), {}, *controller, &error)) << error;
+        EXPECT_TRUE(AuthorAnimatorController(TwoStateExampleController(0.5f), clips, *controller, &error)) << error;
         for (MonoBehaviour* behaviour : behaviours)
             controller->GetBehavioursForEditing().push_back(PPtr<MonoBehaviour>(behaviour));
         StateMachineBehaviourVectorDescription& description = controller->GetBehaviourDescriptionForEditing();
@@ -313,4 +337,104 @@ TEST_F(AnimatorControllerBehaviourTest, ResetDuringAwakeLeavesThePlayableNotVali
     EXPECT_EQ(playable->GetFloat(ControllerNameHash("Rate"), rate), kParameterControllerNotValid);
 }
 
+// The animator in the script world: its game object carries a script whose "Ping" a clip event names.
+class AnimatorCullingScriptTest : public AnimatorControllerBehaviourTest
+{
+protected:
+    void (*Registration())() override { return &RegisterAnimatorWorldClasses; }
+    void SetUp() override
+    {
+        AnimatorControllerBehaviourTest::SetUp();
+        SetGenericAnimationBindingCache(&m_Cache);
+    }
+    void TearDown() override
+    {
+        SetGenericAnimationBindingCache(nullptr);
+        AnimatorControllerBehaviourTest::TearDown();
+    }
+
+    // A looping second moving "child" along x from 0 to 1, with the event "Ping" at 0.05 s.
+    static AnimationClip* PingingClip()
+    {
+        AuthoredClip authored;
+        authored.loop = true;
+        for (const char* axis : {"m_LocalPosition.x", "m_LocalPosition.y", "m_LocalPosition.z"})
+        {
+            AuthoredCurve curve;
+            curve.path = "child";
+            curve.type = Transform::GetClassTypeRecord();
+            curve.attribute = axis;
+            const float slope = axis[16] == 'x' ? 1.0f : 0.0f;
+            curve.keys = {{0.0f, 0.0f, slope, slope}, {1.0f, slope, slope, slope}};
+            authored.curves.push_back(curve);
+        }
+        AnimationEvent ping;
+        ping.time = 0.05f;
+        ping.functionName = "Ping";
+        authored.events.push_back(ping);
+        AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassTypeRecord(),
+                                                                          AnimationClip::GetClassTypeRecord(), 0,
+                                                                          kMemBaseObject, kCreateObjectDefault));
+        std::string error;
+        EXPECT_TRUE(AuthorAnimationClip(authored, *clip, &error)) << error;
+        return clip;
+    }
+
+    GenericAnimationBindingCache m_Cache;
+};
+
+// Culling transform writes leaves out only the writes: with no renderer to show it the animator is
+// invisible, yet its prepare step runs, so the state's behaviour hears OnStateEnter and the clip's
+// event reaches the game object's script, while the animated child stays where it was.
+TEST_F(AnimatorCullingScriptTest, AnInvisibleCullTransformWritesAnimatorStillFiresEventsAndBehaviours)
+{
+    for (const int32_t culling : {kAnimatorAlwaysAnimate, kAnimatorCullTransformWrites})
+    {
+        SCOPED_TRACE(culling);
+        s_Calls.clear();
+        MonoBehaviour* pinger = m_World.NewBehaviour(Classes().pinger);
+        GameObject& owner = pinger->GetGameObject();
+        GameObject* child =
+            static_cast<GameObject*>(Object::Produce(GameObject::GetClassTypeRecord(), GameObject::GetClassTypeRecord(),
+                                                     0, kMemBaseObject, kCreateObjectDefault));
+        child->SetDefaultValues();
+        child->SetName("child");
+        Transform* childTransform = static_cast<Transform*>(Object::Produce(
+            Transform::GetClassTypeRecord(), Transform::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        child->AddComponentInternal(childTransform);
+        childTransform->SetParent(static_cast<Transform*>(owner.GetTransformComponent()));
+        child->Activate();
+
+        const StateKey a{ControllerNameHash("Base.A"), 0};
+        AnimatorController* controller =
+            MakeController({NewBehaviour(Classes().plain, 1)}, {{a, {0, 1}}}, {0}, {PingingClip(), PingingClip()});
+        controller->AwakeAfterLoad(0);
+        Animator* animator = static_cast<Animator*>(Object::Produce(
+            Animator::GetClassTypeRecord(), Animator::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        animator->SetDefaultValues();
+        animator->GetStoredFields().m_Controller.m_InstanceID = controller->GetInstanceID();
+        owner.AddComponentInternal(animator);
+        animator->AwakeAfterLoad(0);
+        animator->SetCullingMode(culling);
+        EXPECT_EQ(animator->IsVisible(), culling == kAnimatorAlwaysAnimate);
+
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            StepAnimatorFrame(0.1f);
+            s_Calls.push_back("frame");
+        }
+        // The event fires first (0.05 s is in the first frame), then the behaviours; A is entered once.
+        EXPECT_EQ(s_Calls, (std::vector<std::string>{"ping", "1 enter " + kA + " layer 0", "frame", "frame"}));
+        const float x = childTransform->GetLocalPosition().x;
+        if (culling == kAnimatorAlwaysAnimate)
+        {
+            EXPECT_NEAR(x, 0.2f, 1e-5f);
+        }
+        else
+        {
+            EXPECT_EQ(x, 0.0f) << "writes culled";
+        }
+        DestroyObjectImmediate(&owner, false);
+    }
+}
 } // namespace

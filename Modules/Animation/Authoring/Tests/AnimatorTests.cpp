@@ -11,6 +11,7 @@
 #include "Modules/Animation/Animator/AnimationPlayableOutput.h"
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Animator/AnimatorScriptCalls.h"
+#include "Modules/Animation/Animator/AnimatorWriteGroups.h"
 #include "Modules/Animation/Authoring/ClipAuthoring.h"
 #include "Modules/Animation/Authoring/ClipClassesWorld.h"
 #include "Modules/Animation/Authoring/ControllerAssetAuthoring.h"
@@ -20,6 +21,11 @@
 #include "Modules/Animation/Director/PlayableGraph.h"
 #include "Modules/Animation/Director/PlayableGraphManager.h"
 #include "Modules/Animation/Module/GenericAnimationBindingCache.h"
+#include "Modules/Animation/Motivra/Controller/AvatarRecords.h"
+#include "Modules/Animation/Motivra/Controller/ControllerMemory.h"
+#include "Modules/Animation/Motivra/Human/HumanToSkeleton.h"
+#include "Modules/Animation/Motivra/Skeleton/SkeletonSpace.h"
+#include "Modules/Animation/Motivra/TestSupport/TestHumanoid.h"
 #include "Modules/Animation/Motivra/Values/GraphPlugNames.h"
 #include "Modules/Animation/Motivra/Values/ValueArrayOps.h"
 #include "Modules/Animation/Playables/AnimationMixerPlayables.h"
@@ -148,15 +154,7 @@ protected:
 
     // One frame in the order a playing player runs it: the graphs of phase 3 advance, then the
     // animators' prepare and process steps (registered in phases 2 and 5 while nothing plays).
-    void Step(float deltaTime)
-    {
-        PlayableGraphManager& manager = *GetPlayableGraphManager();
-        manager.ProcessCommands();
-        manager.UpdateFrameTimes(1.0f, deltaTime, deltaTime);
-        manager.UpdatePhase(kPlayablePhaseAfterDelayedCalls);
-        for (int32_t phase = kPlayablePhaseAfterScripts; phase <= kPlayablePhaseAfterLateUpdate; ++phase)
-            manager.RunOutputProcessors(phase);
-    }
+    void Step(float deltaTime) { StepAnimatorFrame(deltaTime); }
 
     std::unique_ptr<GameObjectWorld> m_World;
     GenericAnimationBindingCache m_Cache;
@@ -438,6 +436,64 @@ TEST_F(AnimatorMoveTest, AnOnAnimatorMoveReceiverStopsSelfMovement)
     s_MoveReceivers = false;
 }
 
+// A world whose transforms hear "OnAnimatorIK"; each send records its layer.
+class AnimatorIKTest : public AnimatorTest
+{
+protected:
+    static inline std::vector<int32_t> s_Layers;
+
+    std::unique_ptr<GameObjectWorld> MakeWorld() override
+    {
+        s_Layers.clear();
+        return std::make_unique<GameObjectWorld>(
+            // Every message the frame sends is registered, so none keeps the number an earlier world gave it.
+            std::initializer_list<MessageDescriptor*>{&kDidModifyAnimatorControllerMessage, &kAnimatorMoveMessage,
+                                                      &kAnimatorMoveBuiltinMessage, &kAnimatorIKMessage},
+            []
+            {
+                GetMessageDispatchTable().RegisterMessageCallback(
+                    Transform::GetClassTypeRecord(), kAnimatorIKMessage,
+                    [](Object*, int32_t, MessageData& data) { s_Layers.push_back(data.GetData<int32_t>()); },
+                    &PseudoTypes::Int);
+            },
+            &RegisterClipAuthoringClasses);
+    }
+};
+
+// A human animator hears "OnAnimatorIK" once a frame for each layer whose controller asks for an IK
+// pass, with the layer's index; a generic one, or a layer without the pass, hears nothing.
+TEST_F(AnimatorIKTest, HumanAnimatorsHearOnAnimatorIKForLayersWithAnIKPass)
+{
+    motivra::testing::TestHumanoid humanoid;
+    motivra::memory::MotivraAllocator allocator(kMemAnimation);
+    motivra::AvatarConstant* constant =
+        motivra::CreateAvatarConstant(&humanoid.GetSkeleton(), &humanoid.DefaultPose(), &humanoid.DefaultPose(),
+                                      &humanoid.Human(), nullptr, -1, motivra::xform::Identity(), allocator);
+    ASSERT_NE(constant, nullptr);
+    const struct
+    {
+        const char* what;
+        bool human, ikPass;
+        size_t sends;
+    } cases[] = {{"human, IK pass", true, true, 3}, {"human, no IK pass", true, false, 0}, {"generic", false, true, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_Layers.clear();
+        AnimatorController* controller = Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)});
+        controller->GetControllerConstant()->m_LayerArray[0]->m_IKPass = c.ikPass;
+        GameObject* root = nullptr;
+        Animator* animator = MakeAnimator(controller, &root);
+        if (c.human)
+            animator->SetHumanAvatar(constant);
+        for (int frame = 0; frame < 3; ++frame)
+            Step(0.1f);
+        EXPECT_EQ(s_Layers, std::vector<int32_t>(c.sends, 0));
+        DestroyObjectImmediate(root, false);
+    }
+    motivra::DestroyAvatarConstant(constant, allocator);
+}
+
 // A playable of another kind than animation.
 class OtherKindPlayable final : public Playable
 {
@@ -501,6 +557,127 @@ TEST_F(AnimatorTest, ABoundTreeStaysBoundThroughItsFrames)
     EXPECT_FALSE(layers->NeedsBinding());
     layers->SetInputCount(layers->GetInputCount() + 1);
     EXPECT_TRUE(layers->NeedsBinding()) << "another layer count";
+}
+
+// The process step writes each transform hierarchy in one job: the records of one hierarchy are
+// put side by side in record order and cut into one group per hierarchy. Animators on a root and
+// on a child below it share the root's hierarchy, and so their write job; each is still written.
+TEST_F(AnimatorTest, TwoAnimatorsUnderOneRootShareAWriteJob)
+{
+    GameObject* rigs[3];
+    const TransformHierarchy* hierarchy[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        rigs[i] = GameObjectWorld::NewGameObject(("rig" + std::to_string(i)).c_str());
+        GameObjectWorld::NewGameObject("child", rigs[i]);
+        hierarchy[i] = GameObjectWorld::TransformOf(rigs[i])->GetHierarchy();
+    }
+    EXPECT_EQ(Child(*rigs[0], "child")->GetHierarchy(), hierarchy[0]) << "a child shares its root's hierarchy";
+    const struct
+    {
+        const char* what;
+        std::vector<int> records; // the rig of each record
+    } cases[] = {
+        {"no records", {}},        {"one record", {1}}, {"each its own", {0, 1, 2}}, {"interleaved", {0, 1, 0, 2, 1}},
+        {"all of one", {2, 2, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<const TransformHierarchy*> records;
+        for (int rig : c.records)
+            records.push_back(hierarchy[rig]);
+        dynamic_array<uint32_t> order(kMemTempAlloc);
+        dynamic_array<AnimatorWriteGroup> groups(kMemTempAlloc);
+        GroupAnimatorRecordsByHierarchy(records.data(), uint32_t(records.size()), order, groups);
+        ASSERT_EQ(order.size(), records.size());
+        std::vector<int> seen(records.size(), 0);
+        std::vector<const TransformHierarchy*> groupHierarchies;
+        uint32_t next = 0;
+        for (const AnimatorWriteGroup& group : groups)
+        {
+            EXPECT_EQ(group.first, next) << "groups cover the order without gaps";
+            next += group.count;
+            ASSERT_LE(next, order.size());
+            for (uint32_t i = group.first; i < group.first + group.count; ++i)
+            {
+                EXPECT_EQ(records[order[i]], records[order[group.first]]) << "one hierarchy per group";
+                if (i > group.first)
+                {
+                    EXPECT_LT(order[i - 1], order[i]) << "record order within a group";
+                }
+                ++seen[order[i]];
+            }
+            for (const TransformHierarchy* other : groupHierarchies)
+                EXPECT_NE(other, records[order[group.first]]) << "one group per hierarchy";
+            groupHierarchies.push_back(records[order[group.first]]);
+        }
+        EXPECT_EQ(next, order.size());
+        for (int count : seen)
+            EXPECT_EQ(count, 1);
+    }
+
+    // One animator on a root plays the child, another on that child plays its own child: one
+    // hierarchy, one job, both written.
+    GameObject* root = GameObjectWorld::NewGameObject("shared");
+    GameObject* child = GameObjectWorld::NewGameObject("child", root);
+    GameObjectWorld::NewGameObject("leaf", child);
+    AddAnimator(*root, Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}));
+    AddAnimator(*child, Controller({MoveClip("leaf", 0.0f, 2.0f), MoveClip("leaf", 0.0f, 2.0f)}));
+    Step(0.25f);
+    EXPECT_NEAR(GameObjectWorld::TransformOf(child)->GetLocalPosition().x, 0.25f, 1e-6f);
+    EXPECT_NEAR(Child(*child, "leaf")->GetLocalPosition().x, 0.5f, 1e-6f);
+}
+
+// Given a human avatar (the kernels' test humanoid), the animator's frame runs the body steps: each
+// frame the avatar output's skeleton pose is written, node 0 where the animator's transform stands
+// and every other node where the human pose the frame evaluated puts it (placed there too); the
+// generic values are still written, and the avatar's first evaluation ends with a frame that has time.
+TEST_F(AnimatorTest, AHumanAvatarRunsTheBodyStepsInTheFrame)
+{
+    motivra::testing::TestHumanoid humanoid;
+    const motivra::Skeleton& skeleton = humanoid.GetSkeleton();
+    motivra::memory::MotivraAllocator allocator(kMemAnimation);
+    motivra::AvatarConstant* constant =
+        motivra::CreateAvatarConstant(&skeleton, &humanoid.DefaultPose(), &humanoid.DefaultPose(), &humanoid.Human(),
+                                      nullptr, -1, motivra::xform::Identity(), allocator);
+    ASSERT_NE(constant, nullptr);
+    GameObject* root = nullptr;
+    Animator* animator =
+        MakeAnimator(Controller({MoveClip("child", 0.0f, 1.0f), MoveClip("child", 0.0f, 1.0f)}), &root);
+    GameObjectWorld::TransformOf(root)->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(animator->GetHumanAvatarOutput(), nullptr) << "generic until given a human";
+    animator->SetHumanAvatar(constant);
+    const motivra::AvatarOutput* output = animator->GetHumanAvatarOutput();
+    const motivra::AvatarMemory* memory = animator->GetHumanAvatarMemory();
+    ASSERT_TRUE(output != nullptr && memory != nullptr && output->m_SkeletonPose != nullptr);
+    EXPECT_TRUE(memory->m_FirstEval);
+    EXPECT_FALSE(memory->m_SkeletonPoseOutputReady);
+
+    Step(0.25f);
+    EXPECT_TRUE(memory->m_SkeletonPoseOutputReady);
+    EXPECT_FALSE(memory->m_FirstEval);
+    EXPECT_NEAR(Child(*root, "child")->GetLocalPosition().x, 0.25f, 1e-6f);
+    const motivra::xform& placed = output->m_SkeletonPose->m_Transforms[0];
+    EXPECT_EQ(placed.t.x(), 1.0f);
+    EXPECT_EQ(placed.t.y(), 2.0f);
+    EXPECT_EQ(placed.t.z(), 3.0f);
+    motivra::testing::ScopedPose local(skeleton), expected(skeleton), written(skeleton);
+    motivra::human::HumanPose avatarSpace;
+    motivra::human::HumanPoseToSkeletonPose(humanoid.Human(), *output->m_HumanPose, nullptr, placed, avatarSpace,
+                                            *local, *expected);
+    motivra::PoseLocalToModel(skeleton, *local, *expected);
+    motivra::PoseLocalToModel(skeleton, *output->m_SkeletonPose, *written);
+    for (uint32_t node = 1; node < skeleton.m_NodeCount; ++node)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(written[int32_t(node)].t[i], expected[int32_t(node)].t[i], 1e-4f) << "node " << node;
+
+    animator->SetHumanAvatar(nullptr);
+    EXPECT_EQ(animator->GetHumanAvatarOutput(), nullptr);
+    Step(0.25f);
+    EXPECT_NEAR(Child(*root, "child")->GetLocalPosition().x, 0.5f, 1e-6f);
+    DestroyObjectImmediate(root, false);
+    motivra::DestroyAvatarConstant(constant, allocator);
 }
 
 TEST_F(AnimatorTest, NameHashes)

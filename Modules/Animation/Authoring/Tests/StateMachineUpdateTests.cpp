@@ -161,6 +161,25 @@ struct Machine
     }
 };
 
+// The playing state's messages: Enter, Move and IK (25) on the controller's first evaluation only,
+// when the controller's count is 1; before it (0) and from the end of that frame on (2) Update, Move
+// and IK (28), so OnStateEnter is not sent every frame.
+TEST(StateMachineUpdate, TheCurrentStateIsEnteredOnTheFirstEvaluationOnly)
+{
+    const struct
+    {
+        int32_t firstEval, messages;
+    } cases[] = {{0, 28}, {1, 25}, {2, 28}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.firstEval);
+        Machine m(TwoStateExampleController(0.5f));
+        m.input.m_FirstEval = c.firstEval;
+        m.Update(0.1f);
+        EXPECT_EQ(m.output.m_CurrentStateMessages, c.messages);
+    }
+}
+
 TEST(StateMachineUpdate, StartEntersTheDefaultStateWithItsClipConnected)
 {
     Machine m(TwoStateExampleController(0.5f));

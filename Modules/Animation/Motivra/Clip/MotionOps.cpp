@@ -67,18 +67,18 @@ struct FootFields
     float MotionOutput::*speed;
     float MotionOutput::*angularSpeed;
 };
-constexpr FootFields kLeftFoot{&MotionOutput::m_LeftFootGoalX, &MotionOutput::m_LeftFootDeltaX,
+constexpr FootFields kLeftFootFields{&MotionOutput::m_LeftFootGoalX, &MotionOutput::m_LeftFootDeltaX,
                                &MotionOutput::m_LeftFootSpeed, &MotionOutput::m_LeftFootAngularSpeed};
-constexpr FootFields kRightFoot{&MotionOutput::m_RightFootGoalX, &MotionOutput::m_RightFootDeltaX,
+constexpr FootFields kRightFootFields{&MotionOutput::m_RightFootGoalX, &MotionOutput::m_RightFootDeltaX,
                                 &MotionOutput::m_RightFootSpeed, &MotionOutput::m_RightFootAngularSpeed};
 
 // The feet the mask asks for.
 template <class Visit> void ForEachFoot(const human::HumanPoseMask& mask, const Visit& visit)
 {
     if (human::MaskHasLeftFootGoal(mask))
-        visit(kLeftFoot);
+        visit(kLeftFootFields);
     if (human::MaskHasRightFootGoal(mask))
-        visit(kRightFoot);
+        visit(kRightFootFields);
 }
 
 float Component(const float* values, int32_t index, float missing)

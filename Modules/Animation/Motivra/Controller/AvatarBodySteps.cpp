@@ -11,6 +11,8 @@
 
 namespace motivra
 {
+using namespace math;
+
 namespace
 {
 const float kStillSpeed = 0.1f, kFastSpeed = 1.0f;
@@ -68,6 +70,21 @@ bool NeedsIK(const human::HumanPose& pose)
         if (pose.m_LookAtWeight[i] > 0.0f)
             return true;
     return false;
+}
+
+void CopyIKWeights(const human::HumanPose& source, human::HumanPose& destination)
+{
+    for (int32_t g = 0; g < human::kGoalCount; ++g)
+    {
+        const human::HumanGoal& from = source.m_GoalArray[g];
+        human::HumanGoal& to = destination.m_GoalArray[g];
+        to.m_WeightT = from.m_WeightT;
+        to.m_WeightR = from.m_WeightR;
+        to.m_HintT = from.m_HintT;
+        to.m_HintWeightT = from.m_HintWeightT;
+    }
+    destination.m_LookAtPosition = source.m_LookAtPosition;
+    destination.m_LookAtWeight = source.m_LookAtWeight;
 }
 
 void ClearGoalWeights(human::HumanPose& pose)
@@ -178,16 +195,100 @@ void SolveHumanIKStep(const AvatarConstant& constant, AvatarOutput& output, Avat
     {
         human::HumanPose avatarSpace;
         human::HumanPoseToSkeletonPose(human, pose, nullptr, memory.m_AvatarX, avatarSpace, local, model);
+        // The conversion places transforms and values; what the IK weighs (already in model space) is
+        // the pose's own.
+        CopyIKWeights(pose, avatarSpace);
         PoseLocalToModel(skeleton, local, model);
         if (force)
             for (int32_t g = 0; g < human::kGoalCount; ++g)
-                pose.m_GoalArray[g].m_HintT = human::ComputeDefaultHint(human, model, g);
+                avatarSpace.m_GoalArray[g].m_HintT = pose.m_GoalArray[g].m_HintT =
+                    human::ComputeDefaultHint(human, model, g);
         if (needed)
             human::SolveHumanIK(human, avatarSpace, local, model, work);
     }
+    workspace.m_Flags[2] = (needed || force) ? 1 : 0;
     memory.m_LeftFootX = pose.m_GoalArray[human::kLeftFootGoal].m_X;
     memory.m_RightFootX = pose.m_GoalArray[human::kRightFootGoal].m_X;
     ClearGoalWeights(pose);
+}
+
+void ComputeHumanGoals(const AvatarConstant& constant, const AvatarInput& input, AvatarOutput& output,
+                       const AvatarMemory& memory, AvatarWorkspace& workspace, bool fromOutput)
+{
+    if (!HasHumanNodes(constant) || output.m_HumanPose == nullptr || workspace.m_HumanPoses[0] == nullptr ||
+        workspace.m_HumanPoses[1] == nullptr)
+        return;
+    const human::HumanConstant& human = *constant.m_Human;
+    human::HumanPose& pose = *output.m_HumanPose;
+    const xform avatarX = memory.m_AvatarX;
+    // Without the output's own poses the goals come from a copy, so the conversion reads one state.
+    human::HumanPose local;
+    if (fromOutput && output.m_SecondHumanPose != nullptr)
+        *output.m_SecondHumanPose = pose;
+    const human::HumanPose& source = fromOutput ? pose : (local = pose);
+    human::HumanPose avatarSpace;
+    SkeletonPose& skeletonLocal = *workspace.m_HumanPoses[0];
+    SkeletonPose& model = *workspace.m_HumanPoses[1];
+    human::HumanPoseToSkeletonPose(human, source, nullptr, avatarX, avatarSpace, skeletonLocal, model);
+    PoseLocalToModel(*human.m_Skeleton, skeletonLocal, model);
+    human::ComputeGoalsFromModelPose(human, model, avatarX, pose);
+    ClearGoalWeights(pose);
+    if (input.m_Switches[3] != 0)
+    {
+        ComputeGoalFromFootMemory(1, constant, input, memory, output);
+        ComputeGoalFromFootMemory(0, constant, input, memory, output);
+    }
+}
+
+void WriteHumanSkeletonPose(const AvatarConstant& constant, AvatarOutput& output, AvatarMemory& memory,
+                            AvatarWorkspace& workspace)
+{
+    if (!HasHumanNodes(constant) || output.m_HumanPose == nullptr || output.m_SkeletonPose == nullptr ||
+        workspace.m_HumanPoses[0] == nullptr || workspace.m_HumanPoses[1] == nullptr ||
+        constant.m_AvatarSkeleton.IsNull() || constant.m_HumanSkeletonReverseIndexArray.IsNull() ||
+        constant.m_HumanSkeletonIndexArray.IsNull())
+        return;
+    const human::HumanConstant& human = *constant.m_Human;
+    const Skeleton& humanSkeleton = *human.m_Skeleton;
+    const Skeleton& avatarSkeleton = *constant.m_AvatarSkeleton;
+    SkeletonPose& local = *workspace.m_HumanPoses[0];
+    SkeletonPose& global = *workspace.m_HumanPoses[1];
+    if (workspace.m_Flags[2] == 0)
+    {
+        human::HumanPose avatarSpace;
+        human::HumanPoseToSkeletonPose(human, *output.m_HumanPose, nullptr, memory.m_AvatarX, avatarSpace, local,
+                                       global);
+    }
+    workspace.m_Flags[2] = 0;
+    PoseLocalToModel(humanSkeleton, local, global);
+
+    SkeletonPose& avatar = *output.m_SkeletonPose;
+    const int32_t* humanOf = constant.m_HumanSkeletonReverseIndexArray.Get();
+    const int32_t* avatarOf = constant.m_HumanSkeletonIndexArray.Get();
+    const uint32_t humanCount = constant.m_HumanSkeletonIndexCount;
+    const uint32_t count = std::min(avatarSkeleton.m_NodeCount, constant.m_HumanSkeletonReverseIndexCount);
+    // The workspace poses stand where the avatar transform puts the body, as node 0 puts the avatar.
+    avatar.m_Transforms[0] = memory.m_AvatarX;
+    for (uint32_t a = 1; a < count; ++a)
+    {
+        const int32_t h = humanOf[a];
+        if (h < 0 || uint32_t(h) >= humanCount)
+            continue;
+        const int32_t avatarParent = avatarSkeleton.m_Nodes[a].m_ParentIndex;
+        const int32_t humanParent = humanSkeleton.m_Nodes[h].m_ParentIndex;
+        const bool sameParent = avatarParent > 0 && humanParent >= 0 && avatarOf[humanParent] == avatarParent;
+        if (sameParent)
+            avatar.m_Transforms[a] = local.m_Transforms[h];
+        else
+        {
+            // The parent's global, from the avatar pose as written so far (parents come first).
+            xform parent = xform::Identity();
+            for (int32_t n = avatarParent; n >= 0; n = avatarSkeleton.m_Nodes[n].m_ParentIndex)
+                parent = ComposeXform(avatar.m_Transforms[n], parent);
+            avatar.m_Transforms[a] = InverseComposeXform(parent, global.m_Transforms[h]);
+        }
+    }
+    memory.m_SkeletonPoseOutputReady = true;
 }
 
 } // namespace motivra

@@ -1,7 +1,9 @@
 #pragma once
-// The steps that turn an evaluated human pose into the avatar's body: the foot goals pulled from
-// where the feet stood last frame at limited speeds, and the IK pass over the workspace's skeleton
-// pose. Both do nothing for avatars without a human whose skeleton has nodes.
+// The steps that turn an evaluated human pose into the avatar's body: the body's motion about its
+// pivot foot, the goals the pose itself reaches, the foot goals pulled from where the feet stood
+// last frame at limited speeds, the IK pass over the workspace's skeleton pose, and the write of the
+// result into the avatar's skeleton pose. All but the first do nothing for avatars without a human
+// whose skeleton has nodes.
 #include "Modules/Animation/Motivra/Controller/AvatarRecords.h"
 #include "Modules/Animation/Motivra/Controller/ControllerMemory.h"
 
@@ -25,6 +27,14 @@ float LimitFootAngularSpeed(float speed);
 void ComputeBodyPivotMotion(const AvatarConstant& constant, const AvatarInput& input, AvatarMemory& memory, xform& outX,
                             AvatarOutput& output);
 
+// The goals of the output's pose become where the pose itself puts the feet and hands (the pose
+// turned into the workspace's first two skeleton poses with the memory's avatar transform); with
+// `fromOutput` the output's second pose is first made the same as its first. Every goal, hint and
+// look-at weight is then cleared, and with the input's fourth switch the foot goals are pulled from
+// the memory's feet (ComputeGoalFromFootMemory for 1, then 0).
+void ComputeHumanGoals(const AvatarConstant& constant, const AvatarInput& input, AvatarOutput& output,
+                       const AvatarMemory& memory, AvatarWorkspace& workspace, bool fromOutput);
+
 // For goal index 1 the left foot goal (0), for 0 the right one (1): its position and rotation
 // weights become 1; with the input's first switch set and the first evaluation done, it is moved
 // from the foot the memory stored toward where the pose puts it, no faster than the limited speeds
@@ -36,7 +46,17 @@ void ComputeGoalFromFootMemory(int32_t goalIndex, const AvatarConstant& constant
 // and, when a goal, hint or look-at weight is positive (or the first flag forces it), converts the
 // pose into that skeleton pose and solves the IK; forced, the goals' hints are recomputed. The
 // memory keeps the foot goals for the next frame; every goal and look-at weight is cleared.
+// When it converts, the workspace's third flag says the first workspace pose holds the pose.
 void SolveHumanIKStep(const AvatarConstant& constant, AvatarOutput& output, AvatarMemory& memory,
                       AvatarWorkspace& workspace);
+
+// The avatar's skeleton pose from the human's: node 0 takes the memory's avatar transform; the first
+// workspace pose (as the IK pass left it, else converted from the output's pose now, both placed by
+// the avatar transform) is made global; every avatar node that a human node drives takes that
+// node's local transform, or, where its avatar parent is not its human parent's node (the root
+// chain: the body root is no avatar node of its own), the transform that gives it that node's
+// global; nodes no human node drives keep theirs. The memory then tells that the pose is written.
+void WriteHumanSkeletonPose(const AvatarConstant& constant, AvatarOutput& output, AvatarMemory& memory,
+                            AvatarWorkspace& workspace);
 
 } // namespace motivra

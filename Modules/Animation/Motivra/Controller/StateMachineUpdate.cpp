@@ -13,8 +13,8 @@ namespace motivra
 namespace
 {
 
-constexpr int32_t kMaskEnterMoveIK = kStateMessageEnter | kStateMessageMove | kStateMessageIK; // 25
-constexpr int32_t kMaskExitMoveIK = kStateMessageExit | kStateMessageMove | kStateMessageIK;   // 26
+constexpr int32_t kMaskEnterMoveIK = kStateMessageEnter | kStateMessageMove | kStateMessageIK;   // 25
+constexpr int32_t kMaskExitMoveIK = kStateMessageExit | kStateMessageMove | kStateMessageIK;     // 26
 constexpr int32_t kMaskUpdateMoveIK = kStateMessageUpdate | kStateMessageMove | kStateMessageIK; // 28
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -56,7 +56,8 @@ struct Update
     {
         return role == kCurrentState ? output.m_CurrentStateMessages : output.m_NextStateMessages;
     }
-    int32_t FirstEvalMask() const { return input.m_FirstEval != 0 ? kMaskEnterMoveIK : kMaskUpdateMoveIK; }
+    // The controller counts 1 on its first evaluation and 2 from the end of that frame on.
+    int32_t FirstEvalMask() const { return input.m_FirstEval == 1 ? kMaskEnterMoveIK : kMaskUpdateMoveIK; }
 
     // A parameter of the kind by ID; false when the ID is 0 or names none of that kind.
     bool FindParameter(uint32_t id, uint32_t type, float& value) const
@@ -92,8 +93,8 @@ float ComputeStateSpeed(Update& u, const StateConstant& state, int32_t role)
 float EvaluateStateBlendTrees(Update& u, const StateConstant& state, int32_t role)
 {
     float mirrorValue = 0.0f;
-    const bool mirror = u.FindParameter(state.m_MirrorParamID, kBoolType, mirrorValue) ? mirrorValue != 0.0f
-                                                                                       : state.m_Mirror;
+    const bool mirror =
+        u.FindParameter(state.m_MirrorParamID, kBoolType, mirrorValue) ? mirrorValue != 0.0f : state.m_Mirror;
     float cycleOffset = state.m_CycleOffset;
     u.FindParameter(state.m_CycleOffsetParamID, kFloatType, cycleOffset);
     const float stateOffset = (mirror ? 0.5f : 0.0f) + std::min(std::max(cycleOffset, 0.0f), 1.0f);
@@ -136,8 +137,8 @@ float EvaluateStateBlendTrees(Update& u, const StateConstant& state, int32_t rol
             parameters.m_Loop = state.m_Loop;
             mixer->SetStateClipLeaf(role, leaf.m_LeafIndex, parameters);
         }
-        const float timing = u.input.m_MotionSetTimingWeights == nullptr ? (i == 0 ? 1.0f : 0.0f)
-                                                                         : u.input.m_MotionSetTimingWeights[i];
+        const float timing =
+            u.input.m_MotionSetTimingWeights == nullptr ? (i == 0 ? 1.0f : 0.0f) : u.input.m_MotionSetTimingWeights[i];
         duration += left * leaves.m_Duration * timing;
         left -= left * timing;
     }
@@ -286,8 +287,8 @@ void NotifyStateClips(Update& u, int32_t mask, int32_t role)
         if (mixer == nullptr)
             continue;
         for (int32_t k = 0; k < mixer->GetStateInputCount(role); ++k)
-            mixer->SetStateClipMessageMask(role, k, mixer->GetStateInputWeight(role, k) > 0.0f ? mask
-                                                                                               : kStateMessageNone);
+            mixer->SetStateClipMessageMask(role, k,
+                                           mixer->GetStateInputWeight(role, k) > 0.0f ? mask : kStateMessageNone);
     }
 }
 
@@ -328,7 +329,7 @@ SearchResult SearchTransitions(Update& u, const TransitionConstant* active, bool
     {
         kind = memory.m_TransitionSourceStateIndex == -1                                    ? 0
                : memory.m_TransitionSourceStateIndex == int32_t(memory.m_CurrentStateIndex) ? 1
-                                                                                              : 2;
+                                                                                            : 2;
         orderedLimit = static_cast<uint32_t>(GetOrderedInterruptionGroup(source, kind));
     }
     const ConditionContext context{u.workspace.m_Parameters};
@@ -366,8 +367,7 @@ SearchResult SearchTransitions(Update& u, const TransitionConstant* active, bool
         if (list == 2)
         {
             timing.m_Time = memory.m_NextStatePreviousTime;
-            timing.m_PreviousTime =
-                timing.m_Time - u.input.m_DeltaTime * u.input.m_Speed / memory.m_NextStateDuration;
+            timing.m_PreviousTime = timing.m_Time - u.input.m_DeltaTime * u.input.m_Speed / memory.m_NextStateDuration;
         }
         else
         {
@@ -404,8 +404,8 @@ bool IsStateMachineUpdateAborted(const StateMachineInput& input)
     return input.m_Messenger != nullptr && input.m_Messenger->IsAnimatorGone();
 }
 
-void StartStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
-                       StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace)
+void StartStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output,
+                       StateMachineMemory& memory, StateMachineWorkspace& workspace)
 {
     if (constant.m_StateCount == 0)
         return;
@@ -435,7 +435,8 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
     NotifyStateClips(u, kStateMessageNone, kNextState);
     if (memory.m_CleanAfterTransition)
         RestoreAfterTransition(u);
-    if (HasWeightedInputs(u, 0, kCurrentState) == 0 || (memory.m_ResetPlayableGraph && !memory.m_InInterruptedTransition))
+    if (HasWeightedInputs(u, 0, kCurrentState) == 0 ||
+        (memory.m_ResetPlayableGraph && !memory.m_InInterruptedTransition))
         ConnectStateClips(u, kCurrentState);
     for (uint32_t i = 0; i < u.MotionSetCount(); ++i)
         if (StateMachineMixerOps* mixer = u.Mixer(i))
@@ -522,11 +523,11 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
     const float currentDuration = memory.m_CurrentStateDuration;
     float advance = 0.0f;
     if (!search.lastFired)
-        advance = input.m_DeltaTime * input.m_Speed / (fixed ? 1.0f : (currentDuration == 0.0f ? 1.0f : currentDuration));
+        advance =
+            input.m_DeltaTime * input.m_Speed / (fixed ? 1.0f : (currentDuration == 0.0f ? 1.0f : currentDuration));
     const float scale = fixed ? (std::isinf(currentDuration) ? 1.0f : currentDuration) : 1.0f;
-    memory.m_TransitionTime += memory.m_TransitionDuration == 0.0f
-                                   ? 1.0f
-                                   : (advance + search.overshoot * scale) / memory.m_TransitionDuration;
+    memory.m_TransitionTime +=
+        memory.m_TransitionDuration == 0.0f ? 1.0f : (advance + search.overshoot * scale) / memory.m_TransitionDuration;
 
     EvaluateState(u, memory.m_NextStateIndex, kNextState, found && memory.m_InDynamicTransition);
     if (const StateConstant* next = u.State(memory.m_NextStateIndex))

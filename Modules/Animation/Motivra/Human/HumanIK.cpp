@@ -251,4 +251,27 @@ float4 ComputeDefaultHint(const HumanConstant& human, const SkeletonPose& model,
     return middle - float4(0.25f * human.m_Scale) * up;
 }
 
+void ComputeGoalsFromModelPose(const HumanConstant& human, const SkeletonPose& model, const xform& avatarX,
+                               HumanPose& pose)
+{
+    const Skeleton& skeleton = *human.m_Skeleton;
+    const float inverseScale = human.m_Scale != 0.0f ? 1.0f / human.m_Scale : 0.0f;
+    for (int32_t g = 0; g < kGoalCount; ++g)
+    {
+        const int32_t end = BoneNode(human, GetGoalChain(g).end);
+        xform placed = xform::Identity();
+        placed.q = AxesFrame(skeleton, model, end);
+        placed.t = PositionOf(model, end);
+        if (g == kLeftFootGoal || g == kRightFootGoal)
+        {
+            const float length = skeleton.m_AxesArray[skeleton.m_Nodes[end].m_AxesIndex].m_Length;
+            placed.t = placed.t + QuatRotate(placed.q, avatarX.s * float4(length, 0.0f, 0.0f, 0.0f));
+        }
+        xform goal = InverseComposeXform(avatarX, placed);
+        goal.t = KeepXYZ(goal.t * float4(inverseScale));
+        goal.s = float4(1.0f);
+        pose.m_GoalArray[g].m_X = goal;
+    }
+}
+
 } // namespace motivra::human

@@ -22,6 +22,12 @@ float4 TurnBoneTowardTarget(const xform& boneModel, float4 pivot, float4 frame, 
 void ApplyGoalRotation(const HumanConstant& human, float4 targetModelRotation, int32_t goal, SkeletonPose& local,
                        SkeletonPose& model, SkeletonPose& work);
 float4 ComputeDefaultHint(const HumanConstant& human, const SkeletonPose& model, int32_t goal);
+// The goals that the model pose (made from the pose with `avatarX`) reaches: each goal's transform
+// becomes its end bone's muscle frame and position, for the feet moved out to the sole by the foot's
+// length along the frame's x (the IK takes its foot targets back by as much), then taken out of
+// the avatar transform and the human scale, as the pose's goals are stored. Weights are untouched.
+void ComputeGoalsFromModelPose(const HumanConstant& human, const SkeletonPose& model, const xform& avatarX,
+                               HumanPose& pose);
 
 // The look-at target after the clamp of weight c in [0, 1] (step of SolveHumanIK, exposed for its
 // tests): pulled toward the head's forward line when the turn to it exceeds the clamp's cone.

@@ -1,6 +1,7 @@
 // The chained and in-place bump allocators.
 #include "Modules/Animation/Motivra/Memory/ChainedAllocator.h"
 
+#include "Modules/Animation/Motivra/Memory/BlockChain.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 #include <algorithm>
@@ -66,22 +67,14 @@ void ChainedAllocator::Reserve(size_t n)
 
 void ChainedAllocator::Reset()
 {
-    for (Block* block = m_First; block != nullptr;)
-    {
-        Block* next = block->next;
-        FreeMemory(block, m_Label);
-        block = next;
-    }
+    FreeChainBlocks(m_First, m_Label);
     m_First = m_Last = nullptr;
     m_Cursor = nullptr;
 }
 
 size_t ChainedAllocator::GetBlockCount() const
 {
-    size_t count = 0;
-    for (const Block* block = m_First; block != nullptr; block = block->next)
-        ++count;
-    return count;
+    return CountChainBlocks(m_First);
 }
 
 void* InPlaceAllocator::Allocate(size_t size, size_t alignment)

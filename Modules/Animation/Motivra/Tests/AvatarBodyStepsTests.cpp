@@ -1,13 +1,17 @@
 // The avatar body steps on the test humanoid: the foot goals' speed limits and the IK pass.
 #include "Modules/Animation/Motivra/Controller/AvatarBodySteps.h"
+#include "Modules/Animation/Motivra/Human/HumanBody.h"
+#include "Modules/Animation/Motivra/Human/HumanToSkeleton.h"
 #include "Modules/Animation/Motivra/Math/Float4Math.h"
 #include "Modules/Animation/Motivra/Skeleton/SkeletonPose.h"
+#include "Modules/Animation/Motivra/Skeleton/SkeletonSpace.h"
 #include "Modules/Animation/Motivra/TestSupport/CountingAllocator.h"
 #include "Modules/Animation/Motivra/TestSupport/TestHumanoid.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace motivra;
 using namespace motivra::testing;
@@ -226,5 +230,163 @@ TEST_F(AvatarBodyStepsTest, BodyPivotMotionLeansOnTheSlowerFootAndMovesTheAvatar
         EXPECT_NEAR(std::fabs(Dot4(out.q, m_Memory->m_AvatarX.q).x()), 1.0f, 1e-6f);
         EXPECT_EQ(out.s.x(), 2.0f);
     }
+}
+} // namespace
+
+namespace
+{
+int32_t MuscleNamed(const char* name)
+{
+    for (int32_t m = 0; m < human::kBodyMuscleCount; ++m)
+        if (std::string(human::GetBodyMuscleName(uint32_t(m))) == name)
+            return m;
+    ADD_FAILURE() << "no muscle " << name;
+    return 0;
+}
+
+// A pose with knees and elbows bent by `bend` (a straight limb is where the two-bone solver cannot
+// tell which way to bend), the left knee and right elbow more, the left upper leg raised by `raise`.
+human::HumanPose BentPose(float bend = 0.3f, float raise = 0.4f)
+{
+    human::HumanPose pose;
+    pose.m_RootX.t = float4(0.0f, 1.0f, 0.0f, 0.0f);
+    pose.m_DoFArray[MuscleNamed("Left Lower Leg Stretch")] = -2.0f * bend;
+    pose.m_DoFArray[MuscleNamed("Right Lower Leg Stretch")] = -bend;
+    pose.m_DoFArray[MuscleNamed("Left Upper Leg Front-Back")] = raise;
+    pose.m_DoFArray[MuscleNamed("Left Forearm Stretch")] = -bend;
+    pose.m_DoFArray[MuscleNamed("Right Forearm Stretch")] = -2.0f * bend;
+    return pose;
+}
+
+xform Placed(float angle)
+{
+    xform x = xform::Identity();
+    x.t = float4(0.5f, 0.0f, -2.0f, 0.0f);
+    x.q = TurnAboutY(angle);
+    return x;
+}
+
+// The globals of a local pose of the humanoid's skeleton.
+void Globals(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global)
+{
+    PoseLocalToModel(skeleton, local, global);
+}
+
+float Distance(float4 a, float4 b)
+{
+    return Length3(KeepXYZ(a - b)).x();
+}
+
+// The goals a pose reaches are where the IK targets lie when the same pose is turned into a skeleton
+// pose: each foot's ankle, each hand's wrist. Fed back with full weights, the IK keeps feet and hands
+// where they were. Every weight is cleared; the fourth switch then pulls the foot goals (weights 1).
+TEST_F(AvatarBodyStepsTest, HumanGoalsAreWhereThePoseItselfPutsFeetAndHands)
+{
+    const Skeleton& skeleton = m_Humanoid.GetSkeleton();
+    const int32_t ends[4] = {m_Humanoid.Node(human::kLeftFoot), m_Humanoid.Node(human::kRightFoot),
+                             m_Humanoid.Node(human::kLeftHand), m_Humanoid.Node(human::kRightHand)};
+    for (const bool footSwitch : {false, true})
+    {
+        SCOPED_TRACE(footSwitch ? "fourth switch on" : "fourth switch off");
+        m_Memory->m_AvatarX = Placed(0.7f);
+        m_Memory->m_FirstEval = true;
+        human::HumanPose& pose = *m_Output->m_HumanPose;
+        pose = BentPose();
+        pose.m_GoalArray[human::kLeftHandGoal].m_WeightT = 0.5f;
+        pose.m_GoalArray[human::kRightFootGoal].m_HintWeightT = 1.0f;
+        pose.m_LookAtWeight = float4(1.0f);
+        AvatarInput input;
+        input.m_Switches[3] = footSwitch ? 1 : 0;
+        ComputeHumanGoals(*m_Constant, input, *m_Output, *m_Memory, *m_Workspace, false);
+        for (int32_t g = 0; g < human::kGoalCount; ++g)
+        {
+            const human::HumanGoal& goal = pose.m_GoalArray[g];
+            const float foot = footSwitch && g < human::kLeftHandGoal ? 1.0f : 0.0f;
+            EXPECT_EQ(goal.m_WeightT, foot) << g;
+            EXPECT_EQ(goal.m_WeightR, foot) << g;
+            EXPECT_EQ(goal.m_HintWeightT, 0.0f) << g;
+        }
+        EXPECT_EQ(pose.m_LookAtWeight.x() + pose.m_LookAtWeight.y() + pose.m_LookAtWeight.z() + pose.m_LookAtWeight.w(),
+                  0.0f);
+
+        // The IK's targets, from the pose with its goals, against the pose's own joints.
+        ScopedPose local(skeleton), global(skeleton);
+        human::HumanPose avatarSpace;
+        human::HumanPoseToSkeletonPose(m_Humanoid.Human(), pose, nullptr, m_Memory->m_AvatarX, avatarSpace, *local,
+                                       *global);
+        Globals(skeleton, *local, *global);
+        for (int32_t g = 0; g < human::kGoalCount; ++g)
+            EXPECT_LT(Distance(avatarSpace.m_GoalArray[g].m_X.t, global[ends[g]].t), 1e-5f) << "goal " << g;
+    }
+
+    // Full weights on the pose's own goals: the IK moves nothing noticeably.
+    human::HumanPose& pose = *m_Output->m_HumanPose;
+    pose = BentPose();
+    ComputeHumanGoals(*m_Constant, AvatarInput(), *m_Output, *m_Memory, *m_Workspace, false);
+    ScopedPose before(skeleton), beforeGlobal(skeleton);
+    {
+        human::HumanPose avatarSpace;
+        human::HumanPoseToSkeletonPose(m_Humanoid.Human(), pose, nullptr, m_Memory->m_AvatarX, avatarSpace, *before,
+                                       *beforeGlobal);
+        Globals(skeleton, *before, *beforeGlobal);
+    }
+    for (human::HumanGoal& goal : pose.m_GoalArray)
+        goal.m_WeightT = goal.m_WeightR = 1.0f;
+    m_Workspace->m_Flags[0] = 0;
+    m_Workspace->m_Flags[1] = 1;
+    SolveHumanIKStep(*m_Constant, *m_Output, *m_Memory, *m_Workspace);
+    ScopedPose after(skeleton);
+    Globals(skeleton, *m_Workspace->m_HumanPoses[0], *after);
+    for (int32_t g = 0; g < human::kGoalCount; ++g)
+        EXPECT_LT(Distance(after[ends[g]].t, beforeGlobal[ends[g]].t), 1e-4f) << "goal " << g;
+}
+
+// The avatar's skeleton pose takes the human's: node 0 is the memory's avatar transform and every
+// node lands where the human's conversion puts it (the hips below the body root included). After an
+// IK pass the written pose is the solved one: goals taken from a bent pose and given to a pose
+// bent less bring its left foot where the bent pose had it.
+TEST_F(AvatarBodyStepsTest, WriteHumanSkeletonPoseCarriesTheConversionOrTheSolvedPose)
+{
+    const Skeleton& skeleton = m_Humanoid.GetSkeleton();
+    ASSERT_NE(m_Output->m_SkeletonPose, nullptr);
+    SkeletonPose& avatarPose = *m_Output->m_SkeletonPose;
+    CopyTransformPose(m_Humanoid.DefaultPose(), avatarPose);
+    const xform avatarX = Placed(-1.1f);
+    m_Memory->m_AvatarX = avatarX;
+    human::HumanPose& pose = *m_Output->m_HumanPose;
+
+    // Without IK: the conversion's globals.
+    pose = BentPose();
+    m_Workspace->m_Flags[2] = 0;
+    m_Memory->m_SkeletonPoseOutputReady = false;
+    WriteHumanSkeletonPose(*m_Constant, *m_Output, *m_Memory, *m_Workspace);
+    EXPECT_TRUE(m_Memory->m_SkeletonPoseOutputReady);
+    EXPECT_EQ(Distance(avatarPose.m_Transforms[0].t, avatarX.t), 0.0f);
+    ScopedPose expectedLocal(skeleton), expected(skeleton), written(skeleton);
+    human::HumanPose avatarSpace;
+    human::HumanPoseToSkeletonPose(m_Humanoid.Human(), pose, nullptr, avatarX, avatarSpace, *expectedLocal, *expected);
+    Globals(skeleton, *expectedLocal, *expected);
+    Globals(skeleton, avatarPose, *written);
+    for (uint32_t node = 1; node < skeleton.m_NodeCount; ++node)
+    {
+        EXPECT_LT(Distance(written[int32_t(node)].t, expected[int32_t(node)].t), 1e-5f) << "node " << node;
+        EXPECT_NEAR(std::fabs(Dot4(written[int32_t(node)].q, expected[int32_t(node)].q).x()), 1.0f, 1e-5f)
+            << "node " << node;
+    }
+
+    // With IK: the bent pose's left foot goal on a pose bent less, its left leg not raised.
+    const int32_t foot = m_Humanoid.Node(human::kLeftFoot);
+    const float4 bentFoot = expected[foot].t;
+    ComputeHumanGoals(*m_Constant, AvatarInput(), *m_Output, *m_Memory, *m_Workspace, false);
+    const human::HumanGoal bentGoal = pose.m_GoalArray[human::kLeftFootGoal];
+    pose = BentPose(0.1f, 0.0f);
+    pose.m_GoalArray[human::kLeftFootGoal] = bentGoal;
+    pose.m_GoalArray[human::kLeftFootGoal].m_WeightT = 1.0f;
+    m_Workspace->m_Flags[0] = 0;
+    m_Workspace->m_Flags[1] = 1;
+    SolveHumanIKStep(*m_Constant, *m_Output, *m_Memory, *m_Workspace);
+    WriteHumanSkeletonPose(*m_Constant, *m_Output, *m_Memory, *m_Workspace);
+    Globals(skeleton, avatarPose, *written);
+    EXPECT_LT(Distance(written[foot].t, bentFoot), 1e-3f);
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Blob allocators, offset pointers and offset arrays, and how blob records pass the visitors.
 #include "Modules/Animation/Motivra/Memory/BlobTransfer.h"
 #include "Modules/Animation/Motivra/Memory/ChainedAllocator.h"
+#include "Modules/Animation/Motivra/Memory/ScratchStack.h"
 #include "Modules/Animation/Motivra/TestSupport/BlobTransferChecks.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,46 @@ TEST(ChainedAllocator, LargeRequestGetsItsOwnBlockAndZeroReservesNothing)
     allocator.Reset();
     EXPECT_EQ(allocator.GetBlockCount(), 0u);
     EXPECT_NE(allocator.Allocate(4, 4), nullptr);
+}
+
+// Rewinding to a mark hands out the same memory again; a use that spilled past its block is served
+// by one merged block once the stack is empty again, so the same use then allocates no block.
+TEST(ScratchStack, RewindReusesAndASpilledUseIsMergedIntoOneBlock)
+{
+    ScratchStack stack(kMemTempAlloc, 256);
+    EXPECT_TRUE(stack.IsEmpty());
+    auto use = [&stack]
+    {
+        ScratchStackScope outer(stack);
+        char* a = static_cast<char*>(stack.Allocate(100, 64));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 64, 0u);
+        char* b = nullptr;
+        {
+            ScratchStackScope inner(stack);
+            b = static_cast<char*>(stack.Allocate(100, 16));
+            EXPECT_GE(b, a + 100) << "no overlap";
+        }
+        EXPECT_EQ(stack.Allocate(100, 16), b) << "the inner scope gave its memory back";
+        // Past the first block: a second one, the first block's memory untouched.
+        char* c = static_cast<char*>(stack.Allocate(200, 16));
+        EXPECT_NE(c, nullptr);
+        std::memset(c, 0xCD, 200);
+        std::memset(a, 0xAB, 100);
+    };
+    use();
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.GetBlockCount(), 1u) << "merged on the way out";
+    const size_t capacity = stack.GetCapacity();
+    EXPECT_GE(capacity, 500u);
+    use();
+    EXPECT_EQ(stack.GetBlockCount(), 1u);
+    EXPECT_EQ(stack.GetCapacity(), capacity) << "the merged block held the whole use";
+    // Refused requests give null and change nothing.
+    EXPECT_EQ(stack.Allocate(SIZE_MAX - 8, 16), nullptr);
+    EXPECT_EQ(stack.Allocate(8, 3), nullptr) << "not a power of two";
+    EXPECT_TRUE(stack.IsEmpty());
+    stack.Release();
+    EXPECT_EQ(stack.GetBlockCount(), 0u);
 }
 
 TEST(InPlaceAllocator, RequestPastTheEndFailsAndLeavesTheCursor)

@@ -23,7 +23,9 @@ KestromClass* ObjectPoolDefinition();
 template <class T> struct IndexedCollection : KestromObject
 {
     static constexpr bool kShared = true;
-    ManagedListBase* m_List;
+    // A list record, so the collector scans the collection (a field it takes for a native pointer
+    // would leave the collection unscanned, and its list and map free to be collected).
+    ManagedList<KestromObject>* m_List;
     ManagedReferenceMap* m_Map;
 
     static KestromClass* ClassFor(KestromClass* element) { return KestromInflateClass(IndexedCollectionDefinition(), {element}); }
@@ -35,7 +37,8 @@ template <class T> struct IndexedCollection : KestromObject
     }
     void Construct()
     {
-        m_List = ManagedListBase::New(KestromInflateClass(KestromCorlib().genericList, {ElementClass()}));
+        m_List = static_cast<ManagedList<KestromObject>*>(
+            ManagedListBase::New(KestromInflateClass(KestromCorlib().genericList, {ElementClass()})));
         m_Map = ManagedReferenceMap::New(ElementClass());
     }
     KestromClass* ElementClass() const { return klass->genericArguments[0]; }

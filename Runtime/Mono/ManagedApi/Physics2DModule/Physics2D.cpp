@@ -23,6 +23,8 @@ const InternalCall<int32_t(Vector2*, Vector2*, float, ContactFilter2D*, ManagedA
     s_RaycastNonAlloc("OrvixEngine.Physics2D::INTERNAL_CALL_Internal_RaycastNonAlloc");
 const InternalCall<ManagedArray<RaycastHit2D>*(Ray*, float, int32_t)>
     s_GetRayIntersectionAll("OrvixEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionAll");
+const InternalCall<int32_t(Ray*, ManagedArray<RaycastHit2D>*, float, int32_t)>
+    s_GetRayIntersectionNonAlloc("OrvixEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc");
 const InternalCall<ManagedArray<Collider2D*>*(Vector2*, Vector2*, ContactFilter2D*)>
     s_OverlapAreaAll("OrvixEngine.Physics2D::INTERNAL_CALL_Internal_OverlapAreaAll");
 const InternalCall<bool()> s_GetQueriesHitTriggers("OrvixEngine.Physics2D::get_queriesHitTriggers");
@@ -64,6 +66,11 @@ KestromField* s_BodiesField = nullptr;
 bool Physics2D::RayQueriesAvailable()
 {
     return s_Raycast.Resolves() && s_GetRayIntersectionAll.Resolves();
+}
+
+bool Physics2D::BufferedRayQueriesAvailable()
+{
+    return s_GetRayIntersectionNonAlloc.Resolves();
 }
 
 void ContactFilter2D::NormaliseRanges()
@@ -142,6 +149,12 @@ ManagedArray<RaycastHit2D>* Physics2D::RaycastAll(Vector2 origin, Vector2 direct
 ManagedArray<RaycastHit2D>* Physics2D::GetRayIntersectionAll(Ray ray, float distance, int32_t layerMask)
 {
     return s_GetRayIntersectionAll(&ray, distance, layerMask);
+}
+
+int32_t Physics2D::GetRayIntersectionNonAlloc(Ray ray, ManagedArray<RaycastHit2D>* results, float distance,
+                                              int32_t layerMask)
+{
+    return s_GetRayIntersectionNonAlloc(&ray, results, distance, layerMask);
 }
 
 ManagedArray<Collider2D*>* Physics2D::OverlapAreaAll(Vector2 pointA, Vector2 pointB, int32_t layerMask, float minDepth,
@@ -223,6 +236,7 @@ KestromClass* Physics2D::ManagedClass()
                 .Method<static_cast<FilteredRaycast>(&Physics2D::Raycast)>("Raycast")
                 .Method<&Physics2D::RaycastAll>("RaycastAll")
                 .Method<&Physics2D::GetRayIntersectionAll>("GetRayIntersectionAll")
+                .Method<&Physics2D::GetRayIntersectionNonAlloc>("GetRayIntersectionNonAlloc")
                 .Method<&Physics2D::OverlapAreaAll>("OverlapAreaAll")
                 .Method<&Physics2D::get_queriesHitTriggers>("get_queriesHitTriggers")
                 .Method<&Physics2D::GetRigidbodyFromInstanceID>("GetRigidbodyFromInstanceID")

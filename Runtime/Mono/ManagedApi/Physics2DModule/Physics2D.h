@@ -71,6 +71,8 @@ struct Physics2D
     static KestromClass* ManagedClass();
     // Whether the build holds the module's ray queries (callers that may run without 2D physics).
     static bool RayQueriesAvailable();
+    // Whether the build holds the ray intersection into a caller's array.
+    static bool BufferedRayQueriesAvailable();
 
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = kInfinity,
                                 int32_t layerMask = DefaultRaycastLayers, float minDepth = -kInfinity,
@@ -83,6 +85,10 @@ struct Physics2D
                                                   float maxDepth = kInfinity);
     static ManagedArray<RaycastHit2D>* GetRayIntersectionAll(Ray ray, float distance = kInfinity,
                                                              int32_t layerMask = DefaultRaycastLayers);
+    // The nearest hits of GetRayIntersectionAll, as many as results holds, written into it from
+    // index 0; the count written comes back. The caller's array is reused from cast to cast.
+    static int32_t GetRayIntersectionNonAlloc(Ray ray, ManagedArray<RaycastHit2D>* results, float distance = kInfinity,
+                                              int32_t layerMask = DefaultRaycastLayers);
     static ManagedArray<Collider2D*>* OverlapAreaAll(Vector2 pointA, Vector2 pointB,
                                                      int32_t layerMask = DefaultRaycastLayers,
                                                      float minDepth = -kInfinity, float maxDepth = kInfinity);

@@ -21,6 +21,8 @@ const InternalCall<bool(Vector3*, Vector3*, RaycastHit*, float, int32_t, QueryTr
     s_Raycast("OrvixEngine.Physics::INTERNAL_CALL_Internal_Raycast");
 const InternalCall<ManagedArray<RaycastHit>*(Vector3*, Vector3*, float, int32_t, QueryTriggerInteraction)>
     s_RaycastAll("OrvixEngine.Physics::INTERNAL_CALL_RaycastAll");
+const InternalCall<int32_t(Vector3*, Vector3*, ManagedArray<RaycastHit>*, float, int32_t, QueryTriggerInteraction)>
+    s_RaycastNonAlloc("OrvixEngine.Physics::INTERNAL_CALL_RaycastNonAlloc");
 const InternalCall<void(Rigidbody*, Vector3*)> s_MovePosition("OrvixEngine.Rigidbody::INTERNAL_CALL_MovePosition");
 const InternalCall<void(Rigidbody*, Quaternion*)> s_MoveRotation("OrvixEngine.Rigidbody::INTERNAL_CALL_MoveRotation");
 } // namespace
@@ -28,6 +30,11 @@ const InternalCall<void(Rigidbody*, Quaternion*)> s_MoveRotation("OrvixEngine.Ri
 bool Physics::RayQueriesAvailable()
 {
     return s_Raycast.Resolves() && s_RaycastAll.Resolves();
+}
+
+bool Physics::BufferedRayQueriesAvailable()
+{
+    return s_RaycastNonAlloc.Resolves();
 }
 
 bool Physics::Internal_Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance,
@@ -76,6 +83,13 @@ ManagedArray<RaycastHit>* Physics::RaycastAll(Vector3 origin, Vector3 direction,
                                               QueryTriggerInteraction queryTriggerInteraction)
 {
     return s_RaycastAll(&origin, &direction, maxDistance, layerMask, queryTriggerInteraction);
+}
+
+int32_t Physics::RaycastNonAlloc(Ray ray, ManagedArray<RaycastHit>* results, float maxDistance, int32_t layerMask,
+                                 QueryTriggerInteraction queryTriggerInteraction)
+{
+    Vector3 origin = ray.GetOrigin(), direction = ray.GetDirection();
+    return s_RaycastNonAlloc(&origin, &direction, results, maxDistance, layerMask, queryTriggerInteraction);
 }
 
 void Rigidbody::MovePosition(Vector3 position)
@@ -213,6 +227,7 @@ KestromClass* Physics::ManagedClass()
             .Method<static_cast<RayWithHit>(&Physics::Raycast)>("Raycast")
             .Method<static_cast<AllAlongRay>(&Physics::RaycastAll)>("RaycastAll")
             .Method<static_cast<AllFromPoint>(&Physics::RaycastAll)>("RaycastAll")
+            .Method<&Physics::RaycastNonAlloc>("RaycastNonAlloc")
             .Method<&Physics::Internal_Raycast>("Internal_Raycast")
             .Method<&Physics::Internal_RaycastTest>("Internal_RaycastTest")
             .Done();

@@ -2,7 +2,7 @@
 // The 3D physics module's image "OrvixEngine.PhysicsModule.dll" as this system uses it: ray casts
 // (OrvixEngine.Physics) with their hit record, kinematic moves of a Rigidbody, the collider classes
 // and the records the engine hands to the collision and controller messages. Every query is one of
-// three internal calls; the shorter forms pass the defaults (mask -5, infinite distance, the
+// four internal calls; the shorter forms pass the defaults (mask -5, infinite distance, the
 // settings' trigger choice).
 #include <cstdint>
 #include <limits>
@@ -124,6 +124,8 @@ struct Physics
     static KestromClass* ManagedClass();
     // Whether the build holds the module's ray queries (callers that may run without 3D physics).
     static bool RayQueriesAvailable();
+    // Whether the build holds the ray cast into a caller's array (a module may answer the others only).
+    static bool BufferedRayQueriesAvailable();
 
     // A direction of length 1e-5 or less hits nothing.
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
@@ -145,6 +147,12 @@ struct Physics
     RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                int32_t layerMask = DefaultRaycastLayers,
                QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+    // At most results' length of hits written into it from index 0, in the kit's order as RaycastAll;
+    // the count written comes back. The caller's array is reused from cast to cast.
+    static int32_t
+    RaycastNonAlloc(Ray ray, ManagedArray<RaycastHit>* results, float maxDistance = kInfinity,
+                    int32_t layerMask = DefaultRaycastLayers,
+                    QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
     static bool Internal_Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance,
                                  int32_t layerMask, QueryTriggerInteraction queryTriggerInteraction);
     static bool Internal_RaycastTest(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask,

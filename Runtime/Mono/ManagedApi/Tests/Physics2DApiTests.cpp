@@ -37,6 +37,9 @@ struct Recorded
     std::map<Component*, GameObject*> gameObjects;
     std::map<Component*, Transform*> transforms;
     std::map<Collider2D*, Rigidbody2D*> attached;
+    Ray ray{};
+    KestromArray* buffer = nullptr;
+    int32_t layerMask = 0;
     int contactCalls = 0;
     std::vector<KestromObject*> contactArguments;
     bool contactsEnabled = true;
@@ -65,6 +68,14 @@ int32_t RaycastNonAlloc(const Vector2*, const Vector2*, float distance, const Co
     s_Seen.filter = *filter;
     s_Seen.distance = distance;
     return 2;
+}
+int32_t RayIntersectionNonAlloc(const Ray* ray, KestromArray* buffer, float distance, int32_t layerMask)
+{
+    s_Seen.ray = *ray;
+    s_Seen.buffer = buffer;
+    s_Seen.distance = distance;
+    s_Seen.layerMask = layerMask;
+    return 3;
 }
 int32_t GetBodyType(Rigidbody2D*)
 {
@@ -125,6 +136,8 @@ protected:
                              reinterpret_cast<const void*>(&RaycastAll));
         RegisterInternalCall("OrvixEngine.Physics2D::INTERNAL_CALL_Internal_RaycastNonAlloc",
                              reinterpret_cast<const void*>(&RaycastNonAlloc));
+        RegisterInternalCall("OrvixEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc",
+                             reinterpret_cast<const void*>(&RayIntersectionNonAlloc));
         RegisterInternalCall("OrvixEngine.Rigidbody2D::get_bodyType", reinterpret_cast<const void*>(&GetBodyType));
         RegisterInternalCall("OrvixEngine.Rigidbody2D::set_bodyType", reinterpret_cast<const void*>(&SetBodyType));
         RegisterInternalCall("OrvixEngine.Physics2D::GetColliderFromInstanceID",
@@ -220,6 +233,18 @@ TEST_F(Physics2DApiTest, ShorterQueryFormsPassTheDefaults)
     EXPECT_EQ(Physics2D::Raycast(Vector2{0, 0}, Vector2{1, 0}, raw, nullptr), 2);
     EXPECT_EQ(s_Seen.filter.minDepth, 5.0f);
     EXPECT_EQ(s_Seen.distance, kInf);
+
+    // The buffered ray intersection hands the engine the caller's own array to fill.
+    auto* buffer = ManagedArray<RaycastHit2D>::New(2);
+    EXPECT_EQ(Physics2D::GetRayIntersectionNonAlloc(Ray::Make(Vector3{1, 2, -10}, Vector3{0, 0, 1}), buffer), 3);
+    EXPECT_EQ(s_Seen.buffer, static_cast<KestromArray*>(buffer));
+    EXPECT_EQ(s_Seen.ray.GetOrigin().y, 2.0f);
+    EXPECT_EQ(s_Seen.distance, kInf);
+    EXPECT_EQ(s_Seen.layerMask, Physics2D::DefaultRaycastLayers);
+    Physics2D::GetRayIntersectionNonAlloc(Ray{}, buffer, 4.0f, 8);
+    EXPECT_EQ(s_Seen.distance, 4.0f);
+    EXPECT_EQ(s_Seen.layerMask, 8);
+    EXPECT_TRUE(Physics2D::BufferedRayQueriesAvailable());
 }
 
 TEST_F(Physics2DApiTest, HitsReportTheBodyOrElseTheColliderTransform)

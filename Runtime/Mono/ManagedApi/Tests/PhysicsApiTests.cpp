@@ -1,4 +1,4 @@
-// The managed 3D ray casts over recording internal calls: every overload reaches one of the three
+// The managed 3D ray casts over recording internal calls: every overload reaches one of the four
 // calls with the defaults the managed API documents (mask -5, infinite distance, trigger choice 0),
 // a ray passes its origin and its direction, and the kinematic moves pass the body and the pose.
 // The queries themselves are the engine's and are tested with it.
@@ -23,10 +23,12 @@ struct RayQuery
     int32_t mask = 0;
     int32_t triggers = -1;
     bool gotHit = false;
+    KestromArray* buffer = nullptr;
 };
 RayQuery s_Query;
 Rigidbody* s_MovedBody = nullptr;
 Vector3 s_MovedTo{};
+ManagedArray<RaycastHit>* s_Buffer = nullptr;
 
 void Remember(const char* call, const Vector3* origin, const Vector3* direction, float distance, int32_t mask,
               int32_t triggers)
@@ -57,6 +59,13 @@ KestromArray* RecordRaycastAll(const Vector3* origin, const Vector3* direction, 
     Remember("all", origin, direction, distance, mask, triggers);
     return nullptr;
 }
+int32_t RecordRaycastNonAlloc(const Vector3* origin, const Vector3* direction, KestromArray* buffer, float distance,
+                              int32_t mask, int32_t triggers)
+{
+    Remember("into", origin, direction, distance, mask, triggers);
+    s_Query.buffer = buffer;
+    return 1;
+}
 void RecordMovePosition(Rigidbody* body, const Vector3* position)
 {
     s_MovedBody = body;
@@ -71,12 +80,16 @@ TEST(PhysicsApiTest, EveryOverloadReachesItsCallWithTheDefaults)
                          reinterpret_cast<const void*>(&RecordRaycast));
     RegisterInternalCall("OrvixEngine.Physics::INTERNAL_CALL_RaycastAll",
                          reinterpret_cast<const void*>(&RecordRaycastAll));
+    RegisterInternalCall("OrvixEngine.Physics::INTERNAL_CALL_RaycastNonAlloc",
+                         reinterpret_cast<const void*>(&RecordRaycastNonAlloc));
     RegisterInternalCall("OrvixEngine.Rigidbody::INTERNAL_CALL_MovePosition",
                          reinterpret_cast<const void*>(&RecordMovePosition));
     const float inf = std::numeric_limits<float>::infinity();
     const Vector3 origin{1, 2, 3}, direction{0, 0, 1};
     const Ray ray = Ray::Make(origin, Vector3{0, 0, 2});
     RaycastHit hit{};
+    ManagedArray<RaycastHit>* buffer = ManagedArray<RaycastHit>::New(2); // rooted on the stack
+    s_Buffer = buffer;
     const struct
     {
         const char* what;
@@ -102,6 +115,11 @@ TEST(PhysicsApiTest, EveryOverloadReachesItsCallWithTheDefaults)
          [](Vector3 o, Vector3 d, Ray, RaycastHit*)
          { Physics::RaycastAll(o, d, Physics::kInfinity, -5, QueryTriggerInteraction::Ignore); },
          "all", inf, -5, 1},
+        {"into a buffer, nothing more",
+         [](Vector3, Vector3, Ray r, RaycastHit*) { Physics::RaycastNonAlloc(r, s_Buffer); }, "into", inf, -5, 0},
+        {"into a buffer, distance and mask",
+         [](Vector3, Vector3, Ray r, RaycastHit*) { Physics::RaycastNonAlloc(r, s_Buffer, 6.0f, 32); }, "into", 6, 32,
+         0},
     };
     for (const auto& c : cases)
     {
@@ -115,6 +133,7 @@ TEST(PhysicsApiTest, EveryOverloadReachesItsCallWithTheDefaults)
         EXPECT_EQ(s_Query.direction.z, 1.0f) << c.what << ": a ray's direction is stored normalised";
     }
     EXPECT_EQ(hit.get_distance(), 4.0f) << "the hit record is the caller's";
+    EXPECT_EQ(s_Query.buffer, static_cast<KestromArray*>(s_Buffer)) << "the engine fills the caller's array";
 
     auto* body = static_cast<Rigidbody*>(KestromAllocateObject(Rigidbody::ManagedClass()));
     body->MovePosition(Vector3{4, 5, 6});

@@ -1,0 +1,64 @@
+// The input factory and the services holder's factory slot.
+#include "Game/Scripts/Cutting/CutInputFactory.h"
+
+#include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Cutting/ObjectPointerInput.h"
+#include "Game/Scripts/Cutting/SnapCutInput.h"
+#include "Game/Scripts/Pieces/PolygonMesh.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
+#include "StandIns/Kestrom/KestromHeap.h"
+
+namespace
+{
+KestromField* s_CutInputsField = nullptr;
+}
+
+KestromClass* CutInputFactory::ManagedClass()
+{
+    static KestromClass* s_Class = ManagedClassDefinition<CutInputFactory>(GameImage(), "", "CutInputFactory", nullptr)
+                                       .Method<&CutInputFactory::Create>("Create")
+                                       .Done();
+    return s_Class;
+}
+
+KestromObject* CutInputFactory::Create(OrvixEngine::GameObject* owner, int32_t mode, PolygonMesh* path)
+{
+    if (mode == kSnapMode)
+        return SnapCutInput::New(owner, path);
+    return ObjectPointerInput::New(owner);
+}
+
+KestromClass* GameServices::ManagedClass()
+{
+    static KestromClass* s_Class = []
+    {
+        KestromClass* klass =
+            ManagedClassDefinition<GameServices>(GameImage(), "", "GameServices", nullptr, 0, 0x100181)
+                .Method<&GameServices::get_CutInputs>("get_CutInputs")
+                .Done();
+        s_CutInputsField = AddManagedStaticField<CutInputFactory*>(klass, "cutInputs");
+        return klass;
+    }();
+    return s_Class;
+}
+
+CutInputFactory* GameServices::get_CutInputs()
+{
+    ManagedClass();
+    CutInputFactory*& factory = ManagedStatic<CutInputFactory*>(s_CutInputsField);
+    if (factory == nullptr)
+        factory = static_cast<CutInputFactory*>(KestromAllocateObject(CutInputFactory::ManagedClass()));
+    return factory;
+}
+
+namespace
+{
+const KestromImageRegistrar s_CutInputFactoryRegistrar(
+    []
+    {
+        CutInputFactory::ManagedClass();
+        GameServices::ManagedClass();
+    });
+} // namespace

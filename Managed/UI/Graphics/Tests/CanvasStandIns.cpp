@@ -1,0 +1,217 @@
+#include "Managed/UI/Graphics/Tests/CanvasStandIns.h"
+
+#include <unordered_map>
+
+#include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedValueList.h"
+#include "Runtime/Mono/ManagedApi/UIModule/RectTransformUtility.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+
+namespace UITest
+{
+using OrvixEngine::CanvasRenderer;
+using OrvixEngine::Color;
+using OrvixEngine::Rect;
+using OrvixEngine::RectTransform;
+using OrvixEngine::Texture;
+using OrvixEngine::Vector2;
+
+namespace
+{
+std::unordered_map<const KestromObject*, RendererState>& Renderers()
+{
+    static std::unordered_map<const KestromObject*, RendererState> s_Renderers;
+    return s_Renderers;
+}
+std::unordered_map<const KestromObject*, std::pair<int32_t, int32_t>>& TextureSizes()
+{
+    static std::unordered_map<const KestromObject*, std::pair<int32_t, int32_t>> s_Sizes;
+    return s_Sizes;
+}
+std::unordered_map<const KestromObject*, int32_t>& MeshVertices()
+{
+    static std::unordered_map<const KestromObject*, int32_t> s_Vertices;
+    return s_Vertices;
+}
+// The native object stand-in wrappers point at: any live object serves (its own wrapper is another).
+::Object* s_StandInNative = nullptr;
+
+bool GetCull(CanvasRenderer* r)
+{
+    return Renderers()[r].cull;
+}
+void SetCull(CanvasRenderer* r, bool value)
+{
+    Renderers()[r].cull = value;
+}
+int32_t GetDepth(CanvasRenderer* r)
+{
+    return Renderers()[r].depth;
+}
+bool GetMoved(CanvasRenderer* r)
+{
+    return Renderers()[r].moved;
+}
+void SetMesh(CanvasRenderer* r, OrvixEngine::Mesh* mesh)
+{
+    RendererState& state = Renderers()[r];
+    ++state.meshesSet;
+    state.lastMeshVertices = MeshVertices()[mesh];
+}
+void ClearRenderer(CanvasRenderer* r)
+{
+    ++Renderers()[r].clears;
+}
+void SetMaterialCount(CanvasRenderer*, int32_t) {}
+void SetMaterial(CanvasRenderer* r, OrvixEngine::Material*, int32_t)
+{
+    ++Renderers()[r].materialsSet;
+}
+void SetTexture(CanvasRenderer*, Texture*) {}
+void EnableClipping(CanvasRenderer* r, Rect* rect)
+{
+    Renderers()[r].clipping = true;
+    Renderers()[r].clipRect = *rect;
+}
+void DisableClipping(CanvasRenderer* r)
+{
+    Renderers()[r].clipping = false;
+}
+void GetColor(CanvasRenderer* r, Color* color)
+{
+    *color = Renderers()[r].color;
+}
+void SetColor(CanvasRenderer* r, Color* color)
+{
+    Renderers()[r].color = *color;
+}
+
+void MeshCreate(OrvixEngine::Mesh* mesh)
+{
+    mesh->m_CachedPointer = s_StandInNative;
+}
+bool MeshCanAccess(OrvixEngine::Mesh*)
+{
+    return true;
+}
+int32_t MeshSubMeshes(OrvixEngine::Mesh*)
+{
+    return 1;
+}
+void MeshClear(OrvixEngine::Mesh* mesh, bool)
+{
+    MeshVertices()[mesh] = 0;
+}
+// Channel 0 is the positions.
+void MeshSetChannel(OrvixEngine::Mesh* mesh, int32_t channel, int32_t, int32_t, KestromArray*, int32_t count)
+{
+    if (channel == 0)
+        MeshVertices()[mesh] = count;
+}
+KestromArray* MeshExtract(KestromObject* list)
+{
+    return static_cast<ManagedValueList<int32_t>*>(list)->_items;
+}
+void MeshSetTriangles(OrvixEngine::Mesh*, int32_t, KestromArray*, int32_t, bool) {}
+void MeshBounds(OrvixEngine::Mesh*) {}
+
+int32_t TextureWidth(Texture* texture)
+{
+    return TextureSizes()[texture].first;
+}
+int32_t TextureHeight(Texture* texture)
+{
+    return TextureSizes()[texture].second;
+}
+void TexelSize(Texture* texture, Vector2* size)
+{
+    const auto& wh = TextureSizes()[texture];
+    *size = Vector2{1.0f / float(wh.first), 1.0f / float(wh.second)};
+}
+Texture* NoWhiteTexture()
+{
+    return nullptr;
+}
+OrvixEngine::Material* NoDefaultMaterial()
+{
+    return nullptr;
+}
+void Sample(int32_t) {}
+void Marker(KestromString*, OrvixEngine::Object*) {}
+bool ContainsLocalPoint(RectTransform* rect, Vector2* point, OrvixEngine::Camera*)
+{
+    const Rect r = rect->get_rect();
+    return point->x >= r.m_XMin && point->x <= r.m_XMin + r.m_Width && point->y >= r.m_YMin &&
+           point->y <= r.m_YMin + r.m_Height;
+}
+
+template <class F> void Register(const char* name, F* function)
+{
+    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
+}
+
+} // namespace
+
+void RegisterCanvasStandIns(::Object* standInNative)
+{
+    s_StandInNative = standInNative;
+    Register("OrvixEngine.CanvasRenderer::get_cull", &GetCull);
+    Register("OrvixEngine.CanvasRenderer::set_cull", &SetCull);
+    Register("OrvixEngine.CanvasRenderer::get_absoluteDepth", &GetDepth);
+    Register("OrvixEngine.CanvasRenderer::get_hasMoved", &GetMoved);
+    Register("OrvixEngine.CanvasRenderer::SetMesh", &SetMesh);
+    Register("OrvixEngine.CanvasRenderer::Clear", &ClearRenderer);
+    Register("OrvixEngine.CanvasRenderer::set_materialCount", &SetMaterialCount);
+    Register("OrvixEngine.CanvasRenderer::SetMaterial", &SetMaterial);
+    Register("OrvixEngine.CanvasRenderer::SetTexture", &SetTexture);
+    Register("OrvixEngine.CanvasRenderer::INTERNAL_CALL_EnableRectClipping", &EnableClipping);
+    Register("OrvixEngine.CanvasRenderer::DisableRectClipping", &DisableClipping);
+    Register("OrvixEngine.CanvasRenderer::INTERNAL_CALL_GetColor", &GetColor);
+    Register("OrvixEngine.CanvasRenderer::INTERNAL_CALL_SetColor", &SetColor);
+    Register("OrvixEngine.Mesh::Internal_Create", &MeshCreate);
+    Register("OrvixEngine.Mesh::get_canAccess", &MeshCanAccess);
+    Register("OrvixEngine.Mesh::get_subMeshCount", &MeshSubMeshes);
+    Register("OrvixEngine.Mesh::ClearImpl", &MeshClear);
+    Register("OrvixEngine.Mesh::SetArrayForChannelImpl", &MeshSetChannel);
+    Register("OrvixEngine.Mesh::ExtractArrayFromList", &MeshExtract);
+    Register("OrvixEngine.Mesh::SetTrianglesImpl", &MeshSetTriangles);
+    Register("OrvixEngine.Mesh::RecalculateBoundsImpl", &MeshBounds);
+    Register("OrvixEngine.Texture::Internal_GetWidth", &TextureWidth);
+    Register("OrvixEngine.Texture::Internal_GetHeight", &TextureHeight);
+    Register("OrvixEngine.Texture::INTERNAL_get_texelSize", &TexelSize);
+    Register("OrvixEngine.Texture2D::get_whiteTexture", &NoWhiteTexture);
+    Register("OrvixEngine.Canvas::GetDefaultCanvasMaterial", &NoDefaultMaterial);
+    Register("OrvixEngine.UISystemProfilerApi::BeginSample", &Sample);
+    Register("OrvixEngine.UISystemProfilerApi::EndSample", &Sample);
+    Register("OrvixEngine.UISystemProfilerApi::AddMarker", &Marker);
+    Register("OrvixEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint", &ContainsLocalPoint);
+}
+
+void ClearCanvasStandIns()
+{
+    Renderers().clear();
+    TextureSizes().clear();
+    MeshVertices().clear();
+}
+
+RendererState& RendererStateOf(const CanvasRenderer* renderer)
+{
+    return Renderers()[renderer];
+}
+
+CanvasRenderer* NewStandInRenderer()
+{
+    auto* renderer = static_cast<CanvasRenderer*>(KestromAllocateObject(CanvasRenderer::ManagedClass()));
+    renderer->m_CachedPointer = s_StandInNative;
+    Renderers()[renderer] = RendererState{};
+    return renderer;
+}
+
+Texture* NewStandInTexture(int32_t width, int32_t height)
+{
+    auto* texture = static_cast<Texture*>(KestromAllocateObject(OrvixEngine::Texture2D::ManagedClass()));
+    texture->m_CachedPointer = s_StandInNative;
+    TextureSizes()[texture] = {width, height};
+    return texture;
+}
+} // namespace UITest

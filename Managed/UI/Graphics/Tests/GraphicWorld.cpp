@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "Managed/UI/Graphics/Tests/GraphicWorld.h"
+
+#include "Managed/UI/Core/CanvasGraphicRegistry.h"
+#include "Managed/UI/Core/CanvasRebuildRegistry.h"
+#include "Managed/UI/Core/ClipRegionRegistry.h"
+#include "Managed/UI/Graphics/GraphicRaycaster.h"
+#include "Managed/UI/Layout/LayoutRebuildQueue.h"
+#include "Managed/UI/UIImage.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transforms/RectTransform.h"
+
+namespace UITest
+{
+namespace
+{
+void RegisterRectTransform()
+{
+    RegisterRectTransformClass();
+}
+} // namespace
+
+void GraphicWorld::SetUp()
+{
+    StartWithEngineClasses(kUIImage, &RegisterRectTransform);
+    RegisterCanvasStandIns(NewGameObject("Stand-in natives"));
+}
+
+void GraphicWorld::TearDown()
+{
+    // The registries are the package's statics: what this world queued and registered is gone.
+    CanvasRebuildRegistry::ResetStatics();
+    ClipRegionRegistry::ResetStatics();
+    CanvasGraphicRegistry::ResetStatics();
+    LayoutRebuildQueue::ResetStatics();
+    Graphic::ResetStatics();
+    GraphicRaycaster::ResetStatics();
+    KestromCollect();
+    StopWithEngineClasses();
+    ClearCanvasStandIns();
+}
+
+GameObject* GraphicWorld::NewRectObject(const char* name, GameObject* parent, Vector2 size)
+{
+    auto* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
+                                                                ::GameObject::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                                kCreateObjectDefault));
+    native->SetDefaultValues();
+    native->SetName(name);
+    auto* rect = static_cast<UI::RectTransform*>(::Object::Produce(UI::RectTransform::GetClassTypeRecord(),
+                                                                   UI::RectTransform::GetClassTypeRecord(), 0,
+                                                                   kMemBaseObject, kCreateObjectDefault));
+    rect->SetDefaultValues();
+    native->AddComponentInternal(rect);
+    if (parent != nullptr)
+        rect->SetParent(
+            static_cast<::Transform*>(static_cast<::GameObject*>(parent->GetNativePointer())->GetTransformComponent()),
+            ::Transform::kLocalPositionStays);
+    native->Activate();
+    auto* gameObject = static_cast<GameObject*>(GetOrCreateScriptingWrapper(native));
+    static_cast<RectTransform*>(gameObject->get_transform())->set_sizeDelta(size);
+    return gameObject;
+}
+
+KestromObject* GraphicWorld::AddBehaviour(GameObject* gameObject, KestromClass* klass)
+{
+    ::MonoBehaviour* behaviour = AddScript(*static_cast<::GameObject*>(gameObject->GetNativePointer()), klass);
+    return GetOrCreateScriptingWrapper(static_cast<::Object*>(behaviour));
+}
+
+void GraphicWorld::GiveRenderer(Graphic* graphic)
+{
+    graphic->m_CanvasRenderer = NewStandInRenderer();
+}
+
+RendererState& GraphicWorld::Renderer(Graphic* graphic)
+{
+    return RendererStateOf(graphic->m_CanvasRenderer);
+}
+
+Texture* GraphicWorld::NewTexture(int32_t width, int32_t height)
+{
+    return NewStandInTexture(width, height);
+}
+
+Canvas* GraphicWorld::NewCanvasWrapper(const char* name)
+{
+    auto* canvas = static_cast<Canvas*>(KestromAllocateObject(Canvas::ManagedClass()));
+    canvas->m_CachedPointer = NewGameObject(name);
+    return canvas;
+}
+
+void GraphicWorld::RunRebuild()
+{
+    Canvas::SendWillRenderCanvases();
+}
+} // namespace UITest

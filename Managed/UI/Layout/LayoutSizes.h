@@ -1,0 +1,32 @@
+#pragma once
+// LayoutSizes: a rect transform's minimum, preferred and flexible sizes when several components on
+// its object report them: the highest layout priority wins, and among equal priorities the largest
+// value; negative values and disabled behaviours take no part.
+#include <cstdint>
+
+#include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+
+namespace OrvixEngine::UI
+{
+struct ILayoutMetrics;
+
+struct LayoutSizes
+{
+    static KestromClass* ManagedClass();
+
+    typedef float (*PropertyReader)(ILayoutMetrics* source);
+
+    static float GetMinSize(RectTransform* rect, int32_t axis);
+    static float GetPreferredSize(RectTransform* rect, int32_t axis);
+    static float GetFlexibleSize(RectTransform* rect, int32_t axis);
+    static float GetMinWidth(RectTransform* rect);
+    static float GetPreferredWidth(RectTransform* rect);
+    static float GetFlexibleWidth(RectTransform* rect);
+    static float GetMinHeight(RectTransform* rect);
+    static float GetPreferredHeight(RectTransform* rect);
+    static float GetFlexibleHeight(RectTransform* rect);
+    // 0 for a missing rect transform; the component the value came from (or null) in *source.
+    static float GetLayoutProperty(RectTransform* rect, PropertyReader property, float defaultValue,
+                                   ILayoutMetrics** source = nullptr);
+};
+} // namespace OrvixEngine::UI
