@@ -7,10 +7,9 @@
 
 #include "Game/Scripts/Flow/Localization.h"
 #include "Game/Scripts/Tests/GameWorld.h"
+#include "Game/Scripts/Tests/ResourceStandIn.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Mono/Scripts/TextAsset.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
@@ -44,16 +43,6 @@ protected:
         s_LanguageAsks = 0;
     }
 
-    static oe::TextAsset* NewTable(const char* name, const std::string& text)
-    {
-        auto* asset = static_cast<::TextAsset*>(::Object::Produce(::TextAsset::GetClassTypeRecord(),
-                                                                  ::TextAsset::GetClassTypeRecord(), 0, kMemBaseObject,
-                                                                  kCreateObjectDefault));
-        asset->SetScriptString(core::string(text.data(), text.size()));
-        asset->SetName(name);
-        return static_cast<oe::TextAsset*>(GetOrCreateScriptingWrapper(asset));
-    }
-
     // A localisation woken with English and German tables (more entries when given).
     Localization* Wake(GameLanguage preset = GameLanguage::Unset, bool withGerman = true,
                        const char* english = kEnglish)
@@ -62,9 +51,11 @@ protected:
         root->SetActive(false);
         auto* localization = root->AddComponent<Localization>();
         localization->language = preset;
-        localization->languages->Add(LanguageData::New(GameLanguage::English, NewTable("texts-en", english)));
+        localization->languages->Add(
+            LanguageData::New(GameLanguage::English, ResourceStandIn::NewTextAsset("texts-en", english)));
         if (withGerman)
-            localization->languages->Add(LanguageData::New(GameLanguage::German, NewTable("texts-de", kGerman)));
+            localization->languages->Add(
+                LanguageData::New(GameLanguage::German, ResourceStandIn::NewTextAsset("texts-de", kGerman)));
         root->SetActive(true);
         return localization;
     }
@@ -176,8 +167,10 @@ TEST_F(LocalizationTest, TwoTablesForALanguageTakeTheFirst)
     root->SetActive(false);
     auto* localization = root->AddComponent<Localization>();
     localization->language = GameLanguage::English;
-    localization->languages->Add(LanguageData::New(GameLanguage::English, NewTable("first", kEnglish)));
-    localization->languages->Add(LanguageData::New(GameLanguage::English, NewTable("second", kGerman)));
+    localization->languages->Add(
+        LanguageData::New(GameLanguage::English, ResourceStandIn::NewTextAsset("first", kEnglish)));
+    localization->languages->Add(
+        LanguageData::New(GameLanguage::English, ResourceStandIn::NewTextAsset("second", kGerman)));
     root->SetActive(true);
     EXPECT_EQ(CountLogged("More than one text table for the language English"), 1);
     EXPECT_EQ(Translate(localization, "chapter.c1"), "Halves");
