@@ -7,6 +7,7 @@
 #include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
 #include "Game/Scripts/Geometry/GuideEdge.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
+#include "Game/Scripts/Tests/GameWorld.h"
 #include "Game/Scripts/Tests/ResourceStandIn.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromStrings.h"
@@ -59,7 +60,12 @@ TEST(ProfileTableTest, DocumentFaults)
                 1);
 }
 
-TEST(ProfileTableTest, TheInstanceLoadsThroughTheResources)
+// The resources hand out engine text assets, which live in the engine's world.
+class ProfileTableLoadTest : public GameWorld
+{
+};
+
+TEST_F(ProfileTableLoadTest, TheInstanceLoadsThroughTheResources)
 {
     ResourceStandIn resources;
     ProfileTable::ClearInstance();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/Scripts/Amounts/FractionTable.h"
+#include "Game/Scripts/Tests/GameWorld.h"
 #include "Game/Scripts/Tests/ResourceStandIn.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromStrings.h"
@@ -96,9 +97,14 @@ TEST(FractionTableTest, MalformedDocumentsRaise)
         EXPECT_EQ(CatchRaised([&] { Loaded(c.xml); }).className, c.raised) << c.xml;
 }
 
+// The resources hand out engine text assets, which live in the engine's world.
+class FractionTableLoadTest : public GameWorld
+{
+};
+
 // The instance loads through the resources, once; a missing asset or a broken document raises and
 // publishes nothing, so the next use tries again instead of answering from a half-filled table.
-TEST(FractionTableTest, TheInstanceIsPublishedOnlyWhole)
+TEST_F(FractionTableLoadTest, TheInstanceIsPublishedOnlyWhole)
 {
     ResourceStandIn resources;
     FractionTable::ClearInstance();
