@@ -1,6 +1,6 @@
 // libFuzzer target: the game's XML documents. The first byte picks the reader (0 the allowed-fraction
-// table, 1 the edge-profile table, 2 typed attribute reads, 3 the shape catalogue, or with bit 2 set
-// the level document); the rest is the document. Raising the
+// table, 1 the edge-profile table, 2 typed attribute reads, 3 the shape catalogue, 4 a text table,
+// 5 the record document, 6 and 7 the level document); the rest is the document. Raising the
 // class library's or the game's exceptions is an answer; nothing may crash, and a loaded table must
 // answer its lookups.
 #include <cstddef>
@@ -10,11 +10,14 @@
 #include "Game/Scripts/Amounts/FractionTable.h"
 #include "Game/Scripts/Common/XmlUtil.h"
 #include "Game/Scripts/Flow/LevelDocumentParser.h"
+#include "Game/Scripts/Flow/Localization.h"
+#include "Game/Scripts/Flow/RecordCatalog.h"
 #include "Game/Scripts/Geometry/EdgeProfileBuilder.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
 #include "Game/Scripts/Geometry/ShapeCatalog.h"
 #include "Game/Scripts/Pieces/PolygonMesh.h"
 #include "StandIns/Kestrom/KestromException.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace
@@ -56,6 +59,27 @@ void ReadShapes(KestromString* text)
     const PolygonMeshOutline mesh = PolygonMesh::BuildOutline(points, false, "", 0);
     for (int32_t index : mesh.triangles)
         if (index < 0 || size_t(index) >= mesh.vertices.size())
+            __builtin_trap();
+}
+
+// Every key read is held once, with a text.
+void ReadTexts(KestromString* text)
+{
+    auto* texts = ManagedStringDictionary<KestromString*>::New();
+    Localization::ReadTable(text, texts);
+    for (int32_t i = 0; i < texts->get_Count(); ++i)
+        if (texts->IndexOf(texts->KeyAt(i)) != i || texts->ValueAt(i) == nullptr)
+            __builtin_trap();
+}
+
+// Every record read is found by its id at its place.
+void ReadRecords(KestromString* text)
+{
+    auto* catalog = static_cast<RecordCatalog*>(KestromAllocateObject(RecordCatalog::ManagedClass()));
+    catalog->Construct();
+    catalog->ReadRecords(text);
+    for (int32_t i = 0; i < catalog->get_Records()->Count(); ++i)
+        if (catalog->IndexOf((*catalog->get_Records())[i]->id) != i)
             __builtin_trap();
 }
 
@@ -101,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KestromString* text = KestromStringFromUTF8Length(reinterpret_cast<const char*>(data + 1), size - 1);
     try
     {
-        switch (data[0] & 3)
+        switch (data[0] & 7)
         {
         case 0:
             ReadFractions(text);
@@ -111,6 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
             ReadAttributes(text);
+            break;
+        case 4:
+            ReadTexts(text);
+            break;
+        case 5:
+            ReadRecords(text);
             break;
         default:
             if (data[0] & 4)
