@@ -20,10 +20,11 @@ engine_library(Scripting                FOLDERS Runtime/Mono                    
 # The managed API's classes over the runtime; it reaches the engine through internal calls by name.
 engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi                   DEPENDS Scripting
                                         TESTS ScriptingTestSupport CoreBindings PlatformiPhoneGameCenter Connect)
-# The UI package's managed code (event system, input modules, raycasters) over the managed API. Its
-# tests run it in the core bindings' test world.
+# The UI package's managed code (event system, input modules, raycasters, masks) over the managed API.
+# Its tests run it in the core bindings' test world, the masks' over real built-in shader materials.
 engine_library(ManagedUI                FOLDERS Managed/UI                                DEPENDS ManagedApi
-                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
+                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport
+                                              MaterialBindings GraphicsBindings ShaderAuthoring)
 # The managed JSON package (image "Json.dll") over RapidJSON and libbson.
 engine_library(ManagedJson              FOLDERS StandIns/ManagedJson                      DEPENDS ManagedApi
                                         TESTS ScriptingTestSupport GamePlugins)

@@ -2,7 +2,8 @@
 // Canvas geometry: (texture + _TextureSampleAdd) times vertex colour times
 // _Color; the add lets alpha-only font atlases draw white glyphs. With _UseClipRect
 // set, fragments outside _ClipRect (min x, min y, max x, max y in the canvas's
-// space, where the batch's vertices are) are dropped: rectangular UI clipping.
+// space, where the batch's vertices are) are dropped: rectangular UI clipping. The
+// UI_ALPHA_CLIP variant also drops fragments a mask should not stencil.
 #ifdef VERTEX
 uniform highp mat4 orvix_ObjectToWorld;
 uniform highp mat4 orvix_MatrixVP;
@@ -36,6 +37,11 @@ void main()
     if (_UseClipRect > 0.5 && (vs_TEXCOORD1.x < _ClipRect.x || vs_TEXCOORD1.y < _ClipRect.y ||
                                vs_TEXCOORD1.x >= _ClipRect.z || vs_TEXCOORD1.y >= _ClipRect.w))
         discard;
-    SV_Target0 = (texture(_MainTex, vs_TEXCOORD0) + _TextureSampleAdd) * vs_COLOR0;
+    lowp vec4 color = (texture(_MainTex, vs_TEXCOORD0) + _TextureSampleAdd) * vs_COLOR0;
+#ifdef UI_ALPHA_CLIP
+    if (color.a < 0.001)
+        discard;
+#endif
+    SV_Target0 = color;
 }
 #endif

@@ -8,6 +8,7 @@
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
+#include "Tools/DemoDataBuilder/DemoUIParts.h"
 #include "Tools/DemoDataBuilder/ScriptsScene.h"
 #include "Tools/DemoDataBuilder/ShadowsScene.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
@@ -260,6 +261,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     ListInteractionScripts(manager, assetsFile);
     ListEventSystemScripts(manager, assetsFile);
     ListCanvasScripts(manager, assetsFile);
+    ListUIPartScripts(manager, assetsFile);
     ListTweenScripts(manager, assetsFile);
 }
 
@@ -371,6 +373,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddInteractionScriptAssets(file);
     AddEventSystemScriptAssets(file);
     AddCanvasScriptAssets(file);
+    AddUIPartScriptAssets(file);
     AddTweenScriptAssets(file);
     return file.Write(path);
 }
@@ -1366,6 +1369,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneRopeLine(file);
     AddFirstSceneSprites(file);
     AddFirstSceneCanvas(file);
+    AddUISprites(file);
     AddFirstSceneTargets(file);
     AddEventSystemObject(file);
     SetFirstSceneSourceClips(file, sources);

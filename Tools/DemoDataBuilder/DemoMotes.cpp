@@ -22,7 +22,7 @@ namespace
 {
 const int64_t kGameObjectLocalID = 8901, kTransformLocalID = 8902, kSystemLocalID = 8903, kRendererLocalID = 8904,
               kMaterialLocalID = 8905, kTextureLocalID = 8906, kMeshLocalID = 8907, kAnimationLocalID = 8908,
-              kClipLocalID = 8909;
+              kMoteClipLocalID = 8909;
 const uint32_t kMotesSeed = 170;
 // The motes' start size: the disc mesh (radius 0.6) drawn 0.36 across, two pixels or so of the 64 x 64
 // screen's 6.4 a unit (at 0.06 a mote would cover no pixel centre at all).
@@ -117,15 +117,11 @@ FirstSceneMotes MakeFirstSceneMotes(DemoFile& file)
         file.KeepUntilWritten(shader);
 
     // Components go first: a game object's destruction leaves its components to their own.
-    motes.objects = {{system, kSystemLocalID},
-                     {renderer, kRendererLocalID},
-                     {animation, kAnimationLocalID},
-                     {transform, kTransformLocalID},
-                     {gameObject, kGameObjectLocalID},
-                     {material, kMaterialLocalID},
-                     {white, kTextureLocalID},
-                     {disc, kMeshLocalID},
-                     {clip, kClipLocalID}};
+    motes.objects = {{system, kSystemLocalID},         {renderer, kRendererLocalID},
+                     {animation, kAnimationLocalID},   {transform, kTransformLocalID},
+                     {gameObject, kGameObjectLocalID}, {material, kMaterialLocalID},
+                     {white, kTextureLocalID},         {disc, kMeshLocalID},
+                     {clip, kMoteClipLocalID}};
     for (const auto& object : motes.objects)
         if (object.first != nullptr)
             s_FileReferences->AddMade(*object.first, object.second);

@@ -13,6 +13,9 @@
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderList.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/Authoring/GlslES1Conversion.h"
+#include "Runtime/Graphics/Shaders/Authoring/ShaderAuthoring.h"
+#include "Runtime/Graphics/Shaders/Serialized/SerializedProgram.h"
+#include "Runtime/Graphics/Shaders/ShaderProgramData.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 
 namespace
@@ -94,6 +97,34 @@ TEST_F(BuiltinShaderLinkTest, EveryTextLinksAsES100AndES300)
                 EXPECT_NE(output.value & 1, 0) << where;
                 device->DestroyGpuProgram(program);
             }
+        // Keyword variants exist only as authored program data: every vertex entry (the whole
+        // text on OpenGL ES) of a shader with keywords links too.
+        for (const BuiltinShaderAsset& asset : assets)
+        {
+            bool keywords = false;
+            for (const AuthoredPass& pass : asset.shader.passes)
+                keywords |= !pass.keywords.empty();
+            if (!keywords)
+                continue;
+            std::vector<uint8_t> block;
+            ASSERT_TRUE(BuildAuthoredProgramData(asset.shader, *FindAuthoredPlatform(target.convert ? 5 : 9), block));
+            const uint8_t* entry = nullptr;
+            size_t length = 0;
+            for (uint32_t index = 0; FindProgramDataEntry(block.data(), block.size(), index, entry, length); index += 2)
+            {
+                const std::string where = asset.shader.name + " entry " + std::to_string(index);
+                SerializedSubProgram* record = ReadBinarySubProgram(entry, length);
+                ASSERT_NE(record, nullptr) << where;
+                const std::string text(record->m_ProgramCode.begin(), record->m_ProgramCode.end());
+                EngineDelete(record, kMemShader);
+                GfxLogCapture log;
+                CreateGpuProgramOutput output;
+                GpuProgram* program = device->CreateGpuProgram(target.programType, text.c_str(), output);
+                ASSERT_NE(program, nullptr) << where;
+                EXPECT_TRUE(program->IsSupported()) << where << "\n" << log.Console();
+                device->DestroyGpuProgram(program);
+            }
+        }
         DeleteGfxDeviceObject(device);
         ResetGraphicsCaps();
         ResetGraphicsCapsGLES();

@@ -1,6 +1,7 @@
 // What each built-in shader declares and how its passes draw. Numbers follow the device's
 // render-state codes: blend factors (0 zero, 1 one, 5 source alpha, 10 one minus source alpha),
-// comparisons (3 equal, 4 less-or-equal, 8 always), culling (0 off, 2 back), stencil operations (2 replace).
+// comparisons (3 equal, 4 less-or-equal, 8 always), culling (0 off, 2 back), stencil operations (0 keep,
+// 2 replace).
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 
 #include <cstring>
@@ -9,14 +10,15 @@
 #include "Runtime/Core/Strings/FormatToTempString.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderList.h"
 #include "Runtime/Graphics/Shaders/ShaderTags.h"
+#include "Tools/BuiltinShaders/UIDefaultProperties.h"
 
 namespace
 {
 const float kBlendZero = 0.0f, kBlendOne = 1.0f, kBlendSrcAlpha = 5.0f, kBlendOneMinusSrcAlpha = 10.0f;
 const float kCompareEqual = 3.0f, kCompareLessEqual = 4.0f, kCompareAlways = 8.0f;
 const float kCullOff = 0.0f, kCullBack = 2.0f;
-const float kStencilReplace = 2.0f;
-const int kPropertyColor = 0, kPropertyTexture = 4;
+const float kStencilKeep = 0.0f, kStencilReplace = 2.0f;
+const int kPropertyColor = 0, kPropertyFloat = 2, kPropertyTexture = 4;
 const int kTextureDimension2D = 2;
 
 // Opaque, depth-tested and written, back faces culled.
@@ -55,6 +57,30 @@ void WriteStencil(SerializedShaderState& state)
     state.stencilWriteMask = SerializedShaderFloatValue(255.0f);
 }
 
+// A value the pass reads from the material's float property, the default when it has none.
+SerializedShaderFloatValue MaterialValue(const char* property, float defaultValue)
+{
+    SerializedShaderFloatValue value(defaultValue);
+    value.name.Init(property);
+    return value;
+}
+
+// Canvas geometry blended over what is drawn, its stencil test and writes and its colour writes
+// from the material: masks draw with stencil variants of a graphic's own material. Both faces
+// cull off, so the one operation set serves front and back.
+SerializedShaderState UIDefaultState()
+{
+    using namespace UIDefaultProperties;
+    SerializedShaderState state = BlendedState(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kCompareLessEqual);
+    state.stencilRef = MaterialValue(kStencilRef, 0.0f);
+    state.stencilOp.comp = MaterialValue(kStencilCompare, kCompareAlways);
+    state.stencilOp.pass = MaterialValue(kStencilPassOp, kStencilKeep);
+    state.stencilReadMask = MaterialValue(kStencilReadMask, 255.0f);
+    state.stencilWriteMask = MaterialValue(kStencilWriteMask, 255.0f);
+    state.rtBlend[0].colMask = MaterialValue(kColorWriteMask, 15.0f);
+    return state;
+}
+
 // The clear shader's passes, by clear flags: bit 0 colour, bit 1 depth, bit 2 stencil.
 SerializedShaderState ClearState(int flags)
 {
@@ -77,6 +103,30 @@ SerializedProperty ColorProperty(const char* name, const char* description)
     for (float& component : property.m_DefValue)
         component = 1.0f;
     return property;
+}
+
+SerializedProperty FloatProperty(const char* name, const char* description, float defaultValue)
+{
+    SerializedProperty property;
+    property.m_Name = name;
+    property.m_Description = description;
+    property.m_Type = kPropertyFloat;
+    property.m_DefValue[0] = defaultValue;
+    return property;
+}
+
+// What "UI/Default" reads from its materials beyond colour and texture, at the values that draw
+// unmasked: stencil always passing and kept, every colour channel written, no clipping.
+void AddUIDefaultProperties(SerializedProperties& properties)
+{
+    using namespace UIDefaultProperties;
+    properties.m_Props.push_back(FloatProperty(kStencilRef, "Stencil Reference", 0.0f));
+    properties.m_Props.push_back(FloatProperty(kStencilPassOp, "Stencil Operation", kStencilKeep));
+    properties.m_Props.push_back(FloatProperty(kStencilCompare, "Stencil Comparison", kCompareAlways));
+    properties.m_Props.push_back(FloatProperty(kStencilReadMask, "Stencil Read Mask", 255.0f));
+    properties.m_Props.push_back(FloatProperty(kStencilWriteMask, "Stencil Write Mask", 255.0f));
+    properties.m_Props.push_back(FloatProperty(kColorWriteMask, "Color Write Mask", 15.0f));
+    properties.m_Props.push_back(FloatProperty(kAlphaClipOn, "Alpha Clip", 0.0f));
 }
 
 SerializedProperty TextureProperty(const char* name, const char* description, const char* defaultTexture)
@@ -169,7 +219,9 @@ SerializedShaderState PassState(const std::string& shader, size_t pass)
 {
     if (shader == "Hidden/Internal-Clear")
         return ClearState(int(pass));
-    if (shader == "Hidden/Internal-Colored" || shader == "GUI/Font" || shader == "UI/Default")
+    if (shader == "UI/Default")
+        return UIDefaultState();
+    if (shader == "Hidden/Internal-Colored" || shader == "GUI/Font")
         return BlendedState(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kCompareLessEqual);
     if (shader == "Hidden/Internal-GUITexture" || shader == "Hidden/Internal-GUITextureClip" ||
         shader == "Hidden/Internal-GUITextureClipText")
@@ -224,11 +276,15 @@ bool MakeBuiltinShaderAssets(const std::string& folder, std::vector<BuiltinShade
             asset.shader.properties.m_Props.push_back(TextureProperty("_MainTex", "Texture", "white"));
         if (traits->color)
             asset.shader.properties.m_Props.push_back(ColorProperty("_Color", "Tint"));
+        if (source.name == "UI/Default")
+            AddUIDefaultProperties(asset.shader.properties);
         for (size_t pass = 0; pass < source.passTexts.size(); ++pass)
         {
             AuthoredPass authored;
             authored.state = PassState(source.name, pass);
             authored.glsl = source.passTexts[pass];
+            if (source.name == "UI/Default")
+                authored.keywords.push_back(UIDefaultProperties::kAlphaClipKeyword);
             asset.shader.passes.push_back(authored);
         }
         assets.push_back(std::move(asset));

@@ -1,5 +1,6 @@
 // Authored shaders: one sub-shader, passes of one vertex and one fragment program each, with a
-// variant per stored platform pointing at the same entry number of its platform's data.
+// variant per stored platform (and per keyword of the pass) pointing at the same entry number of
+// its platform's data.
 #include "Runtime/Graphics/Shaders/Authoring/ShaderAuthoring.h"
 
 #include <lz4.h>
@@ -10,6 +11,7 @@
 #include "Runtime/Graphics/Shaders/Authoring/BinarySubProgramWriter.h"
 #include "Runtime/Graphics/Shaders/Authoring/GlslES1Conversion.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderProgramData.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 
@@ -31,14 +33,6 @@ std::vector<uint8_t> Entry(const BinarySubProgramDesc& desc)
     std::vector<uint8_t> entry;
     WriteBinarySubProgram(desc, entry);
     return entry;
-}
-
-std::vector<uint8_t> Entry(int type, const std::string& code)
-{
-    BinarySubProgramDesc desc;
-    desc.programType = type;
-    desc.code = code;
-    return Entry(desc);
 }
 
 // The words of a declaration line, without its ';'.
@@ -148,6 +142,27 @@ BinarySubProgramDesc MetalEntry(int type, const char* entryPoint, const std::str
     return desc;
 }
 
+// One compiled form of a pass: its keyword (none for the plain form) and its text.
+struct PassVariant
+{
+    std::string keyword;
+    std::string glsl;
+};
+
+std::vector<PassVariant> PassVariants(const AuthoredPass& pass)
+{
+    std::vector<PassVariant> variants{{std::string(), pass.glsl}};
+    // After the first line: "#version" must stay first.
+    const size_t lineEnd = pass.glsl.find('\n');
+    const size_t at = lineEnd == std::string::npos ? pass.glsl.size() : lineEnd + 1;
+    for (const std::string& keyword : pass.keywords)
+    {
+        std::string text = pass.glsl;
+        text.insert(at, (lineEnd == std::string::npos ? "\n#define " : "#define ") + keyword + "\n");
+        variants.push_back({keyword, text});
+    }
+    return variants;
+}
 } // namespace
 
 const char kMetalVertexEntryPoint[] = "vertexMain";
@@ -190,34 +205,48 @@ void AddShaderBlobEntry(ShaderBlobIndex& blob, uint32_t platform, const std::vec
 bool BuildAuthoredProgramData(const AuthoredShader& desc, const AuthoredPlatform& platform, std::vector<uint8_t>& block)
 {
     std::vector<std::vector<uint8_t>> entries;
-    for (const AuthoredPass& pass : desc.passes)
-    {
-        std::string vertexCode = pass.glsl;
-        std::string fragmentCode;
-        if (IsMetalType(platform.vertexType))
+    for (size_t passIndex = 0; passIndex < desc.passes.size(); ++passIndex)
+        for (const PassVariant& variant : PassVariants(desc.passes[passIndex]))
         {
-            const std::string source = MetalPassSource(desc, entries.size() / 2);
-            const core::string glsl(pass.glsl.c_str(), pass.glsl.size());
-            entries.push_back(Entry(MetalEntry(platform.vertexType, kMetalVertexEntryPoint, source,
-                                               ExtractIfdefSections(glsl, "VERTEX", nullptr), "VGlobals")));
-            entries.push_back(Entry(MetalEntry(platform.fragmentType, kMetalFragmentEntryPoint, source,
-                                               ExtractIfdefSections(glsl, "FRAGMENT", nullptr), "FGlobals")));
-            continue;
-        }
-        if (platform.vertexType == 5)
-        {
-            core::string converted;
-            if (!ConvertGlslES3ToES1(core::string(pass.glsl.c_str()), converted))
+            std::vector<std::string> keywords;
+            if (!variant.keyword.empty())
+                keywords.push_back(variant.keyword);
+            if (IsMetalType(platform.vertexType))
             {
-                ErrorString(
-                    FormatToTempString("Shader '%s': a pass text has no GLSL ES 1.00 form", desc.name.c_str()).c_str());
-                return false;
+                const std::string source = MetalPassSource(desc, passIndex);
+                const core::string glsl(variant.glsl.c_str(), variant.glsl.size());
+                BinarySubProgramDesc vertex = MetalEntry(platform.vertexType, kMetalVertexEntryPoint, source,
+                                                         ExtractIfdefSections(glsl, "VERTEX", nullptr), "VGlobals");
+                BinarySubProgramDesc fragment = MetalEntry(platform.fragmentType, kMetalFragmentEntryPoint, source,
+                                                           ExtractIfdefSections(glsl, "FRAGMENT", nullptr), "FGlobals");
+                vertex.keywords = fragment.keywords = keywords;
+                entries.push_back(Entry(vertex));
+                entries.push_back(Entry(fragment));
+                continue;
             }
-            vertexCode.assign(converted.c_str(), converted.size());
+            std::string vertexCode = variant.glsl;
+            if (platform.vertexType == 5)
+            {
+                core::string converted;
+                if (!ConvertGlslES3ToES1(core::string(variant.glsl.c_str()), converted))
+                {
+                    ErrorString(
+                        FormatToTempString("Shader '%s': a pass text has no GLSL ES 1.00 form", desc.name.c_str())
+                            .c_str());
+                    return false;
+                }
+                vertexCode.assign(converted.c_str(), converted.size());
+            }
+            BinarySubProgramDesc vertex;
+            vertex.programType = platform.vertexType;
+            vertex.code = vertexCode;
+            vertex.keywords = keywords;
+            BinarySubProgramDesc fragment;
+            fragment.programType = platform.fragmentType;
+            fragment.keywords = keywords;
+            entries.push_back(Entry(vertex));
+            entries.push_back(Entry(fragment));
         }
-        entries.push_back(Entry(platform.vertexType, vertexCode));
-        entries.push_back(Entry(platform.fragmentType, fragmentCode));
-    }
     block = WriteProgramData(entries);
     return true;
 }
@@ -244,20 +273,29 @@ bool AuthorShader(const AuthoredShader& desc, Shader& shader)
         SerializedPass& pass = *subShader.m_Passes.emplace_back();
         pass.m_State = authored.state;
         pass.m_ProgramMask = (1u << SerializedPass::kProgramVertex) | (1u << SerializedPass::kProgramFragment);
-        for (const AuthoredPlatform& platform : kAuthoredPlatforms)
+        for (const PassVariant& variant : PassVariants(authored))
         {
-            if (!HasAuthoredPrograms(desc, platform))
-                continue;
-            SerializedSubProgram vertex;
-            vertex.m_GpuProgramType = platform.vertexType;
-            vertex.m_BlobIndex = entry;
-            pass.m_Programs[SerializedPass::kProgramVertex].m_SubPrograms.push_back(vertex);
-            SerializedSubProgram fragment;
-            fragment.m_GpuProgramType = platform.fragmentType;
-            fragment.m_BlobIndex = entry + 1;
-            pass.m_Programs[SerializedPass::kProgramFragment].m_SubPrograms.push_back(fragment);
+            ShaderKeywordSet keywords;
+            if (!variant.keyword.empty())
+                if (const int bit = GetOrAddShaderKeyword(variant.keyword.c_str()); bit != kNoShaderKeyword)
+                    keywords.Enable(bit);
+            for (const AuthoredPlatform& platform : kAuthoredPlatforms)
+            {
+                if (!HasAuthoredPrograms(desc, platform))
+                    continue;
+                SerializedSubProgram vertex;
+                vertex.m_GpuProgramType = platform.vertexType;
+                vertex.m_BlobIndex = entry;
+                vertex.m_KeywordSet = keywords;
+                pass.m_Programs[SerializedPass::kProgramVertex].m_SubPrograms.push_back(vertex);
+                SerializedSubProgram fragment;
+                fragment.m_GpuProgramType = platform.fragmentType;
+                fragment.m_BlobIndex = entry + 1;
+                fragment.m_KeywordSet = keywords;
+                pass.m_Programs[SerializedPass::kProgramFragment].m_SubPrograms.push_back(fragment);
+            }
+            entry += 2;
         }
-        entry += 2;
     }
 
     ShaderBlobIndex blob(kMemShader);

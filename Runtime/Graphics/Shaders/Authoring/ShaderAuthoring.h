@@ -4,6 +4,7 @@
 // into the shader's blob. Tools, tests and fuzz seeds use it; the player never makes shaders.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Graphics/Shaders/Serialized/SerializedShader.h"
@@ -13,9 +14,18 @@ class Shader;
 
 struct AuthoredPass
 {
+    AuthoredPass() = default;
+    AuthoredPass(const SerializedShaderState& passState, std::string text, std::vector<std::string> passKeywords = {})
+        : state(passState), glsl(std::move(text)), keywords(std::move(passKeywords))
+    {
+    }
+
     SerializedShaderState state;
     // GLSL ES 3.00 with "#ifdef VERTEX" and "#ifdef FRAGMENT" sections.
     std::string glsl;
+    // Each keyword gives the pass one more variant: the text with the keyword #defined after its
+    // first line, chosen when a material enables the keyword. Variants follow the plain one.
+    std::vector<std::string> keywords;
 };
 
 struct AuthoredShader
@@ -50,7 +60,8 @@ extern const char kMetalFragmentEntryPoint[];
 // entry name from byte 4 (padded to 4 bytes), then the source.
 std::string WriteMetalProgramCode(const char* entryPoint, const std::string& source);
 
-// The program data block of one platform: per pass a vertex and a fragment entry. On OpenGL ES the
+// The program data block of one platform: per pass and variant (the plain one, then one per
+// keyword) a vertex and a fragment entry. On OpenGL ES the
 // vertex entry holds the whole text, which the device compiles for both stages, and the fragment
 // entry is empty; on Metal each entry holds its stage's program. False, with the error logged,
 // when a text cannot be converted.

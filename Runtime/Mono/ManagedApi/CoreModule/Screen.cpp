@@ -12,6 +12,7 @@ namespace
 {
 const InternalCall<int32_t()> s_Width("OrvixEngine.Screen::get_width");
 const InternalCall<int32_t()> s_Height("OrvixEngine.Screen::get_height");
+const InternalCall<float()> s_Dpi("OrvixEngine.Screen::get_dpi");
 const InternalCall<void(int32_t)> s_SetSleepTimeout("OrvixEngine.Screen::set_sleepTimeout");
 } // namespace
 
@@ -25,6 +26,11 @@ int32_t Screen::get_height()
     return s_Height();
 }
 
+float Screen::get_dpi()
+{
+    return s_Dpi();
+}
+
 void Screen::set_sleepTimeout(int32_t timeout)
 {
     s_SetSleepTimeout(timeout);
@@ -35,6 +41,7 @@ KestromClass* Screen::ManagedClass()
     static KestromClass* s_Class = ManagedClassDefinition<Screen>(CoreModuleImage(), "OrvixEngine", "Screen", nullptr)
                                        .Method<&Screen::get_width>("get_width")
                                        .Method<&Screen::get_height>("get_height")
+                                       .Method<&Screen::get_dpi>("get_dpi")
                                        .Method<&Screen::set_sleepTimeout>("set_sleepTimeout")
                                        .Done();
     return s_Class;

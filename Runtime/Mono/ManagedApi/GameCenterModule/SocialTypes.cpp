@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ManagedApi/GameCenterModule/SocialTexts.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedEnum.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
@@ -25,11 +26,7 @@ const int32_t kDefaultImageSize = 32;
 
 KestromClass* Enum(const char* name, std::initializer_list<const char*> names)
 {
-    KestromClass* klass = KestromDefineEnum(GameCenterModuleImage(), kNamespace, name, KestromCorlib().int32Class);
-    int64_t value = 0;
-    for (const char* valueName : names)
-        KestromAddEnumValue(klass, valueName, value++);
-    return klass;
+    return DefineSequentialEnum(GameCenterModuleImage(), kNamespace, name, names);
 }
 } // namespace
 

@@ -11,11 +11,15 @@
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
 #include "Runtime/Graphics/Shaders/Authoring/BuiltinShaderSet.h"
 #include "Runtime/Graphics/Shaders/Authoring/ShaderAuthoring.h"
+#include "Runtime/Graphics/Shaders/Runtime/RuntimePassState.h"
 #include "Runtime/Graphics/Shaders/Serialized/Shader.h"
 #include "Runtime/Graphics/Shaders/Serialized/TestSupport/ShaderSamples.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
 #include "Runtime/Graphics/Shaders/ShaderProgramData.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Shaders/TestSupport/ShaderTestObjects.h"
 #include "Runtime/Objects/BaseClasses/TestSupport/ObjectTransferTestSupport.h"
+#include "Tools/BuiltinShaders/UIDefaultProperties.h"
 
 namespace
 {
@@ -305,5 +309,134 @@ TEST_F(ShaderAuthoringTest, AShaderNeedingES3HasNoES2Programs)
     for (const SerializedSubProgram& program : pass.m_Programs[SerializedPass::kProgramVertex].m_SubPrograms)
         types.push_back(program.m_GpuProgramType);
     EXPECT_EQ(types, (std::vector<int>{4, 23}));
+}
+
+// A pass with a keyword: the plain variant, then the keyword's, each a vertex and a fragment entry
+// carrying the keyword on every platform, its text defining the keyword after "#version".
+TEST_F(ShaderAuthoringTest, AKeywordGivesEveryPassASecondVariant)
+{
+    AuthoredShader shader;
+    shader.name = "Test/Clip";
+    shader.passes.resize(2);
+    for (AuthoredPass& pass : shader.passes)
+    {
+        pass.glsl = "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\n"
+                    "void main() { gl_Position = in_POSITION0; }\n#endif\n#ifdef FRAGMENT\n"
+                    "out lowp vec4 c;\nvoid main() {\n#ifdef TEST_CLIP\n discard;\n#endif\n c = vec4(1.0); }\n#endif\n";
+        pass.keywords.push_back("TEST_CLIP");
+    }
+    for (uint32_t platformID : {5u, 9u, 14u})
+    {
+        SCOPED_TRACE(platformID);
+        std::vector<uint8_t> block;
+        ASSERT_TRUE(BuildAuthoredProgramData(shader, *FindAuthoredPlatform(platformID), block));
+        for (uint32_t entry = 0; entry < 8; ++entry)
+        {
+            SerializedSubProgram* record = EntryRecord(block, entry);
+            ASSERT_NE(record, nullptr) << entry;
+            const bool clipped = entry % 4 >= 2;
+            const int bit = GetOrAddShaderKeyword("TEST_CLIP");
+            EXPECT_EQ(record->m_KeywordSet.IsEnabled(bit), clipped) << entry;
+            EXPECT_EQ(record->m_KeywordSet.Count(), clipped ? 1 : 0) << entry;
+            const std::string code(record->m_ProgramCode.begin(), record->m_ProgramCode.end());
+            EngineDelete(record, kMemShader);
+            if (platformID != 14 && entry % 2 == 0)
+            {
+                const std::string head = code.substr(0, code.find('\n', code.find('\n') + 1) + 1);
+                EXPECT_EQ(head, std::string(platformID == 5 ? "#version 100\n" : "#version 300 es\n") +
+                                    (clipped ? "#define TEST_CLIP\n" : "#ifdef VERTEX\n"))
+                    << entry;
+            }
+        }
+        int type = 0;
+        EXPECT_EQ(EntryCode(block, 8, type), "<missing>");
+    }
+
+    Shader* made = NewShader();
+    ASSERT_TRUE(AuthorShader(shader, *made));
+    const int bit = GetOrAddShaderKeyword("TEST_CLIP");
+    for (uint32_t pass = 0; pass < 2; ++pass)
+    {
+        const dynamic_array<SerializedSubProgram>& vertex = made->GetParsedForm()
+                                                                .m_SubShaders[0]
+                                                                .m_Passes[pass]
+                                                                .m_Programs[SerializedPass::kProgramVertex]
+                                                                .m_SubPrograms;
+        ASSERT_EQ(vertex.size(), 6u);
+        for (size_t i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ(vertex[i].m_BlobIndex, 4 * pass + (i < 3 ? 0 : 2)) << i;
+            EXPECT_EQ(vertex[i].m_KeywordSet.IsEnabled(bit), i >= 3) << i;
+        }
+    }
+}
+
+// "UI/Default" takes its stencil and colour writes from the material's properties that the UI's
+// stencil material cache sets: each declared as a float, unmasked drawing by default, and a
+// material's values reaching the device's state. The numbers are the device's render-state codes.
+TEST_F(ShaderAuthoringTest, TheUIShaderReadsItsStencilStateFromTheMaterial)
+{
+    using namespace UIDefaultProperties;
+    std::vector<BuiltinShaderAsset> assets;
+    ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), assets));
+    const BuiltinShaderAsset* ui = nullptr;
+    for (const BuiltinShaderAsset& asset : assets)
+        if (asset.shader.name == "UI/Default")
+            ui = &asset;
+    ASSERT_NE(ui, nullptr);
+
+    struct Declared
+    {
+        const char* name;
+        float value;
+    };
+    const Declared declared[] = {{kStencilRef, 0},        {kStencilPassOp, 0},      {kStencilCompare, 8},
+                                 {kStencilReadMask, 255}, {kStencilWriteMask, 255}, {kColorWriteMask, 15},
+                                 {kAlphaClipOn, 0}};
+    for (const Declared& d : declared)
+    {
+        const SerializedProperty* found = nullptr;
+        for (const SerializedProperty& property : ui->shader.properties.m_Props)
+            if (property.m_Name == d.name)
+                found = &property;
+        ASSERT_NE(found, nullptr) << d.name;
+        EXPECT_EQ(found->m_Type, 2) << d.name << " is a float";
+        EXPECT_EQ(found->m_DefValue[0], d.value) << d.name;
+    }
+    ASSERT_EQ(ui->shader.passes.size(), 1u);
+    EXPECT_EQ(ui->shader.passes[0].keywords, std::vector<std::string>{kAlphaClipKeyword});
+
+    // A new material holds the declared defaults.
+    RuntimePassState state;
+    state.CopyFromSerialized(ui->shader.passes[0].state);
+    ShaderPropertySheet defaults(kMemShader);
+    for (const Declared& d : declared)
+        defaults.SetFloat(GetPropertyNameID(d.name), 0, d.value);
+    const PassStateDescriptors unmasked = state.BuildDescriptors(&defaults, nullptr);
+    EXPECT_EQ(unmasked.stencil.front[0], 8) << "always";
+    EXPECT_EQ(unmasked.stencil.front[1], 0) << "keep";
+    EXPECT_EQ(unmasked.stencil.readMask, 255);
+    EXPECT_EQ(unmasked.stencil.writeMask, 255);
+    EXPECT_EQ(unmasked.blend.renderTargetBlend[0][0], 15);
+    EXPECT_EQ(RuntimePassState::Resolve(state.stencilRef, &defaults, nullptr), 0.0f);
+
+    // A mask's child: reference 1, compare equal, read mask 1, write mask 0, keep; here with no
+    // colour writes, as a hidden mask graphic draws.
+    ShaderPropertySheet material(kMemShader);
+    const Declared child[] = {{kStencilRef, 1},      {kStencilPassOp, 0},    {kStencilCompare, 3},
+                              {kStencilReadMask, 1}, {kStencilWriteMask, 0}, {kColorWriteMask, 0}};
+    for (const Declared& d : child)
+        material.SetFloat(GetPropertyNameID(d.name), 0, d.value);
+    const PassStateDescriptors masked = state.BuildDescriptors(&material, nullptr);
+    for (const uint8_t* face : {masked.stencil.front, masked.stencil.back})
+    {
+        EXPECT_EQ(face[0], 3);
+        EXPECT_EQ(face[1], 0);
+    }
+    EXPECT_EQ(masked.stencil.readMask, 1);
+    EXPECT_EQ(masked.stencil.writeMask, 0);
+    EXPECT_EQ(masked.blend.renderTargetBlend[0][0], 0);
+    EXPECT_EQ(masked.blend.renderTargetBlend[0][7], 0);
+    EXPECT_EQ(RuntimePassState::Resolve(state.stencilRef, &material, nullptr), 1.0f);
 }
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The first scene's UI parts beyond the event system: the canvas's scaler (scaling with the screen
+// from 640 x 360, width and height matched equally) and the UI sprites, drawn into one texture: a
+// 24 x 24 panel with 8-texel borders, a knob, a checkmark and white.
+#include <cstdint>
+
+class GameObject;
+class MonoManager;
+
+namespace DemoAuthoring
+{
+class DemoFile;
+
+// The package's scripts these parts use, in the global managers' assets.
+void AddUIPartScriptAssets(DemoFile& file);
+void ListUIPartScripts(MonoManager& manager, int32_t assetsFile);
+
+// Joins the canvas's game object before it is written (after the game object is known to the
+// file: the scaler is written as it joins); stored fields need a StoredFieldSession. Not yet called:
+// the first scene's canvas children are laid out in screen pixels, and scaled from 640 x 360 on
+// the 64 x 64 screen they would shrink to a seventh; it joins with the children laid out in the
+// reference's units.
+void AddCanvasScaler(DemoFile& file, GameObject& canvas);
+// The texture and its four sprites, at 100 pixels per unit (the canvas's reference).
+void AddUISprites(DemoFile& file);
+} // namespace DemoAuthoring
