@@ -26,6 +26,15 @@ int64_t TileCount(float length, float tile)
     return int64_t(std::min(std::ceil(double(length) / double(tile)), 1e9));
 }
 
+// A replacement tile count: at least one (a long thin area rounds one target to zero, an empty one
+// makes it infinite or not a number) and no more than TileCount gives.
+int64_t ReplacementCount(double target)
+{
+    if (!(target >= 1.0))
+        return 1;
+    return int64_t(std::floor(std::min(target, 1e9)));
+}
+
 int64_t TiledEstimate(int64_t nW, int64_t nH, bool fillCenter, bool hasBorder)
 {
     if (fillCenter)
@@ -256,9 +265,8 @@ void Image::BuildTiled(VertexHelper* vh)
                 targetW = 16246.0 / ((ratio + 1.0) * 2.0);
                 targetH = ratio * targetW;
             }
-            // A long thin area would round one count to zero: at least one tile on each axis.
-            nW = std::max<int64_t>(1, int64_t(std::floor(targetW)));
-            nH = std::max<int64_t>(1, int64_t(std::floor(targetH)));
+            nW = ReplacementCount(targetW);
+            nH = ReplacementCount(targetH);
             // Square areas land on the limit itself (4 * 16250 = 65000): one row or column less.
             while (TiledEstimate(nW, nH, m_FillCenter, hasBorder) >= kTiledVertexLimit)
                 (nW > nH ? nW : nH) = std::max<int64_t>(1, (nW > nH ? nW : nH) - 1);

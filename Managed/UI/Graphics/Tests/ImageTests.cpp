@@ -290,18 +290,27 @@ TEST_F(ImageTest, TooManyTilesAreEnlargedBelowTheVertexLimit)
         Vector2 size;
         size_t vertices;
         int32_t errors;
+        float border = 0.0f;
+        bool fillCenter = true;
     };
     const Case cases[] = {
         {{100.0f * 130.0f, 100.0f * 125.0f}, 4u * 125u * 129u, 1},
         {{100.0f * 130.0f, 100.0f * 124.0f}, 4u * 130u * 124u, 0},
         // A strip 20000 tiles long and a hundredth of one high: still at least one row.
         {{100.0f * 20000.0f, 1.0f}, 4u * 16249u, 1},
+        // Borders only, 8200 tiles long with no room between the top and bottom borders: the
+        // replacement counts come out infinite and not a number, and stay one each (8 pieces).
+        {{80.0f * 8200.0f + 20.0f, 20.0f}, 32u, 1, 10.0f, false},
     };
     for (const Case& c : cases)
     {
+        SpriteState state;
+        state.border = Vector4{c.border, c.border, c.border, c.border};
+        state.inner = Vector4{0.1f, 0.1f, 0.9f, 0.9f};
         Image* image = NewImage(c.size);
-        image->set_sprite(NewSprite());
+        image->set_sprite(NewSprite(state));
         image->set_imageType(ImageType::Tiled);
+        image->set_fillCenter(c.fillCenter);
         Logged().clear();
         EXPECT_EQ(Mesh(image).size(), c.vertices) << c.size.x << " x " << c.size.y;
         EXPECT_EQ(CountLogged("Too many sprite tiles"), c.errors);
