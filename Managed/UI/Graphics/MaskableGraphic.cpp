@@ -1,7 +1,10 @@
 #include "Managed/UI/Graphics/MaskableGraphic.h"
 
 #include "Managed/UI/Core/ComponentLists.h"
+#include "Managed/UI/Graphics/Mask.h"
 #include "Managed/UI/Graphics/RectMask2D.h"
+#include "Managed/UI/Masks/MaskStencil.h"
+#include "Managed/UI/Masks/StencilMaterialCache.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
@@ -175,7 +178,30 @@ void MaskableGraphic::OnDisable()
     m_ShouldRecalculateStencil = true;
     MarkMaterialDirtyVirtual();
     FindClipParent();
+    StencilMaterialCache::Remove(m_MaskMaterial);
     m_MaskMaterial = nullptr;
+}
+
+Material* MaskableGraphic::ModifyRenderMaterial(Material* baseMaterial)
+{
+    if (m_ShouldRecalculateStencil)
+    {
+        Transform* own = get_transform();
+        m_StencilValue = m_Maskable ? MaskUtility::StencilDepth(own, MaskUtility::FindSortingRoot(own)) : 0;
+        m_ShouldRecalculateStencil = false;
+    }
+    if (m_StencilValue <= 0)
+        return baseMaterial;
+    // An object that is a mask itself draws through its mask, which tests the bits above.
+    Mask* ownMask = GetComponent<Mask>();
+    if (Object::op_Implicit(ownMask) && ownMask->IsActiveVirtual())
+        return baseMaterial;
+    const StencilSettings s = MaskStencil::ForMaskedGraphic(m_StencilValue);
+    Material* variant = StencilMaterialCache::Add(baseMaterial, s.stencilID, s.operation, s.compareFunction,
+                                                  s.colorWriteMask, s.readMask, s.writeMask);
+    StencilMaterialCache::Remove(m_MaskMaterial);
+    m_MaskMaterial = variant;
+    return m_MaskMaterial;
 }
 
 void MaskableGraphic::RefreshAfterHierarchyChange()
@@ -207,11 +233,17 @@ KestromClass* MaskUtility::ManagedClass()
             .Method<&MaskUtility::IsAncestorOrSelf>("IsAncestorOrSelf")
             .Method<&MaskUtility::FindClipMask>("FindClipMask")
             .Method<&MaskUtility::CollectRectMasksForClip>("CollectRectMasksForClip")
+            .Method<&MaskUtility::NotifyStencilChanged>("NotifyStencilChanged")
+            .Method<&MaskUtility::FindSortingRoot>("FindSortingRoot")
+            .Method<&MaskUtility::StencilDepth>("GetStencilDepth")
             .Done();
     return s_Class;
 }
 
-void MaskUtility::NotifyClipChanged(Component* mask)
+namespace
+{
+// Tells every component below the mask (not those on its own object) that implements the interface.
+template <auto Notice> void NotifyBelow(Component* mask, KestromClass* receiver)
 {
     GameObject* own = mask->get_gameObject();
     ManagedList<Component>* components = static_cast<ManagedList<Component>*>(SharedListPool<Component*>::Get());
@@ -219,12 +251,61 @@ void MaskUtility::NotifyClipChanged(Component* mask)
     for (int32_t i = 0; i < components->Count(); ++i)
     {
         Component* component = (*components)[i];
-        if (component == nullptr || component->get_gameObject() == own ||
-            !ManagedIsInstanceOf(component, ManagedClassOf<IClipTarget>()))
+        if (!Object::op_Implicit(component) || component->get_gameObject() == own ||
+            !ManagedIsInstanceOf(component, receiver))
             continue;
-        ManagedVirtualOf<&IClipTarget::RefreshClipping>(component);
+        ManagedVirtualOf<Notice>(component);
     }
     ReleaseComponents(components);
+}
+} // namespace
+
+void MaskUtility::NotifyClipChanged(Component* mask)
+{
+    NotifyBelow<&IClipTarget::RefreshClipping>(mask, ManagedClassOf<IClipTarget>());
+}
+
+void MaskUtility::NotifyStencilChanged(Component* mask)
+{
+    NotifyBelow<&IMaskRecipient::RefreshMasking>(mask, ManagedClassOf<IMaskRecipient>());
+}
+
+Transform* MaskUtility::FindSortingRoot(Transform* start)
+{
+    ManagedList<Component>* canvases = GetComponentsInParentsOf(start->get_gameObject(), ManagedClassOf<Canvas>());
+    Canvas* root = nullptr;
+    for (int32_t i = 0; i < canvases->Count(); ++i)
+    {
+        root = static_cast<Canvas*>((*canvases)[i]);
+        if (root->get_overrideSorting())
+            break;
+    }
+    ReleaseComponents(canvases);
+    return root != nullptr ? root->get_transform() : nullptr;
+}
+
+int32_t MaskUtility::StencilDepth(Transform* transform, Transform* stop)
+{
+    if (transform == stop)
+        return 0;
+    int32_t depth = 0;
+    for (Transform* t = transform->get_parent(); t != nullptr; t = t->get_parent())
+    {
+        ManagedList<Component>* masks = GetComponentsOf(t->get_gameObject(), ManagedClassOf<Mask>());
+        for (int32_t i = 0; i < masks->Count(); ++i)
+        {
+            auto* mask = static_cast<Mask*>((*masks)[i]);
+            if (Object::op_Implicit(mask) && mask->MaskEnabled() && mask->get_graphic()->IsActiveVirtual())
+            {
+                ++depth;
+                break;
+            }
+        }
+        ReleaseComponents(masks);
+        if (t == stop)
+            break;
+    }
+    return depth;
 }
 
 bool MaskUtility::IsAncestorOrSelf(Transform* ancestor, Transform* transform)

@@ -2,7 +2,7 @@
 // MaskableGraphic: a Graphic that takes part in clipping. It registers with the nearest enabled
 // RectMask2D above it (never across a canvas that sorts itself apart), which hands it a clip
 // rectangle in canvas space every canvas update; it culls itself when its rectangle lies wholly
-// outside. The stencil side of masking comes with the stencil masks.
+// outside. Under stencil masks it draws with a variant of its material that tests their bits.
 #include <cstdint>
 
 #include "Managed/UI/Graphics/Graphic.h"
@@ -49,7 +49,8 @@ struct MaskableGraphic : Graphic
     void set_onCullChanged(Events::OrvixEvent<bool>* value) { m_OnCullChanged = value; }
 
     // Virtual, in slot order.
-    Material* ModifyRenderMaterial(Material* baseMaterial) { return baseMaterial; }
+    // Under enabled masks (and with no active mask of its own) the stencil-testing variant.
+    Material* ModifyRenderMaterial(Material* baseMaterial);
     // Culled when the rectangle is invalid or misses the graphic's rectangle in root-canvas space.
     void CullAgainst(Rect clipRect, bool validRect);
     void ApplyClipRect(Rect clipRect, bool validRect);
@@ -86,5 +87,12 @@ struct MaskUtility
     static RectMask2D* FindClipMask(MaskableGraphic* target);
     // The active masks bounding a clipper's rectangle, outermost first, the clipper last.
     static void CollectRectMasksForClip(RectMask2D* clipper, ManagedList<RectMask2D>* masks);
+    // Every mask recipient below the component, but for those on its own game object, works out
+    // its stencil value again.
+    static void NotifyStencilChanged(Component* mask);
+    // The nearest canvas above that sorts itself apart, else the outermost one; null without one.
+    static Transform* FindSortingRoot(Transform* start);
+    // The ancestors (up to and including stop) holding an enabled mask with an active graphic.
+    static int32_t StencilDepth(Transform* transform, Transform* stop);
 };
 } // namespace OrvixEngine::UI
