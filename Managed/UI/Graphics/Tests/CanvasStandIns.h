@@ -1,7 +1,7 @@
 #pragma once
 // Tests and benchmarks: stand-ins for the internal calls of what the UI package's test programs have
 // no module for: canvas renderers (their state kept in a table: cull, depth, clipping, the vertex
-// count of the last mesh set), meshes (the vertex count written), textures of a given size, the
+// count of the last mesh set), vertex streams, meshes (the vertex count written), textures of a given size, the
 // profiler calls and the rectangle-contains-point test (the rectangle in the transform's local
 // space holds the point read as local coordinates). The engine's own calls are untouched.
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "Managed/UI/Core/CanvasRebuildRegistry.h"
 #include "Managed/UI/Core/ClipRegionRegistry.h"
 #include "Managed/UI/Graphics/GraphicRaycaster.h"
+#include "Managed/UI/Graphics/Shadow.h"
 #include "Managed/UI/Layout/LayoutRebuildQueue.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -39,6 +40,7 @@ void GraphicWorld::TearDown()
     CanvasGraphicRegistry::ResetStatics();
     LayoutRebuildQueue::ResetStatics();
     Graphic::ResetStatics();
+    Shadow::ResetStatics();
     GraphicRaycaster::ResetStatics();
     KestromCollect();
     StopWithEngineClasses();
