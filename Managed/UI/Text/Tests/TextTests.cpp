@@ -1,5 +1,5 @@
-// The text control over a stand-in layout: one 10 x 20 quad a character in font pixels, its left
-// edge at the layout's origin offset, and the four vertices the engine's layout always ends with.
+// The text control over the stand-in layout of TextLayoutStandIn.h (one 10 x 20 quad a character
+// in font pixels from the layout's origin, then the four vertices the engine's layout ends with).
 // Expected values are those of the control's rules (a static font's size over the asked size, the
 // anchor's pivot, the generator's last four vertices never drawn); the stand-in's own numbers are
 // chosen here, not taken from the engine's layout.
@@ -11,6 +11,7 @@
 #include "Managed/UI/Core/CanvasRebuildRegistry.h"
 #include "Managed/UI/Graphics/Tests/GraphicWorld.h"
 #include "Managed/UI/Text/FontRebuildTracker.h"
+#include "Managed/UI/Text/Tests/TextLayoutStandIn.h"
 #include "Managed/UI/Text/Text.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "StandIns/Kestrom/KestromHeap.h"
@@ -25,145 +26,13 @@ using OrvixEngine::TextAnchor;
 using OrvixEngine::TextGenerator;
 using OrvixEngine::UIVertex;
 
-struct FontStandIn
-{
-    bool dynamic = true;
-    int32_t size = 0;
-};
-
-struct Layout
-{
-    int32_t characters = 0;
-    Font* font = nullptr;
-};
-
-std::map<const Font*, FontStandIn> s_Fonts;
-float s_ScaleFactor = 1.0f;
-bool s_PixelPerfect = false;
-int32_t s_Runs = 0;
-// Set: the layout re-packs its font's texture, as a dynamic font does for new glyphs.
-bool s_RebuildWhileLaying = false;
-float s_OriginX = 0.0f;
-std::string s_BuiltinAsked;
-Font* s_Builtin = nullptr;
-char s_NativeFonts[4];
-
-void Init(TextGenerator* generator)
-{
-    generator->m_Native = new Layout();
-}
-void DisposeNative(TextGenerator* generator)
-{
-    delete static_cast<Layout*>(generator->m_Native);
-    generator->m_Native = nullptr;
-}
-bool Populate(TextGenerator* generator, KestromString* text, Font* font, OrvixEngine::Color*, int32_t, float, float,
-              OrvixEngine::FontStyle, bool, bool, int32_t, int32_t, int32_t, int32_t, bool, TextAnchor, float, float,
-              float, float, bool, bool, uint32_t* error)
-{
-    ++s_Runs;
-    auto* layout = static_cast<Layout*>(generator->m_Native);
-    layout->characters = text != nullptr ? text->length : 0;
-    layout->font = font;
-    *error = 0;
-    if (s_RebuildWhileLaying && font != nullptr)
-        Font::InvokeTextureRebuilt_Internal(font);
-    return true;
-}
-void Vertices(TextGenerator* generator, KestromObject* list)
-{
-    auto* layout = static_cast<Layout*>(generator->m_Native);
-    auto* vertices = static_cast<ManagedValueList<UIVertex>*>(list);
-    vertices->Clear();
-    for (int32_t i = 0; i <= layout->characters; ++i)
-    {
-        const float x = s_OriginX + 10.0f * float(i);
-        const float corners[4][2] = {{x, 20.0f}, {x + 10.0f, 20.0f}, {x + 10.0f, 0.0f}, {x, 0.0f}};
-        for (const auto& corner : corners)
-        {
-            UIVertex vertex = UIVertex::simpleVert();
-            vertex.position = Vector3{corner[0], corner[1], 0.0f};
-            vertices->Add(vertex);
-        }
-    }
-}
-void Extents(TextGenerator* generator, Rect* out)
-{
-    *out = Rect{0.0f, 0.0f, 10.0f * float(static_cast<Layout*>(generator->m_Native)->characters), 20.0f};
-}
-int32_t CharacterCount(TextGenerator* generator)
-{
-    return static_cast<Layout*>(generator->m_Native)->characters;
-}
-bool FontDynamic(Font* font)
-{
-    return s_Fonts[font].dynamic;
-}
-int32_t FontSize(Font* font)
-{
-    return s_Fonts[font].size;
-}
-OrvixEngine::Material* NoMaterial(Font*)
-{
-    return nullptr;
-}
-float ScaleFactor(Canvas*)
-{
-    return s_ScaleFactor;
-}
-int32_t ScreenSpace(Canvas*)
-{
-    return 0;
-}
-bool PixelPerfect(Canvas*)
-{
-    return s_PixelPerfect;
-}
-// The pixel grid of the stand-in canvas: whole units.
-void RoundPoint(Vector2* point, Transform*, Canvas*, Vector2* out)
-{
-    *out = Vector2{float(int32_t(point->x + 100.5f) - 100), float(int32_t(point->y + 100.5f) - 100)};
-}
-OrvixEngine::Object* Builtin(ManagedSystemType*, KestromString* path)
-{
-    s_BuiltinAsked = KestromStringToUTF8(path);
-    return s_Builtin;
-}
-
-template <class F> void Register(const char* name, F* function)
-{
-    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
-}
-
 class TextTest : public GraphicWorld
 {
 protected:
     void SetUp() override
     {
         GraphicWorld::SetUp();
-        Register("OrvixEngine.TextGenerator::Init", &Init);
-        Register("OrvixEngine.TextGenerator::Dispose_cpp", &DisposeNative);
-        Register("OrvixEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", &Populate);
-        Register("OrvixEngine.TextGenerator::GetVerticesInternal", &Vertices);
-        Register("OrvixEngine.TextGenerator::INTERNAL_get_rectExtents", &Extents);
-        Register("OrvixEngine.TextGenerator::get_characterCount", &CharacterCount);
-        Register("OrvixEngine.Font::get_dynamic", &FontDynamic);
-        Register("OrvixEngine.Font::get_fontSize", &FontSize);
-        Register("OrvixEngine.Font::get_material", &NoMaterial);
-        Register("OrvixEngine.Canvas::get_scaleFactor", &ScaleFactor);
-        Register("OrvixEngine.Canvas::get_renderMode", &ScreenSpace);
-        Register("OrvixEngine.Canvas::get_pixelPerfect", &PixelPerfect);
-        Register("OrvixEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint", &RoundPoint);
-        Register("OrvixEngine.Resources::GetBuiltinResource", &Builtin);
-        s_Fonts.clear();
-        s_ScaleFactor = 1.0f;
-        s_PixelPerfect = false;
-        s_Runs = 0;
-        s_RebuildWhileLaying = false;
-        s_OriginX = 0.0f;
-        s_BuiltinAsked.clear();
-        s_Builtin = nullptr;
-        m_FontCount = 0;
+        RegisterTextStandIns();
     }
     void TearDown() override
     {
@@ -174,13 +43,7 @@ protected:
         m_Texts.clear();
         GraphicWorld::TearDown();
     }
-    Font* NewFont(bool dynamic, int32_t size)
-    {
-        auto* font = static_cast<Font*>(KestromAllocateObject(Font::ManagedClass()));
-        font->m_CachedPointer = reinterpret_cast<::Object*>(s_NativeFonts + m_FontCount++);
-        s_Fonts[font] = FontStandIn{dynamic, size};
-        return font;
-    }
+    static Font* NewFont(bool dynamic, int32_t size) { return NewStandInFont(dynamic, size); }
     Text* NewText(const char* text, Font* font, Vector2 size = {100.0f, 40.0f})
     {
         auto* control = Add<Text>(NewRectObject("Text", nullptr, size));
@@ -194,7 +57,6 @@ protected:
     void PutOnCanvas(Text* text) { text->m_Canvas = NewCanvasWrapper("Canvas"); }
     static int32_t GraphicsQueued() { return CanvasRebuildRegistry::Instance()->m_GraphicQueue->get_Count(); }
 
-    int32_t m_FontCount = 0;
     std::vector<Text*> m_Texts;
 };
 
@@ -287,7 +149,7 @@ TEST_F(TextTest, PixelsPerUnitByCanvasAndFont)
         {"static font of no size", true, true, false, 0, 16, 1.0f},
         {"static font asked for size 0", true, true, false, 32, 0, 1.0f},
     };
-    s_ScaleFactor = 1.5f;
+    TextStandIns().scaleFactor = 1.5f;
     for (const auto& c : cases)
     {
         Text* text = NewText("A", c.font ? NewFont(c.dynamic, c.fontSize) : nullptr);
@@ -328,7 +190,7 @@ TEST_F(TextTest, GlyphQuadsAreScaledIntoUnitsAndTheLastQuadIsDropped)
 
 TEST_F(TextTest, TheFirstGlyphCornerMovesOntoThePixelGrid)
 {
-    s_PixelPerfect = true;
+    TextStandIns().pixelPerfect = true;
     const struct
     {
         float originX;
@@ -340,7 +202,7 @@ TEST_F(TextTest, TheFirstGlyphCornerMovesOntoThePixelGrid)
     };
     for (const auto& c : cases)
     {
-        s_OriginX = c.originX;
+        TextStandIns().originX = c.originX;
         Text* text = NewText("ab", NewFont(true, 0));
         PutOnCanvas(text);
         VertexHelper* helper = VertexHelper::New();
@@ -358,18 +220,18 @@ TEST_F(TextTest, FontRebuildsDuringItsOwnLayoutAskNothing)
 {
     Font* font = NewFont(true, 0);
     Text* text = NewText("Hello", font);
-    s_RebuildWhileLaying = true;
+    TextStandIns().rebuildWhileLaying = true;
     RunRebuild();
-    ASSERT_EQ(s_Runs, 1);
+    ASSERT_EQ(TextStandIns().runs, 1);
     EXPECT_FALSE(text->m_VerticesDirty) << "its own rebuild queued nothing";
     EXPECT_EQ(GraphicsQueued(), 0);
 
     // A rebuild caused elsewhere: the generator lays out again and the text redraws.
-    s_RebuildWhileLaying = false;
+    TextStandIns().rebuildWhileLaying = false;
     Font::InvokeTextureRebuilt_Internal(font);
     EXPECT_TRUE(text->m_VerticesDirty);
     RunRebuild();
-    EXPECT_EQ(s_Runs, 2) << "the same text and settings lay out again after the rebuild";
+    EXPECT_EQ(TextStandIns().runs, 2) << "the same text and settings lay out again after the rebuild";
 
     // Disabled: untracked, so it hears nothing.
     text->set_enabled(false);
@@ -394,11 +256,11 @@ TEST_F(TextTest, ChangingTheFontMovesTheTracking)
 
 TEST_F(TextTest, TheDefaultFontIsTheBuiltInOne)
 {
-    s_Builtin = NewFont(true, 0);
+    TextStandIns().builtin = NewFont(true, 0);
     Text* text = NewText("Hi", nullptr);
     text->AssignDefaultFont();
-    EXPECT_EQ(s_BuiltinAsked, "Arial.ttf");
-    EXPECT_EQ(text->get_font(), s_Builtin);
+    EXPECT_EQ(TextStandIns().builtinAsked, "Arial.ttf");
+    EXPECT_EQ(text->get_font(), TextStandIns().builtin);
 }
 
 TEST_F(TextTest, PreferredSizesComeFromTheLayoutInUnits)
@@ -409,11 +271,11 @@ TEST_F(TextTest, PreferredSizesComeFromTheLayoutInUnits)
     EXPECT_EQ(text->get_preferredWidth(), 20.0f) << "40 font pixels at 2 a unit";
     EXPECT_EQ(text->get_minWidth(), 0.0f);
     EXPECT_EQ(text->get_flexibleWidth(), -1.0f);
-    const int32_t runs = s_Runs;
+    const int32_t runs = TextStandIns().runs;
     VertexHelper* helper = VertexHelper::New();
     text->OnPopulateMesh(helper);
     helper->Dispose();
-    EXPECT_EQ(s_Runs, runs + 1);
+    EXPECT_EQ(TextStandIns().runs, runs + 1);
     EXPECT_NE(text->m_DrawGenerator, text->m_LayoutGenerator) << "sizes never lay out the drawn text";
 }
 } // namespace
