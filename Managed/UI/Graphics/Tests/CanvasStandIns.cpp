@@ -2,6 +2,12 @@
 
 #include <unordered_map>
 
+#include "Managed/UI/Core/CanvasGraphicRegistry.h"
+#include "Managed/UI/Core/CanvasRebuildRegistry.h"
+#include "Managed/UI/Core/ClipRegionRegistry.h"
+#include "Managed/UI/Graphics/GraphicRaycaster.h"
+#include "Managed/UI/Graphics/Shadow.h"
+#include "Managed/UI/Layout/LayoutRebuildQueue.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedValueList.h"
 #include "Runtime/Mono/ManagedApi/UIModule/RectTransformUtility.h"
@@ -250,6 +256,17 @@ void RegisterCanvasStandIns(::Object* standInNative)
     Register("OrvixEngine.UISystemProfilerApi::EndSample", &Sample);
     Register("OrvixEngine.UISystemProfilerApi::AddMarker", &Marker);
     Register("OrvixEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint", &ContainsLocalPoint);
+}
+
+void ResetPackageStatics()
+{
+    OrvixEngine::UI::CanvasRebuildRegistry::ResetStatics();
+    OrvixEngine::UI::ClipRegionRegistry::ResetStatics();
+    OrvixEngine::UI::CanvasGraphicRegistry::ResetStatics();
+    OrvixEngine::UI::LayoutRebuildQueue::ResetStatics();
+    OrvixEngine::UI::Graphic::ResetStatics();
+    OrvixEngine::UI::Shadow::ResetStatics();
+    OrvixEngine::UI::GraphicRaycaster::ResetStatics();
 }
 
 void ClearCanvasStandIns()

@@ -32,6 +32,9 @@ struct RendererState
 // Registers the stand-ins; wrappers they make point at the given live native object.
 void RegisterCanvasStandIns(::Object* standInNative);
 void ClearCanvasStandIns();
+// Forgets the package's statics (registries, queues, shared mesh and lists), before the runtime
+// stops, so a world that starts again holds nothing of this one.
+void ResetPackageStatics();
 RendererState& RendererStateOf(const OrvixEngine::CanvasRenderer* renderer);
 // A canvas renderer, texture or canvas wrapper over the stand-in native object.
 OrvixEngine::CanvasRenderer* NewStandInRenderer();

@@ -35,13 +35,7 @@ void GraphicWorld::SetUp()
 void GraphicWorld::TearDown()
 {
     // The registries are the package's statics: what this world queued and registered is gone.
-    CanvasRebuildRegistry::ResetStatics();
-    ClipRegionRegistry::ResetStatics();
-    CanvasGraphicRegistry::ResetStatics();
-    LayoutRebuildQueue::ResetStatics();
-    Graphic::ResetStatics();
-    Shadow::ResetStatics();
-    GraphicRaycaster::ResetStatics();
+    ResetPackageStatics();
     KestromCollect();
     StopWithEngineClasses();
     ClearCanvasStandIns();
