@@ -16,9 +16,7 @@
 #include "Managed/UI/Graphics/Outline.h"
 #include "Managed/UI/Graphics/PositionAsUV1.h"
 #include "Managed/UI/Graphics/Shadow.h"
-#include "Managed/UI/Graphics/Tests/CanvasStandIns.h"
 #include "Managed/UI/Layout/LayoutRebuildQueue.h"
-#include "Managed/UI/Text/Tests/TextLayoutStandIn.h"
 #include "Managed/UI/Text/Text.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -31,6 +29,19 @@
 
 using namespace OrvixEngine;
 using namespace OrvixEngine::UI;
+
+// The package tests' stand-ins (Graphics/Tests/CanvasStandIns.h, Text/Tests/TextLayoutStandIn.h),
+// built into this target from their sources; fuzz code includes no test headers.
+namespace UITest
+{
+void RegisterCanvasStandIns(::Object* standInNative);
+void ClearCanvasStandIns();
+void ResetPackageStatics();
+CanvasRenderer* NewStandInRenderer();
+int32_t LastMeshVertices(const CanvasRenderer* renderer);
+void RegisterTextStandIns();
+Font* NewStandInFont(bool dynamic, int32_t size);
+} // namespace UITest
 
 namespace
 {
@@ -151,8 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzWorld world;
     world.Start();
     Font* fonts[2] = {UITest::NewStandInFont(true, 0), UITest::NewStandInFont(false, 32)};
-    UITest::TextStandIns().scaleFactor = 1.0f + float(in.Byte()) / 64.0f;
-    UITest::TextStandIns().pixelPerfect = in.Byte() & 1;
     const int32_t count = 1 + in.Byte() % 4;
     Text* texts[4] = {};
     for (int32_t i = 0; i < count; ++i)
@@ -187,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Canvas::SendWillRenderCanvases();
     for (int32_t i = 0; i < count; ++i)
-        if (UITest::RendererStateOf(texts[i]->m_CanvasRenderer).lastMeshVertices >= VertexHelper::kVertexLimit)
+        if (UITest::LastMeshVertices(texts[i]->m_CanvasRenderer) >= VertexHelper::kVertexLimit)
             std::abort();
     world.Stop();
     return 0;

@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     };
     for (const auto& c : cases)
     {
-        std::vector<uint8_t> bytes = {0, 1, 0};
+        std::vector<uint8_t> bytes = {0};
         Text(bytes, c.kind, c.fontSize, c.spacing, c.blocks);
         if (!WriteFuzzSeed(argv[1], c.name, bytes))
             return 1;

@@ -281,6 +281,11 @@ RendererState& RendererStateOf(const CanvasRenderer* renderer)
     return Renderers()[renderer];
 }
 
+int32_t LastMeshVertices(const CanvasRenderer* renderer)
+{
+    return RendererStateOf(renderer).lastMeshVertices;
+}
+
 CanvasRenderer* NewStandInRenderer()
 {
     auto* renderer = static_cast<CanvasRenderer*>(KestromAllocateObject(CanvasRenderer::ManagedClass()));

@@ -36,6 +36,8 @@ void ClearCanvasStandIns();
 // stops, so a world that starts again holds nothing of this one.
 void ResetPackageStatics();
 RendererState& RendererStateOf(const OrvixEngine::CanvasRenderer* renderer);
+// The vertex count of the last mesh the renderer was given, -1 before any.
+int32_t LastMeshVertices(const OrvixEngine::CanvasRenderer* renderer);
 // A canvas renderer, texture or canvas wrapper over the stand-in native object.
 OrvixEngine::CanvasRenderer* NewStandInRenderer();
 OrvixEngine::Texture* NewStandInTexture(int32_t width, int32_t height);
