@@ -2,9 +2,16 @@
 
 #include <unordered_map>
 
+#include "Managed/UI/Core/CanvasGraphicRegistry.h"
+#include "Managed/UI/Core/CanvasRebuildRegistry.h"
+#include "Managed/UI/Core/ClipRegionRegistry.h"
+#include "Managed/UI/Graphics/GraphicRaycaster.h"
+#include "Managed/UI/Graphics/Shadow.h"
+#include "Managed/UI/Layout/LayoutRebuildQueue.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedValueList.h"
 #include "Runtime/Mono/ManagedApi/UIModule/RectTransformUtility.h"
+#include "Runtime/Mono/ManagedApi/UIModule/UIVertex.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 
 namespace UITest
@@ -150,6 +157,67 @@ bool ContainsLocalPoint(RectTransform* rect, Vector2* point, OrvixEngine::Camera
            point->y <= r.m_YMin + r.m_Height;
 }
 
+// The vertex streams: one list per channel to a list of vertices and back, as the engine's
+// canvas renderer converts them.
+using OrvixEngine::Color32;
+using OrvixEngine::UIVertex;
+using OrvixEngine::Vector3;
+using OrvixEngine::Vector4;
+template <class T> ManagedValueList<T>* ListOf(KestromObject* list)
+{
+    return static_cast<ManagedValueList<T>*>(list);
+}
+template <class T> T At(KestromObject* list, int32_t i)
+{
+    return ListOf<T>(list)->_items->Elements()[i];
+}
+void SplitStreams(KestromObject* verts, KestromObject* positions, KestromObject* colors, KestromObject* uv0,
+                  KestromObject* uv1, KestromObject* uv2, KestromObject* uv3, KestromObject* normals,
+                  KestromObject* tangents)
+{
+    KestromObject* channels[] = {positions, colors, uv0, uv1, uv2, uv3, normals, tangents};
+    for (KestromObject* channel : channels)
+        ListOf<int32_t>(channel)->Clear();
+    for (int32_t i = 0; i < ListOf<UIVertex>(verts)->get_Count(); ++i)
+    {
+        const UIVertex v = At<UIVertex>(verts, i);
+        ListOf<Vector3>(positions)->Add(v.position);
+        ListOf<Color32>(colors)->Add(v.color);
+        ListOf<Vector2>(uv0)->Add(v.uv0);
+        ListOf<Vector2>(uv1)->Add(v.uv1);
+        ListOf<Vector2>(uv2)->Add(v.uv2);
+        ListOf<Vector2>(uv3)->Add(v.uv3);
+        ListOf<Vector3>(normals)->Add(v.normal);
+        ListOf<Vector4>(tangents)->Add(v.tangent);
+    }
+}
+void SplitIndices(KestromObject* verts, KestromObject* indices)
+{
+    ListOf<int32_t>(indices)->Clear();
+    for (int32_t i = 0; i < ListOf<UIVertex>(verts)->get_Count(); ++i)
+        ListOf<int32_t>(indices)->Add(i);
+}
+void CreateStream(KestromObject* verts, KestromObject* positions, KestromObject* colors, KestromObject* uv0,
+                  KestromObject* uv1, KestromObject* uv2, KestromObject* uv3, KestromObject* normals,
+                  KestromObject* tangents, KestromObject* indices)
+{
+    ListOf<UIVertex>(verts)->Clear();
+    for (int32_t n = 0; n < ListOf<int32_t>(indices)->get_Count(); ++n)
+    {
+        const int32_t i = At<int32_t>(indices, n);
+        UIVertex v{};
+        v.position = At<Vector3>(positions, i);
+        v.color = At<Color32>(colors, i);
+        v.uv0 = At<Vector2>(uv0, i);
+        v.uv1 = At<Vector2>(uv1, i);
+        v.uv2 = At<Vector2>(uv2, i);
+        v.uv3 = At<Vector2>(uv3, i);
+        v.normal = At<Vector3>(normals, i);
+        v.tangent = At<Vector4>(tangents, i);
+        ListOf<UIVertex>(verts)->Add(v);
+    }
+}
+
 template <class F> void Register(const char* name, F* function)
 {
     RegisterInternalCall(name, reinterpret_cast<const void*>(function));
@@ -182,6 +250,9 @@ void RegisterCanvasStandIns(::Object* standInNative)
     Register("OrvixEngine.Mesh::ExtractArrayFromList", &MeshExtract);
     Register("OrvixEngine.Mesh::SetTrianglesImpl", &MeshSetTriangles);
     Register("OrvixEngine.Mesh::RecalculateBoundsImpl", &MeshBounds);
+    Register("OrvixEngine.CanvasRenderer::SplitUIVertexStreamsInternal", &SplitStreams);
+    Register("OrvixEngine.CanvasRenderer::SplitIndicesStreamsInternal", &SplitIndices);
+    Register("OrvixEngine.CanvasRenderer::CreateUIVertexStreamInternal", &CreateStream);
     Register("OrvixEngine.Texture::Internal_GetWidth", &TextureWidth);
     Register("OrvixEngine.Texture::Internal_GetHeight", &TextureHeight);
     Register("OrvixEngine.Texture::INTERNAL_get_texelSize", &TexelSize);
@@ -191,6 +262,17 @@ void RegisterCanvasStandIns(::Object* standInNative)
     Register("OrvixEngine.UISystemProfilerApi::EndSample", &Sample);
     Register("OrvixEngine.UISystemProfilerApi::AddMarker", &Marker);
     Register("OrvixEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint", &ContainsLocalPoint);
+}
+
+void ResetPackageStatics()
+{
+    OrvixEngine::UI::CanvasRebuildRegistry::ResetStatics();
+    OrvixEngine::UI::ClipRegionRegistry::ResetStatics();
+    OrvixEngine::UI::CanvasGraphicRegistry::ResetStatics();
+    OrvixEngine::UI::LayoutRebuildQueue::ResetStatics();
+    OrvixEngine::UI::Graphic::ResetStatics();
+    OrvixEngine::UI::Shadow::ResetStatics();
+    OrvixEngine::UI::GraphicRaycaster::ResetStatics();
 }
 
 void ClearCanvasStandIns()
@@ -203,6 +285,11 @@ void ClearCanvasStandIns()
 RendererState& RendererStateOf(const CanvasRenderer* renderer)
 {
     return Renderers()[renderer];
+}
+
+int32_t LastMeshVertices(const CanvasRenderer* renderer)
+{
+    return RendererStateOf(renderer).lastMeshVertices;
 }
 
 CanvasRenderer* NewStandInRenderer()

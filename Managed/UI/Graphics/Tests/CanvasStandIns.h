@@ -1,7 +1,7 @@
 #pragma once
 // Tests and benchmarks: stand-ins for the internal calls of what the UI package's test programs have
 // no module for: canvas renderers (their state kept in a table: cull, depth, clipping, the vertex
-// count of the last mesh set), meshes (the vertex count written), textures of a given size, the
+// count of the last mesh set), vertex streams, meshes (the vertex count written), textures of a given size, the
 // profiler calls and the rectangle-contains-point test (the rectangle in the transform's local
 // space holds the point read as local coordinates). The engine's own calls are untouched.
 #include <cstdint>
@@ -32,7 +32,12 @@ struct RendererState
 // Registers the stand-ins; wrappers they make point at the given live native object.
 void RegisterCanvasStandIns(::Object* standInNative);
 void ClearCanvasStandIns();
+// Forgets the package's statics (registries, queues, shared mesh and lists), before the runtime
+// stops, so a world that starts again holds nothing of this one.
+void ResetPackageStatics();
 RendererState& RendererStateOf(const OrvixEngine::CanvasRenderer* renderer);
+// The vertex count of the last mesh the renderer was given, -1 before any.
+int32_t LastMeshVertices(const OrvixEngine::CanvasRenderer* renderer);
 // A canvas renderer, texture or canvas wrapper over the stand-in native object.
 OrvixEngine::CanvasRenderer* NewStandInRenderer();
 OrvixEngine::Texture* NewStandInTexture(int32_t width, int32_t height);

@@ -6,6 +6,7 @@
 #include "Managed/UI/Core/CanvasRebuildRegistry.h"
 #include "Managed/UI/Core/ClipRegionRegistry.h"
 #include "Managed/UI/Graphics/GraphicRaycaster.h"
+#include "Managed/UI/Graphics/Shadow.h"
 #include "Managed/UI/Layout/LayoutRebuildQueue.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -42,12 +43,7 @@ void GraphicWorld::SetUp()
 void GraphicWorld::TearDown()
 {
     // The registries are the package's statics: what this world queued and registered is gone.
-    CanvasRebuildRegistry::ResetStatics();
-    ClipRegionRegistry::ResetStatics();
-    CanvasGraphicRegistry::ResetStatics();
-    LayoutRebuildQueue::ResetStatics();
-    Graphic::ResetStatics();
-    GraphicRaycaster::ResetStatics();
+    ResetPackageStatics();
     KestromCollect();
     StopWithEngineClasses();
     ClearCanvasStandIns();

@@ -1,0 +1,10 @@
+# UI texts and mesh effects with whatever their stored fields hold (as a scene file may give them),
+# then the canvas rebuild; over the test world and the text layout and canvas stand-ins.
+engine_add_fuzz_target(NAME UIGraphicsRead
+  FUZZER UIGraphicsReadFuzzer.cc
+         ../Graphics/Tests/CanvasStandIns.cpp ../Text/Tests/TextLayoutStandIn.cpp
+         ../../../Runtime/Mono/Bindings/TestSupport/CoreApiWorld.cpp
+         ../../../Runtime/Mono/TestSupport/ScriptLifecycleWorld.cpp
+  SEEDS UIGraphicsReadSeeds.cc
+  LINK ManagedUI CoreBindings
+  MAX_LEN 4096)

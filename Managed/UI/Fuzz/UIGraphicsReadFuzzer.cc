@@ -1,0 +1,203 @@
+// libFuzzer target: texts, each perhaps with a shadow, an outline or a position-as-UV effect, whose
+// stored fields (text, font settings, colours, effect colour, distance and alpha switch) come from
+// the input as a loaded scene gives them, the font settings' after-load step included; then the
+// canvas rebuild. No input may crash it, and no renderer may receive a mesh of 65000 vertices or
+// more. Input: a count byte, then per text: a kind byte, the settings' bytes, a length byte and
+// that many UTF-16 units of text (each from two bytes).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "Managed/UI/Core/CanvasGraphicRegistry.h"
+#include "Managed/UI/Core/CanvasRebuildRegistry.h"
+#include "Managed/UI/Core/ClipRegionRegistry.h"
+#include "Managed/UI/Graphics/GraphicRaycaster.h"
+#include "Managed/UI/Graphics/Outline.h"
+#include "Managed/UI/Graphics/PositionAsUV1.h"
+#include "Managed/UI/Graphics/Shadow.h"
+#include "Managed/UI/Layout/LayoutRebuildQueue.h"
+#include "Managed/UI/Text/Text.h"
+#include "Managed/UI/UIImage.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transforms/RectTransform.h"
+#include "StandIns/Kestrom/KestromHeap.h"
+#include "StandIns/Kestrom/KestromStrings.h"
+
+using namespace OrvixEngine;
+using namespace OrvixEngine::UI;
+
+// The package tests' stand-ins (Graphics/Tests/CanvasStandIns.h, Text/Tests/TextLayoutStandIn.h),
+// built into this target from their sources; fuzz code includes no test headers.
+namespace UITest
+{
+void RegisterCanvasStandIns(::Object* standInNative);
+void ClearCanvasStandIns();
+void ResetPackageStatics();
+CanvasRenderer* NewStandInRenderer();
+int32_t LastMeshVertices(const CanvasRenderer* renderer);
+void RegisterTextStandIns();
+Font* NewStandInFont(bool dynamic, int32_t size);
+} // namespace UITest
+
+namespace
+{
+struct Reader
+{
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+    int32_t Int()
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= uint32_t(Byte()) << (8 * i);
+        int32_t result;
+        std::memcpy(&result, &value, sizeof result);
+        return result;
+    }
+    float Float()
+    {
+        const int32_t bits = Int();
+        float result;
+        std::memcpy(&result, &bits, sizeof result);
+        return result;
+    }
+    Color Colour() { return Color{Float(), Float(), Float(), Float()}; }
+};
+
+void RegisterRectTransform()
+{
+    RegisterRectTransformClass();
+}
+
+class FuzzWorld : public CoreApiWorld
+{
+public:
+    void Start()
+    {
+        StartWithEngineClasses(kUIImage, &RegisterRectTransform);
+        UITest::RegisterCanvasStandIns(NewGameObject("Stand-in natives"));
+        UITest::RegisterTextStandIns();
+    }
+    void Stop()
+    {
+        UITest::ResetPackageStatics();
+        KestromCollect();
+        StopWithEngineClasses();
+        UITest::ClearCanvasStandIns();
+    }
+    OrvixEngine::GameObject* NewRectObject(Vector2 size)
+    {
+        auto* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
+                                                                    ::GameObject::GetClassTypeRecord(), 0,
+                                                                    kMemBaseObject, kCreateObjectDefault));
+        native->SetDefaultValues();
+        native->SetName("Text");
+        auto* rect = static_cast<::UI::RectTransform*>(::Object::Produce(::UI::RectTransform::GetClassTypeRecord(),
+                                                                         ::UI::RectTransform::GetClassTypeRecord(), 0,
+                                                                         kMemBaseObject, kCreateObjectDefault));
+        rect->SetDefaultValues();
+        native->AddComponentInternal(rect);
+        native->Activate();
+        auto* gameObject = static_cast<OrvixEngine::GameObject*>(GetOrCreateScriptingWrapper(native));
+        static_cast<OrvixEngine::RectTransform*>(gameObject->get_transform())->set_sizeDelta(size);
+        return gameObject;
+    }
+    template <class T> T* Add(OrvixEngine::GameObject* gameObject)
+    {
+        ::MonoBehaviour* behaviour =
+            AddScript(*static_cast<::GameObject*>(gameObject->GetNativePointer()), ManagedClassOf<T>());
+        return static_cast<T*>(GetOrCreateScriptingWrapper(static_cast<::Object*>(behaviour)));
+    }
+};
+
+void ReadSettings(Reader& in, TextFontSettings* settings)
+{
+    settings->fontSize = in.Int();
+    settings->fontStyle = FontStyle(in.Int());
+    settings->resizeTextForBestFit = in.Byte() & 1;
+    settings->resizeTextMinSize = in.Int();
+    settings->resizeTextMaxSize = in.Int();
+    settings->alignment = TextAnchor(in.Int());
+    settings->alignByGeometry = in.Byte() & 1;
+    settings->richText = in.Byte() & 1;
+    settings->horizontalOverflow = HorizontalWrapMode(in.Int());
+    settings->verticalOverflow = VerticalWrapMode(in.Int());
+    settings->lineSpacing = in.Float();
+    settings->OnAfterDeserialize();
+}
+
+KestromString* ReadText(Reader& in)
+{
+    const int32_t length = in.Byte() * 16;
+    uint16_t units[255 * 16];
+    for (int32_t i = 0; i < length; ++i)
+        units[i] = uint16_t(in.Byte() | (in.Byte() << 8));
+    KestromString* text = KestromStringFromUTF8("");
+    if (length == 0)
+        return text;
+    // A managed string of that many units, written in place as the loader writes one.
+    std::string placeholder(size_t(length), 'x');
+    text = KestromStringFromUTF8(placeholder.c_str());
+    std::memcpy(text->chars, units, size_t(length) * sizeof(uint16_t));
+    return text;
+}
+
+void ReadShadow(Reader& in, Shadow* shadow)
+{
+    shadow->m_EffectColor = in.Colour();
+    shadow->m_EffectDistance = Vector2{in.Float(), in.Float()};
+    shadow->m_UseGraphicAlpha = in.Byte() & 1;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Reader in{data, size};
+    FuzzWorld world;
+    world.Start();
+    Font* fonts[2] = {UITest::NewStandInFont(true, 0), UITest::NewStandInFont(false, 32)};
+    const int32_t count = 1 + in.Byte() % 4;
+    Text* texts[4] = {};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const uint8_t kind = in.Byte();
+        OrvixEngine::GameObject* holder = world.NewRectObject(Vector2{float(in.Byte()), float(in.Byte())});
+        Text* text = world.Add<Text>(holder);
+        text->m_CanvasRenderer = UITest::NewStandInRenderer();
+        if (kind & 1)
+            text->m_Canvas = nullptr;
+        text->set_font((kind & 2) != 0 ? fonts[(kind >> 2) & 1] : nullptr);
+        ReadSettings(in, text->m_FontData);
+        text->m_Color = in.Colour();
+        text->m_Text = ReadText(in);
+        switch ((kind >> 3) % 4)
+        {
+        case 1:
+            ReadShadow(in, world.Add<Shadow>(holder));
+            break;
+        case 2:
+            ReadShadow(in, world.Add<Outline>(holder));
+            break;
+        case 3:
+            world.Add<PositionAsUV1>(holder);
+            ReadShadow(in, world.Add<Outline>(holder));
+            break;
+        default:
+            break;
+        }
+        text->MarkAllDirty();
+        texts[i] = text;
+    }
+    Canvas::SendWillRenderCanvases();
+    for (int32_t i = 0; i < count; ++i)
+        if (UITest::LastMeshVertices(texts[i]->m_CanvasRenderer) >= VertexHelper::kVertexLimit)
+            std::abort();
+    world.Stop();
+    return 0;
+}
