@@ -175,7 +175,8 @@ KestromClass* KestromInflateClass(KestromClass* definition, const std::vector<Ke
 void KestromSetInflatedParent(KestromClass* instance, KestromClass* parent);
 
 // Appends an instance field (aligned to its size) or a static one (flag 0x10).
-KestromField* KestromAddField(KestromClass* klass, const char* name, KestromType* type, uint32_t flags = 0x6);
+KestromField* KestromAddField(KestromClass* klass, const char* name, KestromType* type,
+                              uint32_t flags = kKestromFieldPublic);
 KestromMethod* KestromAddMethod(KestromClass* klass, const char* name, KestromType* returnType,
                                 std::vector<KestromType*> parameters, uint32_t flags, KestromInvoker invoker,
                                 void* userData = nullptr);

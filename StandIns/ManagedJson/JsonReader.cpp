@@ -24,7 +24,7 @@ KestromClass* JsonReader::ManagedClass()
     static KestromClass* s_Class = []
     {
         KestromClass* klass = ManagedClassDefinition<JsonReader>(JsonImage(), kJsonNamespace, "JsonReader", nullptr)
-                                  .Field<&JsonReader::m_Document>("m_Document", 0x1)
+                                  .Field<&JsonReader::m_Document>("m_Document", kKestromFieldPrivate)
                                   .Method<&JsonReader::Close>("Close")
                                   .Done();
         klass->finalizer = &FreeDocument;
@@ -63,7 +63,7 @@ KestromClass* JsonBinaryReader::ManagedClass()
     {
         KestromClass* klass = ManagedClassDefinition<JsonBinaryReader>(JsonImage(), kJsonNamespace, "JsonBinaryReader",
                                                                        ManagedClassOf<JsonReader>())
-                                  .Field<&JsonBinaryReader::m_Stream>("m_Stream", 0x1)
+                                  .Field<&JsonBinaryReader::m_Stream>("m_Stream", kKestromFieldPrivate)
                                   .Method<&JsonBinaryReader::New>("New")
                                   .Done();
         klass->finalizer = &FreeDocument;

@@ -13,7 +13,7 @@ KestromClass* JsonSerializer::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<JsonSerializer>(JsonImage(), kJsonNamespace, "JsonSerializer", nullptr)
-            .Field<&JsonSerializer::m_Settings>("m_Settings", 0x1)
+            .Field<&JsonSerializer::m_Settings>("m_Settings", kKestromFieldPrivate)
             .Method<static_cast<JsonSerializer* (*)()>(&JsonSerializer::New)>("New")
             .Method<&JsonSerializer::Serialize>("Serialize")
             .Method<&JsonSerializer::Deserialize>("Deserialize")

@@ -9,9 +9,9 @@ KestromClass* JsonSerializerSettings::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<JsonSerializerSettings>(JsonImage(), kJsonNamespace, "JsonSerializerSettings", nullptr)
-            .Field<&JsonSerializerSettings::m_TypeNameHandling>("m_TypeNameHandling", 0x1)
-            .Field<&JsonSerializerSettings::m_Formatting>("m_Formatting", 0x1)
-            .Field<&JsonSerializerSettings::m_Converters>("m_Converters", 0x1)
+            .Field<&JsonSerializerSettings::m_TypeNameHandling>("m_TypeNameHandling", kKestromFieldPrivate)
+            .Field<&JsonSerializerSettings::m_Formatting>("m_Formatting", kKestromFieldPrivate)
+            .Field<&JsonSerializerSettings::m_Converters>("m_Converters", kKestromFieldPrivate)
             .Method<&JsonSerializerSettings::get_TypeNameHandling>("get_TypeNameHandling")
             .Method<&JsonSerializerSettings::set_TypeNameHandling>("set_TypeNameHandling")
             .Method<&JsonSerializerSettings::get_Formatting>("get_Formatting")

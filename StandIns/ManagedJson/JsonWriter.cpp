@@ -17,7 +17,7 @@ KestromClass* JsonWriter::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<JsonWriter>(JsonImage(), kJsonNamespace, "JsonWriter", nullptr)
-            .Field<&JsonWriter::m_Sink>("m_Sink", 0x1)
+            .Field<&JsonWriter::m_Sink>("m_Sink", kKestromFieldPrivate)
             .Method<&JsonWriter::WriteStartObject>("WriteStartObject")
             .Method<&JsonWriter::WriteEndObject>("WriteEndObject")
             .Method<&JsonWriter::WriteStartArray>("WriteStartArray")
@@ -127,7 +127,7 @@ KestromClass* JsonBinaryWriter::ManagedClass()
     {
         KestromClass* klass = ManagedClassDefinition<JsonBinaryWriter>(JsonImage(), kJsonNamespace, "JsonBinaryWriter",
                                                                        ManagedClassOf<JsonWriter>())
-                                  .Field<&JsonBinaryWriter::m_Stream>("m_Stream", 0x1)
+                                  .Field<&JsonBinaryWriter::m_Stream>("m_Stream", kKestromFieldPrivate)
                                   .Method<&JsonBinaryWriter::New>("New")
                                   .Method<&JsonBinaryWriter::Close>("Close")
                                   .Done();

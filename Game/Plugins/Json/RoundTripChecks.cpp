@@ -122,7 +122,7 @@ KestromClass* TypedListRoundTripCheck::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<TypedListRoundTripCheck>(GamePluginsImage(), "", "TypedListRoundTripCheck", nullptr)
-            .Field<&TypedListRoundTripCheck::m_Random>("m_Random", 0x1)
+            .Field<&TypedListRoundTripCheck::m_Random>("m_Random", kKestromFieldPrivate)
             .Method<&TypedListRoundTripCheck::Run>("Run")
             .Method<&TypedListRoundTripCheck::MakeItem>("MakeItem")
             .Method<&TypedListRoundTripCheck::MakeNamedItem>("MakeNamedItem")

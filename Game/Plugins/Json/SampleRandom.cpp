@@ -23,7 +23,7 @@ KestromClass* SampleRandom::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<SampleRandom>(GamePluginsImage(), "", "SampleRandom", KestromCorlib().valueType,
                                              kKestromClassValueType)
-            .Field<&SampleRandom::m_State>("m_State", 0x1)
+            .Field<&SampleRandom::m_State>("m_State", kKestromFieldPrivate)
             .Done();
     return s_Class;
 }

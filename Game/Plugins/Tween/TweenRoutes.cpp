@@ -75,7 +75,7 @@ KestromClass* TweenEngine::RouteCurve::ManagedClass()
     ManagedClassOf<TweenEngine>();
     static KestromClass* s_Class =
         ManagedClassDefinition<RouteCurve>(ManagedClassOf<TweenEngine>(), "RouteCurve", nullptr)
-            .Field<&RouteCurve::points>("points", 0x1)
+            .Field<&RouteCurve::points>("points", kKestromFieldPrivate)
             .Method<&RouteCurve::Interpolate>("Interpolate")
             .Done();
     return s_Class;

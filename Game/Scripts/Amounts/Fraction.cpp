@@ -14,9 +14,9 @@
 KestromClass* Fraction::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<Fraction>(GameImage(), "", "Fraction", nullptr)
-                                       .Field<&Fraction::numerator>("numerator", 0x1)
-                                       .Field<&Fraction::denominator>("denominator", 0x1)
-                                       .Field<&Fraction::value>("value", 0x1)
+                                       .Field<&Fraction::numerator>("numerator", kKestromFieldPrivate)
+                                       .Field<&Fraction::denominator>("denominator", kKestromFieldPrivate)
+                                       .Field<&Fraction::value>("value", kKestromFieldPrivate)
                                        .Method<&Fraction::Construct>(".ctor")
                                        .Method<&Fraction::get_Numerator>("get_Numerator")
                                        .Method<&Fraction::get_Denominator>("get_Denominator")

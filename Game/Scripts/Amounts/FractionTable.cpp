@@ -51,8 +51,8 @@ bool SameText(const KestromString* a, const KestromString* b)
 KestromClass* AllowedSet::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<AllowedSet>(GameImage(), "", "AllowedSet", nullptr)
-                                       .Field<&AllowedSet::name>("name", 0x1)
-                                       .Field<&AllowedSet::entries>("entries", 0x1)
+                                       .Field<&AllowedSet::name>("name", kKestromFieldPrivate)
+                                       .Field<&AllowedSet::entries>("entries", kKestromFieldPrivate)
                                        .Done();
     return s_Class;
 }
@@ -70,8 +70,8 @@ KestromClass* FractionTable::ManagedClass()
     static KestromClass* s_Class = []
     {
         KestromClass* klass = ManagedClassDefinition<FractionTable>(GameImage(), "", "FractionTable", nullptr)
-                                  .Field<&FractionTable::sets>("sets", 0x1)
-                                  .Field<&FractionTable::defaultSetName>("defaultSetName", 0x1)
+                                  .Field<&FractionTable::sets>("sets", kKestromFieldPrivate)
+                                  .Field<&FractionTable::defaultSetName>("defaultSetName", kKestromFieldPrivate)
                                   .Method<&FractionTable::get_Instance>("get_Instance")
                                   .Method<&FractionTable::GetSet>("GetSet")
                                   .Method<&FractionTable::Load>("Load")

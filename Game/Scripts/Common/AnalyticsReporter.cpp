@@ -56,9 +56,9 @@ KestromClass* AnalyticsReporter::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<AnalyticsReporter>(GameImage(), "", "AnalyticsReporter", nullptr)
-            .Field<&AnalyticsReporter::currentLevel>("currentLevel", 0x1)
-            .Field<&AnalyticsReporter::attempts>("attempts", 0x1)
-            .Field<&AnalyticsReporter::stopwatch>("stopwatch", 0x1)
+            .Field<&AnalyticsReporter::currentLevel>("currentLevel", kKestromFieldPrivate)
+            .Field<&AnalyticsReporter::attempts>("attempts", kKestromFieldPrivate)
+            .Field<&AnalyticsReporter::stopwatch>("stopwatch", kKestromFieldPrivate)
             .Method<&AnalyticsReporter::BeginLevel>("BeginLevel")
             .Method<&AnalyticsReporter::CompleteLevel>("CompleteLevel")
             .Method<&AnalyticsReporter::LevelAbandoned>("LevelAbandoned")

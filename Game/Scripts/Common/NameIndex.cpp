@@ -14,8 +14,8 @@ using OrvixEngine::Resources;
 KestromClass* NameIndex::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<NameIndex>(GameImage(), "", "NameIndex", nullptr)
-                                       .Field<&NameIndex::assets>("assets", 0x1)
-                                       .Field<&NameIndex::names>("names", 0x1)
+                                       .Field<&NameIndex::assets>("assets", kKestromFieldPrivate)
+                                       .Field<&NameIndex::names>("names", kKestromFieldPrivate)
                                        .Method<&NameIndex::Construct>(".ctor")
                                        .Method<&NameIndex::Get>("Get")
                                        .Done();

@@ -25,9 +25,9 @@ KestromClass* PresetCutDisplay::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<PresetCutDisplay>(GameImage(), "", "PresetCutDisplay", nullptr)
-            .Field<&PresetCutDisplay::cuts>("cuts", 0x1)
-            .Field<&PresetCutDisplay::linePrefab>("linePrefab", 0x1)
-            .Field<&PresetCutDisplay::lines>("lines", 0x1)
+            .Field<&PresetCutDisplay::cuts>("cuts", kKestromFieldPrivate)
+            .Field<&PresetCutDisplay::linePrefab>("linePrefab", kKestromFieldPrivate)
+            .Field<&PresetCutDisplay::lines>("lines", kKestromFieldPrivate)
             .Method<&PresetCutDisplay::Construct>(".ctor")
             .Method<&PresetCutDisplay::Init>("Init")
             .Method<&PresetCutDisplay::Show>("Show")

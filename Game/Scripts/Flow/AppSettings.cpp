@@ -21,9 +21,9 @@ KestromClass* AppSettings::ManagedClass()
     {
         KestromClass* klass =
             ManagedClassDefinition<AppSettings>(GameImage(), "", "AppSettings", ManagedClassOf<MonoBehaviour>())
-                .Field<&AppSettings::prefs>("prefs", 0x1)
-                .Field<&AppSettings::progress>("progress", 0x1)
-                .Field<&AppSettings::analytics>("analytics", 0x1)
+                .Field<&AppSettings::prefs>("prefs", kKestromFieldPrivate)
+                .Field<&AppSettings::progress>("progress", kKestromFieldPrivate)
+                .Field<&AppSettings::analytics>("analytics", kKestromFieldPrivate)
                 .Method<&AppSettings::get_Instance>("get_Instance")
                 .Method<&AppSettings::set_Instance>("set_Instance")
                 .Method<&AppSettings::Awake>("Awake")

@@ -13,7 +13,7 @@
 KestromClass* PrefStore::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<PrefStore>(GameImage(), "", "PrefStore", nullptr)
-                                       .Field<&PrefStore::values>("values", 0x1)
+                                       .Field<&PrefStore::values>("values", kKestromFieldPrivate)
                                        .Method<&PrefStore::Register>("Register")
                                        .Method<&PrefStore::Contains>("Contains")
                                        .Method<&PrefStore::Get>("Get")

@@ -14,9 +14,9 @@ using OrvixEngine::PlayerPrefs;
 KestromClass* PrefValue::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<PrefValue>(GameImage(), "", "PrefValue", nullptr)
-                                       .Field<&PrefValue::key>("key", 0x1)
-                                       .Field<&PrefValue::loaded>("loaded", 0x1)
-                                       .Field<&PrefValue::value>("value", 0x1)
+                                       .Field<&PrefValue::key>("key", kKestromFieldPrivate)
+                                       .Field<&PrefValue::loaded>("loaded", kKestromFieldPrivate)
+                                       .Field<&PrefValue::value>("value", kKestromFieldPrivate)
                                        .Method<&PrefValue::get_Value>("get_Value")
                                        .Method<&PrefValue::set_Value>("set_Value")
                                        .Method<&PrefValue::Save>("Save")

@@ -14,8 +14,8 @@
 KestromClass* ProgressService::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<ProgressService>(GameImage(), "", "ProgressService", nullptr)
-                                       .Field<&ProgressService::store>("store", 0x1)
-                                       .Field<&ProgressService::progress>("progress", 0x1)
+                                       .Field<&ProgressService::store>("store", kKestromFieldPrivate)
+                                       .Field<&ProgressService::progress>("progress", kKestromFieldPrivate)
                                        .Method<&ProgressService::get_Progress>("get_Progress")
                                        .Method<&ProgressService::Save>("Save")
                                        .Method<&ProgressService::Clear>("Clear")

@@ -32,9 +32,9 @@ SettingsRecord* SettingsRecord::New()
 KestromClass* SettingsStore::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<SettingsStore>(GameImage(), "", "SettingsStore", nullptr)
-                                       .Field<&SettingsStore::storage>("storage", 0x1)
-                                       .Field<&SettingsStore::keptAside>("keptAside", 0x1)
-                                       .Field<&SettingsStore::record>("record", 0x1)
+                                       .Field<&SettingsStore::storage>("storage", kKestromFieldPrivate)
+                                       .Field<&SettingsStore::keptAside>("keptAside", kKestromFieldPrivate)
+                                       .Field<&SettingsStore::record>("record", kKestromFieldPrivate)
                                        .Method<&SettingsStore::get_Record>("get_Record")
                                        .Method<&SettingsStore::Save>("Save")
                                        .Done();

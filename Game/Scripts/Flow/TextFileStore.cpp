@@ -25,8 +25,8 @@ KestromClass* TextFileStore::ManagedClass()
     {
         KestromClass* klass =
             ManagedClassDefinition<TextFileStore>(GameImage(), "", "TextFileStore", ManagedClassOf<MonoBehaviour>())
-                .Field<&TextFileStore::directory>("directory", 0x1)
-                .Field<&TextFileStore::files>("files", 0x1)
+                .Field<&TextFileStore::directory>("directory", kKestromFieldPrivate)
+                .Field<&TextFileStore::files>("files", kKestromFieldPrivate)
                 .Method<&TextFileStore::Construct>(".ctor")
                 .Method<&TextFileStore::Awake>("Awake")
                 .Method<&TextFileStore::Init>("Init")

@@ -36,9 +36,9 @@ KestromClass* AnimationCue::ManagedClass()
 {
     typedef void (AnimationCue::*PlayByNames)(KestromString*, KestromString*, KestromString*);
     static KestromClass* s_Class = ManagedClassDefinition<AnimationCue>(GameImage(), "", "AnimationCue", nullptr)
-                                       .Field<&AnimationCue::animator>("animator", 0x1)
-                                       .Field<&AnimationCue::useStates>("useStates", 0x1)
-                                       .Field<&AnimationCue::on>("on", 0x1)
+                                       .Field<&AnimationCue::animator>("animator", kKestromFieldPrivate)
+                                       .Field<&AnimationCue::useStates>("useStates", kKestromFieldPrivate)
+                                       .Field<&AnimationCue::on>("on", kKestromFieldPrivate)
                                        .Method<&AnimationCue::SetState>("SetState")
                                        .Method<&AnimationCue::TurnOff>("TurnOff")
                                        .Method<&AnimationCue::TurnOn>("TurnOn")

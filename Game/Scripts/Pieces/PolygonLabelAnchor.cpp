@@ -39,8 +39,8 @@ KestromClass* PolygonLabelAnchor::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<PolygonLabelAnchor>(GameImage(), "", "PolygonLabelAnchor", nullptr)
-            .Field<&PolygonLabelAnchor::owner>("owner", 0x1)
-            .Field<&PolygonLabelAnchor::mesh>("mesh", 0x1)
+            .Field<&PolygonLabelAnchor::owner>("owner", kKestromFieldPrivate)
+            .Field<&PolygonLabelAnchor::mesh>("mesh", kKestromFieldPrivate)
             .Method<&PolygonLabelAnchor::GetAnchor>("GetAnchor")
             .Method<&PolygonLabelAnchor::FitBounds>("FitBounds")
             .Method<&PolygonLabelAnchor::GetEdgeAnchor>("GetEdgeAnchor")

@@ -13,7 +13,7 @@ KestromClass* RopeAttachment::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<RopeAttachment>(GameImage(), "", "RopeAttachment",
                                                                           ManagedClassOf<OrvixEngine::MonoBehaviour>())
-                                       .Field<&RopeAttachment::owner>("owner", 0x1)
+                                       .Field<&RopeAttachment::owner>("owner", kKestromFieldPrivate)
                                        .Method<&RopeAttachment::SetOwner>("SetOwner")
                                        .Method<&RopeAttachment::HasNoOwner>("HasNoOwner")
                                        .Method<&RopeAttachment::Validate>("Validate")

@@ -11,11 +11,11 @@
 KestromClass* ShapeScaledArgs::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<ShapeScaledArgs>(GameImage(), "", "ShapeScaledArgs", nullptr)
-                                       .Field<&ShapeScaledArgs::path>("path", 0x1)
-                                       .Field<&ShapeScaledArgs::ratio>("ratio", 0x1)
-                                       .Field<&ShapeScaledArgs::ratioAfter>("ratioAfter", 0x1)
-                                       .Field<&ShapeScaledArgs::scaleMode>("scaleMode", 0x1)
-                                       .Field<&ShapeScaledArgs::anchorKind>("anchorKind", 0x1)
+                                       .Field<&ShapeScaledArgs::path>("path", kKestromFieldPrivate)
+                                       .Field<&ShapeScaledArgs::ratio>("ratio", kKestromFieldPrivate)
+                                       .Field<&ShapeScaledArgs::ratioAfter>("ratioAfter", kKestromFieldPrivate)
+                                       .Field<&ShapeScaledArgs::scaleMode>("scaleMode", kKestromFieldPrivate)
+                                       .Field<&ShapeScaledArgs::anchorKind>("anchorKind", kKestromFieldPrivate)
                                        .Method<&ShapeScaledArgs::get_Ratio>("get_Ratio")
                                        .Method<&ShapeScaledArgs::set_Ratio>("set_Ratio")
                                        .Method<&ShapeScaledArgs::get_RatioAfter>("get_RatioAfter")
@@ -43,7 +43,7 @@ ShapeScaledArgs* ShapeScaledArgs::New(PolygonPath* path, double ratio, double ra
 KestromClass* ShapeRatioArgs::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<ShapeRatioArgs>(GameImage(), "", "ShapeRatioArgs", nullptr)
-                                       .Field<&ShapeRatioArgs::ratio>("ratio", 0x1)
+                                       .Field<&ShapeRatioArgs::ratio>("ratio", kKestromFieldPrivate)
                                        .Method<&ShapeRatioArgs::get_Ratio>("get_Ratio")
                                        .Method<&ShapeRatioArgs::set_Ratio>("set_Ratio")
                                        .Done();

@@ -41,7 +41,7 @@ KestromClass* RandomTrigger::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<RandomTrigger>(GameImage(), "", "RandomTrigger",
                                                                          ManagedClassOf<OrvixEngine::MonoBehaviour>())
-                                       .Field<&RandomTrigger::animator>("animator", 0x1)
+                                       .Field<&RandomTrigger::animator>("animator", kKestromFieldPrivate)
                                        .Field<&RandomTrigger::flagOn>("flagOn")
                                        .Field<&RandomTrigger::repeat>("repeat")
                                        .Method<&RandomTrigger::Construct>(".ctor")
@@ -74,7 +74,7 @@ KestromClass* JointWatcher::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<JointWatcher>(GameImage(), "", "JointWatcher",
                                                                         ManagedClassOf<OrvixEngine::MonoBehaviour>())
-                                       .Field<&JointWatcher::joint>("joint", 0x1)
+                                       .Field<&JointWatcher::joint>("joint", kKestromFieldPrivate)
                                        .Method<&JointWatcher::Start>("Start")
                                        .Method<&JointWatcher::Update>("Update")
                                        .Done();

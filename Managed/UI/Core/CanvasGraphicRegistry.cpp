@@ -21,8 +21,8 @@ KestromClass* CanvasGraphicRegistry::ManagedClass()
     {
         ManagedClassDefinition<CanvasGraphicRegistry> definition(UIImage(), "OrvixEngine.UI", "CanvasGraphicRegistry",
                                                                  nullptr);
-        definition.Field<&CanvasGraphicRegistry::m_Canvases>("m_Canvases", 0x1)
-            .Field<&CanvasGraphicRegistry::m_Graphics>("m_Graphics", 0x1)
+        definition.Field<&CanvasGraphicRegistry::m_Canvases>("m_Canvases", kKestromFieldPrivate)
+            .Field<&CanvasGraphicRegistry::m_Graphics>("m_Graphics", kKestromFieldPrivate)
             .Method<&CanvasGraphicRegistry::Construct>(".ctor")
             .Method<&CanvasGraphicRegistry::Instance>("instance")
             .Method<&CanvasGraphicRegistry::RegisterGraphic>("RegisterGraphic")

@@ -29,7 +29,7 @@ KestromClass* ClipRegionRegistry::ManagedClass()
     {
         ManagedClassDefinition<ClipRegionRegistry> definition(UIImage(), "OrvixEngine.UI", "ClipRegionRegistry",
                                                               nullptr);
-        definition.Field<&ClipRegionRegistry::m_Clippers>("clippers", 0x1)
+        definition.Field<&ClipRegionRegistry::m_Clippers>("clippers", kKestromFieldPrivate)
             .Method<&ClipRegionRegistry::Construct>(".ctor")
             .Method<&ClipRegionRegistry::Instance>("Instance")
             .Method<&ClipRegionRegistry::Register>("Register")

@@ -15,7 +15,7 @@ KestromClass* BaseMeshEffect::ManagedClass()
         ManagedClassDefinition<BaseMeshEffect>(UIImage(), "OrvixEngine.UI", "BaseMeshEffect",
                                                ManagedClassOf<EventSystems::UIComponentBehaviour>(),
                                                kKestromClassAbstract)
-            .Field<&BaseMeshEffect::m_Graphic>("m_Graphic", 0x1)
+            .Field<&BaseMeshEffect::m_Graphic>("m_Graphic", kKestromFieldPrivate)
             .Method<&BaseMeshEffect::Construct>(".ctor")
             .Method<&BaseMeshEffect::get_graphic>("get_graphic", kVirtual)
             .Method<&BaseMeshEffect::OnEnable>("OnEnable", kVirtual)

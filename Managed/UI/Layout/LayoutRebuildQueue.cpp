@@ -157,7 +157,7 @@ KestromClass* LayoutRebuildQueue::ManagedClass()
     {
         ManagedClassDefinition<LayoutRebuildQueue> definition(UIImage(), "OrvixEngine.UI", "LayoutRebuildQueue",
                                                               nullptr);
-        definition.Field<&LayoutRebuildQueue::m_Root>("m_Root", 0x1)
+        definition.Field<&LayoutRebuildQueue::m_Root>("m_Root", kKestromFieldPrivate)
             .Method<&LayoutRebuildQueue::Initialise>("Initialise")
             .Method<&LayoutRebuildQueue::Clear>("Clear")
             .Method<&LayoutRebuildQueue::Equals>("Equals", kKestromMethodVirtual)

@@ -73,7 +73,7 @@ KestromClass* TestTree::ManagedClass()
                                        .Field<&TestTree::Ratio>("Ratio")
                                        .Field<&TestTree::Flag>("Flag")
                                        .Field<&TestTree::Big>("Big")
-                                       .Field<&TestTree::m_Hidden>("m_Hidden", 0x1)
+                                       .Field<&TestTree::m_Hidden>("m_Hidden", kKestromFieldPrivate)
                                        .Method<&TestTree::Construct>(".ctor")
                                        .Done();
     return s_Class;

@@ -323,7 +323,7 @@ KestromClass* CustomEventData::ManagedClass()
     {
         ManagedClassDefinition<CustomEventData> definition(ConnectModuleImage(), kNamespace, "CustomEventData",
                                                            nullptr);
-        definition.Field<&CustomEventData::m_Ptr>("m_Ptr", 0x1)
+        definition.Field<&CustomEventData::m_Ptr>("m_Ptr", kKestromFieldPrivate)
             .Method<&CustomEventData::Dispose>("Dispose")
             .Method<&CustomEventData::AddString>("AddString")
             .Method<&CustomEventData::AddBool>("AddBool")
@@ -353,7 +353,7 @@ KestromClass* OrvixAnalyticsHandler::ManagedClass()
     {
         ManagedClassDefinition<OrvixAnalyticsHandler> definition(ConnectModuleImage(), kNamespace,
                                                                  "OrvixAnalyticsHandler", nullptr);
-        definition.Field<&OrvixAnalyticsHandler::m_Ptr>("m_Ptr", 0x1)
+        definition.Field<&OrvixAnalyticsHandler::m_Ptr>("m_Ptr", kKestromFieldPrivate)
             .Method<&OrvixAnalyticsHandler::SendCustomEventName>("SendCustomEventName")
             .Method<&OrvixAnalyticsHandler::SendCustomEvent>("SendCustomEvent")
             .Method<&OrvixAnalyticsHandler::Dispose>("Dispose");

@@ -144,8 +144,8 @@ KestromClass* Animation::Enumerator::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Enumerator>(ManagedClassOf<Animation>(), "Enumerator", nullptr)
-            .Field<&Enumerator::m_Outer>("m_Outer", 0x1)
-            .Field<&Enumerator::m_CurrentIndex>("m_CurrentIndex", 0x1)
+            .Field<&Enumerator::m_Outer>("m_Outer", kKestromFieldPrivate)
+            .Field<&Enumerator::m_CurrentIndex>("m_CurrentIndex", kKestromFieldPrivate)
             .Method<&Enumerator::get_Current>("get_Current")
             .Method<&Enumerator::MoveNext>("MoveNext")
             .Method<&Enumerator::Reset>("Reset")

@@ -90,15 +90,15 @@ KestromClass* AnimatorStateInfo::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<AnimatorStateInfo>(AnimationModuleImage(), "OrvixEngine", "AnimatorStateInfo", nullptr,
                                                   kKestromClassValueType)
-            .Field<&AnimatorStateInfo::m_FullPath>("m_FullPath", 0x1)
-            .Field<&AnimatorStateInfo::m_Name>("m_Name", 0x1)
-            .Field<&AnimatorStateInfo::m_Path>("m_Path", 0x1)
-            .Field<&AnimatorStateInfo::m_NormalizedTime>("m_NormalizedTime", 0x1)
-            .Field<&AnimatorStateInfo::m_Length>("m_Length", 0x1)
-            .Field<&AnimatorStateInfo::m_Speed>("m_Speed", 0x1)
-            .Field<&AnimatorStateInfo::m_SpeedMultiplier>("m_SpeedMultiplier", 0x1)
-            .Field<&AnimatorStateInfo::m_Tag>("m_Tag", 0x1)
-            .Field<&AnimatorStateInfo::m_Loop>("m_Loop", 0x1)
+            .Field<&AnimatorStateInfo::m_FullPath>("m_FullPath", kKestromFieldPrivate)
+            .Field<&AnimatorStateInfo::m_Name>("m_Name", kKestromFieldPrivate)
+            .Field<&AnimatorStateInfo::m_Path>("m_Path", kKestromFieldPrivate)
+            .Field<&AnimatorStateInfo::m_NormalizedTime>("m_NormalizedTime", kKestromFieldPrivate)
+            .Field<&AnimatorStateInfo::m_Length>("m_Length", kKestromFieldPrivate)
+            .Field<&AnimatorStateInfo::m_Speed>("m_Speed", kKestromFieldPrivate)
+            .Field<&AnimatorStateInfo::m_SpeedMultiplier>("m_SpeedMultiplier", kKestromFieldPrivate)
+            .Field<&AnimatorStateInfo::m_Tag>("m_Tag", kKestromFieldPrivate)
+            .Field<&AnimatorStateInfo::m_Loop>("m_Loop", kKestromFieldPrivate)
             .Method<&AnimatorStateInfo::get_length>("get_length")
             .Method<&AnimatorStateInfo::LengthOfBoxed>("get_length")
             .Done();
@@ -115,8 +115,8 @@ KestromClass* AnimatorClipInfo::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<AnimatorClipInfo>(AnimationModuleImage(), "OrvixEngine", "AnimatorClipInfo", nullptr,
                                                  kKestromClassValueType)
-            .Field<&AnimatorClipInfo::m_ClipInstanceID>("m_ClipInstanceID", 0x1)
-            .Field<&AnimatorClipInfo::m_Weight>("m_Weight", 0x1)
+            .Field<&AnimatorClipInfo::m_ClipInstanceID>("m_ClipInstanceID", kKestromFieldPrivate)
+            .Field<&AnimatorClipInfo::m_Weight>("m_Weight", kKestromFieldPrivate)
             .Done();
     return s_Class;
 }

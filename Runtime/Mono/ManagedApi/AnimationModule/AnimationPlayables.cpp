@@ -32,7 +32,7 @@ template <class W> ManagedClassDefinition<W> Define(const char* name)
 {
     ManagedClassDefinition<W> definition(AnimationModuleImage(), "OrvixEngine.Animations", name, nullptr,
                                          kKestromClassValueType, kWrapperAttributes);
-    definition.template Field<&W::m_Handle>("m_Handle", 0x1)
+    definition.template Field<&W::m_Handle>("m_Handle", kKestromFieldPrivate)
         .template Method<&W::GetHandle>("GetHandle")
         .template Method<&W::Equals>("Equals");
     return definition;

@@ -59,8 +59,8 @@ KestromClass* AudioClip::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<AudioClip>(AudioModuleImage(), "OrvixEngine", "AudioClip", ManagedClassOf<Object>(), 0,
                                           0x100101)
-            .Field<&AudioClip::m_PCMReaderCallback>("m_PCMReaderCallback", 0x1)
-            .Field<&AudioClip::m_PCMSetPositionCallback>("m_PCMSetPositionCallback", 0x1)
+            .Field<&AudioClip::m_PCMReaderCallback>("m_PCMReaderCallback", kKestromFieldPrivate)
+            .Field<&AudioClip::m_PCMSetPositionCallback>("m_PCMSetPositionCallback", kKestromFieldPrivate)
             .Method<&AudioClip::get_length>("get_length")
             .Method<&AudioClip::get_ambisonic>("get_ambisonic")
             .Method<&AudioClip::InvokePCMReaderCallback_Internal>("InvokePCMReaderCallback_Internal")

@@ -58,7 +58,7 @@ KestromClass* AudioSourceExtension::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<AudioSourceExtension>(AudioModuleImage(), "OrvixEngine", "AudioSourceExtension",
                                                      ManagedClassOf<ScriptableObject>(), 0, 0x100081)
-            .Field<&AudioSourceExtension::m_audioSource>("m_audioSource", 0x1)
+            .Field<&AudioSourceExtension::m_audioSource>("m_audioSource", kKestromFieldPrivate)
             .Field<&AudioSourceExtension::m_ExtensionManagerUpdateIndex>("m_ExtensionManagerUpdateIndex", 0x3)
             .Method<&AudioSourceExtension::Construct>(".ctor")
             .Method<&AudioSourceExtension::get_audioSource>("get_audioSource")
@@ -88,7 +88,7 @@ KestromClass* AudioListenerExtension::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<AudioListenerExtension>(AudioModuleImage(), "OrvixEngine", "AudioListenerExtension",
                                                        ManagedClassOf<ScriptableObject>(), 0, 0x100081)
-            .Field<&AudioListenerExtension::m_audioListener>("m_audioListener", 0x1)
+            .Field<&AudioListenerExtension::m_audioListener>("m_audioListener", kKestromFieldPrivate)
             .Method<&AudioListenerExtension::get_audioListener>("get_audioListener")
             .Method<&AudioListenerExtension::set_audioListener>("set_audioListener")
             .Method<&AudioListenerExtension::WriteExtensionProperty>("WriteExtensionProperty", kVirtual)
@@ -128,10 +128,10 @@ KestromClass* AudioExtensionDefinition::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<AudioExtensionDefinition>(AudioModuleImage(), "OrvixEngine", "AudioExtensionDefinition",
                                                          nullptr, 0, 0x100000)
-            .Field<&AudioExtensionDefinition::assemblyName>("assemblyName", 0x1)
-            .Field<&AudioExtensionDefinition::extensionNamespace>("extensionNamespace", 0x1)
-            .Field<&AudioExtensionDefinition::extensionTypeName>("extensionTypeName", 0x1)
-            .Field<&AudioExtensionDefinition::extensionType>("extensionType", 0x1)
+            .Field<&AudioExtensionDefinition::assemblyName>("assemblyName", kKestromFieldPrivate)
+            .Field<&AudioExtensionDefinition::extensionNamespace>("extensionNamespace", kKestromFieldPrivate)
+            .Field<&AudioExtensionDefinition::extensionTypeName>("extensionTypeName", kKestromFieldPrivate)
+            .Field<&AudioExtensionDefinition::extensionType>("extensionType", kKestromFieldPrivate)
             .Method<&AudioExtensionDefinition::GetExtensionType>("GetExtensionType")
             .Done();
     return s_Class;

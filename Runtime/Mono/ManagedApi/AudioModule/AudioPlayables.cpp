@@ -18,7 +18,7 @@ KestromClass* AudioClipPlayable::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<AudioClipPlayable>(AudioModuleImage(), kNamespace, "AudioClipPlayable", nullptr,
                                                   kKestromClassValueType, kValueTypeFlags)
-            .Field<&AudioClipPlayable::m_Handle>("m_Handle", 0x1)
+            .Field<&AudioClipPlayable::m_Handle>("m_Handle", kKestromFieldPrivate)
             .Method<&AudioClipPlayable::GetHandle>("GetHandle")
             .Method<&AudioClipPlayable::Equals>("Equals")
             .Done();
@@ -30,7 +30,7 @@ KestromClass* AudioMixerPlayable::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<AudioMixerPlayable>(AudioModuleImage(), kNamespace, "AudioMixerPlayable", nullptr,
                                                    kKestromClassValueType, kValueTypeFlags)
-            .Field<&AudioMixerPlayable::m_Handle>("m_Handle", 0x1)
+            .Field<&AudioMixerPlayable::m_Handle>("m_Handle", kKestromFieldPrivate)
             .Method<&AudioMixerPlayable::GetHandle>("GetHandle")
             .Method<&AudioMixerPlayable::Equals>("Equals")
             .Done();
@@ -42,7 +42,7 @@ KestromClass* AudioPlayableOutput::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<AudioPlayableOutput>(AudioModuleImage(), kNamespace, "AudioPlayableOutput", nullptr,
                                                     kKestromClassValueType, kValueTypeFlags)
-            .Field<&AudioPlayableOutput::m_Handle>("m_Handle", 0x1)
+            .Field<&AudioPlayableOutput::m_Handle>("m_Handle", kKestromFieldPrivate)
             .Done();
     return s_Class;
 }

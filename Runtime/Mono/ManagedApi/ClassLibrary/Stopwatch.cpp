@@ -26,9 +26,9 @@ KestromClass* Stopwatch::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<Stopwatch>(CoreModuleImage(), "System.Diagnostics", "Stopwatch", nullptr)
-            .Field<&Stopwatch::elapsed>("elapsed", 0x1)
-            .Field<&Stopwatch::started>("started", 0x1)
-            .Field<&Stopwatch::isRunning>("isRunning", 0x1)
+            .Field<&Stopwatch::elapsed>("elapsed", kKestromFieldPrivate)
+            .Field<&Stopwatch::started>("started", kKestromFieldPrivate)
+            .Field<&Stopwatch::isRunning>("isRunning", kKestromFieldPrivate)
             .Method<&Stopwatch::Start>("Start")
             .Method<&Stopwatch::Stop>("Stop")
             .Method<&Stopwatch::Reset>("Reset")

@@ -49,10 +49,10 @@ KestromClass* Keyframe::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<Keyframe>(CoreModuleImage(), "OrvixEngine", "Keyframe",
                                                                     nullptr, kKestromClassValueType, 0x102109)
-                                       .Field<&Keyframe::m_Time>("m_Time", 0x1)
-                                       .Field<&Keyframe::m_Value>("m_Value", 0x1)
-                                       .Field<&Keyframe::m_InTangent>("m_InTangent", 0x1)
-                                       .Field<&Keyframe::m_OutTangent>("m_OutTangent", 0x1)
+                                       .Field<&Keyframe::m_Time>("m_Time", kKestromFieldPrivate)
+                                       .Field<&Keyframe::m_Value>("m_Value", kKestromFieldPrivate)
+                                       .Field<&Keyframe::m_InTangent>("m_InTangent", kKestromFieldPrivate)
+                                       .Field<&Keyframe::m_OutTangent>("m_OutTangent", kKestromFieldPrivate)
                                        .Done();
     return s_Class;
 }

@@ -22,7 +22,7 @@ KestromClass* ParameterDefaultAttribute::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<ParameterDefaultAttribute>(CoreModuleImage(), "OrvixEngine", "ParameterDefaultAttribute",
                                                           KestromCorlib().attributeClass, 0, kPublicSealed)
-            .Field<&ParameterDefaultAttribute::m_Value>("m_Value", 0x1)
+            .Field<&ParameterDefaultAttribute::m_Value>("m_Value", kKestromFieldPrivate)
             .Method<&ParameterDefaultAttribute::Construct>(".ctor")
             .Method<&ParameterDefaultAttribute::Equals>("Equals", kKestromMethodVirtual)
             .Overriding()

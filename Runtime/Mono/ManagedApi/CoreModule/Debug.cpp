@@ -162,9 +162,9 @@ KestromClass* ScriptLogger::ManagedClass()
     {
         ManagedClassDefinition<ScriptLogger> definition(CoreModuleImage(), "OrvixEngine", "ScriptLogger", nullptr, 0,
                                                         kSealedClass);
-        definition.Field<&ScriptLogger::handler>("handler", 0x1)
-            .Field<&ScriptLogger::enabled>("enabled", 0x1)
-            .Field<&ScriptLogger::filter>("filter", 0x1)
+        definition.Field<&ScriptLogger::handler>("handler", kKestromFieldPrivate)
+            .Field<&ScriptLogger::enabled>("enabled", kKestromFieldPrivate)
+            .Field<&ScriptLogger::filter>("filter", kKestromFieldPrivate)
             .Method<&ScriptLogger::get_handler>("get_handler")
             .Method<&ScriptLogger::set_handler>("set_handler")
             .Method<&ScriptLogger::get_enabled>("get_enabled")

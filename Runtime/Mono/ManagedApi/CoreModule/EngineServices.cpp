@@ -186,25 +186,27 @@ void Display::FireDisplaysUpdated()
 KestromClass* CullingGroupStateEvent::ManagedClass()
 {
     static KestromClass* s_Class =
-        ManagedClassDefinition<CullingGroupStateEvent>(CoreModuleImage(), "OrvixEngine", "CullingGroupStateEvent", nullptr,
-                                                       kKestromClassValueType, 0x100109)
-            .Field<&CullingGroupStateEvent::m_Index>("m_Index", 0x1)
-            .Field<&CullingGroupStateEvent::m_Before>("m_Before", 0x1)
-            .Field<&CullingGroupStateEvent::m_After>("m_After", 0x1)
+        ManagedClassDefinition<CullingGroupStateEvent>(CoreModuleImage(), "OrvixEngine", "CullingGroupStateEvent",
+                                                       nullptr, kKestromClassValueType, 0x100109)
+            .Field<&CullingGroupStateEvent::m_Index>("m_Index", kKestromFieldPrivate)
+            .Field<&CullingGroupStateEvent::m_Before>("m_Before", kKestromFieldPrivate)
+            .Field<&CullingGroupStateEvent::m_After>("m_After", kKestromFieldPrivate)
             .Done();
     return s_Class;
 }
 
 KestromClass* CullingGroup::ManagedClass()
 {
-    static KestromClass* s_Class = [] {
-        KestromClass* klass = ManagedClassDefinition<CullingGroup>(CoreModuleImage(), "OrvixEngine", "CullingGroup", nullptr)
-                                  .Field<&CullingGroup::m_NativeGroup>("m_NativeGroup", 0x3)
-                                  .Field<&CullingGroup::m_StateChangeHandler>("m_StateChangeHandler", 0x1)
-                                  .Method<&CullingGroup::Dispose>("Dispose")
-                                  .Method<&CullingGroup::FinalizerFailure>("FinalizerFailure")
-                                  .Method<&CullingGroup::SendEvents>("SendEvents")
-                                  .Done();
+    static KestromClass* s_Class = []
+    {
+        KestromClass* klass =
+            ManagedClassDefinition<CullingGroup>(CoreModuleImage(), "OrvixEngine", "CullingGroup", nullptr)
+                .Field<&CullingGroup::m_NativeGroup>("m_NativeGroup", 0x3)
+                .Field<&CullingGroup::m_StateChangeHandler>("m_StateChangeHandler", kKestromFieldPrivate)
+                .Method<&CullingGroup::Dispose>("Dispose")
+                .Method<&CullingGroup::FinalizerFailure>("FinalizerFailure")
+                .Method<&CullingGroup::SendEvents>("SendEvents")
+                .Done();
         klass->finalizer = &CullingGroupFinalize;
         return klass;
     }();

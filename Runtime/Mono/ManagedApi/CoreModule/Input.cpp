@@ -130,29 +130,30 @@ void Input::set_compositionCursorPos(Vector2 position)
 
 KestromClass* Touch::ManagedClass()
 {
-    static KestromClass* s_Class = ManagedClassDefinition<Touch>(CoreModuleImage(), "OrvixEngine", "Touch", nullptr,
-                                                                 kKestromClassValueType, 0x102109)
-                                       .Field<&Touch::m_FingerId>("m_FingerId", 0x1)
-                                       .Field<&Touch::m_Position>("m_Position", 0x1)
-                                       .Field<&Touch::m_RawPosition>("m_RawPosition", 0x1)
-                                       .Field<&Touch::m_PositionDelta>("m_PositionDelta", 0x1)
-                                       .Field<&Touch::m_TimeDelta>("m_TimeDelta", 0x1)
-                                       .Field<&Touch::m_TapCount>("m_TapCount", 0x1)
-                                       .Field<&Touch::m_Phase>("m_Phase", 0x1)
-                                       .Field<&Touch::m_Type>("m_Type", 0x1)
-                                       .Field<&Touch::m_Pressure>("m_Pressure", 0x1)
-                                       .Field<&Touch::m_maximumPossiblePressure>("m_maximumPossiblePressure", 0x1)
-                                       .Field<&Touch::m_Radius>("m_Radius", 0x1)
-                                       .Field<&Touch::m_RadiusVariance>("m_RadiusVariance", 0x1)
-                                       .Field<&Touch::m_AltitudeAngle>("m_AltitudeAngle", 0x1)
-                                       .Field<&Touch::m_AzimuthAngle>("m_AzimuthAngle", 0x1)
-                                       .Method<&Touch::get_fingerId>("get_fingerId")
-                                       .Method<&Touch::get_position>("get_position")
-                                       .Method<&Touch::get_deltaPosition>("get_deltaPosition")
-                                       .Method<&Touch::get_deltaTime>("get_deltaTime")
-                                       .Method<&Touch::get_phase>("get_phase")
-                                       .Method<&Touch::get_type>("get_type")
-                                       .Done();
+    static KestromClass* s_Class =
+        ManagedClassDefinition<Touch>(CoreModuleImage(), "OrvixEngine", "Touch", nullptr, kKestromClassValueType,
+                                      0x102109)
+            .Field<&Touch::m_FingerId>("m_FingerId", kKestromFieldPrivate)
+            .Field<&Touch::m_Position>("m_Position", kKestromFieldPrivate)
+            .Field<&Touch::m_RawPosition>("m_RawPosition", kKestromFieldPrivate)
+            .Field<&Touch::m_PositionDelta>("m_PositionDelta", kKestromFieldPrivate)
+            .Field<&Touch::m_TimeDelta>("m_TimeDelta", kKestromFieldPrivate)
+            .Field<&Touch::m_TapCount>("m_TapCount", kKestromFieldPrivate)
+            .Field<&Touch::m_Phase>("m_Phase", kKestromFieldPrivate)
+            .Field<&Touch::m_Type>("m_Type", kKestromFieldPrivate)
+            .Field<&Touch::m_Pressure>("m_Pressure", kKestromFieldPrivate)
+            .Field<&Touch::m_maximumPossiblePressure>("m_maximumPossiblePressure", kKestromFieldPrivate)
+            .Field<&Touch::m_Radius>("m_Radius", kKestromFieldPrivate)
+            .Field<&Touch::m_RadiusVariance>("m_RadiusVariance", kKestromFieldPrivate)
+            .Field<&Touch::m_AltitudeAngle>("m_AltitudeAngle", kKestromFieldPrivate)
+            .Field<&Touch::m_AzimuthAngle>("m_AzimuthAngle", kKestromFieldPrivate)
+            .Method<&Touch::get_fingerId>("get_fingerId")
+            .Method<&Touch::get_position>("get_position")
+            .Method<&Touch::get_deltaPosition>("get_deltaPosition")
+            .Method<&Touch::get_deltaTime>("get_deltaTime")
+            .Method<&Touch::get_phase>("get_phase")
+            .Method<&Touch::get_type>("get_type")
+            .Done();
     return s_Class;
 }
 

@@ -102,7 +102,7 @@ KestromClass* TypeRuleAttribute::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<TypeRuleAttribute>(CoreModuleImage(), "OrvixEngine", "TypeRuleAttribute",
                                                   KestromCorlib().attributeClass, 0, kInternalSealed)
-            .Field<&TypeRuleAttribute::m_Rule>("m_Rule", 0x1)
+            .Field<&TypeRuleAttribute::m_Rule>("m_Rule", kKestromFieldPrivate)
             .Method<&TypeRuleAttribute::Construct>(".ctor")
             .Method<&TypeRuleAttribute::ConstructFromValue>(".ctor")
             .Method<&TypeRuleAttribute::ToString>("ToString")

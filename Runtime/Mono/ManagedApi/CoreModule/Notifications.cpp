@@ -42,7 +42,7 @@ KestromClass* LocalNotification::ManagedClass()
     {
         ManagedClassDefinition<LocalNotification> definition(CoreModuleImage(), "OrvixEngine.iOS", "LocalNotification",
                                                              nullptr, 0, kPublicSealed);
-        definition.Field<&LocalNotification::notificationWrapper>("notificationWrapper", 0x1)
+        definition.Field<&LocalNotification::notificationWrapper>("notificationWrapper", kKestromFieldPrivate)
             .Method<&LocalNotification::Destroy>("Destroy");
         KestromClass* klass = definition.Done();
         klass->finalizer = &LocalNotification::Finalize;
@@ -81,7 +81,7 @@ KestromClass* RemoteNotification::ManagedClass()
     {
         ManagedClassDefinition<RemoteNotification> definition(CoreModuleImage(), "OrvixEngine.iOS",
                                                               "RemoteNotification", nullptr, 0, kPublicSealed);
-        definition.Field<&RemoteNotification::notificationWrapper>("notificationWrapper", 0x1)
+        definition.Field<&RemoteNotification::notificationWrapper>("notificationWrapper", kKestromFieldPrivate)
             .Method<&RemoteNotification::Destroy>("Destroy");
         KestromClass* klass = definition.Done();
         klass->finalizer = &RemoteNotification::Finalize;

@@ -49,7 +49,7 @@ KestromClass* Object::ManagedClass()
     typedef Object* (*InstantiatePlaced)(Object*, Vector3, Quaternion);
     static KestromClass* s_Class =
         ManagedClassDefinition<Object>(CoreModuleImage(), "OrvixEngine", "Object", nullptr)
-            .Field<&Object::m_CachedPointer>("m_CachedPointer", 0x1)
+            .Field<&Object::m_CachedPointer>("m_CachedPointer", kKestromFieldPrivate)
             .Method<&Object::GetInstanceID>("GetInstanceID")
             .Method<&Object::GetHashCode>("GetHashCode")
             .Method<&Object::Equals>("Equals")

@@ -119,7 +119,7 @@ KestromClass* Playable::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<Playable>(CoreModuleImage(), "OrvixEngine.Playables", "Playable", nullptr,
                                          kKestromClassValueType, 0x102109)
-            .Field<&Playable::m_Handle>("m_Handle", 0x1)
+            .Field<&Playable::m_Handle>("m_Handle", kKestromFieldPrivate)
             .Method<&Playable::get_Null>("get_Null")
             .Method<&Playable::GetHandle>("GetHandle")
             .Method<&Playable::Equals>("Equals")
@@ -132,7 +132,7 @@ KestromClass* PlayableOutput::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<PlayableOutput>(CoreModuleImage(), "OrvixEngine.Playables", "PlayableOutput", nullptr,
                                                kKestromClassValueType, 0x102109)
-            .Field<&PlayableOutput::m_Handle>("m_Handle", 0x1)
+            .Field<&PlayableOutput::m_Handle>("m_Handle", kKestromFieldPrivate)
             .Method<&PlayableOutput::get_Null>("get_Null")
             .Method<&PlayableOutput::GetHandle>("GetHandle")
             .Method<&PlayableOutput::Equals>("Equals")
@@ -145,8 +145,8 @@ KestromClass* PlayableGraph::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<PlayableGraph>(CoreModuleImage(), "OrvixEngine.Playables", "PlayableGraph", nullptr,
                                               kKestromClassValueType, 0x102109)
-            .Field<&PlayableGraph::m_Handle>("m_Handle", 0x1)
-            .Field<&PlayableGraph::m_Version>("m_Version", 0x1)
+            .Field<&PlayableGraph::m_Handle>("m_Handle", kKestromFieldPrivate)
+            .Field<&PlayableGraph::m_Version>("m_Version", kKestromFieldPrivate)
             .Done();
     return s_Class;
 }

@@ -124,7 +124,7 @@ KestromClass* RectOffset::ManagedClass()
         ManagedClassDefinition<RectOffset> definition(CoreModuleImage(), "OrvixEngine", "RectOffset", nullptr, 0,
                                                       0x100101);
         definition.Field<&RectOffset::m_Ptr>("m_Ptr", 0x3)
-            .Field<&RectOffset::m_SourceStyle>("m_SourceStyle", 0x1)
+            .Field<&RectOffset::m_SourceStyle>("m_SourceStyle", kKestromFieldPrivate)
             .Method<static_cast<Owning>(&RectOffset::New)>("New")
             .Method<static_cast<OverStyle>(&RectOffset::New)>("New")
             .Method<&RectOffset::get_left>("get_left")

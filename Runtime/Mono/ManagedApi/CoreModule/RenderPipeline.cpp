@@ -37,7 +37,7 @@ KestromClass* RenderLoopContext::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<RenderLoopContext>(CoreModuleImage(), kNamespace, "RenderLoopContext", nullptr,
                                                   kKestromClassValueType, 0x100109)
-            .Field<&RenderLoopContext::m_Ptr>("m_Ptr", 0x1)
+            .Field<&RenderLoopContext::m_Ptr>("m_Ptr", kKestromFieldPrivate)
             .Method<&RenderLoopContext::Construct>(".ctor")
             .Done();
     return s_Class;

@@ -74,7 +74,7 @@ KestromClass* AsyncOperation::ManagedClass()
         ManagedClassDefinition<AsyncOperation> definition(CoreModuleImage(), "OrvixEngine", "AsyncOperation",
                                                           ManagedClassOf<YieldInstruction>());
         definition.Field<&AsyncOperation::m_Ptr>("m_Ptr", 0x3)
-            .Field<&AsyncOperation::m_completeCallback>("m_completeCallback", 0x1)
+            .Field<&AsyncOperation::m_completeCallback>("m_completeCallback", kKestromFieldPrivate)
             .Method<&AsyncOperation::get_isDone>("get_isDone")
             .Method<&AsyncOperation::add_completed>("add_completed")
             .Method<&AsyncOperation::remove_completed>("remove_completed")
@@ -138,7 +138,7 @@ KestromClass* Scene::ManagedClass()
 {
     static KestromClass* s_Class = ManagedClassDefinition<Scene>(CoreModuleImage(), "OrvixEngine.SceneManagement",
                                                                  "Scene", nullptr, kKestromClassValueType, 0x102109)
-                                       .Field<&Scene::m_Handle>("m_Handle", 0x1)
+                                       .Field<&Scene::m_Handle>("m_Handle", kKestromFieldPrivate)
                                        .Method<&Scene::GetHandle>("GetHandle")
                                        .Method<&Scene::GetName>("GetName")
                                        .Method<&Scene::GetBuildIndex>("GetBuildIndex")

@@ -51,7 +51,7 @@ KestromClass* SortingLayer::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<SortingLayer>(CoreModuleImage(), "OrvixEngine", "SortingLayer", nullptr,
                                              kKestromClassValueType, 0x102109)
-            .Field<&SortingLayer::m_Id>("m_Id", 0x1)
+            .Field<&SortingLayer::m_Id>("m_Id", kKestromFieldPrivate)
             .Method<&SortingLayer::GetLayerValueFromID>("GetLayerValueFromID")
             .Method<&SortingLayer::NameToID>("NameToID")
             .Done();

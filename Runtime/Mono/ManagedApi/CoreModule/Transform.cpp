@@ -421,8 +421,8 @@ KestromClass* Transform::ChildEnumerator::ManagedClass()
     static KestromClass* s_Class = []
     {
         ManagedClassDefinition<ChildEnumerator> definition(ManagedClassOf<Transform>(), "ChildEnumerator", nullptr);
-        definition.Field<&ChildEnumerator::owner>("owner", 0x1)
-            .Field<&ChildEnumerator::index>("index", 0x1)
+        definition.Field<&ChildEnumerator::owner>("owner", kKestromFieldPrivate)
+            .Field<&ChildEnumerator::index>("index", kKestromFieldPrivate)
             .Method<&ChildEnumerator::get_Current>("get_Current")
             .Method<&ChildEnumerator::MoveNext>("MoveNext")
             .Method<&ChildEnumerator::Reset>("Reset");

@@ -68,7 +68,7 @@ KestromClass* WaitForRealtimeSeconds::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<WaitForRealtimeSeconds>(CoreModuleImage(), "OrvixEngine", "WaitForRealtimeSeconds",
                                                        ManagedClassOf<CustomWaitInstruction>())
-            .Field<&WaitForRealtimeSeconds::m_ResumeAt>("m_ResumeAt", 0x1)
+            .Field<&WaitForRealtimeSeconds::m_ResumeAt>("m_ResumeAt", kKestromFieldPrivate)
             .Method<&WaitForRealtimeSeconds::get_keepWaiting>("get_keepWaiting", kKestromMethodVirtual)
             .Overriding()
             .Done();

@@ -501,8 +501,8 @@ KestromClass* GcLeaderboard::ManagedClass()
     {
         KestromClass* klass =
             ManagedClassDefinition<GcLeaderboard>(GameCenterModuleImage(), kNamespace, "GcLeaderboard", nullptr)
-                .Field<&GcLeaderboard::m_InternalLeaderboard>("m_InternalLeaderboard", 0x1)
-                .Field<&GcLeaderboard::m_GenericLeaderboard>("m_GenericLeaderboard", 0x1)
+                .Field<&GcLeaderboard::m_InternalLeaderboard>("m_InternalLeaderboard", kKestromFieldPrivate)
+                .Field<&GcLeaderboard::m_GenericLeaderboard>("m_GenericLeaderboard", kKestromFieldPrivate)
                 .Method<&GcLeaderboard::Contains>("Contains")
                 .Method<&GcLeaderboard::SetScores>("SetScores")
                 .Method<&GcLeaderboard::SetLocalScore>("SetLocalScore")

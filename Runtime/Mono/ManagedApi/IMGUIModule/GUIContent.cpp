@@ -115,9 +115,9 @@ KestromClass* GUIContent::ManagedClass()
         typedef GUIContent* (*Text)(KestromString*);
         KestromClass* klass =
             ManagedClassDefinition<GUIContent>(IMGUIModuleImage(), "OrvixEngine", "GUIContent", nullptr)
-                .Field<&GUIContent::m_Text>("m_Text", 0x1)
-                .Field<&GUIContent::m_Image>("m_Image", 0x1)
-                .Field<&GUIContent::m_Tooltip>("m_Tooltip", 0x1)
+                .Field<&GUIContent::m_Text>("m_Text", kKestromFieldPrivate)
+                .Field<&GUIContent::m_Image>("m_Image", kKestromFieldPrivate)
+                .Field<&GUIContent::m_Tooltip>("m_Tooltip", kKestromFieldPrivate)
                 .Method<&GUIContent::Construct>(".ctor")
                 .Method<&GUIContent::ConstructWithText>(".ctor")
                 .Method<&GUIContent::ConstructWithAll>(".ctor")

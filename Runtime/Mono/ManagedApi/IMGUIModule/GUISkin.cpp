@@ -35,11 +35,11 @@ KestromClass* GUISettings::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<GUISettings>(IMGUIModuleImage(), "OrvixEngine", "GUISettings", nullptr, 0, 0x100101)
-            .Field<&GUISettings::m_DoubleClickSelectsWord>("m_DoubleClickSelectsWord", 0x1)
-            .Field<&GUISettings::m_TripleClickSelectsLine>("m_TripleClickSelectsLine", 0x1)
-            .Field<&GUISettings::m_CursorColor>("m_CursorColor", 0x1)
-            .Field<&GUISettings::m_CursorFlashSpeed>("m_CursorFlashSpeed", 0x1)
-            .Field<&GUISettings::m_SelectionColor>("m_SelectionColor", 0x1)
+            .Field<&GUISettings::m_DoubleClickSelectsWord>("m_DoubleClickSelectsWord", kKestromFieldPrivate)
+            .Field<&GUISettings::m_TripleClickSelectsLine>("m_TripleClickSelectsLine", kKestromFieldPrivate)
+            .Field<&GUISettings::m_CursorColor>("m_CursorColor", kKestromFieldPrivate)
+            .Field<&GUISettings::m_CursorFlashSpeed>("m_CursorFlashSpeed", kKestromFieldPrivate)
+            .Field<&GUISettings::m_SelectionColor>("m_SelectionColor", kKestromFieldPrivate)
             .Method<&GUISettings::Construct>(".ctor")
             .Done();
     return s_Class;
@@ -94,10 +94,10 @@ KestromClass* GUISkin::ManagedClass()
     {
         KestromClass* klass = ManagedClassDefinition<GUISkin>(IMGUIModuleImage(), "OrvixEngine", "GUISkin",
                                                               ManagedClassOf<ScriptableObject>(), 0, 0x100101)
-                                  .Field<&GUISkin::m_Font>("m_Font", 0x1)
-                                  .Field<&GUISkin::m_CustomStyles>("m_CustomStyles", 0x1)
-                                  .Field<&GUISkin::m_Settings>("m_Settings", 0x1)
-                                  .Field<&GUISkin::m_Styles>("m_Styles", 0x1)
+                                  .Field<&GUISkin::m_Font>("m_Font", kKestromFieldPrivate)
+                                  .Field<&GUISkin::m_CustomStyles>("m_CustomStyles", kKestromFieldPrivate)
+                                  .Field<&GUISkin::m_Settings>("m_Settings", kKestromFieldPrivate)
+                                  .Field<&GUISkin::m_Styles>("m_Styles", kKestromFieldPrivate)
                                   .Method<&GUISkin::Construct>(".ctor")
                                   .Method<&GUISkin::get_font>("get_font")
                                   .Method<&GUISkin::MakeCurrent>("MakeCurrent")

@@ -98,7 +98,7 @@ KestromClass* GUIStyleState::ManagedClass()
             ManagedClassDefinition<GUIStyleState>(IMGUIModuleImage(), "OrvixEngine", "GUIStyleState", nullptr)
                 .Field<&GUIStyleState::m_NativeState>("m_NativeState", 0x3)
                 .Field<&GUIStyleState::m_SourceStyle>("m_SourceStyle", 0x21)
-                .Field<&GUIStyleState::m_Background>("m_Background", 0x1)
+                .Field<&GUIStyleState::m_Background>("m_Background", kKestromFieldPrivate)
                 .Method<&GUIStyleState::Construct>(".ctor")
                 .Method<&GUIStyleState::ProduceGUIStyleStateFromDeserialization>(
                     "ProduceGUIStyleStateFromDeserialization")

@@ -90,17 +90,18 @@ KestromClass* Font::ManagedClass()
 {
     static KestromClass* s_Class = []
     {
-        KestromClass* klass = ManagedClassDefinition<Font>(TextRenderingModuleImage(), "OrvixEngine", "Font",
-                                                           ManagedClassOf<Object>(), 0, 0x100101)
-                                  .Field<&Font::m_FontTextureRebuildCallback>("m_FontTextureRebuildCallback", 0x1)
-                                  .Method<&Font::get_material>("get_material")
-                                  .Method<&Font::HasCharacter>("HasCharacter")
-                                  .Method<&Font::get_dynamic>("get_dynamic")
-                                  .Method<&Font::get_fontSize>("get_fontSize")
-                                  .Method<&Font::add_textureRebuilt>("add_textureRebuilt")
-                                  .Method<&Font::remove_textureRebuilt>("remove_textureRebuilt")
-                                  .Method<&Font::InvokeTextureRebuilt_Internal>("InvokeTextureRebuilt_Internal")
-                                  .Done();
+        KestromClass* klass =
+            ManagedClassDefinition<Font>(TextRenderingModuleImage(), "OrvixEngine", "Font", ManagedClassOf<Object>(), 0,
+                                         0x100101)
+                .Field<&Font::m_FontTextureRebuildCallback>("m_FontTextureRebuildCallback", kKestromFieldPrivate)
+                .Method<&Font::get_material>("get_material")
+                .Method<&Font::HasCharacter>("HasCharacter")
+                .Method<&Font::get_dynamic>("get_dynamic")
+                .Method<&Font::get_fontSize>("get_fontSize")
+                .Method<&Font::add_textureRebuilt>("add_textureRebuilt")
+                .Method<&Font::remove_textureRebuilt>("remove_textureRebuilt")
+                .Method<&Font::InvokeTextureRebuilt_Internal>("InvokeTextureRebuilt_Internal")
+                .Done();
         s_TextureRebuiltField = AddManagedStaticField<KestromObject*>(klass, "textureRebuilt", 0x11);
         return klass;
     }();

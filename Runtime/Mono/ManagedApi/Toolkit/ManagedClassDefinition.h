@@ -164,7 +164,7 @@ public:
     }
 
     // An instance field (flags: ECMA-335 field attributes, public by default).
-    template <auto Member> ManagedClassDefinition& Field(const char* name, uint32_t flags = 0x6)
+    template <auto Member> ManagedClassDefinition& Field(const char* name, uint32_t flags = kKestromFieldPublic)
     {
         typedef typename ManagedMemberTraits<decltype(Member)>::Value Value;
         KestromField* field = KestromAddField(m_Class, name, ManagedTypeRecord<Value>(), flags);

@@ -157,9 +157,9 @@ KestromClass* ManagedHashtable::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<ManagedHashtable>(KestromFindClassByName("System.Collections.Hashtable"))
-            .Field<&ManagedHashtable::m_Keys>("m_Keys", 0x1)
-            .Field<&ManagedHashtable::m_Values>("m_Values", 0x1)
-            .Field<&ManagedHashtable::m_Count>("m_Count", 0x1)
+            .Field<&ManagedHashtable::m_Keys>("m_Keys", kKestromFieldPrivate)
+            .Field<&ManagedHashtable::m_Values>("m_Values", kKestromFieldPrivate)
+            .Field<&ManagedHashtable::m_Count>("m_Count", kKestromFieldPrivate)
             .Method<&ManagedHashtable::get_Count>("get_Count")
             .Method<static_cast<bool (ManagedHashtable::*)(KestromObject*) const>(&ManagedHashtable::ContainsKey)>(
                 "ContainsKey")
@@ -292,8 +292,8 @@ KestromClass* ManagedArrayList::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<ManagedArrayList>(KestromFindClassByName("System.Collections.ArrayList"))
-            .Field<&ManagedArrayList::m_Items>("m_Items", 0x1)
-            .Field<&ManagedArrayList::m_Count>("m_Count", 0x1)
+            .Field<&ManagedArrayList::m_Items>("m_Items", kKestromFieldPrivate)
+            .Field<&ManagedArrayList::m_Count>("m_Count", kKestromFieldPrivate)
             .Method<&ManagedArrayList::get_Count>("get_Count")
             .Method<&ManagedArrayList::get_Item>("get_Item")
             .Method<&ManagedArrayList::Add>("Add")

@@ -8,9 +8,11 @@
 #include "StandIns/Kestrom/KestromMetadata.h"
 
 // Flags: ECMA-335 field attributes; private static by default.
-template <class T> KestromField* AddManagedStaticField(KestromClass* klass, const char* name, uint32_t flags = 0x11)
+template <class T>
+KestromField* AddManagedStaticField(KestromClass* klass, const char* name,
+                                    uint32_t flags = kKestromFieldPrivate | kKestromFieldStatic)
 {
-    return KestromAddField(klass, name, ManagedTypeRecord<T>(), flags | 0x10);
+    return KestromAddField(klass, name, ManagedTypeRecord<T>(), flags | kKestromFieldStatic);
 }
 
 template <class T> T& ManagedStatic(const KestromField* field)

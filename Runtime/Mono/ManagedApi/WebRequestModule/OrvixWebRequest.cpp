@@ -322,7 +322,8 @@ KestromClass* OrvixWebRequestAsyncOperation::ManagedClass()
     {
         ManagedClassDefinition<OrvixWebRequestAsyncOperation> definition(
             WebRequestModuleImage(), kNamespace, "OrvixWebRequestAsyncOperation", ManagedClassOf<AsyncOperation>());
-        definition.Field<&OrvixWebRequestAsyncOperation::m_WebRequest>("<webRequest>k__BackingField", 0x1)
+        definition
+            .Field<&OrvixWebRequestAsyncOperation::m_WebRequest>("<webRequest>k__BackingField", kKestromFieldPrivate)
             .Method<&OrvixWebRequestAsyncOperation::get_webRequest>("get_webRequest")
             .Method<&OrvixWebRequestAsyncOperation::set_webRequest>("set_webRequest");
         return WithFinalizer(definition, &AsyncOperation::Finalize);
@@ -356,7 +357,7 @@ KestromClass* OrvixWebRequest::ManagedClass()
                                                            nullptr);
         definition.Field<&OrvixWebRequest::m_Native>("m_Ptr", 0x3)
             .Field<&OrvixWebRequest::disposeDownloadHandlerOnDispose>(
-                "<disposeDownloadHandlerOnDispose>k__BackingField", 0x1)
+                "<disposeDownloadHandlerOnDispose>k__BackingField", kKestromFieldPrivate)
             .Field<&OrvixWebRequest::disposeUploadHandlerOnDispose>("<disposeUploadHandlerOnDispose>k__BackingField",
                                                                     0x1)
             .Method<&OrvixWebRequest::Post>("Post")

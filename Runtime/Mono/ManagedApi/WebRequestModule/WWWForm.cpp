@@ -205,8 +205,8 @@ KestromClass* WWWForm::ManagedClass()
     typedef void (WWWForm::*AddUtf8)(KestromString*, KestromString*);
     static KestromClass* s_Class =
         ManagedClassDefinition<WWWForm>(WebRequestModuleImage(), "OrvixEngine", "WWWForm", nullptr)
-            .Field<&WWWForm::fieldNames>("fieldNames", 0x1)
-            .Field<&WWWForm::formData>("formData", 0x1)
+            .Field<&WWWForm::fieldNames>("fieldNames", kKestromFieldPrivate)
+            .Field<&WWWForm::formData>("formData", kKestromFieldPrivate)
             .Method<static_cast<AddUtf8>(&WWWForm::AddField)>("AddField")
             .Method<&WWWForm::get_headers>("get_headers")
             .Method<&WWWForm::get_data>("get_data")

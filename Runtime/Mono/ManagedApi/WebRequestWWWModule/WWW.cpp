@@ -42,7 +42,7 @@ KestromClass* WWW::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<WWW>(WWWModuleImage(), "OrvixEngine", "WWW", ManagedClassOf<CustomWaitInstruction>())
-            .Field<&WWW::m_Request>("_uwr", 0x1)
+            .Field<&WWW::m_Request>("_uwr", kKestromFieldPrivate)
             .Method<&WWW::get_isDone>("get_isDone")
             .Method<&WWW::get_keepWaiting>("get_keepWaiting", kKestromMethodVirtual)
             .Overriding()

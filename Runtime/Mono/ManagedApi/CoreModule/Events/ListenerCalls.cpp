@@ -188,7 +188,7 @@ KestromClass* ActionCall<>::ManagedClass()
     typedef void (ActionCall::*InvokePlain)();
     static KestromClass* s_Class =
         ManagedClassDefinition<ActionCall>(CoreModuleImage(), kNamespace, "ActionCall", ManagedClassOf<ListenerCall>())
-            .Field<&ActionCall::m_Delegate>("Delegate", 0x1)
+            .Field<&ActionCall::m_Delegate>("Delegate", kKestromFieldPrivate)
             .Method<static_cast<ConstructBound>(&ActionCall::Construct)>(".ctor")
             .Method<static_cast<ConstructAction>(&ActionCall::Construct)>(".ctor")
             .Method<&ActionCall::add_Delegate>("add_Delegate")
