@@ -8,7 +8,9 @@
 #include "Modules/Animation/Controller/RuntimeAnimatorController.h"
 #include "Modules/Animation/Director/PlayableGraph.h"
 #include "Modules/Animation/Director/PlayableGraphManager.h"
+#include "Modules/Animation/Motivra/Controller/ConstantRelease.h"
 #include "Modules/Animation/Motivra/Controller/Controller.h"
+#include "Modules/Animation/Motivra/Controller/ControllerMemory.h"
 #include "Modules/Animation/Playables/ClipSetBindings.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -267,6 +269,10 @@ void Animator::ClearBindings()
     Object::InvokeEventCallbacks(this, kEventBindingsCleared);
     ReleaseControllerBindings();
     ReleaseHumanRecords();
+    motivra::DestroyMinimalControllerConstant(m_MinimalController, m_Allocator);
+    motivra::DestroyControllerMemory(m_MinimalControllerMemory, m_Allocator);
+    m_MinimalController = nullptr;
+    m_MinimalControllerMemory = nullptr;
     m_AvatarBindings = AnimatorAvatarBindings();
     for (const AnimatorOutputEntry& entry : m_Outputs)
         ForEachAnimationPlayable(AnimationPlayable::AsAnimation(entry.source),

@@ -32,6 +32,8 @@ struct AvatarInput;
 struct AvatarMemory;
 struct AvatarOutput;
 struct AvatarWorkspace;
+struct ControllerConstant;
+struct ControllerMemory;
 } // namespace motivra
 
 // A human avatar's records for the body steps, made with the bindings from the avatar constant.
@@ -244,6 +246,10 @@ private:
     const motivra::AvatarConstant* m_HumanAvatar = nullptr;
     AnimatorHumanRecords m_Human;
     motivra::AnimationSetBindings* m_OwnSetBindings = nullptr;
+    // A one-state controller the animator holds for itself, with its memory; released with the
+    // bindings.
+    motivra::ControllerConstant* m_MinimalController = nullptr;
+    motivra::ControllerMemory* m_MinimalControllerMemory = nullptr;
     const motivra::AnimationSetBindings* m_SetBindings = nullptr;
     AnimatorControllerBindings m_ControllerBindings;
     bool m_HasControllerBindings = false;
