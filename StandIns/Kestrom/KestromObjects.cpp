@@ -41,26 +41,38 @@ void* RuntimeObjectUnbox(KestromObject* boxed)
     return boxed != nullptr ? reinterpret_cast<char*>(boxed) + kKestromObjectHeaderSize : nullptr;
 }
 
-KestromMethod* RuntimeObjectGetVirtualMethod(KestromObject* object, KestromMethod* method)
+namespace
 {
-    if (object == nullptr || method == nullptr)
-        return method;
-    if (method->klass != nullptr && (method->klass->kind & kKestromClassInterface) != 0)
-    {
-        for (KestromClass* klass = object->klass; klass != nullptr; klass = klass->parent)
-        {
-            auto it = klass->interfaceMap.find(method);
-            if (it != klass->interfaceMap.end())
-                return const_cast<KestromMethod*>(it->second);
-        }
-        return method;
-    }
+// The override of a class's virtual method on the object's class; the method itself when it is not
+// virtual, is sealed, or the object is not of its class.
+KestromMethod* OverrideOnObjectClass(KestromObject* object, KestromMethod* method)
+{
     if ((method->flags & kKestromMethodVirtual) == 0 || (method->flags & kKestromMethodFinal) != 0 || method->slot < 0)
         return method;
     const std::vector<const KestromMethod*>& vtable = object->klass->vtable;
     if (method->slot < static_cast<int32_t>(vtable.size()) && RuntimeClassHasParent(object->klass, method->klass))
         return const_cast<KestromMethod*>(vtable[method->slot]);
     return method;
+}
+} // namespace
+
+KestromMethod* RuntimeObjectGetVirtualMethod(KestromObject* object, KestromMethod* method)
+{
+    if (object == nullptr || method == nullptr)
+        return method;
+    if (method->klass != nullptr && (method->klass->kind & kKestromClassInterface) != 0)
+    {
+        // The implementing method, then its override when it is virtual: an interface implemented
+        // by a base class's virtual method runs the object's own version of it.
+        for (KestromClass* klass = object->klass; klass != nullptr; klass = klass->parent)
+        {
+            auto it = klass->interfaceMap.find(method);
+            if (it != klass->interfaceMap.end() && it->second != nullptr)
+                return OverrideOnObjectClass(object, const_cast<KestromMethod*>(it->second));
+        }
+        return method;
+    }
+    return OverrideOnObjectClass(object, method);
 }
 
 KestromString* RuntimeStringNew(const char* text)

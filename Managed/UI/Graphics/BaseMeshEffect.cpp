@@ -24,7 +24,6 @@ KestromClass* BaseMeshEffect::ManagedClass()
             .Overriding()
             .Method<&BaseMeshEffect::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties", kVirtual)
             .Overriding()
-            // The helper form first: the interface takes the class's first method of its name.
             .Method<&BaseMeshEffect::ModifyMesh>("ModifyMesh", kVirtual | kKestromMethodAbstract)
             .Method<&BaseMeshEffect::ModifyMeshOf>("ModifyMesh", kVirtual)
             .Implementing(ManagedClassOf<IMeshModifier>())

@@ -52,6 +52,7 @@ KestromClass* IMeshModifier::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<IMeshModifier>(UIImage(), "OrvixEngine.UI", "IMeshModifier", nullptr,
                                               kKestromClassInterface | kKestromClassAbstract, 0xA1)
+            .Method<&IMeshModifier::ModifyMeshOf>("ModifyMesh", kAbstract)
             .Method<&IMeshModifier::ModifyMesh>("ModifyMesh", kAbstract)
             .Done();
     return s_Class;
@@ -108,6 +109,7 @@ KestromClass* Graphic::ManagedClass()
             .Method<&Graphic::OnGraphicRebuilt>("OnGraphicRebuilt", kVirtual)
             .Method<&Graphic::RefreshMaterial>("RefreshMaterial", kVirtual)
             .Method<&Graphic::RefreshGeometry>("RefreshGeometry", kVirtual)
+            .Method<&Graphic::OnPopulateMeshOf>("OnPopulateMesh", kVirtual)
             .Method<&Graphic::OnPopulateMesh>("OnPopulateMesh", kVirtual)
             .Method<&Graphic::ApplyNativeSize>("ApplyNativeSize", kVirtual)
             .Method<&Graphic::PassesRaycastFilters>("PassesRaycastFilters", kVirtual)
@@ -263,29 +265,43 @@ void Graphic::RefreshMaterial()
 
 void Graphic::RefreshGeometry()
 {
-    VertexHelper* helper = SharedVertexHelper();
     RectTransform* rectTransform = get_rectTransform();
     const Rect rect = Object::op_Implicit(rectTransform) ? rectTransform->get_rect() : Rect{0.0f, 0.0f, -1.0f, -1.0f};
     // A negative or NaN size fails both tests.
     const bool populate = rect.m_Width >= 0.0f && rect.m_Height >= 0.0f;
-    // The legacy path fills the worker mesh from the same population; modifiers here are of the
-    // helper's form only.
-    if (populate)
-        ManagedVirtualOf<&Graphic::OnPopulateMesh>(this, helper);
-    else
-        helper->Clear();
-    if (!m_LegacyMeshPath)
+    Mesh* mesh = get_workerMesh();
+    // Generation is sequential (one shared helper): one shared list serves every graphic's query.
+    ManagedList<Component>* modifiers = SharedModifierList();
+    get_gameObject()->GetComponentsInternal(TypeOf<IMeshModifier>(), false, false, true, false, modifiers);
+    if (m_LegacyMeshPath)
     {
-        // Generation is sequential (one shared helper): one shared list serves every graphic's query.
-        ManagedList<Component>* modifiers = SharedModifierList();
-        get_gameObject()->GetComponentsInternal(TypeOf<IMeshModifier>(), false, false, true, false, modifiers);
+        if (populate)
+            ManagedVirtualOf<&Graphic::OnPopulateMeshOf>(this, mesh);
+        else
+            mesh->Clear();
+        for (int32_t i = 0; i < modifiers->Count(); ++i)
+            ManagedVirtualOf<&IMeshModifier::ModifyMeshOf>((*modifiers)[i], mesh);
+    }
+    else
+    {
+        VertexHelper* helper = SharedVertexHelper();
+        if (populate)
+            ManagedVirtualOf<&Graphic::OnPopulateMesh>(this, helper);
+        else
+            helper->Clear();
         for (int32_t i = 0; i < modifiers->Count(); ++i)
             ManagedVirtualOf<&IMeshModifier::ModifyMesh>((*modifiers)[i], helper);
-        modifiers->Clear();
+        helper->FillMesh(mesh);
     }
-    Mesh* mesh = get_workerMesh();
-    helper->FillMesh(mesh);
+    modifiers->Clear();
     get_canvasRenderer()->SetMesh(mesh);
+}
+
+void Graphic::OnPopulateMeshOf(Mesh* mesh)
+{
+    VertexHelper* helper = SharedVertexHelper();
+    ManagedVirtualOf<&Graphic::OnPopulateMesh>(this, helper);
+    helper->FillMesh(mesh);
 }
 
 void Graphic::OnPopulateMesh(VertexHelper* vh)

@@ -23,6 +23,8 @@ namespace OrvixEngine::UI
 struct IMeshModifier : KestromObject
 {
     static KestromClass* ManagedClass();
+    // Obsolete: use ModifyMesh(VertexHelper). Called by the legacy mesh path only.
+    void ModifyMeshOf(Mesh*) {}
     void ModifyMesh(VertexHelper*) {}
 };
 
@@ -74,6 +76,9 @@ struct Graphic : EventSystems::UIComponentBehaviour
     void OnGraphicRebuilt() {}
     void RefreshMaterial();
     void RefreshGeometry();
+    // Obsolete: fills the shared helper through OnPopulateMesh(VertexHelper) and writes it into the
+    // mesh. The legacy mesh path's population.
+    void OnPopulateMeshOf(Mesh* mesh);
     void OnPopulateMesh(VertexHelper* vh);
     void ApplyNativeSize() {}
     bool PassesRaycastFilters(Vector2 screenPoint, Camera* eventCamera);

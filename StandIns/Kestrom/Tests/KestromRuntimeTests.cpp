@@ -158,6 +158,20 @@ TEST(KestromRuntime, VirtualAndInterfaceMethodsResolveInTheObjectsClass)
     ASSERT_NE(dispose, t.dispose);
     RuntimeInvokeMethod(dispose, dog, nullptr, &exception);
     EXPECT_EQ(reinterpret_cast<int32_t*>(dog)[4], 0);
+
+    // An interface implemented by the base's virtual method runs the object's override of it.
+    static KestromClass* s_Speaker = [&t]
+    {
+        KestromClass* speaker = KestromDefineClass(t.image, "Zoo", "ISpeaker", nullptr,
+                                                   kKestromClassInterface | kKestromClassAbstract, 0xA1);
+        KestromAddMethod(speaker, "Speak", &KestromCorlib().int32Class->type, {}, kKestromMethodVirtual, nullptr);
+        KestromImplementInterface(t.animal, speaker);
+        KestromMapInterfaceMethod(t.animal, speaker->methods[0], t.speak);
+        return speaker;
+    }();
+    KestromMethod* spoken = RuntimeObjectGetVirtualMethod(dog, s_Speaker->methods[0]);
+    EXPECT_EQ(spoken, speak);
+    EXPECT_EQ(RuntimeObjectGetVirtualMethod(animal, s_Speaker->methods[0]), t.speak);
 }
 
 // System.Object's Equals is identity and its hash the same for an object on every call; every class

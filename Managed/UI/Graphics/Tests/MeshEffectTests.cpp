@@ -19,6 +19,7 @@ namespace UITest
 namespace
 {
 using OrvixEngine::Color32;
+using OrvixEngine::Mesh;
 using OrvixEngine::UIVertex;
 
 // One quad, 10 x 10 at (100, 200), red, each vertex of the alpha it is told.
@@ -45,6 +46,51 @@ struct QuadGraphic : MaskableGraphic
         vh->AddTriangle(0, 1, 2);
         vh->AddTriangle(2, 3, 0);
     }
+};
+
+// The quad drawn through either population form: the obsolete mesh form counts its calls and then
+// runs the base's, which fills the helper through the helper form.
+struct TwoFormQuad : QuadGraphic
+{
+    int32_t m_MeshForms;
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<TwoFormQuad>(UIImage(), "UITest", "TwoFormQuad", ManagedClassOf<QuadGraphic>())
+                .Field<&TwoFormQuad::m_MeshForms>("m_MeshForms")
+                .Method<&TwoFormQuad::OnPopulateMeshOf>("OnPopulateMesh", kKestromMethodVirtual)
+                .Overriding()
+                .Done();
+        return s_Class;
+    }
+    void OnPopulateMeshOf(Mesh* mesh)
+    {
+        ++m_MeshForms;
+        Graphic::OnPopulateMeshOf(mesh);
+    }
+};
+
+// A modifier counting the calls of each form; its methods are defined in the other order than the
+// interface's, so the interface finds them by their parameters.
+struct RecordingModifier : OrvixEngine::EventSystems::UIComponentBehaviour
+{
+    int32_t m_MeshCalls;
+    int32_t m_HelperCalls;
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<RecordingModifier>(UIImage(), "UITest", "RecordingModifier",
+                                                      ManagedClassOf<OrvixEngine::EventSystems::UIComponentBehaviour>())
+                .Field<&RecordingModifier::m_MeshCalls>("m_MeshCalls")
+                .Field<&RecordingModifier::m_HelperCalls>("m_HelperCalls")
+                .Method<&RecordingModifier::ModifyMesh>("ModifyMesh")
+                .Method<&RecordingModifier::ModifyMeshOf>("ModifyMesh")
+                .Implementing(ManagedClassOf<IMeshModifier>())
+                .Done();
+        return s_Class;
+    }
+    void ModifyMesh(VertexHelper*) { ++m_HelperCalls; }
+    void ModifyMeshOf(Mesh*) { ++m_MeshCalls; }
 };
 
 class MeshEffectTest : public GraphicWorld
@@ -199,6 +245,26 @@ TEST_F(MeshEffectTest, PositionGoesToTheSecondUVEvenWhenSwitchedOff)
     EXPECT_EQ(uv1[2].y, 210.0f);
     EXPECT_EQ(uv1[0].x, 100.0f);
     helper->Dispose();
+}
+// A graphic left on the legacy path populates through the obsolete mesh form and its modifiers get
+// the mesh through theirs; on the current path both go through the helper.
+TEST_F(MeshEffectTest, TheLegacyPathGoesThroughTheMeshForms)
+{
+    for (const bool legacy : {true, false})
+    {
+        GameObject* holder = NewRectObject("Quad");
+        auto* graphic = Add<TwoFormQuad>(holder);
+        GiveRenderer(graphic);
+        EXPECT_TRUE(graphic->get_legacyMeshPath()) << "a graphic of its own starts on the legacy path";
+        graphic->set_legacyMeshPath(legacy);
+        graphic->m_Alpha = 255;
+        auto* modifier = Add<RecordingModifier>(holder);
+        RunRebuild();
+        EXPECT_EQ(graphic->m_MeshForms, legacy ? 1 : 0) << legacy;
+        EXPECT_EQ(modifier->m_MeshCalls, legacy ? 1 : 0) << legacy;
+        EXPECT_EQ(modifier->m_HelperCalls, legacy ? 0 : 1) << legacy;
+        EXPECT_EQ(Renderer(graphic).lastMeshVertices, 4) << legacy;
+    }
 }
 } // namespace
 } // namespace UITest

@@ -1,4 +1,5 @@
-// The fatal report of a managed struct laid out unlike its record, and interfaces implemented by name.
+// The fatal report of a managed struct laid out unlike its record, and the methods that override or
+// implement others by name and parameters.
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 
 #include <cstdio>
@@ -17,9 +18,21 @@ void ManagedFieldLayoutMismatch(const KestromClass* klass, const char* field, in
     abort();
 }
 
+KestromMethod* ManagedMethodMatching(const KestromClass* first, const KestromMethod* wanted, bool virtualOnly)
+{
+    for (int pass = 0; pass < 3; ++pass)
+        for (const KestromClass* k = first; k != nullptr; k = k->parent)
+            for (KestromMethod* method : k->methods)
+                if (method != wanted && method->name == wanted->name && (!virtualOnly || method->slot >= 0) &&
+                    (pass == 2 || (pass == 1 ? method->parameters.size() == wanted->parameters.size()
+                                             : method->parameters == wanted->parameters)))
+                    return method;
+    return nullptr;
+}
+
 void ManagedImplementInterface(KestromClass* klass, KestromClass* interfaceClass)
 {
     KestromImplementInterface(klass, interfaceClass);
     for (KestromMethod* wanted : interfaceClass->methods)
-        KestromMapInterfaceMethod(klass, wanted, ManagedMethodNamed(klass, wanted->name.c_str()));
+        KestromMapInterfaceMethod(klass, wanted, ManagedMethodMatching(klass, wanted, false));
 }

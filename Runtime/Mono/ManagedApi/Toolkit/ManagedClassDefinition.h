@@ -27,7 +27,11 @@
 // Reports a field whose runtime offset differs from the struct's (the process cannot go on).
 [[noreturn]] void ManagedFieldLayoutMismatch(const KestromClass* klass, const char* field, int32_t runtimeOffset,
                                              int32_t structOffset);
-// Makes the class implement the interface through its own methods of the interface methods' names.
+// The method of `wanted`'s name on `first` or its parents (only those with a virtual slot when asked):
+// among overloads the one of the same parameter types, then one of the same parameter count, then the
+// first of the name; null when none.
+KestromMethod* ManagedMethodMatching(const KestromClass* first, const KestromMethod* wanted, bool virtualOnly);
+// Makes the class implement the interface through its methods of the interface methods' names.
 void ManagedImplementInterface(KestromClass* klass, KestromClass* interfaceClass);
 
 template <class Member> struct ManagedMemberTraits;
@@ -191,21 +195,15 @@ public:
     // the same parameter count, then the first of the name.
     ManagedClassDefinition& Overriding()
     {
-        for (int pass = 0; pass < 3; ++pass)
-            for (KestromClass* k = m_Class->parent; k != nullptr && m_LastMethod != nullptr; k = k->parent)
-                for (KestromMethod* method : k->methods)
-                    if (method->name == m_LastMethod->name && method->slot >= 0 &&
-                        (pass == 2 || (pass == 1 ? method->parameters.size() == m_LastMethod->parameters.size()
-                                                 : method->parameters == m_LastMethod->parameters)))
-                    {
-                        KestromOverrideMethod(m_LastMethod, method);
-                        return *this;
-                    }
+        if (m_LastMethod != nullptr)
+            if (KestromMethod* base = ManagedMethodMatching(m_Class->parent, m_LastMethod, true))
+                KestromOverrideMethod(m_LastMethod, base);
         return *this;
     }
 
-    // The class implements the interface: each of its methods is the class's method of that name
-    // (defined before), as a script's enumerator implements System.Collections.IEnumerator.
+    // The class implements the interface: each of its methods is the class's method (defined before;
+    // else an inherited one) of that name, chosen among overloads as `Overriding` chooses, as a
+    // script's enumerator implements System.Collections.IEnumerator.
     ManagedClassDefinition& Implementing(KestromClass* interfaceClass)
     {
         ManagedImplementInterface(m_Class, interfaceClass);
