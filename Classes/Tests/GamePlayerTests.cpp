@@ -99,12 +99,13 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // level's pieces with their outlines, the rope, hook and floor; the bootstrap and the scene flow,
     // and the root, overlay and popups the bootstrap makes; then each piece's cutter with its drag
     // sound's source, the mouse input on the root, the camera's "MainCamera" tag and the
-    // behaviours pieces gather as they play listed as scripts).
+    // behaviours pieces gather as they play listed as scripts; then the root's localisation and
+    // record catalogue with the text tables, fonts and records they read).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "7daedc0dfc0f98e5"}, {"240", "95b6cd5a8dc38646"}};
+    } runs[] = {{"60", "d04d9453c1e8c889"}, {"240", "97a7ac0a3ab20f97"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -145,7 +146,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "8770b9352ef3199c") << "after the cut";
+    EXPECT_EQ(first, "c0d75617b2404c67") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
