@@ -16,6 +16,7 @@
 #include "Tools/GameContent/GameShapes.h"
 #include "Tools/GameContent/GameTables.h"
 #include "Tools/GameContent/GameTexts.h"
+#include "Tools/GameContent/GameTitleCanvas.h"
 #include "Tools/GameContent/LevelL01.h"
 
 const char kGameFirstScenePath[] = "Assets/Scenes/L01.orvix";
@@ -70,6 +71,7 @@ bool WriteGameContentBundle(const std::string& bundleFolder)
     AppendFlowScenes(game.scenes);
     game.gameImage = kGameImage;
     game.scriptClasses = GameScriptClasses();
+    game.uiScriptClasses = GameUIScriptClasses();
     game.resources = {{FractionTable::kResourcePath, kFractionsLocalID},
                       {ProfileTable::kResourcePath, kProfilesLocalID},
                       {ShapeCatalog::kResourcePath, kShapesLocalID},

@@ -14,7 +14,9 @@
 #include "Tools/GameContent/GameAuthoring.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameScriptList.h"
+#include "Tools/GameContent/GameSky.h"
 #include "Tools/GameContent/GameTexts.h"
+#include "Tools/GameContent/GameTitleCanvas.h"
 
 using namespace DemoAuthoring;
 
@@ -87,7 +89,7 @@ bool AddFlowPrefabs(DemoFile& shared)
     catalog->source =
         GameWrapperOf<OrvixEngine::TextAsset>(*GameFileObject<TextAsset>(shared, resources, kLevelsLocalID));
     std::vector<MonoBehaviour*> texts;
-    if (!MakeRootTextBehaviours(shared, resources, texts))
+    if (!MakeRootTextBehaviours(shared, resources, texts) || !AddChapterSkies(shared))
         return false;
     AddFlowObject(shared, AppSettings::kObjectName, kRootPrefabLocalID,
                   {root, catalogBehaviour, mouse, texts[0], texts[1]});
@@ -130,9 +132,12 @@ bool WriteFlowLevels(const std::string& dataFolder)
         GameObject* gameObject =
             MakeSceneObject("Main Camera", Vector3f(0.0f, 0.0f, -10.0f), Vector3f::one, *camera, transform);
         gameObject->SetTag(kMainCameraTag);
+        s_FileReferences->AddMade(*gameObject, 10);
+        if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, kLaterLevels[i], 13))
+            return false;
         AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
         if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
-            !file.Write(dataFolder + "/" + levelName))
+            !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) || !file.Write(dataFolder + "/" + levelName))
         {
             PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);
             return false;

@@ -15,7 +15,11 @@ const std::vector<std::string>& GameScriptClasses()
         // Added to pieces as they play; listed so a cut's copies of a piece keep them.
         "RopeAttachment", "PointerInputRelay",
         // Texts and records, on "Root".
-        "Localization", "RecordCatalog"};
+        "Localization", "RecordCatalog",
+        // Every level's title canvas.
+        "CanvasAdapter", "LocalizedLabel",
+        // Every level's main camera.
+        "ViewportFitter", "CameraFraming"};
     return s_Classes;
 }
 

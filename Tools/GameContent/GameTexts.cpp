@@ -114,6 +114,11 @@ TextRendering::Font* AddTitleFont(DemoFile& shared, const TitleFont& entry, int6
 }
 } // namespace
 
+int64_t GameTitleFontLocalID(int kind)
+{
+    return kFirstFontLocalID + 3 * int64_t(kind) + 2;
+}
+
 std::string GameTextsDocument(const char* language)
 {
     // A text that starts with a quote keeps its spaces: the quotes go, what they hold stays.

@@ -22,6 +22,8 @@ std::string GameRecordsDocument();
 // resource paths scripts load them by, with their local IDs, join paths.
 bool AddTextAndRecordResources(DemoAuthoring::DemoFile& resources);
 void AppendTextAndRecordPaths(std::vector<std::pair<std::string, int64_t>>& paths);
+// The shared assets' local ID of title font kind (0 to 2).
+int64_t GameTitleFontLocalID(int kind);
 // Into the shared assets being written: the fonts, then "Root"'s localisation and record catalogue
 // (appended to behaviours). Needs a stored-field session; false (said why) when a font is missing.
 bool MakeRootTextBehaviours(DemoAuthoring::DemoFile& shared, int32_t resourcesFile,
