@@ -101,12 +101,12 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // sound's source, the mouse input on the root, the camera's "MainCamera" tag and the
     // behaviours pieces gather as they play listed as scripts; then the root's localisation and
     // record catalogue with the text tables, fonts and records they read; every level's title
-    // canvas, and the main camera's fitter, framing and chapter sky).
+    // canvas, the main camera's fitter, framing and chapter sky, and the music's script listed).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "e55003583f255e4b"}, {"240", "82c92e1137e075e5"}};
+    } runs[] = {{"60", "23a65c9eb97d0137"}, {"240", "293304c578454f79"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -147,7 +147,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "09b784955470241b") << "after the cut";
+    EXPECT_EQ(first, "fa2dfaa07a31329f") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the

@@ -13,6 +13,7 @@
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameAuthoring.h"
 #include "Tools/GameContent/GameLooks.h"
+#include "Tools/GameContent/GameMusic.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSky.h"
 #include "Tools/GameContent/GameTexts.h"
@@ -52,6 +53,11 @@ MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
 {
     const int64_t script = GameScriptLocalIDOf(className);
     return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
+}
+// What one level holds beyond the others: L05 the music.
+bool AddLevelExtras(DemoFile& file, const std::string& level)
+{
+    return level != "L05" || AddMusicObject(file, 2200);
 }
 } // namespace
 
@@ -137,7 +143,8 @@ bool WriteFlowLevels(const std::string& dataFolder)
             return false;
         AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
         if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
-            !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) || !file.Write(dataFolder + "/" + levelName))
+            !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) || !AddLevelExtras(file, kLaterLevels[i]) ||
+            !file.Write(dataFolder + "/" + levelName))
         {
             PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);
             return false;

@@ -19,7 +19,9 @@ const std::vector<std::string>& GameScriptClasses()
         // Every level's title canvas.
         "CanvasAdapter", "LocalizedLabel",
         // Every level's main camera.
-        "ViewportFitter", "CameraFraming"};
+        "ViewportFitter", "CameraFraming",
+        // L05's music.
+        "PersistentSound"};
     return s_Classes;
 }
 
