@@ -99,12 +99,14 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // level's pieces with their outlines, the rope, hook and floor; the bootstrap and the scene flow,
     // and the root, overlay and popups the bootstrap makes; then each piece's cutter with its drag
     // sound's source, the mouse input on the root, the camera's "MainCamera" tag and the
-    // behaviours pieces gather as they play listed as scripts).
+    // behaviours pieces gather as they play listed as scripts; then the root's localisation and
+    // record catalogue with the text tables, fonts and records they read; every level's title
+    // canvas, the main camera's fitter, framing and chapter sky, and the music's script listed).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "7daedc0dfc0f98e5"}, {"240", "95b6cd5a8dc38646"}};
+    } runs[] = {{"60", "23a65c9eb97d0137"}, {"240", "293304c578454f79"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -145,7 +147,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "8770b9352ef3199c") << "after the cut";
+    EXPECT_EQ(first, "fa2dfaa07a31329f") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -163,8 +165,8 @@ TEST_F(GamePlayerTest, TheCutShowsItsLineThenPartsTheSquareOnScreenAndInTheMix)
     for (const auto& [golden, frames] : {std::pair{"game-cut-drag", "110"}, std::pair{"game-cut", "160"}})
     {
         const std::string picture = s_Bundle + "/" + golden + ".png";
-        std::vector<std::string> switches = {"-headless", "-screen", "128x96", "-scene", "L01", "-input-script", script,
-                                             "-frames", frames, "-screenshot", picture};
+        std::vector<std::string> switches = {"-headless", "-screen", "128x96", "-scene",      "L01",  "-input-script",
+                                             script,      "-frames", frames,   "-screenshot", picture};
         if (std::string(golden) == "game-cut")
             switches.insert(switches.end(), {"-audio-out", mixPath});
         const PlayerProcess run = RunPlayerProcess(s_Bundle, switches);
@@ -187,7 +189,9 @@ TEST_F(GamePlayerTest, TheCutShowsItsLineThenPartsTheSquareOnScreenAndInTheMix)
     EXPECT_EQ(mix.Loudness(4.5, 5.3), 0.0) << "and silence after it";
 }
 
-// "L01" at 128 x 96: the camera shows 9.6 pixels a unit, cleared to (0.93, 0.9, 0.82). The pieces'
+// "L01" at 128 x 96: the camera shows 9.6 pixels a unit over the first chapter's sky, (0.36, 0.6,
+// 0.86) at the top fading to 65% of the way to white at the bottom, linearly in the screen's height;
+// the title "Halves" across the top. The pieces''
 // texture is orange, (226, 122, 46) at its foot to (238, 146, 70) at its top; their digits are
 // white; the rope's line and the pieces' outlines are the rope texture's brown (92, 64, 40). Frame 90: the whole square
 // hangs under the hook showing "1", and the half triangle, slowed by its drag, is still on its way
@@ -207,10 +211,11 @@ TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
     } shots[] = {
         {"game-pieces",
          "90",
-         {{"the triangle in the air", 80, 35, {226, 122, 46}}, {"below the triangle", 94, 17, {237, 230, 209}}}},
+         // The sky 18% of the way up from the bottom (row 17) and 58% (row 55).
+         {{"the triangle in the air", 80, 35, {226, 122, 46}}, {"below the triangle", 94, 17, {179, 207, 238}}}},
         {"game-rope",
          "240",
-         {{"the triangle on the floor", 80, 17, {226, 122, 46}}, {"where it fell", 94, 55, {237, 230, 209}}}},
+         {{"the triangle on the floor", 80, 17, {226, 122, 46}}, {"where it fell", 94, 55, {137, 181, 229}}}},
     };
     for (const auto& shot : shots)
     {
@@ -227,6 +232,76 @@ TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
         std::vector<FrameProbe> probes(std::begin(hanging), std::end(hanging));
         probes.insert(probes.end(), shot.probes.begin(), shot.probes.end());
         ExpectFrameProbes(rgba, width, probes, shot.golden);
+        // Drawn by this player and looked at: no outside reference exists for the whole picture.
+        EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
+    }
+}
+
+// The device language as the player reads it (LANGUAGE first), for one run; restored after.
+class LanguageForRun
+{
+public:
+    explicit LanguageForRun(const char* language)
+    {
+        const char* before = getenv("LANGUAGE");
+        m_Had = before != nullptr;
+        if (m_Had)
+            m_Before = before;
+        setenv("LANGUAGE", language, 1);
+    }
+    ~LanguageForRun()
+    {
+        if (m_Had)
+            setenv("LANGUAGE", m_Before.c_str(), 1);
+        else
+            unsetenv("LANGUAGE");
+    }
+
+private:
+    bool m_Had = false;
+    std::string m_Before;
+};
+
+// "L05" on its own: the title canvas shows the chapter's name ("Quarters", in German "Viertel") in
+// DejaVu Sans across the top, over the second chapter's violet sky, which pales towards the bottom.
+// The device language comes from the player's environment. On a 244 x 112 screen (about 2.18:1) the
+// viewport keeps 1.8:1, 202 pixels in the middle, with black bars at the sides.
+TEST_F(GamePlayerTest, TheTitleShowsInTheDeviceLanguageOverTheChaptersSkyPillarboxedOnWideScreens)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const struct
+    {
+        const char* golden;
+        const char* language;
+        const char* screen;
+        int width, height;
+        std::vector<FrameProbe> probes;
+    } shots[] = {
+        {"game-title", "en", "128x96", 128, 96, {}},
+        {"game-title-de", "de", "128x96", 128, 96, {}},
+        // The bars: the viewport starts 21 pixels in from either side.
+        {"game-wide",
+         "en",
+         "244x112",
+         244,
+         112,
+         {{"the left bar", 10, 56, {0, 0, 0}}, {"the right bar", 233, 56, {0, 0, 0}}}},
+    };
+    for (const auto& shot : shots)
+    {
+        const std::string picture = s_Bundle + "/" + shot.golden + ".png";
+        const LanguageForRun language(shot.language);
+        const PlayerProcess run = RunPlayerProcess(
+            s_Bundle, {"-headless", "-screen", shot.screen, "-scene", "L05", "-frames", "30", "-screenshot", picture});
+        ASSERT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << run.text;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
+        ASSERT_EQ(width, shot.width);
+        ASSERT_EQ(height, shot.height);
+        ExpectFrameProbes(rgba, width, shot.probes, shot.golden);
         // Drawn by this player and looked at: no outside reference exists for the whole picture.
         EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
     }

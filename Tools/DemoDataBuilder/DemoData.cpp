@@ -1610,8 +1610,12 @@ void ApplyGameSettings(int32_t slot, Object& manager, const GameBundleDescriptio
         scripting.m_AssemblyNames.clear();
         scripting.m_AssemblyTypes.clear();
         // The audio module's image too: the game's sound player plays clips through its sources.
-        for (const char* name : {kEngineImage, kCoreModuleImage, kAnimationModuleImage, kPhysics2DModuleImage,
-                                 kPhysicsModuleImage, kAudioModuleImage, game.gameImage})
+        std::vector<const char*> images = {kEngineImage,          kCoreModuleImage,    kAnimationModuleImage,
+                                           kPhysics2DModuleImage, kPhysicsModuleImage, kAudioModuleImage};
+        if (!game.uiScriptClasses.empty())
+            images.insert(images.end(), {kUIModuleImage, kTextRenderingModuleImage, kUIImage});
+        images.push_back(game.gameImage);
+        for (const char* name : images)
         {
             scripting.m_AssemblyNames.push_back(core::string(name));
             scripting.m_AssemblyTypes.push_back(name == game.gameImage ? 1 : 2);
@@ -1619,6 +1623,8 @@ void ApplyGameSettings(int32_t slot, Object& manager, const GameBundleDescriptio
         scripting.m_Scripts.clear();
         for (size_t i = 0; i < game.scriptClasses.size(); ++i)
             scripting.m_Scripts.push_back(s_FileReferences->Add(assetsFile, GameScriptLocalID(i)));
+        for (size_t i = 0; i < game.uiScriptClasses.size(); ++i)
+            scripting.m_Scripts.push_back(s_FileReferences->Add(assetsFile, GameUIScriptLocalID(i)));
     }
     else if (slot == kResourceManagerSlot)
     {
@@ -1644,6 +1650,14 @@ bool WriteGameGlobalManagerAssets(const std::string& path, const GameBundleDescr
         script->Init(core::string(), core::string(game.scriptClasses[i].c_str()), core::string(),
                      core::string(game.gameImage), false);
         file.Add(script, GameScriptLocalID(i));
+    }
+    for (size_t i = 0; i < game.uiScriptClasses.size(); ++i)
+    {
+        MonoScript* script = Produce<MonoScript>();
+        script->SetName(game.uiScriptClasses[i].c_str());
+        script->Init(core::string(), core::string(game.uiScriptClasses[i].c_str()), core::string("OrvixEngine.UI"),
+                     core::string(kUIImage), false);
+        file.Add(script, GameUIScriptLocalID(i));
     }
     return file.Write(path);
 }

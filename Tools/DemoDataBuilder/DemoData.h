@@ -29,6 +29,9 @@ struct GameBundleDescription
     // manager lists; their MonoScript assets go to the global managers' assets from local ID 2.
     const char* gameImage = nullptr;
     std::vector<std::string> scriptClasses;
+    // Scripts of the UI package ("OrvixEngine.UI") the game's files use; with any, the UI images
+    // join the assemblies. Their assets follow at GameUIScriptLocalID.
+    std::vector<std::string> uiScriptClasses;
     // The resources scripts load by path: lower-case path and the asset's local ID in "resources.assets".
     std::vector<std::pair<std::string, int64_t>> resources;
     // Writes the game's own files (its levels, their shared assets and "resources.assets") into the
@@ -44,4 +47,8 @@ bool WriteGameBundle(const std::string& bundleFolder, const GameBundleDescriptio
 inline int64_t GameScriptLocalID(size_t index)
 {
     return int64_t(index) + 2;
+}
+inline int64_t GameUIScriptLocalID(size_t index)
+{
+    return int64_t(index) + 500;
 }

@@ -15,6 +15,8 @@
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameShapes.h"
 #include "Tools/GameContent/GameTables.h"
+#include "Tools/GameContent/GameTexts.h"
+#include "Tools/GameContent/GameTitleCanvas.h"
 #include "Tools/GameContent/LevelL01.h"
 
 const char kGameFirstScenePath[] = "Assets/Scenes/L01.orvix";
@@ -43,7 +45,7 @@ bool WriteResources(const std::string& path)
     file.Add(MakeTextAsset("profiles", GameProfilesDocument()), kProfilesLocalID);
     file.Add(MakeTextAsset("shapes", GameShapesDocument(GameShapes())), kShapesLocalID);
     file.Add(MakeTextAsset("levels", GameLevelsDocument()), kLevelsLocalID);
-    return file.Write(path);
+    return AddTextAndRecordResources(file) && file.Write(path);
 }
 
 bool WriteGameFiles(const std::string& data)
@@ -69,10 +71,12 @@ bool WriteGameContentBundle(const std::string& bundleFolder)
     AppendFlowScenes(game.scenes);
     game.gameImage = kGameImage;
     game.scriptClasses = GameScriptClasses();
+    game.uiScriptClasses = GameUIScriptClasses();
     game.resources = {{FractionTable::kResourcePath, kFractionsLocalID},
                       {ProfileTable::kResourcePath, kProfilesLocalID},
                       {ShapeCatalog::kResourcePath, kShapesLocalID},
                       {"game/levels", kLevelsLocalID}};
+    AppendTextAndRecordPaths(game.resources);
     game.writeGameFiles = &WriteGameFiles;
     // The cut's pointer relay hears presses and releases through them.
     game.usesOnMouseEvents = true;

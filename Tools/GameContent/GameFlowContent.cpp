@@ -11,8 +11,13 @@
 #include "Runtime/Mono/Scripts/TextAsset.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameAuthoring.h"
 #include "Tools/GameContent/GameLooks.h"
+#include "Tools/GameContent/GameMusic.h"
 #include "Tools/GameContent/GameScriptList.h"
+#include "Tools/GameContent/GameSky.h"
+#include "Tools/GameContent/GameTexts.h"
+#include "Tools/GameContent/GameTitleCanvas.h"
 
 using namespace DemoAuthoring;
 
@@ -20,21 +25,6 @@ namespace
 {
 const char* const kLaterLevels[] = {"L02", "L03", "L04", "L05"};
 const char kResourcesFile[] = "resources.assets";
-
-template <class T> T* ManagedWrapperOf(Object& object)
-{
-    return static_cast<T*>(GetOrCreateScriptingWrapper(&object));
-}
-
-// An object of another file, for a reference to it.
-template <class T> T* OtherFileObject(DemoFile& file, int32_t fileIndex, int64_t localID)
-{
-    T* object = Produce<T>();
-    object->SetDefaultValues();
-    s_FileReferences->AddStandIn(*object, fileIndex, localID);
-    file.KeepUntilWritten(object);
-    return object;
-}
 
 // An active game object at the origin with its transform and the behaviours, at local IDs from id:
 // the game object, its transform, then the behaviours in order. The behaviours join it without the
@@ -63,6 +53,11 @@ MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
 {
     const int64_t script = GameScriptLocalIDOf(className);
     return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
+}
+// What one level holds beyond the others: L05 the music.
+bool AddLevelExtras(DemoFile& file, const std::string& level)
+{
+    return level != "L05" || AddMusicObject(file, 2200);
 }
 } // namespace
 
@@ -98,8 +93,12 @@ bool AddFlowPrefabs(DemoFile& shared)
     if (catalog == nullptr)
         return false;
     catalog->source =
-        ManagedWrapperOf<OrvixEngine::TextAsset>(*OtherFileObject<TextAsset>(shared, resources, kLevelsLocalID));
-    AddFlowObject(shared, AppSettings::kObjectName, kRootPrefabLocalID, {root, catalogBehaviour, mouse});
+        GameWrapperOf<OrvixEngine::TextAsset>(*GameFileObject<TextAsset>(shared, resources, kLevelsLocalID));
+    std::vector<MonoBehaviour*> texts;
+    if (!MakeRootTextBehaviours(shared, resources, texts) || !AddChapterSkies(shared))
+        return false;
+    AddFlowObject(shared, AppSettings::kObjectName, kRootPrefabLocalID,
+                  {root, catalogBehaviour, mouse, texts[0], texts[1]});
     AddFlowObject(shared, "Loading Overlay", kOverlayPrefabLocalID, {overlay});
     // The popups' screens join it later; the bootstrap looks for it by name.
     AddFlowObject(shared, ServicesBootstrap::kPopupsName, kPopupsPrefabLocalID, {});
@@ -116,11 +115,11 @@ bool AddLevelFlowObjects(DemoFile& level, int32_t sharedFile, int64_t firstID)
     if (bootstrap == nullptr)
         return false;
     bootstrap->rootPrefab =
-        ManagedWrapperOf<OrvixEngine::GameObject>(*OtherFileObject<GameObject>(level, sharedFile, kRootPrefabLocalID));
-    bootstrap->overlayPrefab = ManagedWrapperOf<OrvixEngine::GameObject>(
-        *OtherFileObject<GameObject>(level, sharedFile, kOverlayPrefabLocalID));
-    bootstrap->thirdPrefab = ManagedWrapperOf<OrvixEngine::GameObject>(
-        *OtherFileObject<GameObject>(level, sharedFile, kPopupsPrefabLocalID));
+        GameWrapperOf<OrvixEngine::GameObject>(*GameFileObject<GameObject>(level, sharedFile, kRootPrefabLocalID));
+    bootstrap->overlayPrefab =
+        GameWrapperOf<OrvixEngine::GameObject>(*GameFileObject<GameObject>(level, sharedFile, kOverlayPrefabLocalID));
+    bootstrap->thirdPrefab =
+        GameWrapperOf<OrvixEngine::GameObject>(*GameFileObject<GameObject>(level, sharedFile, kPopupsPrefabLocalID));
     AddFlowObject(level, "Services", firstID, {bootstrapBehaviour});
     AddFlowObject(level, "Scene Flow", firstID + 5, {flow});
     return true;
@@ -139,8 +138,12 @@ bool WriteFlowLevels(const std::string& dataFolder)
         GameObject* gameObject =
             MakeSceneObject("Main Camera", Vector3f(0.0f, 0.0f, -10.0f), Vector3f::one, *camera, transform);
         gameObject->SetTag(kMainCameraTag);
+        s_FileReferences->AddMade(*gameObject, 10);
+        if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, kLaterLevels[i], 13))
+            return false;
         AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
         if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
+            !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) || !AddLevelExtras(file, kLaterLevels[i]) ||
             !file.Write(dataFolder + "/" + levelName))
         {
             PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);

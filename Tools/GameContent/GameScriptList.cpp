@@ -13,7 +13,15 @@ const std::vector<std::string>& GameScriptClasses()
         // The cut.
         "PieceCutter", "LineMaterials", "MouseInput",
         // Added to pieces as they play; listed so a cut's copies of a piece keep them.
-        "RopeAttachment", "PointerInputRelay"};
+        "RopeAttachment", "PointerInputRelay",
+        // Texts and records, on "Root".
+        "Localization", "RecordCatalog",
+        // Every level's title canvas.
+        "CanvasAdapter", "LocalizedLabel",
+        // Every level's main camera.
+        "ViewportFitter", "CameraFraming",
+        // L05's music.
+        "PersistentSound"};
     return s_Classes;
 }
 

@@ -15,6 +15,8 @@
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
+#include "Tools/GameContent/GameSky.h"
+#include "Tools/GameContent/GameTitleCanvas.h"
 
 using namespace DemoAuthoring;
 
@@ -46,7 +48,7 @@ Mesh* MakeRectangleMesh(const char* name, float width, float height)
     return MakePieceMesh(name, {{-x, -y, 0}, {x, -y, 0}, {x, y, 0}, {-x, y, 0}}, {0, 2, 1, 0, 3, 2});
 }
 
-void AddCamera(DemoFile& file)
+bool AddCamera(DemoFile& file, int32_t sharedFile)
 {
     Camera* camera = Produce<Camera>();
     camera->SetDefaultValues();
@@ -61,7 +63,10 @@ void AddCamera(DemoFile& file)
     MonoBehaviour* preloader = MakeScriptBehaviour(file, GameScriptLocalIDOf("TablePreloader"));
     s_FileReferences->AddMade(*gameObject, 10);
     AttachDetached(file, *gameObject, {{preloader, 13}});
+    if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, "L01", 14))
+        return false;
     AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
+    return true;
 }
 
 // A grey block of the mesh with one more component (a body, a collider), at local IDs from firstID;
@@ -104,8 +109,9 @@ bool WriteLevelL01(const std::string& path)
 {
     DemoFile file;
     AddSceneSettings(file, "level0");
-    AddCamera(file);
     const int32_t sharedFile = file.AddExternal(kGameSharedAssets);
+    if (!AddCamera(file, sharedFile))
+        return false;
     GameLooks looks;
     Shader* unlit = MakeExtraResourcesShader(file, "Unlit/Color", "the level's hook and floor");
     if (unlit == nullptr || !MakeGameLooks(file, sharedFile, looks))
@@ -134,7 +140,7 @@ bool WriteLevelL01(const std::string& path)
         PrintConsole("GameContentBuilder: the level's pieces or rope could not be made\n");
         return false;
     }
-    if (!AddLevelFlowObjects(file, sharedFile, 2000))
+    if (!AddLevelFlowObjects(file, sharedFile, 2000) || !AddTitleCanvas(file, sharedFile, "L01", 2100))
         return false;
     return file.Write(path);
 }

@@ -3,6 +3,7 @@
 
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Plugins/Tween/TweenKeys.h"
+#include "Game/Scripts/Actions/EventHub.h"
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/NullCheck.h"
 #include "Game/Scripts/Flow/RecordCatalog.h"
@@ -239,6 +240,10 @@ void WalkState::Update()
                                                  mover->settings->speed * OrvixEngine::Time::get_deltaTime()));
     if (transform->get_position().x != goal.x)
         return;
+    // The level hears each arrival: a waypoint's hub can open doors, start sounds or show texts.
+    EventHub* hub = target->get_gameObject()->GetComponent<EventHub>();
+    if (OrvixEngine::Object::op_Implicit(hub))
+        hub->channels->Channel(10)->Raise(nullptr);
     if (target->final)
     {
         mover->OnFinalWaypoint();

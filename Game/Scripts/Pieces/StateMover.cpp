@@ -6,6 +6,7 @@
 
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Plugins/Tween/TweenKeys.h"
+#include "Game/Scripts/Actions/CountingEventHub.h"
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/NullCheck.h"
 #include "Game/Scripts/Flow/AppSettings.h"
@@ -162,14 +163,17 @@ void StateMover::Start()
         EnterWait();
     RefreshRewardDisplays();
     if (StartCount() == 0)
-        StartCoroutine(KestromAllocateObject(MoverIntro::ManagedClass()));
+    {
+        auto* intro = static_cast<MoverIntro*>(KestromAllocateObject(MoverIntro::ManagedClass()));
+        intro->mover = this;
+        StartCoroutine(intro);
+    }
 }
 
 int32_t StateMover::StartCount()
 {
-    // The counting event hub keeps the count across restarts; until a level carries one every
-    // start counts as the first.
-    return 0;
+    // The counting event hub keeps the count across restarts (-1 before its first start).
+    return CountingEventHub::StartCount();
 }
 
 void StateMover::Update()

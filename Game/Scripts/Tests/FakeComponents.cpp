@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Collider2D.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Joint2D.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Rigidbody2D.h"
+#include "Runtime/Mono/ManagedApi/TextRenderingModule/Font.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -693,6 +694,11 @@ oe::AudioClip* FakeComponents::NewClip(float length)
 oe::Material* FakeComponents::NewMaterial()
 {
     return static_cast<oe::Material*>(NewFake(oe::Material::ManagedClass(), nullptr));
+}
+
+oe::Font* FakeComponents::NewFont()
+{
+    return static_cast<oe::Font*>(NewFake(oe::Font::ManagedClass(), nullptr));
 }
 
 FakeRecord& FakeComponents::Of(const KestromObject* fake)

@@ -74,6 +74,11 @@ struct FakeRecord
     OrvixEngine::Vector2 textureScale{1, 1};
 };
 
+namespace OrvixEngine
+{
+struct Font;
+}
+
 class FakeComponents
 {
 public:
@@ -89,6 +94,7 @@ public:
     static OrvixEngine::Sprite* NewSprite(float width, float height);
     static OrvixEngine::AudioClip* NewClip(float length);
     static OrvixEngine::Material* NewMaterial();
+    static OrvixEngine::Font* NewFont();
     // The main camera, made on first use: ten pixels to a unit, screen origin at the world's.
     static constexpr float kPixelsPerUnit = 10.0f;
     static FakeRecord& Of(const KestromObject* fake);

@@ -1,15 +1,21 @@
 // The localisation over engine text assets: the device language's table, the fallbacks for
-// languages without texts, quoted texts, missing and repeated keys, and the fonts by kind. The
-// device language is a stand-in call answering the engine's language codes.
+// languages without texts, quoted texts, missing and repeated keys, and the fonts by kind; then the
+// labels that show its texts in the UI package's text. The device language is a stand-in call
+// answering the engine's language codes.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Game/Scripts/Common/TextUtil.h"
 #include "Game/Scripts/Flow/Localization.h"
+#include "Game/Scripts/Screens/LocalizedLabel.h"
 #include "Game/Scripts/Tests/GameWorld.h"
+#include "Game/Scripts/Tests/PieceWorld.h"
 #include "Game/Scripts/Tests/ResourceStandIn.h"
+#include "Managed/UI/Text/Text.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
@@ -202,5 +208,107 @@ TEST_F(LocalizationTest, FontsByKind)
     } cases[] = {{0, fonts[0]}, {1, fonts[1]}, {2, fonts[2]}, {5, fonts[0]}, {-1, fonts[0]}};
     for (const auto& c : cases)
         EXPECT_EQ(localization->GetFont(c.kind), c.font) << c.kind;
+}
+class LocalizedLabelTest : public PieceWorld
+{
+protected:
+    void SetUp() override
+    {
+        PieceWorld::SetUp();
+        RegisterInternalCall("OrvixEngine.Application::get_systemLanguage",
+                             reinterpret_cast<const void*>(&SystemLanguageStandIn));
+        InternalCallSlot::ForgetAllResolved();
+        s_SystemLanguage = 15;
+        oe::GameObject* root = NewObject("Root");
+        root->SetActive(false);
+        m_Localization = root->AddComponent<Localization>();
+        LanguageData* german =
+            LanguageData::New(GameLanguage::German, ResourceStandIn::NewTextAsset("texts-de", kGerman));
+        // Stand-in fonts, alive as far as the text can tell.
+        for (oe::Font*& font : m_Fonts)
+            font = FakeComponents::NewFont();
+        german->fontA = m_Fonts[0];
+        german->fontB = m_Fonts[1];
+        german->fontC = m_Fonts[2];
+        m_Localization->languages->Add(german);
+        root->SetActive(true);
+    }
+
+    // A label object, asleep, with a UI text when asked.
+    LocalizedLabel* NewLabel(const char* key, int32_t fontKind, bool upperCase, bool withText = true)
+    {
+        oe::GameObject* object = NewObject("Title");
+        object->SetActive(false);
+        if (withText)
+            m_Text = object->AddComponent<oe::UI::Text>();
+        auto* label = object->AddComponent<LocalizedLabel>();
+        label->textKey = KestromStringFromUTF8(key);
+        label->fontKind = fontKind;
+        label->upperCase = upperCase;
+        return label;
+    }
+    std::string Shown() { return KestromStringToUTF8(m_Text->get_text()); }
+
+    Localization* m_Localization = nullptr;
+    oe::Font* m_Fonts[3] = {};
+    oe::UI::Text* m_Text = nullptr;
+};
+
+TEST_F(LocalizedLabelTest, TheLabelShowsItsTextInTheFontOfItsKind)
+{
+    const struct
+    {
+        const char* key;
+        int32_t fontKind;
+        bool upperCase;
+        const char* shown;
+        int32_t font;
+    } cases[] = {
+        {"chapter.c1", 1, false, "Hälften", 1},
+        // Upper-cased by Unicode's mapping: ä becomes Ä.
+        {"chapter.c1", 2, true, "HÄLFTEN", 2},
+        // Any other kind is the first font; a missing key shows the key.
+        {"title", 5, false, "title", 0},
+    };
+    for (const auto& c : cases)
+    {
+        LocalizedLabel* label = NewLabel(c.key, c.fontKind, c.upperCase);
+        label->Refresh();
+        EXPECT_EQ(Shown(), c.shown) << c.key;
+        EXPECT_EQ(m_Text->get_font(), m_Fonts[c.font]) << c.key;
+        // Let go of the font, so that no text of this case stays tracked with it.
+        m_Text->set_font(nullptr);
+    }
+    LocalizedLabel* label = NewLabel("title", 0, false);
+    label->SetKey(KestromStringFromUTF8("chapter.c1"));
+    EXPECT_EQ(Shown(), "Hälften");
+    m_Text->set_font(nullptr);
+}
+
+TEST_F(LocalizedLabelTest, ALabelWithoutATextLogsOnceAndChangesNothing)
+{
+    LocalizedLabel* label = NewLabel("chapter.c1", 0, false, false);
+    label->Refresh();
+    EXPECT_EQ(CountLogged((std::string("Title") + LocalizedLabel::kNoTextMessage).c_str()), 1);
+    EXPECT_EQ(KestromStringToUTF8(label->textKey), "chapter.c1");
+}
+
+TEST(TextUpperCaseTest, CharactersMapByUnicodesSimpleRule)
+{
+    const struct
+    {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        {"Halves", "HALVES"},
+        {"Hälften", "HÄLFTEN"},
+        {"çà ñ ø", "ÇÀ Ñ Ø"},
+        // No single upper-case character: ß keeps its form; digits and signs stay.
+        {"Straße 1/2", "STRAßE 1/2"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KestromStringToUTF8(TextUtil::ToUpper(KestromStringFromUTF8(c.text))), c.upper) << c.text;
+    EXPECT_EQ(TextUtil::ToUpper(nullptr), nullptr);
 }
 } // namespace

@@ -2,9 +2,13 @@
 // their area checks, and the walk, over stand-in animator, body, overlap query and frame time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Game/Scripts/Actions/CountingEventHub.h"
+#include "Game/Scripts/Actions/EventHub.h"
+#include "Game/Scripts/Common/SoundPlayer.h"
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/LevelCatalog.h"
 #include "Game/Scripts/Flow/RecordCatalog.h"
@@ -13,6 +17,7 @@
 #include "Game/Scripts/Pieces/StateMover.h"
 #include "Game/Scripts/Tests/FlowStandIns.h"
 #include "Game/Scripts/Tests/PieceWorld.h"
+#include "Game/Scripts/Tests/RecordingListener.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Collider2D.h"
@@ -169,6 +174,15 @@ protected:
         for (Waypoint* waypoint : m_Waypoints)
             waypoint->Start();
     }
+    // The player's clips come from a settings object with one clip; it plays on a stand-in source.
+    FakeRecord& GiveSound(SoundPlayer* player, const char* name)
+    {
+        oe::GameObject* object = NewObject(name);
+        object->AddComponent<SoundSettings>()->clips->Add(FakeComponents::NewClip(1.0f));
+        player->settingsSource = object;
+        player->source = m_Fakes->Add<oe::AudioSource>(object);
+        return FakeComponents::Of(player->source);
+    }
     static std::string StateName(StateMover* mover) { return KestromStringToUTF8(IMoverState::GetName(mover->state)); }
 
     std::vector<Waypoint*> m_Waypoints;
@@ -319,6 +333,64 @@ TEST_F(MoverTest, TheWalkReachesEachWaypointExactlyAndFinishesOnce)
     EXPECT_EQ(StateName(mover), "Finish");
     EXPECT_TRUE(mover->completed);
 }
+TEST_F(MoverTest, ArrivingAtAWaypointRaisesItsHubsArrivalChannel)
+{
+    StateMover* mover = NewMover();
+    Waypoint* first = NewWaypoint(0, 0.5f);
+    NewWaypoint(1, 5.0f);
+    StartWaypoints();
+    auto* hub = first->get_gameObject()->AddComponent<EventHub>();
+    RecordingListener::Reset();
+    hub->channels->Channel(10)->Add(RecordingListener::New("arrived"));
+    mover->waypoint = mover->FindWaypoint();
+    mover->EnterWalk();
+    mover->Update();
+    EXPECT_EQ(RecordingListener::Log(), (std::vector<std::string>{"arrived"}));
+    // Walking on towards the next waypoint, which has no hub, raises nothing more.
+    mover->Update();
+    mover->Update();
+    EXPECT_EQ(RecordingListener::Log().size(), 1u);
+    RecordingListener::Reset();
+}
+
+TEST_F(MoverTest, OnlyARestartedLevelCuesTheWaitAndOnlyAFirstStartPlaysTheIntro)
+{
+    const struct
+    {
+        int32_t startCount;
+        int32_t waypointIndex;
+        bool intro;
+        bool waitCue;
+    } cases[] = {
+        {0, 1, true, false},
+        {1, 1, false, true},
+        {2, 1, false, true},
+        // The cue belongs to the first waypoint only.
+        {1, 2, false, false},
+        // No counting hub has started the level at all.
+        {-1, 1, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        CountingEventHub::StartCount() = c.startCount;
+        s_Stand.triggers.clear();
+        StateMover* mover = NewMover();
+        FakeRecord& intro = GiveSound(mover->introSound, "intro");
+        FakeRecord& second = GiveSound(mover->secondSound, "second");
+        mover->waypointIndex = c.waypointIndex;
+        mover->startWalking = false;
+        // The first frame's start enters the wait state; the intro waits a second of scaled time.
+        for (int32_t frame = 0; frame < 60; ++frame)
+            RunFrame();
+        const bool cued = std::find(s_Stand.triggers.begin(), s_Stand.triggers.end(), "wait") != s_Stand.triggers.end();
+        EXPECT_EQ(intro.plays, c.intro ? 1 : 0) << "start count " << c.startCount;
+        EXPECT_EQ(cued, c.waitCue) << "start count " << c.startCount << " at " << c.waypointIndex;
+        EXPECT_EQ(second.plays, c.waitCue ? 1 : 0) << "start count " << c.startCount << " at " << c.waypointIndex;
+        oe::Object::DestroyImmediate(mover->get_gameObject());
+    }
+    CountingEventHub::ResetStartCount();
+}
+
 class MoverFinishTest : public MoverTest
 {
 protected:

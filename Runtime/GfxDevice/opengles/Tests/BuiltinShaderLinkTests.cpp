@@ -39,7 +39,7 @@ TEST_F(BuiltinShaderLinkTest, EveryTextLinksAsES100AndES300)
         GfxLogCapture log;
         ASSERT_TRUE(ReadBuiltinShaderList(Folder(), shaders)) << (log.Messages().empty() ? "" : log.Messages()[0]);
     }
-    ASSERT_EQ(shaders.size(), 21u);
+    ASSERT_EQ(shaders.size(), 22u);
     // Shaders that need GLSL ES 3.00 have no ES 2 programs to link.
     std::vector<BuiltinShaderAsset> assets;
     ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), assets));

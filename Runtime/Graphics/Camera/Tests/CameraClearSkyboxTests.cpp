@@ -151,8 +151,9 @@ TEST_F(CameraClearSkyboxTest, ClearModesClearTheirBuffersInsideTheRenderRectangl
     const Case cases[] = {
         {"skybox without a sky material", Camera::kClearSkybox, kNoSky, false, 1, kAll, true},
         {"skybox with a disabled skybox component", Camera::kClearSkybox, kDisabledSky, false, 1, kAll, true},
-        {"skybox with a sky material", Camera::kClearSkybox, kSky, false, 1, kDepthStencil, false},
-        {"skybox with a sky material, colour only", Camera::kClearSkybox, kSky, true, 0, 0, false},
+        // Under a sky the colour is cleared too, to transparent black.
+        {"skybox with a sky material", Camera::kClearSkybox, kSky, false, 1, kAll, false},
+        {"skybox with a sky material, colour only", Camera::kClearSkybox, kSky, true, 1, kClearTargetColor, false},
         {"skybox without a sky, colour only", Camera::kClearSkybox, kNoSky, true, 1, kClearTargetColor, true},
         {"solid colour", Camera::kClearSolidColor, kSky, false, 1, kAll, true},
         {"solid colour, colour only", Camera::kClearSolidColor, kNoSky, true, 1, kClearTargetColor, true},

@@ -14,7 +14,8 @@
 
 namespace
 {
-const float kBlendZero = 0.0f, kBlendOne = 1.0f, kBlendSrcAlpha = 5.0f, kBlendOneMinusSrcAlpha = 10.0f;
+const float kBlendZero = 0.0f, kBlendOne = 1.0f, kBlendSrcAlpha = 5.0f, kBlendDstAlpha = 7.0f,
+            kBlendOneMinusDstAlpha = 8.0f, kBlendOneMinusSrcAlpha = 10.0f;
 const float kCompareEqual = 3.0f, kCompareLessEqual = 4.0f, kCompareAlways = 8.0f;
 const float kCullOff = 0.0f, kCullBack = 2.0f;
 const float kStencilKeep = 0.0f, kStencilReplace = 2.0f;
@@ -176,6 +177,7 @@ const BuiltinShaderTraits kBuiltinShaders[] = {
     {"Hidden/Internal-ScreenSpaceShadows", kBuiltinShaderExtraResources, 26, "Internal-ScreenSpaceShadows.shader",
      false, false},
     {"Lit/Diffuse", kBuiltinShaderExtraResources, 27, "Lit-Diffuse.shader", true, false},
+    {"Skybox/Gradient", kBuiltinShaderExtraResources, 28, "Skybox-Gradient.shader", true, false},
 };
 
 // The cube passes sample cubes at chosen levels, which GLSL ES 1.00 cannot.
@@ -236,6 +238,10 @@ SerializedShaderState PassState(const std::string& shader, size_t pass)
         return DeferredPassState(shader, pass);
     if (shader == "Lit/Diffuse")
         return LitPassState(pass);
+    // The sky fills only what nothing drew before it (the camera clears to alpha 0 under a sky), so
+    // it needs no depth buffer; from both sides of its sphere.
+    if (shader == "Skybox/Gradient")
+        return BlendedState(kBlendOneMinusDstAlpha, kBlendDstAlpha, kCompareAlways);
     if (shader == "Hidden/Internal-StencilWrite")
     {
         SerializedShaderState state = BlendedState(kBlendOne, kBlendZero, kCompareAlways);

@@ -97,7 +97,7 @@ TEST_F(ShaderAuthoringTest, EveryBuiltinReadsBackEqualPerPlatform)
 {
     std::vector<BuiltinShaderAsset> assets;
     ASSERT_TRUE(MakeBuiltinShaderAssets(Folder(), assets));
-    ASSERT_EQ(assets.size(), 21u);
+    ASSERT_EQ(assets.size(), 22u);
     for (const BuiltinShaderAsset& asset : assets)
     {
         SCOPED_TRACE(asset.shader.name);

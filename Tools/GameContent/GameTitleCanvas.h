@@ -1,0 +1,19 @@
+#pragma once
+// Every level's title: a "Title Canvas" (the UI canvas, its scaler fitted to the screen and the
+// game's canvas adapter) with a "Title" text whose localised label shows the chapter's name in
+// font A of the shared assets.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DemoAuthoring
+{
+class DemoFile;
+}
+
+// The UI package's scripts the title uses, for the bundle's script list.
+const std::vector<std::string>& GameUIScriptClasses();
+// The chapter's title key of a level ("chapter.c1" for L01 to L03, "chapter.c2" after).
+std::string GameLevelTitleKey(const std::string& level);
+// At local IDs from firstID to firstID + 19. Needs a stored-field session.
+bool AddTitleCanvas(DemoAuthoring::DemoFile& level, int32_t sharedFile, const std::string& levelName, int64_t firstID);
