@@ -29,11 +29,11 @@ GraphicsCaps::GraphicsCaps()
       usesReverseZ(false), limitPreset(1), maxTextureUnits(8), maxTextureSize(256), maxCubeMapSize(64),
       maxRenderTextureSize(128), maxRenderTargets(1), limitPresets{1, 0}, hasMemorylessRenderTargets(false),
       hasAdvancedBlendEquations(false), hasCoherentAdvancedBlend(false), hasSeparateRenderTargetBlend(false),
-      hasBlendMinMax(false), hasBlendLogicOps(false), renderTextureFormatSupport{}, hasNativeRenderPass(false),
-      singlePassStereo(0), glesLevel(0), glMajorVersion(0), glMinorVersion(0), hasLinearRendering(false),
-      imageEffectSupportLevel(0), metalAllowsDeferredShading(false), hasPrepassLighting(false),
-      hasDeferredShading(false), supportedGpuProgramTypes{}, supportedGpuProgramTypeCount(0), driverVersionMajor(0),
-      driverVersionMinor(0), supportsTextureFormat{}, supportsRenderTextureFormat{},
+      hasBlendMinMax(false), hasBlendLogicOps(false), clearColorUnderSkybox(false), renderTextureFormatSupport{},
+      hasNativeRenderPass(false), singlePassStereo(0), glesLevel(0), glMajorVersion(0), glMinorVersion(0),
+      hasLinearRendering(false), imageEffectSupportLevel(0), metalAllowsDeferredShading(false),
+      hasPrepassLighting(false), hasDeferredShading(false), supportedGpuProgramTypes{}, supportedGpuProgramTypeCount(0),
+      driverVersionMajor(0), driverVersionMinor(0), supportsTextureFormat{}, supportsRenderTextureFormat{},
       supportsBlendingOnRenderTextureFormat{}
 {
     // Before a backend runs: render-texture formats 7 and 9 only; blending everywhere.

@@ -60,6 +60,10 @@ struct GraphicsCaps
     bool hasSeparateRenderTargetBlend;
     bool hasBlendMinMax;
     bool hasBlendLogicOps;
+    // Whether a camera clearing to its sky clears the colour as well (to transparent black): a
+    // tile-based GPU starts the frame without loading the old one, and a sky drawn after the opaque
+    // objects fills only what they left at alpha 0.
+    bool clearColorUnderSkybox;
     uint32_t renderTextureFormatSupport[kRenderTextureFormatCount];
     bool hasNativeRenderPass;
     int32_t singlePassStereo;

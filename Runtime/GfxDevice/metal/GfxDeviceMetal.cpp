@@ -99,6 +99,8 @@ static void InitializeMetalCaps(MTLDevice& device)
     caps.hasBlendMinMax = true;
     caps.hasBlendLogicOps = false;
     caps.hasAdvancedBlendEquations = false;
+    // The platform's GPUs are tile-based.
+    caps.clearColorUnderSkybox = true;
 }
 
 GfxDevice* CreateGfxDeviceMetal()

@@ -411,6 +411,8 @@ void InitGraphicsCapsGLES(GLWrapperGLES& api, GraphicsCaps& caps, GraphicsCapsGL
     caps.hasBlendMinMax = g.hasBlendMinMax;
     // Blend equations have no logic operations, and the device never enables glLogicOp.
     caps.hasBlendLogicOps = false;
+    // The platform's GPUs are tile-based.
+    caps.clearColorUnderSkybox = true;
 
     // The program types this context runs.
     g.programTypeCount = 0;

@@ -287,15 +287,16 @@ Material* Camera::GetSkyboxMaterial() const
 
 void Camera::Clear(bool colorOnly)
 {
-    // With a sky to draw, the sky gives the colour: the colour is cleared to transparent black, so
-    // that a sky drawn after the opaque objects can fill what they left uncovered (alpha 0) even
-    // without a depth buffer, and no earlier frame shows through.
+    // With a sky to draw, the sky gives the colour: only depth and stencil are cleared, unless the
+    // device asks for the colour as well (to transparent black).
     Material* sky = m_ClearFlags == kClearSkybox ? GetSkyboxMaterial() : nullptr;
     uint32_t flags;
     switch (m_ClearFlags)
     {
     case kClearSkybox:
-        flags = kClearTargetColor | kClearTargetDepth | kClearTargetStencil;
+        flags = sky != nullptr && !GetGraphicsCaps().clearColorUnderSkybox
+                    ? kClearTargetDepth | kClearTargetStencil
+                    : kClearTargetColor | kClearTargetDepth | kClearTargetStencil;
         break;
     case kClearSolidColor:
         flags = kClearTargetColor | kClearTargetDepth | kClearTargetStencil;

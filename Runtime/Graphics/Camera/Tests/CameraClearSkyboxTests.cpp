@@ -127,7 +127,8 @@ protected:
 } // namespace
 
 // Each clear mode clears its buffers with depth 1 and stencil 0 inside the rounded render rectangle;
-// a sky to draw replaces the colour clear, and "colour only" drops depth and stencil.
+// a sky to draw replaces the colour clear unless the device clears the colour under a sky too, and
+// "colour only" drops depth and stencil.
 TEST_F(CameraClearSkyboxTest, ClearModesClearTheirBuffersInsideTheRenderRectangle)
 {
     const uint32_t kAll = kClearTargetColor | kClearTargetDepth | kClearTargetStencil;
@@ -147,13 +148,15 @@ TEST_F(CameraClearSkyboxTest, ClearModesClearTheirBuffersInsideTheRenderRectangl
         int clears; // 0 or 1
         uint32_t mask;
         bool background; // else (0, 0, 0, 0)
+        bool colorUnderSky = false;
     };
     const Case cases[] = {
         {"skybox without a sky material", Camera::kClearSkybox, kNoSky, false, 1, kAll, true},
         {"skybox with a disabled skybox component", Camera::kClearSkybox, kDisabledSky, false, 1, kAll, true},
-        // Under a sky the colour is cleared too, to transparent black.
-        {"skybox with a sky material", Camera::kClearSkybox, kSky, false, 1, kAll, false},
-        {"skybox with a sky material, colour only", Camera::kClearSkybox, kSky, true, 1, kClearTargetColor, false},
+        {"skybox with a sky material", Camera::kClearSkybox, kSky, false, 1, kDepthStencil, false},
+        {"skybox with a sky material, colour only", Camera::kClearSkybox, kSky, true, 0, 0, false},
+        {"a sky on a device clearing colour under it", Camera::kClearSkybox, kSky, false, 1, kAll, false, true},
+        {"the same, colour only", Camera::kClearSkybox, kSky, true, 1, kClearTargetColor, false, true},
         {"skybox without a sky, colour only", Camera::kClearSkybox, kNoSky, true, 1, kClearTargetColor, true},
         {"solid colour", Camera::kClearSolidColor, kSky, false, 1, kAll, true},
         {"solid colour, colour only", Camera::kClearSolidColor, kNoSky, true, 1, kClearTargetColor, true},
@@ -173,7 +176,10 @@ TEST_F(CameraClearSkyboxTest, ClearModesClearTheirBuffersInsideTheRenderRectangl
         m_Device.clears.clear();
         m_Device.ClearTrace();
         m_Device.SetTraceEnabled(true);
+        const bool deviceDefault = GetGraphicsCaps().clearColorUnderSkybox;
+        GetGraphicsCaps().clearColorUnderSkybox = c.colorUnderSky;
         camera->Clear(c.colorOnly);
+        GetGraphicsCaps().clearColorUnderSkybox = deviceDefault;
         m_Device.SetTraceEnabled(false);
         ASSERT_EQ(size_t(c.clears), m_Device.clears.size());
         if (c.clears == 1)
