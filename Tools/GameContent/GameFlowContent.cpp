@@ -12,7 +12,9 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameLooks.h"
+#include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GameScriptList.h"
+#include "Tools/GameContent/OtherFileObject.h"
 
 using namespace DemoAuthoring;
 
@@ -26,19 +28,13 @@ template <class T> T* ManagedWrapperOf(Object& object)
     return static_cast<T*>(GetOrCreateScriptingWrapper(&object));
 }
 
-// An object of another file, for a reference to it.
-template <class T> T* OtherFileObject(DemoFile& file, int32_t fileIndex, int64_t localID)
+MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
 {
-    T* object = Produce<T>();
-    object->SetDefaultValues();
-    s_FileReferences->AddStandIn(*object, fileIndex, localID);
-    file.KeepUntilWritten(object);
-    return object;
+    const int64_t script = GameScriptLocalIDOf(className);
+    return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
 }
+} // namespace
 
-// An active game object at the origin with its transform and the behaviours, at local IDs from id:
-// the game object, its transform, then the behaviours in order. The behaviours join it without the
-// awakening an addition brings: they wake in the player.
 void AddFlowObject(DemoFile& file, const char* name, int64_t id, std::initializer_list<MonoBehaviour*> behaviours)
 {
     GameObject* gameObject = Produce<GameObject>();
@@ -58,13 +54,6 @@ void AddFlowObject(DemoFile& file, const char* name, int64_t id, std::initialize
     gameObject->SetSelfActiveForLoading(true);
     file.Add(gameObject, id);
 }
-
-MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
-{
-    const int64_t script = GameScriptLocalIDOf(className);
-    return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
-}
-} // namespace
 
 std::string GameLevelsDocument()
 {
@@ -140,8 +129,9 @@ bool WriteFlowLevels(const std::string& dataFolder)
             MakeSceneObject("Main Camera", Vector3f(0.0f, 0.0f, -10.0f), Vector3f::one, *camera, transform);
         gameObject->SetTag(kMainCameraTag);
         AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
-        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
-            !file.Write(dataFolder + "/" + levelName))
+        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddLevelEvents(file, sharedFile, 30) ||
+            !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
+            !AddMergeLevelPieces(file, sharedFile, kLaterLevels[i]) || !file.Write(dataFolder + "/" + levelName))
         {
             PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);
             return false;

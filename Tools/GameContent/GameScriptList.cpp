@@ -13,7 +13,9 @@ const std::vector<std::string>& GameScriptClasses()
         // The cut.
         "PieceCutter", "LineMaterials", "MouseInput",
         // Added to pieces as they play; listed so a cut's copies of a piece keep them.
-        "RopeAttachment", "PointerInputRelay"};
+        "RopeAttachment", "PointerInputRelay",
+        // Contacts and events: every piece's hub, the merging and cancelling pieces, each level's counter.
+        "EventHub", "PieceBehaviour", "MergingPiece", "CountingEventHub"};
     return s_Classes;
 }
 
