@@ -175,6 +175,7 @@ GameObject* AddPieceObject(DemoFile& file, const GameLooks& looks, const PieceSe
     piece->shape = shape;
     piece->spec->numerator = setup.numerator;
     piece->spec->denominator = setup.denominator;
+    piece->spec->kind = setup.kind;
     piece->spec->wholeAsDigit = true;
     std::vector<std::pair<Orvix::Component*, int64_t>> components = {
         {transform, firstID + 1}, {filter, firstID + 2},         {renderer, firstID + 3},      {collider, firstID + 4},

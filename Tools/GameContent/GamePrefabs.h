@@ -45,6 +45,8 @@ struct PieceSetup
     bool ignoreContacts = false;
     // Cancelling pieces: the prefab made where they meet.
     GameObject* mergeEffect = nullptr;
+    // The piece kind, which names the fractions it snaps to.
+    int32_t kind = 0;
 };
 
 // The piece's game object, written with its components at local IDs firstID to firstID + 41 (its

@@ -79,24 +79,33 @@ GameObject* AddBlock(DemoFile& file, Shader& unlit, const char* name, Mesh& mesh
 
 } // namespace
 
-GameObject* AddHookAndFloor(DemoFile& file, Shader& unlit, const Vector3f& hookPosition, int64_t firstID)
+GameObject* AddHook(DemoFile& file, Shader& unlit, const Vector3f& position, int64_t firstID)
 {
     // The hook holds still: a static body.
     Rigidbody2D* hookBody = Produce<Rigidbody2D>();
     hookBody->SetDefaultValues();
     hookBody->SetBodyType(kRigidbodyTypeStatic);
-    GameObject* hook = AddBlock(file, unlit, "Hook", *MakeRectangleMesh("Hook", kHookSide, kHookSide), hookPosition,
-                                *hookBody, firstID);
+    return AddBlock(file, unlit, "Hook", *MakeRectangleMesh("Hook", kHookSide, kHookSide), position, *hookBody,
+                    firstID);
+}
+
+GameObject* AddFloor(DemoFile& file, Shader& unlit, float width, const Vector3f& position, int64_t firstID)
+{
     BoxCollider2D* floorBox = Produce<BoxCollider2D>();
     floorBox->SetDefaultValues();
-    floorBox->SetSize(Vector2f(kFloorWidth, kFloorHeight));
-    AddBlock(file, unlit, "Floor", *MakeRectangleMesh("Floor", kFloorWidth, kFloorHeight), kFloorPosition, *floorBox,
-             firstID + 20);
-    return hook;
+    floorBox->SetSize(Vector2f(width, kFloorHeight));
+    return AddBlock(file, unlit, "Floor", *MakeRectangleMesh("Floor", width, kFloorHeight), position, *floorBox,
+                    firstID);
+}
+
+GameObject* AddHookAndFloor(DemoFile& file, Shader& unlit, const Vector3f& hookPosition, int64_t firstID)
+{
+    GameObject* hook = AddHook(file, unlit, hookPosition, firstID);
+    return AddFloor(file, unlit, kFloorWidth, kFloorPosition, firstID + 20) != nullptr ? hook : nullptr;
 }
 
 bool AddRope(DemoFile& file, int32_t sharedFile, const GameLooks& looks, GameObject& hook, GameObject& held,
-             const OrvixEngine::Vector2& anchor, int64_t firstID)
+             const OrvixEngine::Vector2& anchor, int64_t firstID, float segmentsPerUnit)
 {
     GameObject* linkPrefab = Produce<GameObject>();
     linkPrefab->SetDefaultValues();
@@ -110,6 +119,8 @@ bool AddRope(DemoFile& file, int32_t sharedFile, const GameLooks& looks, GameObj
     rope->anchorA = OrvixEngine::Vector2{0.0f, 0.0f};
     rope->bodyB = WrapperOf<OrvixEngine::GameObject>(held);
     rope->anchorB = anchor;
+    if (segmentsPerUnit > 0.0f)
+        rope->segmentsPerUnit = segmentsPerUnit;
     rope->linkPrefab = WrapperOf<OrvixEngine::GameObject>(*linkPrefab);
     rope->lineMaterial = WrapperOf<OrvixEngine::Material>(*looks.ropeMaterial);
     Transform* transform = nullptr;
