@@ -184,8 +184,8 @@ std::vector<BusyFrame> RunBusyLevel(bool gameOff)
     PlayerOptions options;
     options.bundleFolder = BusyBundle();
     options.sceneName = "Busy";
-    // The level comes in a few frames after the start; the run ends well after the timed frames.
-    options.frames = kFirstTimedFrame + kTimedFrames + 60;
+    // The level comes in after the splash (about 60 frames); the run ends well after the timed frames.
+    options.frames = kFirstTimedFrame + kTimedFrames + 200;
     options.headless = true;
     options.jobWorkerCount = 0;
     options.randomSeed = 1;
