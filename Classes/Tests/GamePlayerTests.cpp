@@ -1,7 +1,7 @@
 // The game's bundle as its users run it: the content builder writes it, the player runs it headless.
 // It ends cleanly without an error line, both tables load through the resources, the first level's
-// pieces hang and fall as drawn on OpenGL ES, a drag cuts the hanging square, and the state hash is
-// one value with 0 and 3 job workers.
+// pieces hang and fall as drawn on OpenGL ES, a drag cuts the hanging square, the later levels' cuts
+// end in a merge and a cancel, and the state hash is one value with 0 and 3 job workers.
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -86,6 +86,20 @@ protected:
     }
     static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
 
+    // A headless run with the switches that ends cleanly and writes its last 128 x 96 frame to the
+    // picture, read back into rgba.
+    static void DrawFrame(const std::vector<std::string>& switches, const std::string& picture,
+                          std::vector<uint8_t>& rgba)
+    {
+        const PlayerProcess run = RunPlayerProcess(s_Bundle, switches);
+        ASSERT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << run.text;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
+        ASSERT_EQ(width, 128);
+        ASSERT_EQ(height, 96);
+    }
+
     static inline std::string s_Bundle;
 };
 
@@ -101,7 +115,9 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // sound's source, the mouse input on the root, the camera's "MainCamera" tag and the
     // behaviours pieces gather as they play listed as scripts; then the root's localisation and
     // record catalogue with the text tables, fonts and records they read; every level's title
-    // canvas, the main camera's fitter, framing and chapter sky, and the music's script listed).
+    // canvas, the main camera's fitter, framing and chapter sky, and the music's script listed; then
+    // each piece's event hub, the level's start counter with its sound object, and the dots' own
+    // material).
     const struct
     {
         const char* frames;
@@ -128,7 +144,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
 // assets (a missing one logs an error or an exception).
 TEST_F(GamePlayerTest, LevelsWithASquareToCutStartWithoutAnErrorLine)
 {
-    for (const char* level : {"L01", "L02", "L03"})
+    for (const char* level : {"L01", "L02", "L03", "L04", "L05"})
     {
         const PlayerProcess run =
             RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-scene", level, "-frames", "30"});
@@ -169,16 +185,12 @@ TEST_F(GamePlayerTest, TheCutShowsItsLineThenPartsTheSquareOnScreenAndInTheMix)
                                              script,      "-frames", frames,   "-screenshot", picture};
         if (std::string(golden) == "game-cut")
             switches.insert(switches.end(), {"-audio-out", mixPath});
-        const PlayerProcess run = RunPlayerProcess(s_Bundle, switches);
-        ASSERT_EQ(run.status, 0) << run.text;
-        EXPECT_EQ(FailureLines(run.text), "") << run.text;
         std::vector<uint8_t> rgba;
-        int width = 0, height = 0;
-        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
-        ASSERT_EQ(width, 128);
-        ASSERT_EQ(height, 96);
+        DrawFrame(switches, picture, rgba);
+        if (HasFatalFailure())
+            return;
         // Drawn by this player and looked at: no outside reference exists for the whole picture.
-        EXPECT_EQ(golden::Compare(golden, rgba, width, height), "") << golden;
+        EXPECT_EQ(golden::Compare(golden, rgba, 128, 96), "") << golden;
     }
     const SceneMix mix = ReadSceneMix(mixPath, "game-cut-mix");
     ASSERT_EQ(mix.problems, "");
@@ -189,9 +201,91 @@ TEST_F(GamePlayerTest, TheCutShowsItsLineThenPartsTheSquareOnScreenAndInTheMix)
     EXPECT_EQ(mix.Loudness(4.5, 5.3), 0.0) << "and silence after it";
 }
 
+// The merging levels, cut by a scripted drag across their hanging square at 3 to 3.8 s and seen at
+// frame 240 (8 s), the pulse of the merge over. L04: the hanging 1/2 is cut in two, the free quarter
+// falls onto the 2/4 lying on the floor and they merge into "3/4" (the 4 still green from the merge's
+// pulse); the other quarter hangs on. L05: the whole square's falling half meets the 1/2 lying on the
+// floor, both vanish, and one merge effect (a pale yellow dot) shows where they met.
+// Both levels are in the second chapter: its sky, (0.5, 0.36, 0.7) at the top, fades to 65% of the
+// way to white at the bottom, linearly in the screen's height.
+struct MergeLevelRun
+{
+    const char* level;
+    const char* script;
+    const char* golden;
+    std::vector<FrameProbe> probes;
+};
+
+const std::vector<MergeLevelRun>& MergeLevelRuns()
+{
+    static const std::vector<MergeLevelRun> s_Runs = {
+        {"L04",
+         "game-merge.txt",
+         "game-merge",
+         {{"the merged piece's foot", 52, 12, {226, 122, 46}},
+          {"its 4, green from the merge", 64, 18, {0, 179, 0}},
+          {"its 3", 64, 28, {255, 255, 255}},
+          {"where the quarter fell, now the second chapter's sky", 64, 50, {167, 142, 202}},
+          {"the rope above the hanging quarter", 64, 80, {92, 64, 40}}}},
+        {"L05",
+         "game-cancel.txt",
+         "game-cancel",
+         {{"the merge effect", 87, 36, {255, 242, 140}},
+          {"where the half lay, now the sky", 66, 20, {193, 175, 218}},
+          {"the half left hanging", 87, 78, {238, 146, 70}}}},
+    };
+    return s_Runs;
+}
+
+std::string FixturePath(const char* name)
+{
+    return std::string(ENGINE_GLES_GOLDEN_DIR) + "/../Fixtures/" + name;
+}
+
+// Both cuts run cleanly and hash one state with 0 and 3 workers (the merge's wait, the cancel's
+// destruction and the effect made in the scripts, the falls in the 2D solver's jobs).
+TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOnEveryWorkerCount)
+{
+    // No published reference: this player's hashes after the cut and the merge, pinned to guard
+    // against change.
+    const struct
+    {
+        const char* level;
+        const char* script;
+        const char* hash;
+    } runs[] = {{"L04", "game-merge.txt", "6c24d6e975aad1c5"}, {"L05", "game-cancel.txt", "36c2b66eee03ff70"}};
+    for (const auto& expected : runs)
+    {
+        const std::string hash = OneHashOnEveryWorkerCount(
+            {"-screen", "128x96", "-scene", expected.level, "-frames", "240", "-input-script",
+             FixturePath(expected.script)},
+            [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
+        EXPECT_EQ(hash, expected.hash) << expected.level;
+    }
+}
+
+TEST_F(GamePlayerTest, TheMergingLevelsShowTheMergeAndTheCancelAsTheirGoldensShowOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    for (const MergeLevelRun& shot : MergeLevelRuns())
+    {
+        const std::string picture = s_Bundle + "/" + shot.golden + ".png";
+        std::vector<uint8_t> rgba;
+        DrawFrame({"-headless", "-screen", "128x96", "-scene", shot.level, "-input-script", FixturePath(shot.script),
+                   "-frames", "240", "-screenshot", picture},
+                  picture, rgba);
+        if (HasFatalFailure())
+            return;
+        ExpectFrameProbes(rgba, 128, shot.probes, shot.golden);
+        // Drawn by this player and looked at: no outside reference exists for the whole picture.
+        EXPECT_EQ(golden::Compare(shot.golden, rgba, 128, 96), "") << shot.golden;
+    }
+}
+
 // "L01" at 128 x 96: the camera shows 9.6 pixels a unit over the first chapter's sky, (0.36, 0.6,
 // 0.86) at the top fading to 65% of the way to white at the bottom, linearly in the screen's height;
-// the title "Halves" across the top. The pieces''
+// the title "Halves" across the top. The pieces'
 // texture is orange, (226, 122, 46) at its foot to (238, 146, 70) at its top; their digits are
 // white; the rope's line and the pieces' outlines are the rope texture's brown (92, 64, 40). Frame 90: the whole square
 // hangs under the hook showing "1", and the half triangle, slowed by its drag, is still on its way
@@ -220,20 +314,15 @@ TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
     for (const auto& shot : shots)
     {
         const std::string picture = s_Bundle + "/" + shot.golden + ".png";
-        const PlayerProcess run = RunPlayerProcess(
-            s_Bundle, {"-headless", "-screen", "128x96", "-frames", shot.frames, "-screenshot", picture});
-        ASSERT_EQ(run.status, 0) << run.text;
-        EXPECT_EQ(FailureLines(run.text), "") << run.text;
         std::vector<uint8_t> rgba;
-        int width = 0, height = 0;
-        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
-        ASSERT_EQ(width, 128);
-        ASSERT_EQ(height, 96);
+        DrawFrame({"-headless", "-screen", "128x96", "-frames", shot.frames, "-screenshot", picture}, picture, rgba);
+        if (HasFatalFailure())
+            return;
         std::vector<FrameProbe> probes(std::begin(hanging), std::end(hanging));
         probes.insert(probes.end(), shot.probes.begin(), shot.probes.end());
-        ExpectFrameProbes(rgba, width, probes, shot.golden);
+        ExpectFrameProbes(rgba, 128, probes, shot.golden);
         // Drawn by this player and looked at: no outside reference exists for the whole picture.
-        EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
+        EXPECT_EQ(golden::Compare(shot.golden, rgba, 128, 96), "") << shot.golden;
     }
 }
 

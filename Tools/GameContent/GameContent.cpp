@@ -10,6 +10,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/BusyLevel.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
@@ -48,6 +49,9 @@ bool WriteResources(const std::string& path)
     return AddTextAndRecordResources(file) && file.Write(path);
 }
 
+// Set while a bundle with the busy level is written: the writer's callback takes no argument.
+bool s_WithBusyLevel = false;
+
 bool WriteGameFiles(const std::string& data)
 {
     // The levels' and prefabs' scripts keep their stored fields, written through live instances.
@@ -57,18 +61,23 @@ bool WriteGameFiles(const std::string& data)
         PrintConsole("GameContentBuilder: no managed runtime for the stored fields\n");
         return false;
     }
+    // The busy level comes last, after L01 and the four flow levels.
     return WriteLevelL01(data + "/level0") && WriteGameSharedAssets(data) &&
-           WriteResources(data + "/resources.assets") && WriteFlowLevels(data);
+           WriteResources(data + "/resources.assets") && WriteFlowLevels(data) &&
+           (!s_WithBusyLevel || WriteBusyLevel(data + "/level5", "level5"));
 }
 } // namespace
 
-bool WriteGameContentBundle(const std::string& bundleFolder)
+bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel)
 {
+    s_WithBusyLevel = withBusyLevel;
     GameBundleDescription game;
     game.identifier = "com.orvix.game";
     game.displayName = "Orvix Game";
     game.scenes = {kGameFirstScenePath};
     AppendFlowScenes(game.scenes);
+    if (withBusyLevel)
+        game.scenes.push_back(kBusyScenePath);
     game.gameImage = kGameImage;
     game.scriptClasses = GameScriptClasses();
     game.uiScriptClasses = GameUIScriptClasses();

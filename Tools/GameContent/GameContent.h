@@ -5,9 +5,10 @@
 // "game/fractions", "game/profiles" and "game/shapes".
 #include <string>
 
-// Needs the classes registered and numbered and the manager type table filled. False (with the
-// reason printed) when a file could not be written.
-bool WriteGameContentBundle(const std::string& bundleFolder);
+// Needs the classes registered and numbered and the manager type table filled; withBusyLevel adds
+// the benchmark's "Busy" level (BusyLevel.h) last to the build list. False (with the reason printed)
+// when a file could not be written.
+bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel = false);
 
 // The first scene's path in the game's build list.
 extern const char kGameFirstScenePath[];

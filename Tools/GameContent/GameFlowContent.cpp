@@ -13,11 +13,13 @@
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameAuthoring.h"
 #include "Tools/GameContent/GameLooks.h"
+#include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GameMusic.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSky.h"
 #include "Tools/GameContent/GameTexts.h"
 #include "Tools/GameContent/GameTitleCanvas.h"
+#include "Tools/GameContent/OtherFileObject.h"
 
 using namespace DemoAuthoring;
 
@@ -25,6 +27,18 @@ namespace
 {
 const char* const kLaterLevels[] = {"L02", "L03", "L04", "L05"};
 const char kResourcesFile[] = "resources.assets";
+
+MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
+{
+    const int64_t script = GameScriptLocalIDOf(className);
+    return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
+}
+// What one level holds beyond the others: L05 the music.
+bool AddLevelExtras(DemoFile& file, const std::string& level)
+{
+    return level != "L05" || AddMusicObject(file, 2200);
+}
+} // namespace
 
 // An active game object at the origin with its transform and the behaviours, at local IDs from id:
 // the game object, its transform, then the behaviours in order. The behaviours join it without the
@@ -48,18 +62,6 @@ void AddFlowObject(DemoFile& file, const char* name, int64_t id, std::initialize
     gameObject->SetSelfActiveForLoading(true);
     file.Add(gameObject, id);
 }
-
-MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
-{
-    const int64_t script = GameScriptLocalIDOf(className);
-    return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
-}
-// What one level holds beyond the others: L05 the music.
-bool AddLevelExtras(DemoFile& file, const std::string& level)
-{
-    return level != "L05" || AddMusicObject(file, 2200);
-}
-} // namespace
 
 std::string GameLevelsDocument()
 {
@@ -142,7 +144,9 @@ bool WriteFlowLevels(const std::string& dataFolder)
         if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, kLaterLevels[i], 13))
             return false;
         AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
-        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
+        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddLevelEvents(file, sharedFile, 30) ||
+            !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
+            !AddMergeLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) || !AddLevelExtras(file, kLaterLevels[i]) ||
             !file.Write(dataFolder + "/" + levelName))
         {

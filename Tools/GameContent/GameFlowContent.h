@@ -4,9 +4,11 @@
 // catalogue, "Loading Overlay", "Popups"), and in every level the bootstrap that makes them when the
 // level is started on its own, and the scene flow. L02 to L05 hold a camera and these two.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+class MonoBehaviour;
 namespace DemoAuthoring
 {
 class DemoFile;
@@ -23,6 +25,11 @@ void AppendFlowScenes(std::vector<std::string>& scenes);
 // The three prefabs, into the shared assets being written (the level document from
 // "resources.assets"). Needs a stored-field session.
 bool AddFlowPrefabs(DemoAuthoring::DemoFile& sharedAssets);
+// An active game object at the origin with its transform and the behaviours, at local IDs from id:
+// the game object, its transform, then the behaviours in order. The behaviours join it without the
+// awakening an addition brings: they wake in the player.
+void AddFlowObject(DemoAuthoring::DemoFile& file, const char* name, int64_t id,
+                   std::initializer_list<MonoBehaviour*> behaviours);
 // The bootstrap and the scene flow, at local IDs from firstID to firstID + 9.
 bool AddLevelFlowObjects(DemoAuthoring::DemoFile& level, int32_t sharedFile, int64_t firstID);
 // "level1" to "level4" (L02 to L05) into the data folder.

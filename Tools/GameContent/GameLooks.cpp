@@ -23,7 +23,7 @@ namespace
 const int64_t kDigitTextureLocalID = 10, kFirstDigitSpriteLocalID = 11, kDigitAtlasLocalID = 22,
               kDigitMaterialLocalID = 23, kPieceTextureLocalID = 24, kPieceMaterialLocalID = 25,
               kRopeTextureLocalID = 26, kRopeMaterialLocalID = 27, kDotTextureLocalID = 28, kDotSpriteLocalID = 29,
-              kOutlineEdgeLocalID = 400, kOutlineCornerLocalID = 410;
+              kDotMaterialLocalID = 30, kOutlineEdgeLocalID = 400, kOutlineCornerLocalID = 410;
 // The outline: lines 0.08 wide in the rope's brown, and dots of a quarter unit at the corners,
 // over the piece and under its label.
 const float kOutlineWidth = 0.08f;
@@ -115,7 +115,7 @@ void AddOutlinePrefabs(DemoFile& file, GameLooks& looks, Sprite& dot)
     SpriteRenderer* corner = Produce<SpriteRenderer>();
     corner->SetDefaultValues();
     corner->SetMaterialCount(1);
-    corner->SetMaterialID(0, looks.digitMaterial->GetInstanceID());
+    corner->SetMaterialID(0, looks.dotMaterial->GetInstanceID());
     corner->SetSprite(dot.GetInstanceID());
     corner->SetColor(kOutlineColor);
     corner->SetSortingOrder(kOutlineSortingOrder);
@@ -162,15 +162,17 @@ bool MakeGameLooks(DemoFile& file, int32_t sharedFile, GameLooks& looks)
                                                         {dot, kDotSpriteLocalID}};
     for (int i = 0; i < kDigitCellCount; ++i)
         objects.push_back({looks.digits.sprites[size_t(i)], kFirstDigitSpriteLocalID + i});
-    if (looks.digits.texture != nullptr && pieceTexture != nullptr && ropeTexture != nullptr)
+    if (looks.digits.texture != nullptr && pieceTexture != nullptr && ropeTexture != nullptr && dotTexture != nullptr)
     {
+        looks.dotMaterial = MakeTexturedMaterial(file, "Sprites/Default", "Dot", *dotTexture);
         looks.digitMaterial = MakeTexturedMaterial(file, "Sprites/Default", "Digits", *looks.digits.texture);
         looks.pieceMaterial = MakeTexturedMaterial(file, "Unlit/Texture", "Piece", *pieceTexture);
         looks.ropeMaterial = MakeTexturedMaterial(file, "Sprites/Default", "Rope", *ropeTexture);
     }
     objects.insert(objects.end(), {{looks.digitMaterial, kDigitMaterialLocalID},
                                    {looks.pieceMaterial, kPieceMaterialLocalID},
-                                   {looks.ropeMaterial, kRopeMaterialLocalID}});
+                                   {looks.ropeMaterial, kRopeMaterialLocalID},
+                                   {looks.dotMaterial, kDotMaterialLocalID}});
     bool complete = true;
     for (const auto& [object, localID] : objects)
     {
@@ -201,5 +203,5 @@ bool MakeGameLooks(DemoFile& file, int32_t sharedFile, GameLooks& looks)
     }
     else
         PrintConsole("GameContentBuilder: the pieces' looks could not all be made\n");
-    return complete && MakeCutLooks(file, sharedFile, *dot, *looks.digitMaterial, looks.cut);
+    return complete && MakeCutLooks(file, sharedFile, *dot, *looks.dotMaterial, looks.cut);
 }

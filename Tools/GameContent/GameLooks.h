@@ -26,6 +26,10 @@ struct GameLooks
     Material* digitMaterial = nullptr;
     Material* pieceMaterial = nullptr;
     Material* ropeMaterial = nullptr;
+    // The dot's own "Sprites/Default" material: a sprite of another texture drawn with the digits'
+    // material was found drawn with the texture of the digits next to it (or they with its), so no
+    // two textures share one sprite material here.
+    Material* dotMaterial = nullptr;
     GameObject* outlineEdgePrefab = nullptr;
     GameObject* outlineCornerPrefab = nullptr;
     // The corners' dot, which the cut's markers draw too.

@@ -27,6 +27,7 @@
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLooks.h"
+#include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSounds.h"
 
@@ -174,6 +175,7 @@ GameObject* AddPieceObject(DemoFile& file, const GameLooks& looks, const PieceSe
     piece->shape = shape;
     piece->spec->numerator = setup.numerator;
     piece->spec->denominator = setup.denominator;
+    piece->spec->kind = setup.kind;
     piece->spec->wholeAsDigit = true;
     std::vector<std::pair<Orvix::Component*, int64_t>> components = {
         {transform, firstID + 1}, {filter, firstID + 2},         {renderer, firstID + 3},      {collider, firstID + 4},
@@ -189,6 +191,12 @@ GameObject* AddPieceObject(DemoFile& file, const GameLooks& looks, const PieceSe
     for (const auto& [component, localID] : cutter)
         s_FileReferences->AddMade(*component, localID);
     components.insert(components.end(), cutter.begin(), cutter.end());
+    const auto contact = MakePieceContactBehaviours(file, setup, *shape, firstID + 40);
+    if (contact.empty())
+        return nullptr;
+    for (const auto& [component, localID] : contact)
+        s_FileReferences->AddMade(*component, localID);
+    components.insert(components.end(), contact.begin(), contact.end());
     WriteObject(file, *gameObject, firstID, components);
     return gameObject;
 }
@@ -247,7 +255,8 @@ bool WriteGameSharedAssets(const std::string& dataFolder)
         int64_t clipID, settingsID;
     } sounds[] = {{"cut", CutSound(), 40, kCutSoundLocalID},
                   {"drag", DragSound(), 41, kDragSoundLocalID},
-                  {"merge", MergeSound(), 42, kMergeSoundLocalID}};
+                  {"merge", MergeSound(), 42, kMergeSoundLocalID},
+                  {"restart", RestartSound(), kRestartClipLocalID, kRestartSoundLocalID}};
     std::vector<uint8_t> resource;
     for (const auto& sound : sounds)
     {
@@ -262,7 +271,8 @@ bool WriteGameSharedAssets(const std::string& dataFolder)
             return false;
     }
     const PieceSetup whole = {"Piece", Vector3f::zero, "square", 1, 1};
-    if (AddPieceObject(file, looks, whole, kPiecePrefabLocalID) == nullptr || !AddRopeLinkPrefab(file))
+    if (AddPieceObject(file, looks, whole, kPiecePrefabLocalID) == nullptr || !AddRopeLinkPrefab(file) ||
+        !AddMergeEffectPrefab(file, looks))
     {
         PrintConsole("GameContentBuilder: the prefabs could not be made\n");
         return false;

@@ -16,6 +16,15 @@ namespace DemoAuthoring
 class DemoFile;
 }
 
+// What a piece does when it touches another: nothing of its own, merge with a piece of the same
+// denominator (a PieceBehaviour), or cancel amounts with the absorbing piece it meets (a MergingPiece).
+enum class PieceContact
+{
+    None,
+    Absorbing,
+    Cancelling,
+};
+
 struct PieceSetup
 {
     const char* name;
@@ -30,19 +39,29 @@ struct PieceSetup
     float linearDrag = 0.0f;
     float gravityScale = 1.0f;
     CutterSetup cutter = CutterSetup();
+    PieceContact contact = PieceContact::None;
+    // An absorbing piece that leaves its contacts to the other side's handler (a cut's halves keep
+    // it, so they never take each other back).
+    bool ignoreContacts = false;
+    // Cancelling pieces: the prefab made where they meet.
+    GameObject* mergeEffect = nullptr;
+    // The piece kind, which names the fractions it snaps to.
+    int32_t kind = 0;
 };
 
-// The piece's game object, written with its components at local IDs firstID to firstID + 39 (its
-// label's renderers among them); null when a script's instance could not be made.
+// The piece's game object, written with its components at local IDs firstID to firstID + 41 (its
+// label's renderers among them, its event hub and contact behaviour last); null when a script's
+// instance could not be made.
 GameObject* AddPieceObject(DemoAuthoring::DemoFile& file, const GameLooks& looks, const PieceSetup& setup,
                            int64_t firstID);
 
 // The shared assets' local IDs that levels refer to.
 const int64_t kPiecePrefabLocalID = 100, kRopeLinkPrefabLocalID = 200, kCutSoundLocalID = 300, kDragSoundLocalID = 310,
-              kMergeSoundLocalID = 320;
+              kMergeSoundLocalID = 320, kRestartSoundLocalID = 330, kRestartClipLocalID = 43, kMergeEffectLocalID = 340;
 
 // "sharedassets0.assets" with its "sharedassets0.resource" (the clips' WAVs): the looks, the piece
 // prefab "Piece" (a whole square), the link prefab "Rope Link" (a body, a spring joint and a
-// RopeLine) and the sound settings "Cut Sound", "Drag Sound" and "Merge Sound". Needs a stored-field
+// RopeLine), the "Merge Effect" and the sound settings "Cut Sound", "Drag Sound", "Merge Sound" and
+// "Restart Sound" (whose clip the levels' start counters play). Needs a stored-field
 // session. False (said why) when a file could not be written.
 bool WriteGameSharedAssets(const std::string& dataFolder);

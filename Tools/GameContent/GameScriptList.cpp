@@ -21,7 +21,9 @@ const std::vector<std::string>& GameScriptClasses()
         // Every level's main camera.
         "ViewportFitter", "CameraFraming",
         // L05's music.
-        "PersistentSound"};
+        "PersistentSound",
+        // Contacts and events: every piece's hub, the merging and cancelling pieces, each level's counter.
+        "EventHub", "PieceBehaviour", "MergingPiece", "CountingEventHub"};
     return s_Classes;
 }
 

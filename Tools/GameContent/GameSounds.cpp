@@ -61,7 +61,10 @@ std::vector<float> DragSound()
     return samples;
 }
 
-std::vector<float> MergeSound()
+namespace
+{
+// 0.4 s of two bell tones, the second 0.1 s after the first.
+std::vector<float> TwoBells(double firstHertz, double secondHertz)
 {
     const int frames = Frames(0.4);
     std::vector<float> samples(size_t(frames), 0.0f);
@@ -70,7 +73,18 @@ std::vector<float> MergeSound()
         const double t = double(i) / kGameSoundRate;
         // Faded over the last 20 ms, so the clip ends without a click.
         const double tail = std::fmin(1.0, (0.4 - t) / 0.02);
-        samples[size_t(i)] = float(tail * (0.4 * Bell(t, 0.0, 523.25, 9.0) + 0.4 * Bell(t, 0.1, 783.99, 9.0)));
+        samples[size_t(i)] = float(tail * (0.4 * Bell(t, 0.0, firstHertz, 9.0) + 0.4 * Bell(t, 0.1, secondHertz, 9.0)));
     }
     return samples;
+}
+} // namespace
+
+std::vector<float> MergeSound()
+{
+    return TwoBells(523.25, 783.99);
+}
+
+std::vector<float> RestartSound()
+{
+    return TwoBells(783.99, 523.25);
 }

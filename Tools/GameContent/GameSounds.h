@@ -11,3 +11,5 @@ std::vector<float> CutSound();
 std::vector<float> DragSound();
 // A merge: 0.4 s of two bell tones a fifth apart (523 and 784 Hz), the second 0.1 s later.
 std::vector<float> MergeSound();
+// A restart: the merge's two tones the other way, falling a fifth (784 then 523 Hz).
+std::vector<float> RestartSound();

@@ -13,6 +13,7 @@
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLooks.h"
+#include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSky.h"
@@ -36,6 +37,7 @@ const int32_t kTriangleEdgeSeed = 3;
 // The floor's top lies at y = -4.
 const Vector3f kFloorPosition(0.0f, -4.5f, 0.0f);
 const float kFloorWidth = 14.0f, kFloorHeight = 1.0f, kHookSide = 0.4f;
+const int64_t kFrameLocalID = 20, kRopeLocalID = 60;
 
 template <class T> T* WrapperOf(Object& object)
 {
@@ -80,9 +82,35 @@ GameObject* AddBlock(DemoFile& file, Shader& unlit, const char* name, Mesh& mesh
                          firstID, {{&extra, firstID + 5}});
 }
 
-// The rope from the hook's centre to the middle of the square's top edge, its links made from the
-// shared link prefab and drawn with the rope material.
-bool AddRope(DemoFile& file, int32_t sharedFile, const GameLooks& looks, GameObject& hook, GameObject& square)
+} // namespace
+
+GameObject* AddHook(DemoFile& file, Shader& unlit, const Vector3f& position, int64_t firstID)
+{
+    // The hook holds still: a static body.
+    Rigidbody2D* hookBody = Produce<Rigidbody2D>();
+    hookBody->SetDefaultValues();
+    hookBody->SetBodyType(kRigidbodyTypeStatic);
+    return AddBlock(file, unlit, "Hook", *MakeRectangleMesh("Hook", kHookSide, kHookSide), position, *hookBody,
+                    firstID);
+}
+
+GameObject* AddFloor(DemoFile& file, Shader& unlit, float width, const Vector3f& position, int64_t firstID)
+{
+    BoxCollider2D* floorBox = Produce<BoxCollider2D>();
+    floorBox->SetDefaultValues();
+    floorBox->SetSize(Vector2f(width, kFloorHeight));
+    return AddBlock(file, unlit, "Floor", *MakeRectangleMesh("Floor", width, kFloorHeight), position, *floorBox,
+                    firstID);
+}
+
+GameObject* AddHookAndFloor(DemoFile& file, Shader& unlit, const Vector3f& hookPosition, int64_t firstID)
+{
+    GameObject* hook = AddHook(file, unlit, hookPosition, firstID);
+    return AddFloor(file, unlit, kFloorWidth, kFloorPosition, firstID + 20) != nullptr ? hook : nullptr;
+}
+
+bool AddRope(DemoFile& file, int32_t sharedFile, const GameLooks& looks, GameObject& hook, GameObject& held,
+             const OrvixEngine::Vector2& anchor, int64_t firstID, float segmentsPerUnit)
 {
     GameObject* linkPrefab = Produce<GameObject>();
     linkPrefab->SetDefaultValues();
@@ -94,16 +122,17 @@ bool AddRope(DemoFile& file, int32_t sharedFile, const GameLooks& looks, GameObj
         return false;
     rope->bodyA = WrapperOf<OrvixEngine::GameObject>(hook);
     rope->anchorA = OrvixEngine::Vector2{0.0f, 0.0f};
-    rope->bodyB = WrapperOf<OrvixEngine::GameObject>(square);
-    rope->anchorB = kSquareTop;
+    rope->bodyB = WrapperOf<OrvixEngine::GameObject>(held);
+    rope->anchorB = anchor;
+    if (segmentsPerUnit > 0.0f)
+        rope->segmentsPerUnit = segmentsPerUnit;
     rope->linkPrefab = WrapperOf<OrvixEngine::GameObject>(*linkPrefab);
     rope->lineMaterial = WrapperOf<OrvixEngine::Material>(*looks.ropeMaterial);
     Transform* transform = nullptr;
     GameObject* gameObject = MakeSceneObject("Rope", Vector3f::zero, Vector3f::one, *behaviour, transform);
-    AddMadeObjects(file, {{behaviour, 62}, {transform, 61}, {gameObject, 60}});
+    AddMadeObjects(file, {{behaviour, firstID + 2}, {transform, firstID + 1}, {gameObject, firstID}});
     return true;
 }
-} // namespace
 
 bool WriteLevelL01(const std::string& path)
 {
@@ -118,29 +147,21 @@ bool WriteLevelL01(const std::string& path)
         return false;
     file.KeepUntilWritten(unlit);
 
-    // The hook holds still: a static body.
-    Rigidbody2D* hookBody = Produce<Rigidbody2D>();
-    hookBody->SetDefaultValues();
-    hookBody->SetBodyType(kRigidbodyTypeStatic);
-    GameObject* hook =
-        AddBlock(file, *unlit, "Hook", *MakeRectangleMesh("Hook", kHookSide, kHookSide), kHookPosition, *hookBody, 20);
-    BoxCollider2D* floorBox = Produce<BoxCollider2D>();
-    floorBox->SetDefaultValues();
-    floorBox->SetSize(Vector2f(kFloorWidth, kFloorHeight));
-    AddBlock(file, *unlit, "Floor", *MakeRectangleMesh("Floor", kFloorWidth, kFloorHeight), kFloorPosition, *floorBox,
-             40);
+    GameObject* hook = AddHookAndFloor(file, *unlit, kHookPosition, kFrameLocalID);
 
     const PieceSetup square = {"Whole Square", kSquarePosition, "square", 1, 1};
     GameObject* hanging = AddPieceObject(file, looks, square, 1000);
     const PieceSetup triangle = {"Half Triangle", kTrianglePosition, "triangle",   1, 2, true,
                                  "zigzag",        kTriangleEdgeSeed, kTriangleDrag};
     GameObject* falling = AddPieceObject(file, looks, triangle, 1100);
-    if (hanging == nullptr || falling == nullptr || !AddRope(file, sharedFile, looks, *hook, *hanging))
+    if (hanging == nullptr || falling == nullptr ||
+        !AddRope(file, sharedFile, looks, *hook, *hanging, kSquareTop, kRopeLocalID))
     {
         PrintConsole("GameContentBuilder: the level's pieces or rope could not be made\n");
         return false;
     }
-    if (!AddLevelFlowObjects(file, sharedFile, 2000) || !AddTitleCanvas(file, sharedFile, "L01", 2100))
+    if (!AddLevelFlowObjects(file, sharedFile, 2000) || !AddTitleCanvas(file, sharedFile, "L01", 2100) ||
+        !AddLevelEvents(file, sharedFile, 2300))
         return false;
     return file.Write(path);
 }

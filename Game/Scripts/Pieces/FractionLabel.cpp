@@ -334,7 +334,7 @@ void FractionLabel::Pulse(Color color)
                                               Text(TweenKeys::kMagnitude),  ManagedBox(Vector3{1.2f, 1.2f, 0.0f}),
                                               Text(TweenKeys::kStartDelay), ManagedBox(kPulseDelay),
                                               Text(TweenKeys::kDuration),   ManagedBox(kPulseTime),
-                                              Text(TweenKeys::kRepeat),     ManagedBox(int32_t(0))};
+                                              Text(TweenKeys::kRepeat),     ManagedBox(TweenRepeat::None)};
         std::copy(std::begin(scaleValues), std::end(scaleValues), scaleArguments->Elements());
         TweenEngine::StartTweenA(target, TweenEngine::BuildArgumentTable(scaleArguments));
         ManagedArray<KestromObject*>* colorArguments = ManagedArray<KestromObject*>::New(12);

@@ -4,15 +4,33 @@
 
 #include "Game/Scripts/Actions/ComponentCondition.h"
 #include "Game/Scripts/Actions/FractionCondition.h"
-#include "Game/Scripts/Tests/GameWorld.h"
+#include "Game/Scripts/Pieces/MergingPiece.h"
+#include "Game/Scripts/Tests/PieceWorld.h"
 #include "Game/Scripts/Tests/TestAction.h"
+#include "Runtime/Mono/ManagedApi/Physics2DModule/Collision2D.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
+
+namespace oe = OrvixEngine;
 
 namespace
 {
-class ActionConditionTest : public GameWorld
+// The collision's other collider, found by its instance ID; bodies are never found.
+oe::Collider2D* s_OtherCollider = nullptr;
+oe::Collider2D* ColliderFromID(int32_t id)
+{
+    return id != 0 ? s_OtherCollider : nullptr;
+}
+oe::Rigidbody2D* NoBodyFromID(int32_t)
+{
+    return nullptr;
+}
+
+class ActionConditionTest : public PieceWorld
 {
 protected:
     static EventArgs* ValueArgs(float v)
@@ -85,6 +103,47 @@ TEST_F(ActionConditionTest, ComponentConditionNeedsACollisionOnlyWhenItNamesACla
     PutEventArg(notACollision, EventArgKeys::kCollision, ManagedBox<float>(1.0f));
     EXPECT_EQ(CatchRaised([&] { ActionCondition::Check(condition, notACollision); }).className,
               "NullReferenceException");
+}
+
+TEST_F(ActionConditionTest, ComponentConditionAsksTheCollisionsOtherObjectForTheClassOrABase)
+{
+    const InternalCallEntry calls[] = {
+        InternalCallOf("OrvixEngine.Physics2D::GetColliderFromInstanceID", &ColliderFromID),
+        InternalCallOf("OrvixEngine.Physics2D::GetRigidbodyFromInstanceID", &NoBodyFromID),
+    };
+    RegisterInternalCallTable(calls);
+    InternalCallSlot::ForgetAllResolved();
+    oe::GameObject* other = NewObject("other");
+    s_OtherCollider = m_Fakes->Add<oe::Collider2D>(other);
+    // Inactive, so the piece does not start: only its class is asked for.
+    other->SetActive(false);
+    other->AddComponent<MergingPiece>();
+    auto* collision = static_cast<oe::Collision2D*>(KestromAllocateObject(oe::Collision2D::ManagedClass()));
+    collision->m_ColliderID = 1;
+    EventArgs* args = NewEventArgs();
+    PutEventArg(args, EventArgKeys::kCollision, collision);
+
+    const struct
+    {
+        const char* componentName;
+        bool passes;
+    } cases[] = {
+        {"MergingPiece", true},
+        // A base class names the component too.
+        {"PiecePhysics", true},
+        {"MonoBehaviour", true},
+        // A sibling class or a derived one does not.
+        {"PieceBehaviour", false},
+        {"SoundingPiece", false},
+        {"mergingpiece", false},
+    };
+    auto* condition = OrvixEngine::ScriptableObject::CreateInstance<ComponentCondition>();
+    for (const auto& c : cases)
+    {
+        condition->componentName = KestromStringFromUTF8(c.componentName);
+        EXPECT_EQ(ActionCondition::Check(condition, args), c.passes) << c.componentName;
+    }
+    s_OtherCollider = nullptr;
 }
 
 TEST_F(ActionConditionTest, TheConditionFollowsTheKind)

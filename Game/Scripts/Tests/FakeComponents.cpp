@@ -553,6 +553,15 @@ oe::Material* GetOwnMaterial(oe::Renderer* self)
         KestromThrowCorlib("MissingMethodException", "OrvixEngine.Renderer::get_material");
     return static_cast<oe::Material*>(materials[0]);
 }
+// Materials: one colour for every colour property.
+void SetMaterialColor(oe::Material* self, int32_t, oe::Color* color)
+{
+    s_Fakes[self].color = *color;
+}
+void GetMaterialColor(oe::Material* self, int32_t, oe::Color* color)
+{
+    *color = s_Fakes[self].color;
+}
 int32_t PropertyToID(KestromString*)
 {
     return 1;
@@ -660,6 +669,8 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.Renderer::get_material", &GetOwnMaterial),
         InternalCallOf("OrvixEngine.Shader::PropertyToID", &PropertyToID),
         InternalCallOf("OrvixEngine.Material::INTERNAL_CALL_SetTextureScaleImpl", &SetTextureScale),
+        InternalCallOf("OrvixEngine.Material::INTERNAL_CALL_SetColorImpl", &SetMaterialColor),
+        InternalCallOf("OrvixEngine.Material::INTERNAL_CALL_GetColorImpl", &GetMaterialColor),
         InternalCallOf("OrvixEngine.Camera::get_main", &GetMainCamera),
         InternalCallOf("OrvixEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint", &ScreenToWorld),
     };

@@ -28,7 +28,7 @@ struct FakeRecord
     OrvixEngine::Mesh* mesh = nullptr;
     // Polygon colliders: their paths.
     std::vector<std::vector<OrvixEngine::Vector2>> paths;
-    // Line renderers: their points. Sprite renderers: their colour.
+    // Line renderers: their points. Sprite renderers and materials: their colour.
     std::vector<OrvixEngine::Vector3> positions;
     OrvixEngine::Color color{0, 0, 0, 0};
     // Renderers: their world bounds; sprites: their local bounds.

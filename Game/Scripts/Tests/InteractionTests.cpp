@@ -1,19 +1,74 @@
-// The small interaction behaviours: the tiled line's repeat and points, the one-shot push, and the
-// marks that keep made objects out of saves.
+// The small interaction behaviours: the tiled line's repeat and points, the one-shot push, the marks
+// that keep made objects out of saves, the area probe's question, and the service that cannot be made.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "Game/Scripts/Pieces/AreaProbe.h"
+#include "Game/Scripts/Pieces/GameErrors.h"
 #include "Game/Scripts/Pieces/HelperObjects.h"
 #include "Game/Scripts/Pieces/ImpulseOnce.h"
 #include "Game/Scripts/Pieces/TiledLine.h"
+#include "Game/Scripts/Pieces/UnavailableService.h"
 #include "Game/Scripts/Tests/PieceWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+#include "Runtime/Mono/ManagedApi/Physics2DModule/Collider2D.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "StandIns/Kestrom/KestromReflection.h"
 
 namespace oe = OrvixEngine;
 
 namespace
 {
+// The physics queries the probe asks, answered from the test's colliders.
+struct ProbeStandIn
+{
+    oe::Bounds bounds{};
+    std::vector<oe::Collider2D*> overlapping;
+    oe::Vector2 queriedA{0, 0}, queriedB{0, 0};
+} s_Probe;
+
+void ProbeBounds(oe::Collider2D*, oe::Bounds* bounds)
+{
+    *bounds = s_Probe.bounds;
+}
+ManagedArray<oe::Collider2D*>* ProbeOverlap(oe::Vector2* a, oe::Vector2* b, void*)
+{
+    s_Probe.queriedA = *a;
+    s_Probe.queriedB = *b;
+    auto* found = ManagedArray<oe::Collider2D*>::New(s_Probe.overlapping.size());
+    for (size_t i = 0; i < s_Probe.overlapping.size(); ++i)
+        found->Elements()[i] = s_Probe.overlapping[i];
+    return found;
+}
+bool ProbeHitsTriggers()
+{
+    return false;
+}
+
 class InteractionTest : public PieceWorld
 {
+protected:
+    void SetUp() override
+    {
+        PieceWorld::SetUp();
+        s_Probe = ProbeStandIn{};
+        const InternalCallEntry calls[] = {
+            InternalCallOf("OrvixEngine.Collider2D::INTERNAL_get_bounds", &ProbeBounds),
+            InternalCallOf("OrvixEngine.Physics2D::INTERNAL_CALL_Internal_OverlapAreaAll", &ProbeOverlap),
+            InternalCallOf("OrvixEngine.Physics2D::get_queriesHitTriggers", &ProbeHitsTriggers),
+        };
+        RegisterInternalCallTable(calls);
+        InternalCallSlot::ForgetAllResolved();
+    }
+    // A collider on an object of that name, among those the query finds.
+    void NewOverlapping(const char* name)
+    {
+        s_Probe.overlapping.push_back(m_Fakes->Add<oe::Collider2D>(NewObject(name)));
+    }
 };
 
 TEST_F(InteractionTest, TiledLinesRepeatOncePerWholeSegmentAndAtLeastTwice)
@@ -73,5 +128,67 @@ TEST_F(InteractionTest, UnsavedMarksAddToTheFlagsAndReachChildrenWhenAsked)
     HelperObjects::MarkUnsavedTree(root);
     EXPECT_EQ(child->get_hideFlags(), 20);
     EXPECT_EQ(grandchild->get_hideFlags(), 20);
+}
+
+TEST_F(InteractionTest, TheAreaProbeIsClearAndFindsPiecesOrBlocksByName)
+{
+    oe::GameObject* object = NewObject("probe");
+    auto* sprite = m_Fakes->Add<oe::SpriteRenderer>(object);
+    m_Fakes->Add<oe::Collider2D>(object);
+    FakeComponents::Of(sprite).color = {1, 1, 1, 1};
+    // Centre (1, 2), half sizes (0.5, 1.5).
+    s_Probe.bounds = {{1, 2, 0}, {0.5f, 1.5f, 0}};
+    object->SetActive(false);
+    auto* probe = object->AddComponent<AreaProbe>();
+    object->SetActive(true);
+    const oe::Color clear = FakeComponents::Of(sprite).color;
+    EXPECT_EQ(clear.r + clear.g + clear.b + clear.a, 0.0f) << "fully clear";
+    EXPECT_EQ(probe->areaMin.x, 0.5f);
+    EXPECT_EQ(probe->areaMin.y, 0.5f);
+    EXPECT_EQ(probe->areaMax.x, 1.5f);
+    EXPECT_EQ(probe->areaMax.y, 3.5f);
+
+    const struct
+    {
+        std::vector<const char*> names;
+        bool occupied;
+    } cases[] = {
+        {{}, false},
+        {{"Floor"}, false},
+        // Names are compared lower-cased, anywhere in the name, and one match is enough.
+        {{"Floor", "Quarter Piece"}, true},
+        {{"STONE BLOCK"}, true},
+        {{"blockade"}, true},
+        {{"pie ce", "blo"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        s_Probe.overlapping.clear();
+        for (const char* name : c.names)
+            NewOverlapping(name);
+        EXPECT_EQ(probe->IsOccupied(), c.occupied) << (c.names.empty() ? "nothing" : c.names.back());
+        EXPECT_EQ(s_Probe.queriedA.x, 0.5f);
+        EXPECT_EQ(s_Probe.queriedB.y, 3.5f);
+    }
+}
+
+TEST_F(InteractionTest, TheUnavailableServiceAndTheGameErrorsRaiseWhatTheySay)
+{
+    const RaisedException made = CatchRaised([] { UnavailableService::New(); });
+    EXPECT_EQ(made.className, "Exception");
+    EXPECT_EQ(made.message, UnavailableService::kMessage);
+    // Made by the runtime through its constructor, as managed code would, it fails the same way.
+    const RaisedException constructed = CatchRaised(
+        []
+        {
+            const KestromMethod* constructor = KestromFindConstructor(UnavailableService::ManagedClass(), {});
+            ASSERT_NE(constructor, nullptr);
+            KestromInvokeConstructor(constructor, nullptr);
+        });
+    EXPECT_EQ(constructed.className, "Exception");
+    EXPECT_EQ(constructed.message, UnavailableService::kMessage);
+    // The game's second error is one of the game's exceptions; the first is the class library's kind.
+    EXPECT_EQ(GameErrorB::ManagedClass()->parent, GameException::ManagedClass());
+    EXPECT_NE(GameErrorA::ManagedClass()->parent, GameException::ManagedClass());
 }
 } // namespace

@@ -15,6 +15,8 @@
 #include "Game/Scripts/Tests/PieceWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Physics2DModule/Collider2D.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace oe = OrvixEngine;
@@ -25,6 +27,13 @@ const char* const kQuarters = R"(<fractions><default name="default"/>
 <set name="default"><entries><fraction numerator="1" denominator="4"/><fraction numerator="2" denominator="4"/>
 <fraction numerator="3" denominator="4"/><fraction numerator="1" denominator="2"/></entries></set>
 </fractions>)";
+
+// Tags as the test gives them: objects named "unblocker..." carry the unblocking tag.
+KestromString* TagByName(oe::GameObject* object)
+{
+    const bool unblocker = KestromStringToUTF8(object->get_name()).rfind("unblocker", 0) == 0;
+    return KestromStringFromUTF8(unblocker ? PieceBehaviour::kUnblockTag : "Untagged");
+}
 
 class PieceContactTest : public PieceWorld
 {
@@ -280,5 +289,38 @@ TEST_F(PieceContactTest, CuttersAreLockedThroughAMergeAndACutInProgressBlocksIt)
     // The absorbing piece's cutter is free again; the absorbed one went locked.
     EXPECT_FALSE(cutters[0]->IsLocked());
     EXPECT_EQ(AmountText(a), "3/4");
+}
+
+TEST_F(PieceContactTest, AContactWithTheUnblockingTagOnlyClearsTheBlockWhenAsked)
+{
+    const InternalCallEntry calls[] = {InternalCallOf("OrvixEngine.GameObject::get_tag", &TagByName)};
+    RegisterInternalCallTable(calls);
+    InternalCallSlot::ForgetAllResolved();
+    const struct
+    {
+        bool unblockOnTag;
+        const char* other;
+        bool blockedAfter, merges;
+    } cases[] = {
+        // The tag clears the block and nothing more: the tagged partner is not merged with.
+        {true, "unblocker", false, false},
+        // Not asked to: the tag means nothing and the contact goes on to the merge.
+        {false, "unblocker", true, true},
+        {true, "plain", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        auto* piece = NewPiece<PieceBehaviour>("piece", 2, 4);
+        auto* other = NewPiece<PieceBehaviour>(c.other, 1, 4);
+        piece->unblockOnTag = c.unblockOnTag;
+        piece->pairBlocked = true;
+        RunFrame();
+        piece->Contact(other->get_gameObject());
+        EXPECT_EQ(piece->pairBlocked, c.blockedAfter) << c.other << " " << c.unblockOnTag;
+        EXPECT_EQ(other->ignoreContacts, c.merges) << c.other << " " << c.unblockOnTag;
+        oe::Object::Destroy(piece->get_gameObject());
+        oe::Object::Destroy(other->get_gameObject());
+        RunFrame();
+    }
 }
 } // namespace

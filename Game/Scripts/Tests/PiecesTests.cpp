@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Scripts/Amounts/FractionTable.h"
 #include "Game/Scripts/Pieces/CutInterfaces.h"
 #include "Game/Scripts/Pieces/FractionLabel.h"
@@ -285,6 +286,24 @@ TEST_F(PiecesTest, FixedScaleHideAndShow)
     const oe::Color shown = FakeComponents::Of(parts.bar).color;
     EXPECT_EQ(shown.r, kWhite.r);
     EXPECT_EQ(shown.a, kWhite.a);
+}
+
+TEST_F(PiecesTest, APulseTweensTheDenominatorDigitsOnly)
+{
+    FractionPiece* piece = NewPiece("piece", 1, 2);
+    LabelParts parts = NewLabel(piece);
+    for (oe::SpriteRenderer* digit :
+         {parts.numerator[0], parts.numerator[1], parts.denominator[0], parts.denominator[1]})
+        FakeComponents::Of(digit).materials = {FakeComponents::NewMaterial()};
+    parts.label->Show();
+    parts.label->Pulse(oe::Color{1, 0, 0, 1});
+    auto* tween = parts.denominator[0]->get_gameObject()->GetComponent<TweenEngine>();
+    ASSERT_NE(tween, nullptr);
+    EXPECT_EQ(parts.numerator[0]->get_gameObject()->GetComponent<TweenEngine>(), nullptr);
+    // Waking, the tween reads its table: the repeat option must be the tween engine's own value, as
+    // a plain number is taken for a float by the engine and refused.
+    const RaisedException raised = CatchRaised([&] { tween->Awake(); });
+    EXPECT_EQ(raised.className, "") << raised.message;
 }
 
 TEST(PieceSpecTest, KindNames)

@@ -16,7 +16,10 @@ TEST(GameSoundsTest, EachSoundHasItsLengthStaysInRangeAndFadesOut)
         const char* name;
         std::vector<float> samples;
         double seconds;
-    } sounds[] = {{"cut", CutSound(), 0.12}, {"drag", DragSound(), 0.25}, {"merge", MergeSound(), 0.4}};
+    } sounds[] = {{"cut", CutSound(), 0.12},
+                  {"drag", DragSound(), 0.25},
+                  {"merge", MergeSound(), 0.4},
+                  {"restart", RestartSound(), 0.4}};
     for (const auto& sound : sounds)
     {
         EXPECT_EQ(sound.samples.size(), size_t(std::lround(sound.seconds * kGameSoundRate))) << sound.name;
