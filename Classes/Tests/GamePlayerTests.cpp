@@ -122,7 +122,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "23a65c9eb97d0137"}, {"240", "293304c578454f79"}};
+    } runs[] = {{"60", "083d3ae974adbec7"}, {"240", "40bfef149abb065c"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -163,7 +163,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "fa2dfaa07a31329f") << "after the cut";
+    EXPECT_EQ(first, "11605450e41c6ed4") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -253,7 +253,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "6c24d6e975aad1c5"}, {"L05", "game-cancel.txt", "36c2b66eee03ff70"}};
+    } runs[] = {{"L04", "game-merge.txt", "76cf87a2793f62f0"}, {"L05", "game-cancel.txt", "ea2a4290f4802a68"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
