@@ -2,6 +2,8 @@
 
 #include "Managed/UI/Controls/Tests/ControlsWorld.h"
 
+#include <cstdio>
+
 #include "Managed/UI/UIImage.h"
 #include "Modules/UI/Bindings/CanvasBindings.h"
 #include "Modules/UI/CanvasGroup.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 
 namespace UITest
 {
@@ -34,6 +37,48 @@ KestromClass* ControlQuad::ManagedClass()
     return s_Class;
 }
 
+KestromClass* ControlListener::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<ControlListener>(UIImage(), "UITest", "ControlListener", nullptr)
+            .Field<&ControlListener::m_DisableOnClick>("m_DisableOnClick")
+            .Method<&ControlListener::OnClick>("OnClick")
+            .Method<&ControlListener::OnBool>("OnBool")
+            .Method<&ControlListener::OnFloat>("OnFloat")
+            .Done();
+    return s_Class;
+}
+
+ControlListener* ControlListener::New()
+{
+    return static_cast<ControlListener*>(KestromAllocateObject(ManagedClass()));
+}
+
+std::vector<std::string>& ControlListener::Heard()
+{
+    static std::vector<std::string> s_Heard;
+    return s_Heard;
+}
+
+void ControlListener::OnClick()
+{
+    Heard().push_back("click");
+    if (m_DisableOnClick != nullptr)
+        m_DisableOnClick->set_interactable(false);
+}
+
+void ControlListener::OnBool(bool value)
+{
+    Heard().push_back(value ? "bool:1" : "bool:0");
+}
+
+void ControlListener::OnFloat(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "float:%g", double(value));
+    Heard().push_back(text);
+}
+
 ControlsWorld::ControlsWorld() : GraphicWorld(&RegisterControlsClasses) {}
 
 void ControlsWorld::SetUp()
@@ -48,6 +93,7 @@ void ControlsWorld::SetUp()
     RegisterCanvasInternalCalls();
     RegisterCanvasStandIns(NewGameObject("Stand-in natives"));
     m_Clock.Start(kFrameTime);
+    ControlListener::Heard().clear();
 }
 
 void ControlsWorld::TearDown()

@@ -1,6 +1,9 @@
 #pragma once
 // Tests: the graphics' test world with the canvas module's native canvas groups (and their calls)
 // and an event system, for the controls: each control over a quad graphic with a renderer stand-in.
+#include <string>
+#include <vector>
+
 #include "Managed/UI/Controls/Selectable.h"
 #include "Managed/UI/EventSystems/EventSystem.h"
 #include "Managed/UI/Graphics/MaskableGraphic.h"
@@ -24,6 +27,19 @@ using OrvixEngine::EventSystems::PointerEventInfo;
 struct ControlQuad : MaskableGraphic
 {
     static KestromClass* ManagedClass();
+};
+
+// Hears the controls' events: "click", "bool:1", "float:0.25" lines in order. A click disables
+// m_DisableOnClick when it is set.
+struct ControlListener : KestromObject
+{
+    Selectable* m_DisableOnClick;
+    static KestromClass* ManagedClass();
+    static ControlListener* New();
+    static std::vector<std::string>& Heard();
+    void OnClick();
+    void OnBool(bool value);
+    void OnFloat(float value);
 };
 
 class ControlsWorld : public GraphicWorld
