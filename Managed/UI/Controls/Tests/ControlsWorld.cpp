@@ -3,6 +3,7 @@
 #include "Managed/UI/Controls/Tests/ControlsWorld.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Managed/UI/UIImage.h"
 #include "Modules/UI/Bindings/CanvasBindings.h"
@@ -33,6 +34,9 @@ KestromClass* ControlQuad::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<ControlQuad>(UIImage(), "UITest", "ControlQuad", ManagedClassOf<MaskableGraphic>())
+            .Field<&ControlQuad::m_AlphaFades>("m_AlphaFades")
+            .Method<&ControlQuad::FadeAlphaTo>("FadeAlphaTo", kKestromMethodVirtual)
+            .Overriding()
             .Done();
     return s_Class;
 }
@@ -42,6 +46,7 @@ KestromClass* ControlListener::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<ControlListener>(UIImage(), "UITest", "ControlListener", nullptr)
             .Field<&ControlListener::m_DisableOnClick>("m_DisableOnClick")
+            .Field<&ControlListener::m_Tag>("m_Tag")
             .Method<&ControlListener::OnClick>("OnClick")
             .Method<&ControlListener::OnBool>("OnBool")
             .Method<&ControlListener::OnFloat>("OnFloat")
@@ -60,23 +65,31 @@ std::vector<std::string>& ControlListener::Heard()
     return s_Heard;
 }
 
+namespace
+{
+std::string Tagged(int32_t tag, const std::string& line)
+{
+    return tag == 0 ? line : std::to_string(tag) + ":" + line;
+}
+} // namespace
+
 void ControlListener::OnClick()
 {
-    Heard().push_back("click");
+    Heard().push_back(Tagged(m_Tag, "click"));
     if (m_DisableOnClick != nullptr)
         m_DisableOnClick->set_interactable(false);
 }
 
 void ControlListener::OnBool(bool value)
 {
-    Heard().push_back(value ? "bool:1" : "bool:0");
+    Heard().push_back(Tagged(m_Tag, value ? "bool:1" : "bool:0"));
 }
 
 void ControlListener::OnFloat(float value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "float:%g", double(value));
-    Heard().push_back(text);
+    Heard().push_back(Tagged(m_Tag, text));
 }
 
 ControlsWorld::ControlsWorld() : GraphicWorld(&RegisterControlsClasses) {}
