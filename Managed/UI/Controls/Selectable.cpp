@@ -501,6 +501,11 @@ void Selectable::Select()
 
 bool Selectable::IsInteractableVirtual()
 {
+    // The search asks every candidate: where the class keeps the base's query, it is answered here
+    // rather than through the runtime's invocation, which boxes the result.
+    KestromMethod* declared = ManagedDeclaredMethod<&Selectable::IsInteractable>();
+    if (RuntimeObjectGetVirtualMethod(this, declared) == declared)
+        return IsInteractable();
     return ManagedVirtualOf<&Selectable::IsInteractable>(this);
 }
 
