@@ -23,10 +23,13 @@ namespace UITest
 namespace
 {
 const float kFrameTime = 1.0f / 30.0f;
+void (*s_RegisterMoreControlsClasses)() = nullptr;
 
 void RegisterControlsClasses()
 {
     RegisterCanvasGroupClass();
+    if (s_RegisterMoreControlsClasses != nullptr)
+        s_RegisterMoreControlsClasses();
 }
 } // namespace
 
@@ -92,7 +95,10 @@ void ControlListener::OnFloat(float value)
     Heard().push_back(Tagged(m_Tag, text));
 }
 
-ControlsWorld::ControlsWorld() : GraphicWorld(&RegisterControlsClasses) {}
+ControlsWorld::ControlsWorld(void (*registerMoreClasses)()) : GraphicWorld(&RegisterControlsClasses)
+{
+    s_RegisterMoreControlsClasses = registerMoreClasses;
+}
 
 void ControlsWorld::SetUp()
 {

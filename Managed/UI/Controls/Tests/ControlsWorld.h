@@ -53,7 +53,8 @@ struct ControlListener : KestromObject
 class ControlsWorld : public GraphicWorld
 {
 protected:
-    ControlsWorld();
+    // More native classes (a fixture's own) register after the world's.
+    explicit ControlsWorld(void (*registerMoreClasses)() = nullptr);
     void SetUp() override;
     void TearDown() override;
 
