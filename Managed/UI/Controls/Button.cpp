@@ -83,8 +83,7 @@ void Button::Activate()
 
 void Button::OnPointerClick(PointerEventInfo* eventData)
 {
-    if (eventData == nullptr)
-        KestromThrowCorlib("NullReferenceException", nullptr);
+    RequireEventData(eventData);
     if (eventData->m_Button != PointerButton::Left)
         return;
     Activate();

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedVirtualMember.h"
 #include "Runtime/Mono/ManagedApi/UIModule/Canvas.h"
+#include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
 namespace OrvixEngine::UI
@@ -448,8 +449,15 @@ void Selectable::OnCanvasGroupChanged()
     }
 }
 
+void Selectable::RequireEventData(KestromObject* eventData)
+{
+    if (eventData == nullptr)
+        KestromThrowCorlib("NullReferenceException", nullptr);
+}
+
 void Selectable::OnPointerDown(PointerEventInfo* eventData)
 {
+    RequireEventData(eventData);
     if (eventData->m_Button != PointerButton::Left)
         return;
     EventSystem* current = EventSystem::get_current();
@@ -461,6 +469,7 @@ void Selectable::OnPointerDown(PointerEventInfo* eventData)
 
 void Selectable::OnPointerUp(PointerEventInfo* eventData)
 {
+    RequireEventData(eventData);
     if (eventData->m_Button != PointerButton::Left)
         return;
     m_PointerDown = false;

@@ -157,6 +157,8 @@ struct Selectable : EventSystems::UIComponentBehaviour
     void ClearStateInstantlyVirtual();
 
 protected:
+    // Event data the handlers read: null raises the null-reference exception, as a managed read would.
+    static void RequireEventData(KestromObject* eventData);
     void ComputeSelectionState(EventSystems::UIEventData* eventData);
     void EvaluateAndTransition(EventSystems::UIEventData* eventData);
     void RefreshVisualState(bool instant);

@@ -102,6 +102,7 @@ Vector3 Selectable::PointOnRectEdge(RectTransform* rect, Vector2 direction)
 
 void Selectable::OnMove(MoveEventInfo* eventData)
 {
+    RequireEventData(eventData);
     switch (eventData->m_MoveDirection)
     {
     case MoveDirection::Right:

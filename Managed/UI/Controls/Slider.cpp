@@ -310,6 +310,7 @@ void Slider::DragTo(PointerEventInfo* eventData, Camera* camera)
 
 bool Slider::CanDrag(PointerEventInfo* eventData)
 {
+    RequireEventData(eventData);
     return IsActiveVirtual() && IsInteractableVirtual() && eventData->m_Button == PointerButton::Left;
 }
 
@@ -340,11 +341,13 @@ void Slider::OnDrag(PointerEventInfo* eventData)
 
 void Slider::OnInitializePotentialDrag(PointerEventInfo* eventData)
 {
+    RequireEventData(eventData);
     eventData->m_ApplyDragThreshold = false;
 }
 
 void Slider::OnMove(MoveEventInfo* eventData)
 {
+    RequireEventData(eventData);
     if (!IsActiveVirtual() || !IsInteractableVirtual())
     {
         Selectable::OnMove(eventData);

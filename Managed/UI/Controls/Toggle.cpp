@@ -143,6 +143,7 @@ void Toggle::ToggleNow()
 
 void Toggle::OnPointerClick(PointerEventInfo* eventData)
 {
+    RequireEventData(eventData);
     if (eventData->m_Button == PointerButton::Left)
         ToggleNow();
 }

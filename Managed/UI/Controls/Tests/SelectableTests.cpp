@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Slider.h"
 #include "Managed/UI/Controls/Tests/ControlsWorld.h"
+#include "Managed/UI/Controls/Toggle.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
 
 namespace UITest
 {
@@ -322,6 +327,30 @@ TEST_F(SelectableTest, EnablingListsInOrderAndDisablingClearsTheFlags)
     EXPECT_FALSE(b->get_isPointerInside());
     EXPECT_EQ(all->Count(), 1);
     EXPECT_TRUE(Near(RendererColor(b), Color{1.0f, 1.0f, 1.0f, 1.0f})) << "the normal look, instantly";
+}
+TEST_F(SelectableTest, NullEventDataRaisesTheNullReferenceException)
+{
+    Selectable* control = NewControl<Selectable>("Control", {0.0f, 0.0f});
+    auto* button = NewControl<OrvixEngine::UI::Button>("Button", {50.0f, 0.0f});
+    auto* toggle = NewControl<OrvixEngine::UI::Toggle>("Toggle", {100.0f, 0.0f});
+    auto* slider = NewControl<OrvixEngine::UI::Slider>("Slider", {150.0f, 0.0f});
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"pointer down", [&] { control->OnPointerDown(nullptr); }},
+        {"pointer up", [&] { control->OnPointerUp(nullptr); }},
+        {"move", [&] { control->OnMove(nullptr); }},
+        {"button click", [&] { button->OnPointerClick(nullptr); }},
+        {"toggle click", [&] { toggle->OnPointerClick(nullptr); }},
+        {"slider press", [&] { slider->OnPointerDown(nullptr); }},
+        {"slider drag", [&] { slider->OnDrag(nullptr); }},
+        {"slider move", [&] { slider->OnMove(nullptr); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CatchRaised(c.call).className, "NullReferenceException") << c.what;
+    EXPECT_FALSE(control->IsHighlighted(nullptr)) << "a null record is no pointer event";
 }
 } // namespace
 } // namespace UITest
