@@ -53,7 +53,7 @@ KestromClass* Button::ManagedClass()
     static KestromClass* s_Class = []
     {
         ManagedClassDefinition<Button> definition(DeclaredClass());
-        return definition.Field<&Button::m_OnClick>("m_OnClick", kKestromFieldPrivate)
+        return definition.Field<&Button::m_OnClick>("m_OnClick")
             .Method<&Button::Construct>(".ctor")
             .Method<&Button::get_onClick>("get_onClick")
             .Method<&Button::set_onClick>("set_onClick")

@@ -43,9 +43,9 @@ KestromClass* SpriteState::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<SpriteState>(UIImage(), "OrvixEngine.UI", "SpriteState", nullptr, kKestromClassValueType)
-            .Field<&SpriteState::m_HighlightedSprite>("m_HighlightedSprite", kKestromFieldPrivate)
-            .Field<&SpriteState::m_PressedSprite>("m_PressedSprite", kKestromFieldPrivate)
-            .Field<&SpriteState::m_DisabledSprite>("m_DisabledSprite", kKestromFieldPrivate)
+            .Field<&SpriteState::m_HighlightedSprite>("m_HighlightedSprite")
+            .Field<&SpriteState::m_PressedSprite>("m_PressedSprite")
+            .Field<&SpriteState::m_DisabledSprite>("m_DisabledSprite")
             .Method<&SpriteState::get_highlightedSprite>("get_highlightedSprite")
             .Method<&SpriteState::set_highlightedSprite>("set_highlightedSprite")
             .Method<&SpriteState::get_pressedSprite>("get_pressedSprite")
@@ -73,17 +73,16 @@ KestromClass* Selectable::DeclaredClass()
 KestromClass* Selectable::ManagedClass()
 {
     constexpr uint32_t kVirtual = kKestromMethodVirtual;
-    constexpr uint32_t kPrivate = kKestromFieldPrivate;
     static KestromClass* s_Class = []
     {
         ManagedClassDefinition<Selectable> definition(DeclaredClass());
-        definition.Field<&Selectable::m_Navigation>("m_Navigation", kPrivate)
-            .Field<&Selectable::m_Transition>("m_Transition", kPrivate)
-            .Field<&Selectable::m_Colors>("m_Colors", kPrivate)
-            .Field<&Selectable::m_SpriteState>("m_SpriteState", kPrivate)
-            .Field<&Selectable::m_AnimationTriggers>("m_AnimationTriggers", kPrivate)
-            .Field<&Selectable::m_Interactable>("m_Interactable", kPrivate)
-            .Field<&Selectable::m_TargetGraphic>("m_TargetGraphic", kPrivate)
+        definition.Field<&Selectable::m_Navigation>("m_Navigation")
+            .Field<&Selectable::m_Transition>("m_Transition")
+            .Field<&Selectable::m_Colors>("m_Colors")
+            .Field<&Selectable::m_SpriteState>("m_SpriteState")
+            .Field<&Selectable::m_AnimationTriggers>("m_AnimationTriggers")
+            .Field<&Selectable::m_Interactable>("m_Interactable")
+            .Field<&Selectable::m_TargetGraphic>("m_TargetGraphic")
             .Field<&Selectable::m_CanvasGroupsAllowInteraction>("m_CanvasGroupsAllowInteraction",
                                                                 kControlFieldNotStored)
             .Field<&Selectable::m_SelectionState>("m_SelectionState", kControlFieldNotStored)

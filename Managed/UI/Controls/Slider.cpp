@@ -61,18 +61,17 @@ KestromClass* Slider::DeclaredClass()
 KestromClass* Slider::ManagedClass()
 {
     constexpr uint32_t kVirtual = kKestromMethodVirtual;
-    constexpr uint32_t kPrivate = kKestromFieldPrivate;
     static KestromClass* s_Class = []
     {
         ManagedClassDefinition<Slider> definition(DeclaredClass());
-        return definition.Field<&Slider::m_FillRect>("m_FillRect", kPrivate)
-            .Field<&Slider::m_HandleRect>("m_HandleRect", kPrivate)
-            .Field<&Slider::m_Direction>("m_Direction", kPrivate)
-            .Field<&Slider::m_MinValue>("m_MinValue", kPrivate)
-            .Field<&Slider::m_MaxValue>("m_MaxValue", kPrivate)
-            .Field<&Slider::m_WholeNumbers>("m_WholeNumbers", kPrivate)
-            .Field<&Slider::m_Value>("m_Value", kPrivate)
-            .Field<&Slider::m_OnValueChanged>("m_OnValueChanged", kPrivate)
+        return definition.Field<&Slider::m_FillRect>("m_FillRect")
+            .Field<&Slider::m_HandleRect>("m_HandleRect")
+            .Field<&Slider::m_Direction>("m_Direction")
+            .Field<&Slider::m_MinValue>("m_MinValue")
+            .Field<&Slider::m_MaxValue>("m_MaxValue")
+            .Field<&Slider::m_WholeNumbers>("m_WholeNumbers")
+            .Field<&Slider::m_Value>("m_Value")
+            .Field<&Slider::m_OnValueChanged>("m_OnValueChanged")
             .Field<&Slider::m_FillImage>("m_FillImage", kControlFieldNotStored)
             .Field<&Slider::m_FillTransform>("m_FillTransform", kControlFieldNotStored)
             .Field<&Slider::m_FillParentRect>("m_FillContainerRect", kControlFieldNotStored)

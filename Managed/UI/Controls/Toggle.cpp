@@ -54,11 +54,11 @@ KestromClass* Toggle::ManagedClass()
     static KestromClass* s_Class = []
     {
         ManagedClassDefinition<Toggle> definition(DeclaredClass());
-        return definition.Field<&Toggle::m_ToggleTransition>("m_ToggleTransition", kKestromFieldPrivate)
-            .Field<&Toggle::m_OnGraphic>("m_OnGraphic", kKestromFieldPrivate)
-            .Field<&Toggle::m_Group>("m_Group", kKestromFieldPrivate)
-            .Field<&Toggle::m_OnValueChanged>("m_OnValueChanged", kKestromFieldPrivate)
-            .Field<&Toggle::m_IsOn>("m_IsOn", kKestromFieldPrivate)
+        return definition.Field<&Toggle::m_ToggleTransition>("m_ToggleTransition")
+            .Field<&Toggle::m_OnGraphic>("m_OnGraphic")
+            .Field<&Toggle::m_Group>("m_Group")
+            .Field<&Toggle::m_OnValueChanged>("m_OnValueChanged")
+            .Field<&Toggle::m_IsOn>("m_IsOn")
             .Method<&Toggle::Construct>(".ctor")
             .Method<&Toggle::get_group>("get_group")
             .Method<&Toggle::set_group>("set_group")

@@ -32,7 +32,7 @@ KestromClass* ToggleGroup::ManagedClass()
     static KestromClass* s_Class = []
     {
         ManagedClassDefinition<ToggleGroup> definition(DeclaredClass());
-        return definition.Field<&ToggleGroup::m_AllowSwitchOff>("m_AllowSwitchOff", kKestromFieldPrivate)
+        return definition.Field<&ToggleGroup::m_AllowSwitchOff>("m_AllowSwitchOff")
             .Field<&ToggleGroup::m_Toggles>("m_Toggles", kControlFieldNotStored)
             .Method<&ToggleGroup::Construct>(".ctor")
             .Method<&ToggleGroup::get_allowSwitchOff>("get_allowSwitchOff")
