@@ -737,7 +737,7 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 //   TheMotesGlintAlongThePentagonsEdgesAsTheirRatePulses).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
 // the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's raw
-// image: 34 draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
+// image and its controls (off this screen, in two more draws): 36 draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
 // in each camera, and so are the sparks, their trails and the motes, which have materials of their
 // own). The same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
@@ -815,7 +815,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 34 draw calls, 34 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 36 draw calls, 36 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -824,7 +824,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 34 draw calls, 34 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 36 draw calls, 36 batches\n"), std::string::npos) << serial.text;
 }
 
 // The sparks are first drawn with 89 frames and burst upward; by the 110th they have fallen back
@@ -845,7 +845,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
     std::vector<uint8_t> before;
     RunOutput beforeOutput;
     ASSERT_TRUE(ScreenshotOf64x64("sparks-before", "88", before, beforeOutput, " -frame-stats")) << beforeOutput.text;
-    EXPECT_NE(beforeOutput.text.find("frame stats: 30 draw calls, 30 batches\n"), std::string::npos)
+    EXPECT_NE(beforeOutput.text.find("frame stats: 32 draw calls, 32 batches\n"), std::string::npos)
         << beforeOutput.text;
     for (const char* workers : {"3", "0"})
     {
@@ -854,7 +854,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(
             ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 36 draw calls, 34 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 38 draw calls, 36 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         // The ground's top left of the disc glows orange: red high, blue low.
         const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
@@ -865,7 +865,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(ScreenshotOf64x64("sparks-trails", "96", trails, output,
                                       std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 36 draw calls, 34 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 38 draw calls, 36 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         EXPECT_EQ(golden::Compare("sparks-trails", trails, 64, 64), "") << workers << " workers: " << output.text;
     }
@@ -969,8 +969,85 @@ TEST_F(PlayerExecutableTest, TheCanvasDrawsTheClippedCheckerAndATapHidesIt)
 
     ASSERT_TRUE(ScreenshotOf64x64("ui-raw-image-tapped", "150", rgba, output, " -input-script " + script))
         << output.text;
-    ExpectPixelProbes(rgba, {{"image: hidden by the tap", 6, 46, 49, 77, 121},
-                             {"image: hidden by the tap", 9, 50, 49, 77, 121}});
+    ExpectPixelProbes(
+        rgba, {{"image: hidden by the tap", 6, 46, 49, 77, 121}, {"image: hidden by the tap", 9, 50, 49, 77, 121}});
+}
+
+// The canvas's controls, outside the middle 64 x 64 pixels, on a 160 x 90 screen: "Button" (a
+// nine-patch panel, "Tap") is tapped at 4.0 s, and its stored click sets "Label" to "Tapped"; "Toggle"
+// (on, its checkmark shown) is tapped at 4.5 s: the checkmark fades and its value hides "Badge"; the
+// "Slider"'s knob (at 0.25 of its 30-pixel slide area) is dragged to three quarters over 5.0 to 5.3 s,
+// and its value becomes "Fill"'s amount. Frames 150, 165 and 180 are compared with their goldens;
+// the probes' colours are the scene's own: the screen's clear colour where the badge was, the
+// toggle's panel fill (226, 230, 236) tinted 245/255 while it is the selection and plain once the
+// slider is, the slider's track (140, 153, 173) and its white knob. The run's state hash is one
+// value on 0, 1 and 4 job workers.
+TEST_F(PlayerExecutableTest, TheCanvasControlsAnswerTapsAndADrag)
+{
+    const std::string script = s_Bundle + "/controls.script";
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 24 33\n4.1 touch-up 1 24 33\n"
+                                      "4.5 touch-down 2 136 15\n4.6 touch-up 2 136 15\n"
+                                      "5.0 touch-down 3 128.5 65\n5.1 touch-move 3 133.5 65\n"
+                                      "5.2 touch-move 3 138.5 65\n5.3 touch-move 3 143.5 65\n"
+                                      "5.35 touch-up 3 143.5 65\n"));
+    std::string first;
+    for (const char* workers : {"0", "1", "4"})
+    {
+        const RunOutput output = Player(std::string("-headless -screen 160x90 -force-gfx-null -state-hash ") +
+                                        "-frames 180 -input-script " + script + " -job-worker-count " + workers);
+        EXPECT_EQ(output.status, 0) << output.text;
+        if (first.empty())
+            first = HashOf(output);
+        EXPECT_FALSE(first.empty()) << output.text;
+        EXPECT_EQ(HashOf(output), first) << workers << " workers\n" << output.text;
+    }
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    struct Probe
+    {
+        const char* what;
+        int x, y; // from the lower left
+        int r, g, b;
+    };
+    const struct
+    {
+        const char* golden;
+        const char* frames;
+        std::vector<Probe> probes;
+    } shots[] = {
+        {"ui-button",
+         "150",
+         {{"badge: hidden by the toggle", 136, 53, 49, 77, 121},
+          {"toggle: no checkmark, highlighted as the selection", 136, 75, 217, 221, 227},
+          {"slider: track where the knob will go", 143, 25, 140, 153, 173},
+          {"slider: knob at a quarter", 128, 25, 255, 255, 255}}},
+        {"ui-toggle", "165", {}},
+        {"ui-slider",
+         "180",
+         {{"slider: knob at three quarters", 143, 25, 255, 255, 255},
+          {"toggle: plain once the slider is the selection", 136, 75, 226, 230, 236}}},
+    };
+    for (const auto& shot : shots)
+    {
+        const std::string path = s_Bundle + "/" + shot.golden + ".png";
+        std::remove(path.c_str());
+        const RunOutput output = Player(std::string("-headless -screen 160x90 -frames ") + shot.frames +
+                                        " -screenshot " + path + " -input-script " + script);
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_EQ(output.status, 0) << output.text;
+        ASSERT_TRUE(golden::ReadPNG(path, rgba, width, height)) << path;
+        ASSERT_EQ(width, 160);
+        ASSERT_EQ(height, 90);
+        for (const Probe& probe : shot.probes)
+        {
+            const uint8_t* pixel = &rgba[4 * (size_t(probe.y) * 160 + size_t(probe.x))];
+            EXPECT_NEAR(pixel[0], probe.r, 2) << shot.frames << ": " << probe.what;
+            EXPECT_NEAR(pixel[1], probe.g, 2) << shot.frames << ": " << probe.what;
+            EXPECT_NEAR(pixel[2], probe.b, 2) << shot.frames << ": " << probe.what;
+        }
+        EXPECT_EQ(golden::Compare(shot.golden, rgba, 160, 90), "") << output.text;
+    }
 }
 
 // The spinner's legacy animation ("Spin", 1 s, looping) turns it once a second about z and bobs it

@@ -68,23 +68,6 @@ Texture2D* MakeCheckerTexture()
     return texture;
 }
 
-GameObject* MakeRectChild(const char* name, UI::RectTransform& parent, UI::RectTransform*& rect, Vector2f position,
-                          Vector2f size)
-{
-    GameObject* child = Produce<GameObject>();
-    child->SetDefaultValues();
-    child->SetName(name);
-    child->SetSelfActiveForLoading(true);
-    rect = Produce<UI::RectTransform>();
-    rect->SetDefaultValues();
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    child->AddComponentInternal(rect);
-    rect->SetParentInternal(&parent);
-    parent.GetChildrenInternal().push_back(rect);
-    return child;
-}
-
 // One click entry whose stored listener calls the image's set_enabled with false.
 void DescribeImageTrigger(MonoBehaviour& trigger, MonoBehaviour& image)
 {
@@ -104,6 +87,23 @@ void DescribeImageTrigger(MonoBehaviour& trigger, MonoBehaviour& image)
     instance->get_triggers()->Add(entry);
 }
 } // namespace
+
+GameObject* MakeRectChild(const char* name, UI::RectTransform& parent, UI::RectTransform*& rect, Vector2f position,
+                          Vector2f size)
+{
+    GameObject* child = Produce<GameObject>();
+    child->SetDefaultValues();
+    child->SetName(name);
+    child->SetSelfActiveForLoading(true);
+    rect = Produce<UI::RectTransform>();
+    rect->SetDefaultValues();
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    child->AddComponentInternal(rect);
+    rect->SetParentInternal(&parent);
+    parent.GetChildrenInternal().push_back(rect);
+    return child;
+}
 
 void AddCanvasScriptAssets(DemoFile& file)
 {

@@ -3,6 +3,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoBlink.h"
 #include "Tools/DemoDataBuilder/DemoCanvasUI.h"
+#include "Tools/DemoDataBuilder/DemoControls.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
 #include "Tools/DemoDataBuilder/DemoMotes.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
@@ -262,6 +263,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     ListEventSystemScripts(manager, assetsFile);
     ListCanvasScripts(manager, assetsFile);
     ListUIPartScripts(manager, assetsFile);
+    ListControlScripts(manager, assetsFile);
     ListTweenScripts(manager, assetsFile);
 }
 
@@ -374,6 +376,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddEventSystemScriptAssets(file);
     AddCanvasScriptAssets(file);
     AddUIPartScriptAssets(file);
+    AddControlScriptAssets(file);
     AddTweenScriptAssets(file);
     return file.Write(path);
 }
@@ -568,10 +571,9 @@ typedef std::vector<std::pair<Orvix::Component*, int64_t>> ExtraComponents;
 
 // `later`: components listed and referenced now, written by the caller once they are complete.
 // `child`: a transform, known to the file's references, listed among the new transform's children.
-MeshObjectParts AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color,
-                         const Vector3f& position, const PieceIDs& ids, Shader& unlitColor,
-                         const ExtraComponents& extras = {}, const ExtraComponents& later = {},
-                         Transform* child = nullptr)
+MeshObjectParts AddPiece(DemoFile& file, const char* name, Mesh* mesh, const ColorRGBA& color, const Vector3f& position,
+                         const PieceIDs& ids, Shader& unlitColor, const ExtraComponents& extras = {},
+                         const ExtraComponents& later = {}, Transform* child = nullptr)
 {
     MeshObjectParts parts;
     GameObject* gameObject = MakeMeshObject(name, mesh, unlitColor, color, position, Vector3f::one, parts);
@@ -1184,7 +1186,7 @@ GameObject* MakeCanvasChild(const char* name, UI::RectTransform& canvasRect, UI:
     return child;
 }
 
-void AddFirstSceneCanvas(DemoFile& file)
+void AddFirstSceneCanvas(DemoFile& file, const UISprites& sprites)
 {
     const int64_t kCanvasObjectID = 7600, kCanvasRectID = 7601, kCanvasID = 7602;
     UI::RectTransform* canvasRect = nullptr;
@@ -1193,6 +1195,8 @@ void AddFirstSceneCanvas(DemoFile& file)
     std::vector<std::pair<Object*, int64_t>> objects = {
         {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
     int64_t id = 7606;
+    GameObject* label = nullptr;
+    UI::RectTransform* labelRect = nullptr;
     for (const char* name : {"Label"})
     {
         UI::RectTransform* rect = nullptr;
@@ -1201,11 +1205,14 @@ void AddFirstSceneCanvas(DemoFile& file)
         objects.insert(objects.begin(), {{renderer, id + 2}, {rect, id + 1}});
         objects.push_back({child, id});
         id += 3;
+        label = child;
+        labelRect = rect;
     }
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
     AddCanvasRaycaster(file, *canvasObject);
     AddClippedRawImage(file, *canvasRect);
+    AddCanvasControls(file, *canvasRect, sprites, AddLabelText(file, *label, *labelRect));
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
@@ -1368,8 +1375,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneLight(file);
     AddFirstSceneRopeLine(file);
     AddFirstSceneSprites(file);
-    AddFirstSceneCanvas(file);
-    AddUISprites(file);
+    AddFirstSceneCanvas(file, AddUISprites(file));
     AddFirstSceneTargets(file);
     AddEventSystemObject(file);
     SetFirstSceneSourceClips(file, sources);

@@ -6,6 +6,7 @@
 
 class GameObject;
 class MonoManager;
+class Sprite;
 
 namespace DemoAuthoring
 {
@@ -21,6 +22,14 @@ void ListUIPartScripts(MonoManager& manager, int32_t assetsFile);
 // the 64 x 64 screen they would shrink to a seventh; it joins with the children laid out in the
 // reference's units.
 void AddCanvasScaler(DemoFile& file, GameObject& canvas);
-// The texture and its four sprites, at 100 pixels per unit (the canvas's reference).
-void AddUISprites(DemoFile& file);
+// The texture and its four sprites, at 100 pixels per unit (the canvas's reference); the sprites
+// for the canvas's graphics (null when the texture could not be made).
+struct UISprites
+{
+    Sprite* panel = nullptr;
+    Sprite* knob = nullptr;
+    Sprite* checkmark = nullptr;
+    Sprite* white = nullptr;
+};
+UISprites AddUISprites(DemoFile& file);
 } // namespace DemoAuthoring
