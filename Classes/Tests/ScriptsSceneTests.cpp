@@ -389,7 +389,7 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // more plugin scripts, the label, the debug overlay, the jingle, the snapshot, the scene-start reporter,
     // the UI package's image and scripts, the tweens scene in the build list and the plugins' and web
     // images).
-    EXPECT_EQ(first, "PENDING");
+    EXPECT_EQ(first, "06629f8472b20f27");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

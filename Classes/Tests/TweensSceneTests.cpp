@@ -212,6 +212,6 @@ TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
     // global managers' script list with the UI graphics scripts, the camera's antialiasing and the JSON
     // self-check's display, the global managers' script list with the scripts scene's flasher, the
     // showcase's looped source and its listener, then the screen fade, Runner's flash and the follower).
-    EXPECT_EQ(first, "PENDING");
+    EXPECT_EQ(first, "4b92aaf4ff4838b8");
 }
 } // namespace
