@@ -117,7 +117,8 @@ void AspectRatioFitter::UpdateRect()
         rect->set_anchorMin(Vector2{0.0f, 0.0f});
         rect->set_anchorMax(Vector2{1.0f, 1.0f});
         rect->set_anchoredPosition(Vector2{0.0f, 0.0f});
-        rect->set_sizeDelta(Vector2{0.0f, 0.0f});
+        // Straight to the final size delta: a passing (0, 0) would be a size change of its own,
+        // whose notification runs this rule again.
         rect->set_sizeDelta(deriveHeight ? Vector2{0.0f, SizeDeltaFor(derived, 1)}
                                          : Vector2{SizeDeltaFor(derived, 0), 0.0f});
         break;
