@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Managed/UI/Controls/Scrollbar.h"
 #include "Managed/UI/Core/CanvasRebuildRegistry.h"
 #include "Managed/UI/EventSystems/UIComponentBehaviour.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
@@ -46,10 +47,8 @@ struct ScrollRect : EventSystems::UIComponentBehaviour
     float m_DecelerationRate;
     float m_ScrollSensitivity;
     RectTransform* m_Viewport;
-    // The bars' components: shown, hidden and given room here; their values follow the content once
-    // the scrollbar control is in the package.
-    Component* m_HorizontalScrollbar;
-    Component* m_VerticalScrollbar;
+    Scrollbar* m_HorizontalScrollbar;
+    Scrollbar* m_VerticalScrollbar;
     ScrollbarVisibility m_HorizontalScrollbarVisibility;
     ScrollbarVisibility m_VerticalScrollbarVisibility;
     float m_HorizontalScrollbarSpacing;
@@ -103,10 +102,10 @@ struct ScrollRect : EventSystems::UIComponentBehaviour
     // ScrollRectLayout.cpp: setters that refresh the cached layout data.
     RectTransform* get_viewport() { return m_Viewport; }
     void set_viewport(RectTransform* value);
-    Component* get_horizontalScrollbar() { return m_HorizontalScrollbar; }
-    void set_horizontalScrollbar(Component* value);
-    Component* get_verticalScrollbar() { return m_VerticalScrollbar; }
-    void set_verticalScrollbar(Component* value);
+    Scrollbar* get_horizontalScrollbar() { return m_HorizontalScrollbar; }
+    void set_horizontalScrollbar(Scrollbar* value);
+    Scrollbar* get_verticalScrollbar() { return m_VerticalScrollbar; }
+    void set_verticalScrollbar(Scrollbar* value);
     ScrollbarVisibility get_horizontalScrollbarVisibility() { return m_HorizontalScrollbarVisibility; }
     void set_horizontalScrollbarVisibility(ScrollbarVisibility value);
     ScrollbarVisibility get_verticalScrollbarVisibility() { return m_VerticalScrollbarVisibility; }
@@ -124,6 +123,9 @@ struct ScrollRect : EventSystems::UIComponentBehaviour
     void set_horizontalNormalizedPosition(float value);
     float get_verticalNormalizedPosition();
     void set_verticalNormalizedPosition(float value);
+    // The listeners on the bars' value events.
+    void OnHorizontalScrollbarValue(float value) { set_horizontalNormalizedPosition(value); }
+    void OnVerticalScrollbarValue(float value) { set_verticalNormalizedPosition(value); }
     void StopMovement() { m_Velocity = Vector2{0.0f, 0.0f}; }
 
     // Overridable: every internal move goes through these.
@@ -169,7 +171,7 @@ struct ScrollRect : EventSystems::UIComponentBehaviour
     bool VerticalScrollingNeeded();
     void UpdateScrollbarVisibility();
     static void UpdateOneScrollbarVisibility(bool scrollingNeeded, bool axisEnabled, ScrollbarVisibility visibility,
-                                             Component* scrollbar);
+                                             Scrollbar* scrollbar);
     void UpdateScrollbarLayout();
     void UpdateScrollbars(Vector2 offset);
     void UpdatePrevData();
@@ -179,6 +181,7 @@ struct ScrollRect : EventSystems::UIComponentBehaviour
 
 private:
     void MeasureViewAndContent();
+    void ListenToBar(Scrollbar* bar, bool horizontal, bool listen);
 };
 } // namespace OrvixEngine::UI
 

@@ -4,7 +4,10 @@
 
 #include "Managed/UI/Layout/LayoutRebuildQueue.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Events/OrvixAction.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Mathf.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ManagedApi/UIModule/Canvas.h"
 
 namespace OrvixEngine::UI
@@ -15,15 +18,32 @@ void ScrollRect::set_viewport(RectTransform* value)
     SetDirtyCaching();
 }
 
-void ScrollRect::set_horizontalScrollbar(Component* value)
+void ScrollRect::ListenToBar(Scrollbar* bar, bool horizontal, bool listen)
 {
+    if (!Object::op_Implicit(bar))
+        return;
+    Events::OrvixAction<float>* listener =
+        horizontal ? ManagedDelegateTo<Events::OrvixAction<float>, &ScrollRect::OnHorizontalScrollbarValue>(this)
+                   : ManagedDelegateTo<Events::OrvixAction<float>, &ScrollRect::OnVerticalScrollbarValue>(this);
+    if (listen)
+        bar->get_onValueChanged()->AddListener(listener);
+    else
+        bar->get_onValueChanged()->RemoveListener(listener);
+}
+
+void ScrollRect::set_horizontalScrollbar(Scrollbar* value)
+{
+    ListenToBar(m_HorizontalScrollbar, true, false);
     m_HorizontalScrollbar = value;
+    ListenToBar(m_HorizontalScrollbar, true, true);
     SetDirtyCaching();
 }
 
-void ScrollRect::set_verticalScrollbar(Component* value)
+void ScrollRect::set_verticalScrollbar(Scrollbar* value)
 {
+    ListenToBar(m_VerticalScrollbar, false, false);
     m_VerticalScrollbar = value;
+    ListenToBar(m_VerticalScrollbar, false, true);
     SetDirtyCaching();
 }
 
@@ -101,7 +121,7 @@ bool ScrollRect::VerticalScrollingNeeded()
 }
 
 void ScrollRect::UpdateOneScrollbarVisibility(bool scrollingNeeded, bool axisEnabled, ScrollbarVisibility visibility,
-                                              Component* scrollbar)
+                                              Scrollbar* scrollbar)
 {
     if (!Object::op_Implicit(scrollbar))
         return;
@@ -187,8 +207,23 @@ void ScrollRect::UpdateScrollbarLayout()
 
 void ScrollRect::UpdateScrollbars(Vector2 offset)
 {
-    // The bars' handles follow the content once the scrollbar control is in the package.
-    (void)offset;
+    // An over-stretch shortens the handle.
+    if (Object::op_Implicit(m_HorizontalScrollbar))
+    {
+        const float content = m_ContentBounds.GetSize().x;
+        m_HorizontalScrollbar->set_size(
+            content > 0.0f ? Mathf::ClampToUnit((m_ViewBounds.GetSize().x - Mathf::AbsFloat(offset.x)) / content)
+                           : 1.0f);
+        m_HorizontalScrollbar->set_value(get_horizontalNormalizedPosition());
+    }
+    if (Object::op_Implicit(m_VerticalScrollbar))
+    {
+        const float content = m_ContentBounds.GetSize().y;
+        m_VerticalScrollbar->set_size(
+            content > 0.0f ? Mathf::ClampToUnit((m_ViewBounds.GetSize().y - Mathf::AbsFloat(offset.y)) / content)
+                           : 1.0f);
+        m_VerticalScrollbar->set_value(get_verticalNormalizedPosition());
+    }
 }
 
 void ScrollRect::UpdatePrevData()
@@ -221,12 +256,16 @@ void ScrollRect::SetDirtyCaching()
 
 void ScrollRect::OnEnable()
 {
+    ListenToBar(m_HorizontalScrollbar, true, true);
+    ListenToBar(m_VerticalScrollbar, false, true);
     CanvasRebuildRegistry::RegisterForLayoutRebuild(this);
 }
 
 void ScrollRect::OnDisable()
 {
     CanvasRebuildRegistry::UnregisterFromRebuild(this);
+    ListenToBar(m_HorizontalScrollbar, true, false);
+    ListenToBar(m_VerticalScrollbar, false, false);
     m_HasRebuiltLayout = false;
     m_Velocity = Vector2{0.0f, 0.0f};
     LayoutRebuildQueue::MarkForRebuild(get_rectTransform());

@@ -189,8 +189,8 @@ protected:
         m_VerticalBar = NewRectObject("Vertical bar", m_View, Vector2{20.0f, 100.0f});
         m_HorizontalBar = NewRectObject("Horizontal bar", m_View, Vector2{100.0f, 20.0f});
         m_Scroll->set_viewport(RectOf(m_Viewport));
-        m_Scroll->set_verticalScrollbar(RectOf(m_VerticalBar));
-        m_Scroll->set_horizontalScrollbar(RectOf(m_HorizontalBar));
+        m_Scroll->set_verticalScrollbar(Add<Scrollbar>(m_VerticalBar));
+        m_Scroll->set_horizontalScrollbar(Add<Scrollbar>(m_HorizontalBar));
         m_Scroll->set_verticalScrollbarVisibility(ScrollbarVisibility::AutoHideAndExpandViewport);
         m_Scroll->set_horizontalScrollbarVisibility(ScrollbarVisibility::AutoHideAndExpandViewport);
         m_Scroll->set_verticalScrollbarSpacing(-3.0f);
@@ -226,7 +226,7 @@ TEST_F(ScrollBarRoomTest, TallContentLeavesTheVerticalBarItsWidthLessTheSpacing)
 TEST_F(ScrollBarRoomTest, ABarThatIsNotADirectChildTurnsTheExpansionOff)
 {
     RectOf(m_VerticalBar)->SetParent(RectOf(m_Viewport), false);
-    m_Scroll->set_verticalScrollbar(RectOf(m_VerticalBar));
+    m_Scroll->set_verticalScrollbar(m_VerticalBar->GetComponent<Scrollbar>());
     RectOf(m_Content)->set_sizeDelta(Vector2{50.0f, 50.0f});
     RunRebuild();
     RunFrames(1);
