@@ -52,8 +52,8 @@ struct ColumnWorld : CoreApiWorld
         for (int i = 0; i < kChildren; ++i)
         {
             ::GameObject* child = NewRect("Row", column, Vector2f(100.0f, 10.0f));
-            auto* element = static_cast<LayoutElement*>(GetOrCreateScriptingWrapper(
-                static_cast<::Object*>(AddScript(*child, LayoutElement::ManagedClass()))));
+            auto* element = static_cast<LayoutElement*>(
+                GetOrCreateScriptingWrapper(static_cast<::Object*>(AddScript(*child, LayoutElement::ManagedClass()))));
             element->set_minHeight(8.0f + float(i % 5));
             element->set_preferredHeight(12.0f + float(i % 7));
             children.push_back(child);
@@ -160,11 +160,16 @@ void BM_PlainColumnLayout(benchmark::State& state)
             {
                 LayoutElement* e = world.elements[i];
                 ::GameObject& child = *world.children[i];
-                const float min = plain.Read(child, axis == 0 ? &LayoutElement::m_MinWidth : &LayoutElement::m_MinHeight, e);
+                const float min =
+                    plain.Read(child, axis == 0 ? &LayoutElement::m_MinWidth : &LayoutElement::m_MinHeight, e);
                 const float preferred = std::max(
-                    min, plain.Read(child, axis == 0 ? &LayoutElement::m_PreferredWidth : &LayoutElement::m_PreferredHeight, e));
+                    min,
+                    plain.Read(child, axis == 0 ? &LayoutElement::m_PreferredWidth : &LayoutElement::m_PreferredHeight,
+                               e));
                 const float flexible = std::max(
-                    1.0f, plain.Read(child, axis == 0 ? &LayoutElement::m_FlexibleWidth : &LayoutElement::m_FlexibleHeight, e));
+                    1.0f,
+                    plain.Read(child, axis == 0 ? &LayoutElement::m_FlexibleWidth : &LayoutElement::m_FlexibleHeight,
+                               e));
                 if (axis == 0)
                 {
                     totalMin = std::max(min, totalMin);
@@ -189,17 +194,23 @@ void BM_PlainColumnLayout(benchmark::State& state)
             const float t = totalMin == totalPreferred
                                 ? 0.0f
                                 : std::clamp((size - totalMin) / (totalPreferred - totalMin), 0.0f, 1.0f);
-            const float extra = size > totalPreferred && totalFlexible > 0.0f ? (size - totalPreferred) / totalFlexible : 0.0f;
+            const float extra =
+                size > totalPreferred && totalFlexible > 0.0f ? (size - totalPreferred) / totalFlexible : 0.0f;
             float pos = 0.0f;
             for (int i = 0; i < kChildren; ++i)
             {
                 LayoutElement* e = world.elements[i];
                 ::GameObject& child = *world.children[i];
-                const float min = plain.Read(child, axis == 0 ? &LayoutElement::m_MinWidth : &LayoutElement::m_MinHeight, e);
+                const float min =
+                    plain.Read(child, axis == 0 ? &LayoutElement::m_MinWidth : &LayoutElement::m_MinHeight, e);
                 const float preferred = std::max(
-                    min, plain.Read(child, axis == 0 ? &LayoutElement::m_PreferredWidth : &LayoutElement::m_PreferredHeight, e));
+                    min,
+                    plain.Read(child, axis == 0 ? &LayoutElement::m_PreferredWidth : &LayoutElement::m_PreferredHeight,
+                               e));
                 const float flexible = std::max(
-                    1.0f, plain.Read(child, axis == 0 ? &LayoutElement::m_FlexibleWidth : &LayoutElement::m_FlexibleHeight, e));
+                    1.0f,
+                    plain.Read(child, axis == 0 ? &LayoutElement::m_FlexibleWidth : &LayoutElement::m_FlexibleHeight,
+                               e));
                 float childSize, inset;
                 if (axis == 0)
                 {

@@ -31,10 +31,11 @@ int32_t LinesFor(int32_t count, int32_t per)
 KestromClass* GridLayoutGroup::ManagedClass()
 {
     constexpr uint32_t kVirtual = kKestromMethodVirtual;
-    static KestromClass* s_Class =
-        ManagedClassDefinition<GridLayoutGroup>(UIImage(), "OrvixEngine.UI", "GridLayoutGroup",
-                                                ManagedClassOf<LayoutGroupBase>())
-            .Field<&GridLayoutGroup::m_StartCorner>("m_StartCorner")
+    static KestromClass* s_Class = []
+    {
+        ManagedClassDefinition<GridLayoutGroup> definition(UIImage(), "OrvixEngine.UI", "GridLayoutGroup",
+                                                           ManagedClassOf<LayoutGroupBase>());
+        definition.Field<&GridLayoutGroup::m_StartCorner>("m_StartCorner")
             .Field<&GridLayoutGroup::m_StartAxis>("m_StartAxis")
             .Field<&GridLayoutGroup::m_CellSize>("m_CellSize")
             .Field<&GridLayoutGroup::m_Spacing>("m_Spacing")
@@ -61,12 +62,9 @@ KestromClass* GridLayoutGroup::ManagedClass()
             .Overriding()
             .Method<&GridLayoutGroup::ApplyVertical>("ApplyVertical", kVirtual)
             .Overriding()
-            .Method<&GridLayoutGroup::PlaceCells>("PlaceCells")
-            // The runtime's interface call takes the mapped method, not an override of it.
-            .Implementing(ManagedClassOf<ILayoutContainer>())
-            .Implementing(ManagedClassOf<ILayoutDriver>())
-            .Implementing(ManagedClassOf<ILayoutMetrics>())
-            .Done();
+            .Method<&GridLayoutGroup::PlaceCells>("PlaceCells");
+        return LayoutGroupBase::WithGroupInterfaces(definition).Done();
+    }();
     return s_Class;
 }
 

@@ -184,6 +184,13 @@ float LayoutGroupBase::StartOffset(int32_t axis, float requiredSpaceWithoutPaddi
     return leading + surplus * AlignmentOnAxis(axis);
 }
 
+float LayoutGroupBase::PaddingOnAxis(int32_t axis)
+{
+    if (axis == 0)
+        return static_cast<float>(m_Padding->get_left()) + static_cast<float>(m_Padding->get_right());
+    return static_cast<float>(m_Padding->get_top()) + static_cast<float>(m_Padding->get_bottom());
+}
+
 float LayoutGroupBase::SizeDeltaOnAxis(RectTransform* rect, int32_t axis)
 {
     const Vector2 sizeDelta = rect->get_sizeDelta();

@@ -6,8 +6,10 @@
 
 #include "Managed/UI/Core/CanvasRebuildRegistry.h"
 #include "Managed/UI/EventSystems/UIComponentBehaviour.h"
+#include "Managed/UI/Layout/LayoutInterfaces.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/RectOffset.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedList.h"
 
 namespace OrvixEngine::UI
@@ -61,11 +63,37 @@ struct LayoutGroupBase : EventSystems::UIComponentBehaviour
     // Insets from the parent's left (axis 0) or top (axis 1) edge; the first form keeps the size.
     void PlaceChild(RectTransform* child, int32_t axis, float position);
     void PlaceChild(RectTransform* child, int32_t axis, float position, float size);
-    float PaddingOnAxis(int32_t axis) { return axis == 0 ? m_Padding->get_horizontal() : m_Padding->get_vertical(); }
+    // Summed as floats: two stored paddings near the integer limits would overflow an integer sum.
+    float PaddingOnAxis(int32_t axis);
     static float SizeDeltaOnAxis(RectTransform* rect, int32_t axis);
     static float RectSizeOnAxis(RectTransform* rect, int32_t axis);
 
     bool get_isRootLayoutGroup();
+
+    // A concrete group names the interfaces itself (the runtime's interface call takes the mapped
+    // method, not an override of it), with the base's size getters among its own methods.
+    template <class Definition> static Definition& WithGroupInterfaces(Definition& definition)
+    {
+        constexpr uint32_t kVirtual = kKestromMethodVirtual;
+        definition.template Method<&LayoutGroupBase::get_minWidth>("get_minWidth", kVirtual)
+            .Overriding()
+            .template Method<&LayoutGroupBase::get_preferredWidth>("get_preferredWidth", kVirtual)
+            .Overriding()
+            .template Method<&LayoutGroupBase::get_flexibleWidth>("get_flexibleWidth", kVirtual)
+            .Overriding()
+            .template Method<&LayoutGroupBase::get_minHeight>("get_minHeight", kVirtual)
+            .Overriding()
+            .template Method<&LayoutGroupBase::get_preferredHeight>("get_preferredHeight", kVirtual)
+            .Overriding()
+            .template Method<&LayoutGroupBase::get_flexibleHeight>("get_flexibleHeight", kVirtual)
+            .Overriding()
+            .template Method<&LayoutGroupBase::get_layoutPriority>("get_layoutPriority", kVirtual)
+            .Overriding()
+            .Implementing(ManagedClassOf<ILayoutContainer>())
+            .Implementing(ManagedClassOf<ILayoutDriver>())
+            .Implementing(ManagedClassOf<ILayoutMetrics>());
+        return definition;
+    }
 
     // The stored value's own equality (values exactly, references by identity); a change marks the
     // layout dirty.

@@ -36,12 +36,8 @@ template <class Group> ManagedClassDefinition<Group> WithLinearOverrides(const c
         .template Method<&Group::ApplyHorizontal>("ApplyHorizontal", kVirtual)
         .Overriding()
         .template Method<&Group::ApplyVertical>("ApplyVertical", kVirtual)
-        .Overriding()
-        // The runtime's interface call takes the mapped method, not an override of it.
-        .Implementing(ManagedClassOf<ILayoutContainer>())
-        .Implementing(ManagedClassOf<ILayoutDriver>())
-        .Implementing(ManagedClassOf<ILayoutMetrics>());
-    return definition;
+        .Overriding();
+    return LayoutGroupBase::WithGroupInterfaces(definition);
 }
 } // namespace
 

@@ -246,9 +246,20 @@ TEST_F(ScrollbarTest, AScrollViewAndItsBarFollowEachOther)
     EXPECT_NEAR(scroll->get_verticalNormalizedPosition(), 1.0f, 1e-5f);
     EXPECT_NEAR(RectOf(content)->get_anchoredPosition().y, -150.0f, 1e-3f) << "its top at the view's top";
 
+    // Pulled 40 past the top (elastic): the handle shortens while the content is over-stretched.
+    PointerEventInfo* drag = Pointer(Vector2{0.0f, 0.0f});
+    scroll->OnBeginDrag(drag);
+    drag->m_Position = Vector2{0.0f, -40.0f};
+    scroll->OnDrag(drag);
+    RunFrames(1);
+    EXPECT_LT(m_Bar->get_size(), 0.25f);
+    EXPECT_GT(m_Bar->get_size(), 0.2f);
+    scroll->OnEndDrag(drag);
+
     scroll->set_verticalScrollbar(nullptr);
+    const float before = RectOf(content)->get_anchoredPosition().y;
     m_Bar->set_value(0.0f);
-    EXPECT_NEAR(RectOf(content)->get_anchoredPosition().y, -150.0f, 1e-3f) << "the listener went with the bar";
+    EXPECT_EQ(RectOf(content)->get_anchoredPosition().y, before) << "the listener went with the bar";
 }
 } // namespace
 } // namespace UITest

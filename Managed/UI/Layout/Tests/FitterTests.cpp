@@ -6,6 +6,7 @@
 #include "Managed/UI/Layout/ContentSizeFitter.h"
 #include "Managed/UI/Layout/LayoutElement.h"
 #include "Managed/UI/Layout/LayoutRebuildQueue.h"
+#include "Managed/UI/Layout/LinearLayoutGroup.h"
 
 namespace UITest
 {
@@ -95,6 +96,19 @@ TEST_F(FitterTest, TheContentFitterTakesTheReportedSizeAtTheRebuild)
     EXPECT_EQ(CanvasRebuildRegistry::Instance()->m_LayoutQueue->get_Count(), 0) << "the same value asks nothing";
     fitter->set_horizontalFit(FitMode::PreferredSize);
     EXPECT_EQ(CanvasRebuildRegistry::Instance()->m_LayoutQueue->get_Count(), 1);
+}
+TEST_F(FitterTest, AContentFitterOnAColumnTakesTheColumnsPreferredHeight)
+{
+    // Three rows of preferred height 16, spacing 2, padding 4 at the top: 4 + 3 x 16 + 2 x 2.
+    GameObject* column = NewRectObject("Column", nullptr, Vector2{100.0f, 10.0f});
+    auto* group = Add<VerticalLayoutGroup>(column);
+    group->set_spacing(2.0f);
+    group->get_padding()->set_top(4);
+    Add<ContentSizeFitter>(column)->set_verticalFit(FitMode::PreferredSize);
+    for (int32_t i = 0; i < 3; ++i)
+        Add<LayoutElement>(NewRectObject("Row", column))->set_preferredHeight(16.0f);
+    RunRebuild();
+    EXPECT_EQ(SizeOf(column).y, 56.0f);
 }
 } // namespace
 } // namespace UITest
