@@ -1,7 +1,8 @@
 // An immediate layout rebuild of a vertical group of 500 children, each with a layout element of
 // its own minimum and preferred height, beside plain C++ computing the same sizes and positions: per
 // child the same component queries the rebuild makes (the sizes passes' and placement passes' own
-// queries, and one per size read), into reused lists, then the same rect transform writes.
+// queries, and one for a child's three sizes in each step), into reused lists, then the same rect
+// transform writes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -130,12 +131,17 @@ struct PlainColumn
                 found.push_back(component);
         }
     }
-    // One size read: a query, then the highest non-negative value (one element per child here).
-    float Read(::GameObject& gameObject, float LayoutElement::*field, LayoutElement* element)
+    // A child's three sizes on an axis from one query (one element per child here: its
+    // non-negative values, else 0; the preferred size never below the minimum, the flexible one at
+    // least 1 as the group expands).
+    void Sizes(::GameObject& gameObject, LayoutElement* element, int axis, float* min, float* preferred,
+               float* flexible)
     {
         Query(gameObject);
-        const float value = element->*field;
-        return found.empty() || value < 0.0f ? 0.0f : value;
+        auto value = [&](float v) { return found.empty() || v < 0.0f ? 0.0f : v; };
+        *min = value(axis == 0 ? element->m_MinWidth : element->m_MinHeight);
+        *preferred = std::max(*min, value(axis == 0 ? element->m_PreferredWidth : element->m_PreferredHeight));
+        *flexible = std::max(1.0f, value(axis == 0 ? element->m_FlexibleWidth : element->m_FlexibleHeight));
     }
 };
 
@@ -160,16 +166,8 @@ void BM_PlainColumnLayout(benchmark::State& state)
             {
                 LayoutElement* e = world.elements[i];
                 ::GameObject& child = *world.children[i];
-                const float min =
-                    plain.Read(child, axis == 0 ? &LayoutElement::m_MinWidth : &LayoutElement::m_MinHeight, e);
-                const float preferred = std::max(
-                    min,
-                    plain.Read(child, axis == 0 ? &LayoutElement::m_PreferredWidth : &LayoutElement::m_PreferredHeight,
-                               e));
-                const float flexible = std::max(
-                    1.0f,
-                    plain.Read(child, axis == 0 ? &LayoutElement::m_FlexibleWidth : &LayoutElement::m_FlexibleHeight,
-                               e));
+                float min, preferred, flexible;
+                plain.Sizes(child, e, axis, &min, &preferred, &flexible);
                 if (axis == 0)
                 {
                     totalMin = std::max(min, totalMin);
@@ -201,16 +199,8 @@ void BM_PlainColumnLayout(benchmark::State& state)
             {
                 LayoutElement* e = world.elements[i];
                 ::GameObject& child = *world.children[i];
-                const float min =
-                    plain.Read(child, axis == 0 ? &LayoutElement::m_MinWidth : &LayoutElement::m_MinHeight, e);
-                const float preferred = std::max(
-                    min,
-                    plain.Read(child, axis == 0 ? &LayoutElement::m_PreferredWidth : &LayoutElement::m_PreferredHeight,
-                               e));
-                const float flexible = std::max(
-                    1.0f,
-                    plain.Read(child, axis == 0 ? &LayoutElement::m_FlexibleWidth : &LayoutElement::m_FlexibleHeight,
-                               e));
+                float min, preferred, flexible;
+                plain.Sizes(child, e, axis, &min, &preferred, &flexible);
                 float childSize, inset;
                 if (axis == 0)
                 {

@@ -92,11 +92,7 @@ void LinearLayoutGroup::GetChildSizes(RectTransform* child, int32_t axis, bool c
                                       float* min, float* preferred, float* flexible)
 {
     if (controlSize)
-    {
-        *min = LayoutSizes::GetMinSize(child, axis);
-        *preferred = LayoutSizes::GetPreferredSize(child, axis);
-        *flexible = LayoutSizes::GetFlexibleSize(child, axis);
-    }
+        LayoutSizes::GetSizesOnAxis(child, axis, min, preferred, flexible);
     else
     {
         *min = *preferred = SizeDeltaOnAxis(child, axis);
