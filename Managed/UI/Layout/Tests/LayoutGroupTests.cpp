@@ -330,6 +330,15 @@ TEST_F(LayoutGroupTest, AnEmptyOrUnboundedFlexibleGridStaysFinite)
         EXPECT_NEAR(Top(cell), 0.0f, 1e-3f);
         EXPECT_TRUE(std::isfinite(Left(cell)));
     }
+
+    // A fixed row count far above the number of children leaves no cells per row by the count
+    // (ceil(3 / 100000 - 0.001) = 0): at least one is taken, so the cells are placed, one per row.
+    zero->set_cellSize({50.0f, 50.0f});
+    zero->set_countMode(GridCountMode::FixedRows);
+    zero->set_fixedCount(100000);
+    LayoutRebuildQueue::ForceRebuildImmediate(RectOf(flat));
+    EXPECT_NEAR(Top(cells[2]), 100.0f, 1e-3f);
+    EXPECT_NEAR(Left(cells[2]), Left(cells[0]), 1e-3f);
 }
 } // namespace
 } // namespace UITest
