@@ -8,3 +8,14 @@ engine_add_fuzz_target(NAME UIGraphicsRead
   SEEDS UIGraphicsReadSeeds.cc
   LINK ManagedUI CoreBindings
   MAX_LEN 4096)
+
+# Layout groups, fitters and a scroll view with whatever their stored fields hold, then the layout
+# pass, a drag and a frame of the scroll view; over the test world and the canvas stand-ins.
+engine_add_fuzz_target(NAME UILayoutRead
+  FUZZER UILayoutReadFuzzer.cc
+         ../Graphics/Tests/CanvasStandIns.cpp
+         ../../../Runtime/Mono/Bindings/TestSupport/CoreApiWorld.cpp
+         ../../../Runtime/Mono/TestSupport/ScriptLifecycleWorld.cpp
+  SEEDS UILayoutReadSeeds.cc
+  LINK ManagedUI CoreBindings
+  MAX_LEN 4096)

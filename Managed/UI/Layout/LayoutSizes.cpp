@@ -18,16 +18,11 @@ template <auto Getter> float Read(ILayoutMetrics* source)
 {
     return ManagedVirtualOf<Getter>(source);
 }
-} // namespace
 
-float LayoutSizes::GetLayoutProperty(RectTransform* rect, PropertyReader property, float defaultValue,
-                                     ILayoutMetrics** source)
+// The property resolved over the object's size sources already collected.
+float ResolveOver(ManagedList<Component>* components, LayoutSizes::PropertyReader property, float defaultValue,
+                  ILayoutMetrics** source)
 {
-    if (source != nullptr)
-        *source = nullptr;
-    if (!Object::op_Implicit(rect))
-        return 0.0f;
-    ManagedList<Component>* components = GetComponentsOf(rect->get_gameObject(), ManagedClassOf<ILayoutMetrics>());
     float best = defaultValue;
     int32_t bestPriority = std::numeric_limits<int32_t>::min();
     for (int32_t i = 0; i < components->Count(); ++i)
@@ -52,8 +47,40 @@ float LayoutSizes::GetLayoutProperty(RectTransform* rect, PropertyReader propert
         if (source != nullptr)
             *source = metrics;
     }
+    return best;
+}
+} // namespace
+
+float LayoutSizes::GetLayoutProperty(RectTransform* rect, PropertyReader property, float defaultValue,
+                                     ILayoutMetrics** source)
+{
+    if (source != nullptr)
+        *source = nullptr;
+    if (!Object::op_Implicit(rect))
+        return 0.0f;
+    ManagedList<Component>* components = GetComponentsOf(rect->get_gameObject(), ManagedClassOf<ILayoutMetrics>());
+    const float best = ResolveOver(components, property, defaultValue, source);
     ReleaseComponents(components);
     return best;
+}
+
+void LayoutSizes::GetSizesOnAxis(RectTransform* rect, int32_t axis, float* min, float* preferred, float* flexible)
+{
+    *min = *preferred = *flexible = 0.0f;
+    if (!Object::op_Implicit(rect))
+        return;
+    ManagedList<Component>* components = GetComponentsOf(rect->get_gameObject(), ManagedClassOf<ILayoutMetrics>());
+    const bool width = axis == 0;
+    *min = ResolveOver(components, width ? &Read<&ILayoutMetrics::get_minWidth> : &Read<&ILayoutMetrics::get_minHeight>,
+                       0.0f, nullptr);
+    *preferred = std::max(*min, ResolveOver(components,
+                                            width ? &Read<&ILayoutMetrics::get_preferredWidth>
+                                                  : &Read<&ILayoutMetrics::get_preferredHeight>,
+                                            0.0f, nullptr));
+    *flexible = ResolveOver(
+        components, width ? &Read<&ILayoutMetrics::get_flexibleWidth> : &Read<&ILayoutMetrics::get_flexibleHeight>,
+        0.0f, nullptr);
+    ReleaseComponents(components);
 }
 
 float LayoutSizes::GetMinWidth(RectTransform* rect)

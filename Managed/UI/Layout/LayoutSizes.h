@@ -25,6 +25,9 @@ struct LayoutSizes
     static float GetMinHeight(RectTransform* rect);
     static float GetPreferredHeight(RectTransform* rect);
     static float GetFlexibleHeight(RectTransform* rect);
+    // The three sizes of an axis (the preferred one never below the minimum) from one query of the
+    // object's size sources, as the three queries would give them; all 0 for a missing rect.
+    static void GetSizesOnAxis(RectTransform* rect, int32_t axis, float* min, float* preferred, float* flexible);
     // 0 for a missing rect transform; the component the value came from (or null) in *source.
     static float GetLayoutProperty(RectTransform* rect, PropertyReader property, float defaultValue,
                                    ILayoutMetrics** source = nullptr);
