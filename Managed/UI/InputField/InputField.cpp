@@ -92,6 +92,14 @@ KestromClass* InputField::ManagedClass()
             .Field<&InputField::m_EventScratch>("m_EventScratch", kRunTime)
             .Field<&InputField::m_CaretDirtyListener>("m_CaretDirtyListener", kRunTime)
             .Field<&InputField::m_LabelDirtyListener>("m_LabelDirtyListener", kRunTime)
+            .Field<&InputField::m_CaretMaterialListener>("m_CaretMaterialListener", kRunTime)
+            .Field<&InputField::m_CaretRect>("m_CaretRect", kRunTime)
+            .Field<&InputField::m_CaretRenderer>("m_CaretRenderer", kRunTime)
+            .Field<&InputField::m_CaretVertices>("m_CaretVertices", kRunTime)
+            .Field<&InputField::m_CaretMesh>("m_CaretMesh", kRunTime)
+            .Field<&InputField::m_CaretShown>("m_CaretShown", kRunTime)
+            .Field<&InputField::m_BlinkRoutine>("m_BlinkRoutine", kRunTime)
+            .Field<&InputField::m_BlinkStart>("m_BlinkStart", kRunTime)
             .Method<&InputField::Construct>(".ctor")
             .Method<&InputField::get_text>("get_text")
             .Method<&InputField::set_text>("set_text")
@@ -168,6 +176,7 @@ KestromClass* InputField::ManagedClass()
             .Method<&InputField::OnGraphicRebuilt>("OnGraphicRebuilt", kVirtual)
             .Method<&InputField::IsDestroyed>("IsDestroyed", kVirtual)
             .Method<&InputField::MarkCaretDirty>("MarkCaretDirty")
+            .Method<&InputField::UpdateCaretMaterial>("UpdateCaretMaterial")
             .Method<&InputField::RefreshLabel>("RefreshLabel")
             .Method<&InputField::PrepareHorizontal>("PrepareHorizontal", kVirtual)
             .Method<&InputField::PrepareVertical>("PrepareVertical", kVirtual)
@@ -207,6 +216,7 @@ void InputField::Construct()
     m_EventScratch = Event::New();
     m_CaretDirtyListener = ManagedDelegateTo<Events::OrvixAction<>, &InputField::MarkCaretDirty>(this);
     m_LabelDirtyListener = ManagedDelegateTo<Events::OrvixAction<>, &InputField::RefreshLabel>(this);
+    m_CaretMaterialListener = ManagedDelegateTo<Events::OrvixAction<>, &InputField::UpdateCaretMaterial>(this);
     Selectable::Construct();
     ApplyLineWrap();
 }
@@ -257,6 +267,7 @@ void InputField::set_textDisplay(Text* value)
     {
         m_TextDisplay->RemoveVerticesDirtyListener(m_CaretDirtyListener);
         m_TextDisplay->RemoveVerticesDirtyListener(m_LabelDirtyListener);
+        m_TextDisplay->RemoveMaterialDirtyListener(m_CaretMaterialListener);
     }
     m_TextDisplay = value;
     ApplyLineWrap();
@@ -264,6 +275,7 @@ void InputField::set_textDisplay(Text* value)
     {
         m_TextDisplay->AddVerticesDirtyListener(m_CaretDirtyListener);
         m_TextDisplay->AddVerticesDirtyListener(m_LabelDirtyListener);
+        m_TextDisplay->AddMaterialDirtyListener(m_CaretMaterialListener);
     }
 }
 
@@ -346,7 +358,8 @@ void InputField::set_selectionTint(Color value)
 
 void InputField::set_blinkRate(float value)
 {
-    PropertySetUtility::SetStruct(m_BlinkRate, value);
+    if (PropertySetUtility::SetStruct(m_BlinkRate, value) && m_Focused)
+        StartBlinking();
 }
 
 void InputField::set_caretThickness(int32_t value)

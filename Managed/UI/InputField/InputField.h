@@ -15,13 +15,17 @@
 #include "Managed/UI/InputField/CharacterRules.h"
 #include "Managed/UI/InputField/InputFieldEvents.h"
 #include "Managed/UI/InputField/InputFieldKinds.h"
+#include "Managed/UI/InputField/TextLayoutView.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TouchScreenKeyboard.h"
+#include "Runtime/Mono/ManagedApi/UIModule/UIVertex.h"
 
 namespace OrvixEngine
 {
 struct Event;
 struct Mesh;
 struct CanvasRenderer;
+struct Coroutine;
+struct RectTransform;
 struct TextGenerator;
 } // namespace OrvixEngine
 
@@ -29,6 +33,7 @@ namespace OrvixEngine::UI
 {
 struct Graphic;
 struct Text;
+struct VertexHelper;
 
 // A script's character check: (text, insertion index, character) gives the character to insert,
 // 0 to refuse it.
@@ -77,6 +82,14 @@ struct InputField : Selectable
     Event* m_EventScratch;
     Events::OrvixAction<>* m_CaretDirtyListener;
     Events::OrvixAction<>* m_LabelDirtyListener;
+    Events::OrvixAction<>* m_CaretMaterialListener;
+    RectTransform* m_CaretRect;
+    CanvasRenderer* m_CaretRenderer;
+    ManagedArray<UIVertex>* m_CaretVertices;
+    Mesh* m_CaretMesh;
+    bool m_CaretShown;
+    Coroutine* m_BlinkRoutine;
+    float m_BlinkStart;
 
     static KestromClass* ManagedClass();
     void Construct();
@@ -199,6 +212,18 @@ struct InputField : Selectable
     void ForceLabelUpdate() { RefreshLabel(); }
     void KeepCaretVisible(int32_t caret);
     void MarkCaretDirty();
+    // Shows the caret at once (after every change) and keeps it blinking while focused.
+    void ShowCaretNow();
+    void StartBlinking();
+    void BuildCaretGeometry();
+    void SyncCaretTransform();
+    void UpdateCaretMaterial();
+    void FillCaretMesh(Mesh* mesh);
+    // The text component's own layout (the shown part), its pixels per unit and rectangle; false
+    // without lines.
+    bool ReadShownLayout(TextLayoutView& layout, float& pixelsPerUnit, Rect& rect);
+    void AddCaretQuad(VertexHelper* helper, Vector2 offset);
+    void AddSelectionQuads(VertexHelper* helper, Vector2 offset);
     void RebuildForStage(CanvasUpdateStage stage);
     Transform* ElementTransform();
     void OnLayoutRebuilt() {}

@@ -11,7 +11,9 @@
 #include "Managed/UI/InputField/ValueAssignment.h"
 #include "Managed/UI/Text/Text.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/TimeAndRandom.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedText.h"
+#include "Runtime/Mono/ManagedApi/UIModule/CanvasRenderer.h"
 
 namespace OrvixEngine::UI
 {
@@ -102,6 +104,7 @@ void InputField::BeginEditing()
     m_Focused = true;
     m_TextAtFocus = m_Value;
     m_Cancelled = false;
+    ShowCaretNow();
     RefreshLabel();
 }
 
@@ -172,23 +175,35 @@ void InputField::OnEnable()
         m_Value = KestromStringFromUTF8("");
     m_VisibleStart = 0;
     m_VisibleEnd = TextLength(m_Value);
+    if (m_CaretRenderer != nullptr)
+        UpdateCaretMaterial();
     if (Object::op_Implicit(m_TextDisplay))
     {
         m_TextDisplay->AddVerticesDirtyListener(m_CaretDirtyListener);
         m_TextDisplay->AddVerticesDirtyListener(m_LabelDirtyListener);
+        m_TextDisplay->AddMaterialDirtyListener(m_CaretMaterialListener);
         RefreshLabel();
     }
 }
 
 void InputField::OnDisable()
 {
+    m_BlinkRoutine = nullptr;
     EndEditing();
     if (Object::op_Implicit(m_TextDisplay))
     {
         m_TextDisplay->RemoveVerticesDirtyListener(m_CaretDirtyListener);
         m_TextDisplay->RemoveVerticesDirtyListener(m_LabelDirtyListener);
+        m_TextDisplay->RemoveMaterialDirtyListener(m_CaretMaterialListener);
     }
     CanvasRebuildRegistry::UnregisterFromRebuild(this);
+    if (m_CaretRenderer != nullptr)
+        m_CaretRenderer->Clear();
+    if (m_CaretMesh != nullptr)
+    {
+        Object::DestroyImmediate(m_CaretMesh);
+        m_CaretMesh = nullptr;
+    }
     Selectable::OnDisable();
 }
 
@@ -286,6 +301,9 @@ void InputField::CaretFromTouchSelection()
         changed = true;
     }
     if (changed)
+    {
+        m_BlinkStart = Time::get_unscaledTime();
         RefreshLabel();
+    }
 }
 } // namespace OrvixEngine::UI

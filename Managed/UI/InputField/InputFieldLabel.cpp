@@ -55,6 +55,7 @@ void InputField::RefreshLabel()
         const int32_t start = std::clamp(m_VisibleStart, 0, length);
         const int32_t end = std::clamp(m_VisibleEnd, start, length);
         shown = shown.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        ShowCaretNow();
     }
     m_TextDisplay->set_text(NewText(shown));
     MarkCaretDirty();
@@ -78,8 +79,6 @@ void InputField::MarkCaretDirty()
 {
     CanvasRebuildRegistry::RegisterForGraphicRebuild(this);
 }
-
-void InputField::RebuildForStage(CanvasUpdateStage) {}
 
 Transform* InputField::ElementTransform()
 {

@@ -4,6 +4,8 @@
 // behaviour on the world's monospace layout (10 units a character).
 #include <gtest/gtest.h>
 
+#include "Managed/UI/Core/VertexHelper.h"
+#include "Managed/UI/Graphics/Tests/CanvasStandIns.h"
 #include "Managed/UI/InputField/Tests/InputFieldWorld.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedText.h"
 
@@ -312,5 +314,56 @@ TEST_F(InputFieldTest, TheLabelShowsTheTailThenScrollsUnitByUnit)
     EXPECT_EQ(Label(masked), "****");
     EXPECT_EQ(Utf8(masked->get_text()), "pass");
 }
+TEST_F(InputFieldTest, TheCaretAndTheSelectionQuads)
+{
+    InputFieldStandIns().platform = kTouchPlatform;
+    NewEventSystem();
+    InputField* shown = NewField("Shown", 200.0f, 60.0f);
+    shown->set_text(Managed(u"abc"));
+    Focus(shown);
+    RunRebuild();
+    EXPECT_EQ(shown->m_CaretRenderer, nullptr) << "the keyboard's own text line shows: no caret is drawn";
+
+    // The caret object is the engine's (a rect transform replacing the transform), which this
+    // world does not make: the field draws into a stand-in renderer here.
+    InputField* field = NewField("Field", 200.0f, 60.0f);
+    field->set_hideTouchInput(true);
+    field->set_lineMode(InputLineMode::LinesNewlineOnReturn);
+    field->set_text(Managed(u"ab\ncd\nef"));
+    Focus(field);
+    RunRebuild();
+    OrvixEngine::CanvasRenderer* renderer = NewStandInRenderer();
+    field->m_CaretRenderer = renderer;
+    field->BuildCaretGeometry();
+    EXPECT_EQ(LastMeshVertices(renderer), 4) << "one caret quad";
+
+    // From inside the first line to inside the last: three quads, the middle one its whole line.
+    field->set_anchorIndex(1);
+    field->set_focusIndex(7);
+    field->BuildCaretGeometry();
+    EXPECT_EQ(LastMeshVertices(renderer), 12) << "three selection quads";
+    OrvixEngine::UI::VertexHelper* helper = OrvixEngine::UI::VertexHelper::New();
+    field->AddSelectionQuads(helper, Vector2{0.0f, 0.0f});
+    ASSERT_EQ(helper->get_currentVertexCount(), 12);
+    EXPECT_EQ(helper->get_currentIndexCount(), 18);
+    const auto x = [helper](int32_t index)
+    {
+        OrvixEngine::UIVertex vertex{};
+        helper->PopulateUIVertex(&vertex, index);
+        return vertex.position.x;
+    };
+    EXPECT_FLOAT_EQ(x(0), 10.0f) << "the first quad starts at the selection";
+    EXPECT_FLOAT_EQ(x(1), 30.0f) << "and ends after its line feed";
+    EXPECT_FLOAT_EQ(x(4), 0.0f) << "the middle quad starts at its line's first character";
+    EXPECT_FLOAT_EQ(x(5), 30.0f);
+    EXPECT_FLOAT_EQ(x(9), 10.0f) << "the last stops after the selection's last character";
+    helper->Dispose();
+
+    field->OnDeselect(nullptr);
+    field->BuildCaretGeometry();
+    EXPECT_EQ(LastMeshVertices(renderer), 0) << "not editing: an empty mesh";
+    field->m_CaretRenderer = nullptr;
+}
+
 } // namespace
 } // namespace UITest
