@@ -90,6 +90,9 @@ struct InputField : Selectable
     bool m_CaretShown;
     Coroutine* m_BlinkRoutine;
     float m_BlinkStart;
+    bool m_DragActive;
+    bool m_DragOutside;
+    Coroutine* m_DragRoutine;
 
     static KestromClass* ManagedClass();
     void Construct();
@@ -206,6 +209,17 @@ struct InputField : Selectable
     void MoveUp(bool shift, bool toEdge);
     void MoveDown(bool shift, bool toEdge);
     bool AcceptsCharacter(char16_t ch);
+
+    // The pointer (InputFieldPointer.cpp).
+    bool MayDrag(EventSystems::PointerEventInfo* eventData);
+    // The unit under a screen point, in the whole value.
+    int32_t CharacterAtScreenPoint(EventSystems::PointerEventInfo* eventData);
+    void OnPointerDown(EventSystems::PointerEventInfo* eventData);
+    void OnBeginDrag(EventSystems::PointerEventInfo* eventData);
+    void OnDrag(EventSystems::PointerEventInfo* eventData);
+    void OnEndDrag(EventSystems::PointerEventInfo* eventData);
+    // One step of the drag's auto-scroll while the pointer is outside the text: false when it ends.
+    bool StepDragOutside(EventSystems::PointerEventInfo* eventData);
 
     // The label, the visible range and the caret (InputFieldLabel.cpp).
     void RefreshLabel();

@@ -189,6 +189,7 @@ void InputField::OnEnable()
 void InputField::OnDisable()
 {
     m_BlinkRoutine = nullptr;
+    m_DragRoutine = nullptr;
     EndEditing();
     if (Object::op_Implicit(m_TextDisplay))
     {

@@ -287,6 +287,49 @@ TEST_F(InputFieldTest, KeyMovesAndWordsOverTheValue)
     EXPECT_EQ(Utf8(field->get_text()), "one wo");
 }
 
+TEST_F(InputFieldTest, PointerPlacesTheCaretAndADragOutsideKeepsSelecting)
+{
+    InputFieldStandIns().platform = kKeyPlatform;
+    NewEventSystem();
+    InputField* field = NewField("Field", 35.0f);
+    field->set_text(Managed(u"abcdefghij"));
+    Focus(field);
+    field->set_caretIndex(0);
+    field->ForceLabelUpdate();
+    RunRebuild();
+    ASSERT_EQ(Label(field), "abc");
+
+    // The text's rectangle runs from -17.5 to 17.5; the layout's units from 0, 10 apart.
+    PointerEventInfo* pointer = NewPointer(PointerButton::Left);
+    pointer->m_Position = Vector2{6.0f, 0.0f};
+    field->OnPointerDown(pointer);
+    EXPECT_EQ(field->get_caretIndex(), 1) << "nearer to the second unit's left edge";
+    EXPECT_FALSE(field->HasSelection());
+
+    pointer->m_Position = Vector2{60.0f, 0.0f};
+    field->OnBeginDrag(pointer);
+    field->OnDrag(pointer);
+    const int32_t atStart = field->get_focusIndex();
+    EXPECT_EQ(atStart, 4) << "the shown end, then the first step of the drag outside";
+    // Frames are 1/30 s: each 0.05 s wait ends on the second frame after it began.
+    for (int32_t frame = 0; frame < 6; ++frame)
+        AdvanceFrame();
+    EXPECT_EQ(field->get_focusIndex(), atStart + 3) << "one unit every 0.05 s of real time";
+    EXPECT_EQ(field->get_anchorIndex(), 1) << "the anchor stays where the press was";
+
+    field->OnEndDrag(pointer);
+    const int32_t atEnd = field->get_focusIndex();
+    for (int32_t frame = 0; frame < 6; ++frame)
+        AdvanceFrame();
+    EXPECT_EQ(field->get_focusIndex(), atEnd) << "the drag's end stops the scrolling";
+    EXPECT_EQ(field->m_DragRoutine, nullptr);
+
+    PointerEventInfo* right = NewPointer(PointerButton::Right);
+    right->m_Position = Vector2{-16.0f, 0.0f};
+    field->OnPointerDown(right);
+    EXPECT_EQ(field->get_anchorIndex(), 1) << "only the left button places the caret";
+}
+
 TEST_F(InputFieldTest, TheLabelShowsTheTailThenScrollsUnitByUnit)
 {
     InputFieldStandIns().platform = kTouchPlatform;
