@@ -22,10 +22,12 @@ engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi         
                                         TESTS ScriptingTestSupport CoreBindings PlatformiPhoneGameCenter Connect)
 # The UI package's managed code (event system, input modules, raycasters, masks) over the managed API.
 # Its tests run it in the core bindings' test world, the masks' over real built-in shader materials,
-# with the native canvases and their calls where a test needs a canvas hierarchy.
+# with the native canvases and their calls where a test needs a canvas hierarchy, and the real
+# animator (authored controllers) where a control's animation transition is tested.
 engine_library(ManagedUI                FOLDERS Managed/UI                                DEPENDS ManagedApi
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport
-                                              MaterialBindings GraphicsBindings ShaderAuthoring UI UIBindings)
+                                              MaterialBindings GraphicsBindings ShaderAuthoring UI UIBindings
+                                              AnimationAuthoring)
 # The managed JSON package (image "Json.dll") over RapidJSON and libbson.
 engine_library(ManagedJson              FOLDERS StandIns/ManagedJson                      DEPENDS ManagedApi
                                         TESTS ScriptingTestSupport GamePlugins)

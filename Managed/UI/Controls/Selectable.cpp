@@ -83,12 +83,13 @@ KestromClass* Selectable::ManagedClass()
             .Field<&Selectable::m_AnimationTriggers>("m_AnimationTriggers", kPrivate)
             .Field<&Selectable::m_Interactable>("m_Interactable", kPrivate)
             .Field<&Selectable::m_TargetGraphic>("m_TargetGraphic", kPrivate)
-            .Field<&Selectable::m_CanvasGroupsAllowInteraction>("m_CanvasGroupsAllowInteraction", kPrivate)
-            .Field<&Selectable::m_SelectionState>("m_SelectionState", kPrivate)
-            .Field<&Selectable::m_PointerInside>("m_PointerInside", kPrivate)
-            .Field<&Selectable::m_PointerDown>("m_PointerDown", kPrivate)
-            .Field<&Selectable::m_HasSelection>("m_HasSelection", kPrivate)
-            .Field<&Selectable::m_CanvasGroupBuffer>("m_CanvasGroupBuffer", kPrivate)
+            .Field<&Selectable::m_CanvasGroupsAllowInteraction>("m_CanvasGroupsAllowInteraction",
+                                                                kControlFieldNotStored)
+            .Field<&Selectable::m_SelectionState>("m_SelectionState", kControlFieldNotStored)
+            .Field<&Selectable::m_PointerInside>("m_PointerInside", kControlFieldNotStored)
+            .Field<&Selectable::m_PointerDown>("m_PointerDown", kControlFieldNotStored)
+            .Field<&Selectable::m_HasSelection>("m_HasSelection", kControlFieldNotStored)
+            .Field<&Selectable::m_CanvasGroupBuffer>("m_CanvasGroupBuffer", kControlFieldNotStored)
             .Method<&Selectable::Construct>(".ctor")
             .Method<&Selectable::get_allSelectables>("get_allSelectables")
             .Method<&Selectable::get_navigation>("get_navigation")
@@ -346,7 +347,9 @@ void Selectable::TweenColor(Color targetColor, bool instant)
 {
     if (!Object::op_Implicit(m_TargetGraphic))
         return;
-    m_TargetGraphic->FadeColorTo(targetColor, instant ? 0.0f : m_Colors.m_FadeDuration, true, true);
+    typedef void (Graphic::*FadeColour)(Color, float, bool, bool);
+    ManagedVirtualOf<static_cast<FadeColour>(&Graphic::FadeColorTo)>(
+        m_TargetGraphic, targetColor, instant ? 0.0f : m_Colors.m_FadeDuration, true, true);
 }
 
 void Selectable::SwapSprite(Sprite* sprite)
@@ -498,6 +501,11 @@ void Selectable::Select()
 
 bool Selectable::IsInteractableVirtual()
 {
+    // The search asks every candidate: where the class keeps the base's query, it is answered here
+    // rather than through the runtime's invocation, which boxes the result.
+    KestromMethod* declared = ManagedDeclaredMethod<&Selectable::IsInteractable>();
+    if (RuntimeObjectGetVirtualMethod(this, declared) == declared)
+        return IsInteractable();
     return ManagedVirtualOf<&Selectable::IsInteractable>(this);
 }
 

@@ -13,6 +13,7 @@
 #include "Managed/UI/EventSystems/UIComponentBehaviour.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Sprite.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedList.h"
+#include "StandIns/Kestrom/KestromMetadata.h"
 
 namespace OrvixEngine
 {
@@ -25,6 +26,9 @@ namespace OrvixEngine::UI
 {
 struct Graphic;
 struct Image;
+
+// A private field the scene does not store (the field attributes' NotSerialized bit).
+constexpr uint32_t kControlFieldNotStored = kKestromFieldPrivate | 0x80;
 
 enum class SelectionState : int32_t
 {

@@ -2,6 +2,9 @@
 
 #include "Managed/UI/Controls/Tests/ControlsWorld.h"
 
+#include <cstdio>
+#include <string>
+
 #include "Managed/UI/UIImage.h"
 #include "Modules/UI/Bindings/CanvasBindings.h"
 #include "Modules/UI/CanvasGroup.h"
@@ -13,16 +16,20 @@
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 
 namespace UITest
 {
 namespace
 {
 const float kFrameTime = 1.0f / 30.0f;
+void (*s_RegisterMoreControlsClasses)() = nullptr;
 
 void RegisterControlsClasses()
 {
     RegisterCanvasGroupClass();
+    if (s_RegisterMoreControlsClasses != nullptr)
+        s_RegisterMoreControlsClasses();
 }
 } // namespace
 
@@ -30,11 +37,68 @@ KestromClass* ControlQuad::ManagedClass()
 {
     static KestromClass* s_Class =
         ManagedClassDefinition<ControlQuad>(UIImage(), "UITest", "ControlQuad", ManagedClassOf<MaskableGraphic>())
+            .Field<&ControlQuad::m_AlphaFades>("m_AlphaFades")
+            .Method<&ControlQuad::FadeAlphaTo>("FadeAlphaTo", kKestromMethodVirtual)
+            .Overriding()
             .Done();
     return s_Class;
 }
 
-ControlsWorld::ControlsWorld() : GraphicWorld(&RegisterControlsClasses) {}
+KestromClass* ControlListener::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<ControlListener>(UIImage(), "UITest", "ControlListener", nullptr)
+            .Field<&ControlListener::m_DisableOnClick>("m_DisableOnClick")
+            .Field<&ControlListener::m_Tag>("m_Tag")
+            .Method<&ControlListener::OnClick>("OnClick")
+            .Method<&ControlListener::OnBool>("OnBool")
+            .Method<&ControlListener::OnFloat>("OnFloat")
+            .Done();
+    return s_Class;
+}
+
+ControlListener* ControlListener::New()
+{
+    return static_cast<ControlListener*>(KestromAllocateObject(ManagedClass()));
+}
+
+std::vector<std::string>& ControlListener::Heard()
+{
+    static std::vector<std::string> s_Heard;
+    return s_Heard;
+}
+
+namespace
+{
+std::string Tagged(int32_t tag, const std::string& line)
+{
+    return tag == 0 ? line : std::to_string(tag) + ":" + line;
+}
+} // namespace
+
+void ControlListener::OnClick()
+{
+    Heard().push_back(Tagged(m_Tag, "click"));
+    if (m_DisableOnClick != nullptr)
+        m_DisableOnClick->set_interactable(false);
+}
+
+void ControlListener::OnBool(bool value)
+{
+    Heard().push_back(Tagged(m_Tag, value ? "bool:1" : "bool:0"));
+}
+
+void ControlListener::OnFloat(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "float:%g", double(value));
+    Heard().push_back(Tagged(m_Tag, text));
+}
+
+ControlsWorld::ControlsWorld(void (*registerMoreClasses)()) : GraphicWorld(&RegisterControlsClasses)
+{
+    s_RegisterMoreControlsClasses = registerMoreClasses;
+}
 
 void ControlsWorld::SetUp()
 {
@@ -48,6 +112,7 @@ void ControlsWorld::SetUp()
     RegisterCanvasInternalCalls();
     RegisterCanvasStandIns(NewGameObject("Stand-in natives"));
     m_Clock.Start(kFrameTime);
+    ControlListener::Heard().clear();
 }
 
 void ControlsWorld::TearDown()

@@ -44,6 +44,23 @@ KestromClass* CountingSelectable::ManagedClass()
     return s_Class;
 }
 
+// Never interactable, whatever its flags say.
+struct LockedSelectable : Selectable
+{
+    static KestromClass* ManagedClass();
+    bool IsInteractable() { return false; }
+};
+
+KestromClass* LockedSelectable::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<LockedSelectable>(UIImage(), "UITest", "LockedSelectable", ManagedClassOf<Selectable>())
+            .Method<&LockedSelectable::IsInteractable>("IsInteractable", kKestromMethodVirtual)
+            .Overriding()
+            .Done();
+    return s_Class;
+}
+
 class SelectableTest : public ControlsWorld
 {
 };
@@ -184,6 +201,9 @@ TEST_F(SelectableTest, ModesLimitTheSearchAndExplicitNeighboursAreTakenAsTheyAre
     right->set_interactable(true);
     right->set_navigation(Navigation{NavigationMode::None, nullptr, nullptr, nullptr, nullptr});
     EXPECT_EQ(centre->FindSelectableOnRight(), nullptr);
+    Selectable* locked = NewControl<LockedSelectable>("Locked", {40.0f, 0.0f});
+    EXPECT_EQ(centre->FindSelectableOnRight(), nullptr) << "a class's own interactable query is asked";
+    Destroy(locked->get_gameObject());
 
     // ... but an explicit neighbour comes back unchecked, and a move goes only to an active one.
     EventSystem* events = NewEventSystem();
