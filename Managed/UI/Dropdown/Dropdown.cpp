@@ -3,6 +3,7 @@
 
 #include "Managed/UI/Controls/Toggle.h"
 #include "Managed/UI/Dropdown/DropdownListItem.h"
+#include "Managed/UI/EventSystems/Receivers.h"
 #include "Managed/UI/Graphics/GraphicRaycaster.h"
 #include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/Text/Text.h"
@@ -75,6 +76,7 @@ KestromClass* Dropdown::ManagedClass()
             .Field<&Dropdown::m_OpenList>("m_OpenList", kRunTime)
             .Field<&Dropdown::m_Blocker>("m_Blocker", kRunTime)
             .Field<&Dropdown::m_ListItems>("m_ListItems", kRunTime)
+            .Field<&Dropdown::m_ListFader>("m_ListFader", kRunTime)
             .Field<&Dropdown::m_TemplateValid>("m_TemplateValid", kRunTime)
             .Method<&Dropdown::Construct>(".ctor")
             .Method<&Dropdown::get_listTemplate>("get_listTemplate")
@@ -99,7 +101,23 @@ KestromClass* Dropdown::ManagedClass()
             .Method<&Dropdown::ClearOptions>("ClearOptions")
             .Method<&Dropdown::RefreshSelectedView>("RefreshSelectedView")
             .Method<&Dropdown::Awake>("Awake", kKestromMethodVirtual)
-            .Overriding();
+            .Overriding()
+            .Method<&Dropdown::OnPointerClick>("OnPointerClick", kKestromMethodVirtual)
+            .Method<&Dropdown::OnSubmit>("OnSubmit", kKestromMethodVirtual)
+            .Method<&Dropdown::OnCancel>("OnCancel", kKestromMethodVirtual)
+            .Method<&Dropdown::OpenList>("OpenList")
+            .Method<&Dropdown::CloseList>("CloseList")
+            .Method<&Dropdown::CreateBlocker>("CreateBlocker", kKestromMethodVirtual)
+            .Method<&Dropdown::DestroyBlocker>("DestroyBlocker", kKestromMethodVirtual)
+            .Method<&Dropdown::CreateListObject>("CreateListObject", kKestromMethodVirtual)
+            .Method<&Dropdown::DestroyListObject>("DestroyListObject", kKestromMethodVirtual)
+            .Method<&Dropdown::CreateListItem>("CreateListItem", kKestromMethodVirtual)
+            .Method<&Dropdown::DestroyListItem>("DestroyListItem", kKestromMethodVirtual)
+            .Method<&Dropdown::SetListAlpha>("SetListAlpha")
+            .Method<&Dropdown::OnItemChosen>("OnItemChosen")
+            .Implementing(ManagedClassOf<EventSystems::IPointerClickReceiver>())
+            .Implementing(ManagedClassOf<EventSystems::ISubmitReceiver>())
+            .Implementing(ManagedClassOf<EventSystems::ICancelReceiver>());
         s_EmptyOptionField = AddManagedStaticField<DropdownOption*>(definition.Class(), "s_EmptyOption");
         return definition.Done();
     }();
@@ -167,7 +185,7 @@ void Dropdown::set_selectedIndex(int32_t value)
         return;
     m_SelectedIndex = std::clamp(value, 0, std::max(count - 1, 0));
     RefreshSelectedView();
-    UISystemProfilerApi::AddMarker(KestromStringFromUTF8("Dropdown.value"), this);
+    UISystemProfilerApi::AddMarker(KestromStringFromUTF8("Dropdown selection changed"), this);
     m_OnSelectionChanged->Invoke(m_SelectedIndex);
 }
 
@@ -223,6 +241,8 @@ void Dropdown::RefreshSelectedView()
 void Dropdown::Awake()
 {
     Selectable::Awake();
+    m_ListFader = CoroutineTween::TweenCoroutineRunner<CoroutineTween::FloatTween>::New();
+    m_ListFader->SetCoroutineHost(this);
     if (Object::op_Implicit(m_SelectedImage))
         m_SelectedImage->set_enabled(Object::op_Implicit(m_SelectedImage->get_sprite()));
     if (Object::op_Implicit(m_ListTemplate))

@@ -5,20 +5,24 @@
 #include <cstdint>
 
 #include "Managed/UI/Controls/Selectable.h"
+#include "Managed/UI/Core/Tweens.h"
 #include "Managed/UI/Dropdown/DropdownOption.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Events/OrvixEvent.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/TweenRunner.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStringList.h"
 
 namespace OrvixEngine
 {
+struct Canvas;
 struct RectTransform;
-}
+} // namespace OrvixEngine
 
 namespace OrvixEngine::UI
 {
 struct DropdownListItem;
 struct Image;
 struct Text;
+struct Toggle;
 
 struct Dropdown : Selectable
 {
@@ -40,6 +44,7 @@ struct Dropdown : Selectable
     GameObject* m_OpenList;
     GameObject* m_Blocker;
     ManagedList<DropdownListItem>* m_ListItems;
+    CoroutineTween::TweenCoroutineRunner<CoroutineTween::FloatTween>* m_ListFader;
     bool m_TemplateValid;
 
     static KestromClass* ManagedClass();
@@ -73,5 +78,29 @@ struct Dropdown : Selectable
     // Checks the template once and prepares it (its item component, its own canvas above
     // everything, a raycaster and a group); false, with an error logged, when it is unfit.
     bool ValidateTemplate();
+
+    // The open list (DropdownList.cpp).
+    void OnPointerClick(EventSystems::PointerEventInfo*) { OpenList(); }
+    void OnSubmit(EventSystems::UIEventData*) { OpenList(); }
+    void OnCancel(EventSystems::UIEventData*) { CloseList(); }
+    void OpenList();
+    void CloseList();
+    // The first canvas on this object or above it whose object is active.
+    Canvas* NearestActiveCanvas();
+    void FlipListIntoCanvas(RectTransform* listRect, Canvas* canvas);
+    DropdownListItem* AddListItem(DropdownOption* option, bool selected, DropdownListItem* itemTemplate,
+                                  ManagedList<DropdownListItem>* items);
+    // Virtual: a subclass may make and remove these its own way.
+    GameObject* CreateBlocker(Canvas* rootCanvas);
+    void DestroyBlocker(GameObject* blocker);
+    GameObject* CreateListObject(GameObject* listTemplate);
+    void DestroyListObject(GameObject* list);
+    DropdownListItem* CreateListItem(DropdownListItem* itemTemplate);
+    void DestroyListItem(DropdownListItem*) {}
+    void DestroyListNow();
+    void FadeList(float duration, float start, float end);
+    void FadeList(float duration, float end);
+    void SetListAlpha(float alpha);
+    void OnItemChosen(Toggle* toggle);
 };
 } // namespace OrvixEngine::UI

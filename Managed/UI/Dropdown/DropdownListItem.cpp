@@ -1,6 +1,7 @@
 #include "Managed/UI/Dropdown/DropdownListItem.h"
 
 #include "Managed/UI/Controls/Toggle.h"
+#include "Managed/UI/Dropdown/Dropdown.h"
 #include "Managed/UI/EventSystems/EventSystem.h"
 #include "Managed/UI/EventSystems/Receivers.h"
 #include "Managed/UI/Graphics/Image.h"
@@ -29,7 +30,9 @@ KestromClass* DropdownListItem::ManagedClass()
             .Method<&DropdownListItem::get_toggle>("get_toggle")
             .Method<&DropdownListItem::set_toggle>("set_toggle")
             .Method<&DropdownListItem::OnPointerEnter>("OnPointerEnter", kKestromMethodVirtual)
+            .Method<&DropdownListItem::OnCancel>("OnCancel", kKestromMethodVirtual)
             .Implementing(ManagedClassOf<EventSystems::IPointerEnterReceiver>())
+            .Implementing(ManagedClassOf<EventSystems::ICancelReceiver>())
             .Done();
     return s_Class;
 }
@@ -38,5 +41,11 @@ void DropdownListItem::OnPointerEnter(EventSystems::PointerEventInfo*)
 {
     EventSystems::EventSystem* current = EventSystems::EventSystem::get_current();
     current->SetSelection(get_gameObject(), current->GetSharedEventData());
+}
+void DropdownListItem::OnCancel(EventSystems::UIEventData*)
+{
+    Dropdown* dropdown = GetComponentInParent<Dropdown>();
+    if (Object::op_Implicit(dropdown))
+        dropdown->CloseList();
 }
 } // namespace OrvixEngine::UI

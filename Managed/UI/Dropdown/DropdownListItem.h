@@ -33,5 +33,7 @@ struct DropdownListItem : MonoBehaviour
     void set_toggle(Toggle* value) { m_Toggle = value; }
 
     void OnPointerEnter(EventSystems::PointerEventInfo* eventData);
+    // Closes the list of the nearest dropdown above.
+    void OnCancel(EventSystems::UIEventData* eventData);
 };
 } // namespace OrvixEngine::UI

@@ -441,7 +441,7 @@ void InputField::ApplyLineWrap()
 
 void InputField::NotifyValueChanged()
 {
-    UISystemProfilerApi::AddMarker(KestromStringFromUTF8("InputField.onValueChanged"), this);
+    UISystemProfilerApi::AddMarker(KestromStringFromUTF8("Input field value changed"), this);
     if (m_OnValueChanged != nullptr)
         m_OnValueChanged->Invoke(m_Value);
 }
@@ -454,7 +454,7 @@ void InputField::NotifyValueChangedAndRefresh()
 
 void InputField::NotifyEndEdit()
 {
-    UISystemProfilerApi::AddMarker(KestromStringFromUTF8("InputField.onEndEdit"), this);
+    UISystemProfilerApi::AddMarker(KestromStringFromUTF8("Input field edit ended"), this);
     if (m_OnEndEdit != nullptr)
         m_OnEndEdit->Invoke(m_Value);
 }

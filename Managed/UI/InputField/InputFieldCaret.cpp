@@ -130,7 +130,7 @@ void InputField::BuildCaretGeometry()
         return;
     if (m_CaretRenderer == nullptr && Object::op_Implicit(m_TextDisplay))
     {
-        const std::string name = KestromStringToUTF8(get_transform()->get_name()) + " Input Caret";
+        const std::string name = KestromStringToUTF8(get_transform()->get_name()) + " (caret)";
         GameObject* caret = GameObject::New(KestromStringFromUTF8(name.c_str()));
         caret->set_hideFlags(kCaretHideFlags);
         auto* rect = caret->AddComponent<RectTransform>();

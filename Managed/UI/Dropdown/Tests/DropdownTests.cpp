@@ -145,5 +145,45 @@ TEST_F(DropdownTest, TheTemplateIsCheckedBeforeUse)
     EXPECT_TRUE(item->get_label() == outside->get_itemLabel());
     EXPECT_FALSE(listTemplate->get_activeSelf());
 }
+TEST_F(DropdownTest, ChoosingAnItemAndClosingTheList)
+{
+    Dropdown* dropdown = NewDropdown({"Red", "Green", "Blue"});
+    // Items sit after the inactive item template under one parent: the third child is option 1.
+    GameObject* content = NewRectObject("Content", dropdown->get_gameObject());
+    NewRectObject("Template item", content);
+    Toggle* red = Add<Toggle>(NewRectObject("Red", content));
+    Toggle* green = Add<Toggle>(NewRectObject("Green", content));
+    dropdown->OnItemChosen(green);
+    EXPECT_TRUE(green->get_isOn()) << "a chosen item is on";
+    EXPECT_EQ(dropdown->get_selectedIndex(), 1);
+    ASSERT_EQ(m_Choices.size(), 1u);
+    dropdown->OnItemChosen(green);
+    EXPECT_EQ(m_Choices.size(), 1u) << "choosing the selected item again raises nothing";
+    dropdown->OnItemChosen(red);
+    EXPECT_EQ(dropdown->get_selectedIndex(), 0);
+
+    // Closing: the blocker goes at once, the list after its 0.15 s fade of real time.
+    dropdown->m_OpenList = NewRectObject("List", dropdown->get_gameObject());
+    dropdown->m_Blocker = NewRectObject("Guard", dropdown->get_gameObject());
+    GameObject* blocker = dropdown->m_Blocker;
+    dropdown->CloseList();
+    EXPECT_EQ(dropdown->m_Blocker, nullptr);
+    AdvanceFrame();
+    EXPECT_FALSE(OrvixEngine::Object::op_Implicit(blocker)) << "the blocker is destroyed at once";
+    EXPECT_NE(dropdown->m_OpenList, nullptr) << "the list fades out first";
+    for (int32_t frame = 0; frame < 5; ++frame)
+        AdvanceFrame();
+    EXPECT_EQ(dropdown->m_OpenList, nullptr) << "gone after 0.15 s";
+
+    // Closed while inactive: no coroutine would run, so the list goes at once.
+    GameObject* list = NewRectObject("List", nullptr);
+    dropdown->m_OpenList = list;
+    dropdown->get_gameObject()->SetActive(false);
+    dropdown->CloseList();
+    EXPECT_EQ(dropdown->m_OpenList, nullptr);
+    AdvanceFrame();
+    EXPECT_FALSE(OrvixEngine::Object::op_Implicit(list));
+}
+
 } // namespace
 } // namespace UITest
