@@ -118,6 +118,9 @@ void Dropdown::OpenList()
     listRect->SetParent(m_ListTemplate->get_transform()->get_parent(), false);
 
     DropdownListItem* itemTemplate = m_OpenList->GetComponentInChildren<DropdownListItem>();
+    if (itemTemplate == nullptr)
+        // A template this dropdown did not prepare has no item component.
+        KestromThrowCorlib("NullReferenceException", nullptr);
     RectTransform* content = ManagedCastTo<RectTransform>(itemTemplate->m_RectTransform->get_parent());
     itemTemplate->get_gameObject()->SetActive(true);
     const Rect contentRect = content->get_rect();
