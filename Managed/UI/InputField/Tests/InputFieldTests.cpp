@@ -158,6 +158,26 @@ TEST_F(InputFieldTest, TheTouchKeyboardOpensOnceAndItsTextPassesTheRules)
     EXPECT_FALSE(InputFieldStandIns().keyboard.active) << "the keyboard is put away";
 }
 
+TEST_F(InputFieldTest, ActivationBySelectionClickAndSubmit)
+{
+    InputFieldStandIns().platform = 31;
+    NewEventSystem();
+    InputField* field = NewField("Field");
+    field->OnSelect(EventSystem::get_current()->GetSharedEventData());
+    field->LateUpdate();
+    EXPECT_FALSE(field->get_isFocused()) << "on this platform a selection does not activate";
+    field->OnPointerClick(NewPointer(PointerButton::Right));
+    field->LateUpdate();
+    EXPECT_FALSE(field->get_isFocused()) << "nor does a right click";
+    field->OnPointerClick(NewPointer(PointerButton::Left));
+    field->LateUpdate();
+    EXPECT_TRUE(field->get_isFocused()) << "a left click does";
+    const int32_t opened = InputFieldStandIns().keyboard.opened;
+    field->OnSubmit(EventSystem::get_current()->GetSharedEventData());
+    field->LateUpdate();
+    EXPECT_EQ(InputFieldStandIns().keyboard.opened, opened) << "submit on a focused field does nothing";
+}
+
 TEST_F(InputFieldTest, KeyboardReturnCancelAndAMissingInputModule)
 {
     InputFieldStandIns().platform = kTouchPlatform;
