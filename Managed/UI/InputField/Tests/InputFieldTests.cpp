@@ -307,6 +307,35 @@ TEST_F(InputFieldTest, KeyMovesAndWordsOverTheValue)
     EXPECT_EQ(Utf8(field->get_text()), "one wo");
 }
 
+TEST_F(InputFieldTest, UpAndDownFollowTheColumnOverTheFullLayout)
+{
+    InputFieldStandIns().platform = kKeyPlatform;
+    NewEventSystem();
+    InputField* field = NewField("Field", 200.0f, 60.0f);
+    field->set_lineMode(InputLineMode::LinesNewlineOnReturn);
+    field->set_text(Managed(u"ab\ncd\nef"));
+    Focus(field);
+    field->set_caretIndex(4);
+    field->ForceLabelUpdate();
+    struct Step
+    {
+        int32_t keyCode;
+        int32_t caret;
+    };
+    // Lines start at 0, 3 and 6; the caret keeps its column, the edges go to 0 and the length.
+    for (const Step& step : {Step{273, 1}, Step{273, 0}, Step{274, 3}, Step{274, 6}, Step{274, 8}})
+    {
+        Key(step.keyCode, 0, 0);
+        Type(field);
+        EXPECT_EQ(field->get_caretIndex(), step.caret) << step.keyCode;
+        EXPECT_FALSE(field->HasSelection());
+    }
+    Key(273, kShift, 0);
+    Type(field);
+    EXPECT_EQ(Utf8(field->SelectedText()), "\nef")
+        << "shift extends from the anchor; a column the line above lacks lands on its line feed";
+}
+
 TEST_F(InputFieldTest, PointerPlacesTheCaretAndADragOutsideKeepsSelecting)
 {
     InputFieldStandIns().platform = kKeyPlatform;
