@@ -7,7 +7,11 @@
 #include "Managed/UI/Core/VertexHelper.h"
 #include "Managed/UI/Graphics/Tests/CanvasStandIns.h"
 #include "Managed/UI/InputField/Tests/InputFieldWorld.h"
+#include "Managed/UI/UIImage.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedText.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 
 namespace UITest
 {
@@ -21,6 +25,27 @@ using OrvixEngine::UI::InputLineMode;
 constexpr int32_t kTouchPlatform = 8;
 constexpr int32_t kKeyPlatform = 2;
 constexpr int32_t kControl = 2, kShift = 1;
+
+std::vector<int32_t>* s_ValidatorPositions = nullptr;
+
+// A script's character check: refuses 'x', raises the rest, and notes where each one would go.
+struct ShoutingValidator : KestromObject
+{
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<ShoutingValidator>(UIImage(), "UITest", "ShoutingValidator", nullptr)
+                .Method<&ShoutingValidator::Check>("Check")
+                .Done();
+        return s_Class;
+    }
+    char16_t Check(KestromString* text, int32_t index, char16_t ch)
+    {
+        s_ValidatorPositions->push_back(index);
+        EXPECT_EQ(TextLength(text), index) << "offered at the end of what was kept";
+        return ch == u'x' ? char16_t(0) : char16_t(ch - 32);
+    }
+};
 
 class InputFieldTest : public InputFieldWorld
 {
@@ -89,6 +114,20 @@ TEST_F(InputFieldTest, AssignedValuesPassTheRulesAndTheLimit)
     EXPECT_EQ(field->get_caretIndex(), 1) << "a caret past a shorter value comes back to its end";
     field->set_text(nullptr);
     EXPECT_EQ(Utf8(field->get_text()), "") << "a missing value is empty";
+}
+
+TEST_F(InputFieldTest, AScriptsValidatorTakesPrecedence)
+{
+    std::vector<int32_t> positions;
+    s_ValidatorPositions = &positions;
+    InputField* field = NewField("Field");
+    field->set_characterRule(CharacterRule::WholeNumber);
+    auto* validator = static_cast<ShoutingValidator*>(KestromAllocateObject(ShoutingValidator::ManagedClass()));
+    field->set_onValidateCharacter(
+        ManagedDelegateTo<OrvixEngine::UI::CharacterValidator, &ShoutingValidator::Check>(validator));
+    field->set_text(Managed(u"axb"));
+    EXPECT_EQ(Utf8(field->get_text()), "AB") << "the script's answer, not the number rule's";
+    EXPECT_EQ(positions, (std::vector<int32_t>{0, 1, 1}));
 }
 
 TEST_F(InputFieldTest, SettingsAndPresets)
