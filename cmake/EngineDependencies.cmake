@@ -8,6 +8,8 @@ pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(BSON REQUIRED IMPORTED_TARGET libbson-1.0)
+# Character categories and case mapping of the UI's text entry.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 
 find_library(GLU_LIBRARY GLU REQUIRED)
 add_library(Dep::GLU UNKNOWN IMPORTED)
@@ -21,6 +23,7 @@ add_library(Dep::Clipper ALIAS PkgConfig::POLYCLIPPING)
 add_library(Dep::SndFile ALIAS PkgConfig::SNDFILE)
 add_library(Dep::ENet ALIAS PkgConfig::ENET)
 add_library(Dep::BSON ALIAS PkgConfig::BSON)
+add_library(Dep::ICU ALIAS PkgConfig::ICU)
 
 # Reference libraries, linked by benchmark programs only.
 if(ENGINE_BUILD_BENCHMARKS)

@@ -1,0 +1,394 @@
+#include "Managed/UI/InputField/Tests/InputFieldWorld.h"
+
+#include <map>
+
+#include "Managed/UI/Text/Tests/TextLayoutStandIn.h"
+#include "Managed/UI/UIImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+#include "Runtime/Mono/ManagedApi/IMGUIModule/Event.h"
+#include "Runtime/Mono/ManagedApi/TextRenderingModule/TextGenerator.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedText.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
+#include "StandIns/Kestrom/KestromStrings.h"
+
+namespace UITest
+{
+// Named apart from the other stand-ins a batched build puts beside these.
+namespace InputFieldNatives
+{
+using namespace OrvixEngine;
+
+struct EditLayout
+{
+    std::u16string text;
+    float width = 0.0f, height = 0.0f;
+    std::vector<UICharInfo> characters;
+    std::vector<UILineInfo> lines;
+};
+
+// Kept beside each generator (whose own native record stays the text stand-in's), so generators
+// finalised after this world reach the same disposal as every other.
+std::map<const TextGenerator*, EditLayout>& EditLayouts()
+{
+    static std::map<const TextGenerator*, EditLayout> s_Layouts;
+    return s_Layouts;
+}
+
+EditLayout* LayoutOf(TextGenerator* generator)
+{
+    return &EditLayouts()[generator];
+}
+
+bool Populate(TextGenerator* generator, KestromString* text, Font*, OrvixEngine::Color*, int32_t, float, float,
+              OrvixEngine::FontStyle, bool, bool, int32_t, int32_t, int32_t, int32_t, bool, TextAnchor, float extentsX,
+              float extentsY, float, float, bool, bool, uint32_t* error)
+{
+    auto* layout = LayoutOf(generator);
+    layout->text = std::u16string(TextUnits(text));
+    layout->width = extentsX;
+    layout->height = extentsY;
+    layout->characters.clear();
+    layout->lines.clear();
+    float top = 0.0f;
+    int32_t column = 0;
+    layout->lines.push_back(UILineInfo{0, 20, top, 0.0f});
+    for (size_t i = 0; i < layout->text.size(); ++i)
+    {
+        layout->characters.push_back(UICharInfo{Vector2{10.0f * float(column++), top}, 10.0f});
+        if (layout->text[i] == u'\n')
+        {
+            top -= 20.0f;
+            column = 0;
+            layout->lines.push_back(UILineInfo{int32_t(i) + 1, 20, top, 0.0f});
+        }
+    }
+    layout->characters.push_back(UICharInfo{Vector2{10.0f * float(column), top}, 0.0f});
+    *error = 0;
+    return true;
+}
+
+void Vertices(TextGenerator* generator, KestromObject* list)
+{
+    auto* vertices = static_cast<ManagedValueList<UIVertex>*>(list);
+    vertices->Clear();
+    for (const UICharInfo& character : LayoutOf(generator)->characters)
+        for (int32_t corner = 0; corner < 4; ++corner)
+        {
+            UIVertex vertex = UIVertex::simpleVert();
+            vertex.position = Vector3{character.cursorPos.x + (corner == 1 || corner == 2 ? 10.0f : 0.0f),
+                                      character.cursorPos.y - (corner >= 2 ? 20.0f : 0.0f), 0.0f};
+            vertices->Add(vertex);
+        }
+}
+
+void Characters(TextGenerator* generator, KestromObject* list)
+{
+    auto* characters = static_cast<ManagedValueList<UICharInfo>*>(list);
+    characters->Clear();
+    for (const UICharInfo& character : LayoutOf(generator)->characters)
+        characters->Add(character);
+}
+
+void Lines(TextGenerator* generator, KestromObject* list)
+{
+    auto* lines = static_cast<ManagedValueList<UILineInfo>*>(list);
+    lines->Clear();
+    for (const UILineInfo& line : LayoutOf(generator)->lines)
+        lines->Add(line);
+}
+
+int32_t CharacterCount(TextGenerator* generator)
+{
+    return int32_t(LayoutOf(generator)->characters.size());
+}
+
+int32_t LineCount(TextGenerator* generator)
+{
+    return int32_t(LayoutOf(generator)->lines.size());
+}
+
+void Extents(TextGenerator* generator, Rect* out)
+{
+    auto* layout = LayoutOf(generator);
+    *out = Rect{0.0f, 0.0f, layout->width, layout->height};
+}
+
+bool HasCharacter(Font*, char16_t ch)
+{
+    return ch >= u' ';
+}
+
+// Key events: each managed event holds its own copy of the last popped key.
+std::map<const Event*, QueuedKey>& EventKeys()
+{
+    static std::map<const Event*, QueuedKey> s_Keys;
+    return s_Keys;
+}
+void EventInit(Event*, int32_t) {}
+void EventCleanup(Event* event)
+{
+    EventKeys().erase(event);
+}
+bool PopEvent(Event* event)
+{
+    auto& keys = InputFieldStandIns().keys;
+    if (keys.empty())
+        return false;
+    EventKeys()[event] = keys.front();
+    keys.pop_front();
+    return true;
+}
+int32_t RawType(Event*)
+{
+    return 4;
+}
+int32_t Type(Event*)
+{
+    return 4;
+}
+int32_t Modifiers(Event* event)
+{
+    return EventKeys()[event].modifiers;
+}
+int32_t KeyCode(Event* event)
+{
+    return EventKeys()[event].keyCode;
+}
+char16_t Character(Event* event)
+{
+    return EventKeys()[event].character;
+}
+KestromString* CommandName(Event*)
+{
+    return NewText(u"");
+}
+
+KestromString* GetCopyBuffer()
+{
+    return NewText(InputFieldStandIns().copyBuffer);
+}
+void SetCopyBuffer(KestromString* text)
+{
+    InputFieldStandIns().copyBuffer = std::u16string(TextUnits(text));
+}
+int32_t Platform()
+{
+    return InputFieldStandIns().platform;
+}
+int32_t OsFamily()
+{
+    return InputFieldStandIns().osFamily;
+}
+KestromString* Composition()
+{
+    return NewText(u"");
+}
+int32_t GetCompositionMode()
+{
+    return InputFieldStandIns().compositionMode;
+}
+void SetCompositionMode(int32_t mode)
+{
+    InputFieldStandIns().compositionMode = mode;
+}
+bool TouchSupported()
+{
+    return true;
+}
+
+KeyboardStandIn& Keyboard()
+{
+    return InputFieldStandIns().keyboard;
+}
+void KeyboardConstruct(TouchScreenKeyboard* keyboard, TouchScreenKeyboard_InternalConstructorHelperArguments* arguments,
+                       KestromString* text, KestromString*)
+{
+    keyboard->m_Ptr = &Keyboard();
+    ++Keyboard().opened;
+    Keyboard().active = true;
+    Keyboard().done = Keyboard().canceled = false;
+    Keyboard().type = arguments->keyboardType;
+    Keyboard().multiline = arguments->multiline != 0;
+    Keyboard().secure = arguments->secure != 0;
+    Keyboard().autocorrection = arguments->autocorrection != 0;
+    Keyboard().text = std::u16string(TextUnits(text));
+}
+void KeyboardDestroy(TouchScreenKeyboard* keyboard)
+{
+    keyboard->m_Ptr = nullptr;
+}
+KestromString* KeyboardText(TouchScreenKeyboard*)
+{
+    return NewText(Keyboard().text);
+}
+void KeyboardSetText(TouchScreenKeyboard*, KestromString* text)
+{
+    Keyboard().text = std::u16string(TextUnits(text));
+    Keyboard().given.push_back(Keyboard().text);
+}
+void KeyboardHideInput(bool) {}
+bool KeyboardActive(TouchScreenKeyboard*)
+{
+    return Keyboard().active;
+}
+void KeyboardSetActive(TouchScreenKeyboard*, bool active)
+{
+    Keyboard().active = active;
+}
+bool KeyboardDone(TouchScreenKeyboard*)
+{
+    return Keyboard().done;
+}
+bool KeyboardCanceled(TouchScreenKeyboard*)
+{
+    return Keyboard().canceled;
+}
+bool KeyboardCanGetSelection()
+{
+    return Keyboard().canGetSelection;
+}
+void KeyboardSelection(int32_t* start, int32_t* length)
+{
+    *start = Keyboard().selectionStart;
+    *length = Keyboard().selectionLength;
+}
+
+template <class F> void Register(const char* name, F* function)
+{
+    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
+}
+
+void RegisterAll()
+{
+    Register("OrvixEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", &Populate);
+    Register("OrvixEngine.TextGenerator::GetVerticesInternal", &Vertices);
+    Register("OrvixEngine.TextGenerator::GetCharactersInternal", &Characters);
+    Register("OrvixEngine.TextGenerator::GetLinesInternal", &Lines);
+    Register("OrvixEngine.TextGenerator::INTERNAL_get_rectExtents", &Extents);
+    Register("OrvixEngine.TextGenerator::get_characterCount", &CharacterCount);
+    Register("OrvixEngine.TextGenerator::get_lineCount", &LineCount);
+    Register("OrvixEngine.Font::HasCharacter", &HasCharacter);
+    Register("OrvixEngine.Event::Init", &EventInit);
+    Register("OrvixEngine.Event::Cleanup", &EventCleanup);
+    Register("OrvixEngine.Event::PopEvent", &PopEvent);
+    Register("OrvixEngine.Event::get_rawType", &RawType);
+    Register("OrvixEngine.Event::get_type", &Type);
+    Register("OrvixEngine.Event::get_modifiers", &Modifiers);
+    Register("OrvixEngine.Event::get_keyCode", &KeyCode);
+    Register("OrvixEngine.Event::get_character", &Character);
+    Register("OrvixEngine.Event::get_commandName", &CommandName);
+    Register("OrvixEngine.GUIUtility::get_systemCopyBuffer", &GetCopyBuffer);
+    Register("OrvixEngine.GUIUtility::set_systemCopyBuffer", &SetCopyBuffer);
+    Register("OrvixEngine.Application::get_platform", &Platform);
+    Register("OrvixEngine.SystemInfo::get_operatingSystemFamily", &OsFamily);
+    Register("OrvixEngine.Input::get_compositionString", &Composition);
+    Register("OrvixEngine.Input::get_imeCompositionMode", &GetCompositionMode);
+    Register("OrvixEngine.Input::set_imeCompositionMode", &SetCompositionMode);
+    Register("OrvixEngine.Input::get_touchSupported", &TouchSupported);
+    Register("OrvixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", &KeyboardConstruct);
+    Register("OrvixEngine.TouchScreenKeyboard::Destroy", &KeyboardDestroy);
+    Register("OrvixEngine.TouchScreenKeyboard::get_text", &KeyboardText);
+    Register("OrvixEngine.TouchScreenKeyboard::set_text", &KeyboardSetText);
+    Register("OrvixEngine.TouchScreenKeyboard::set_hideInput", &KeyboardHideInput);
+    Register("OrvixEngine.TouchScreenKeyboard::get_active", &KeyboardActive);
+    Register("OrvixEngine.TouchScreenKeyboard::set_active", &KeyboardSetActive);
+    Register("OrvixEngine.TouchScreenKeyboard::get_done", &KeyboardDone);
+    Register("OrvixEngine.TouchScreenKeyboard::get_wasCanceled", &KeyboardCanceled);
+    Register("OrvixEngine.TouchScreenKeyboard::get_canGetSelection", &KeyboardCanGetSelection);
+    Register("OrvixEngine.TouchScreenKeyboard::GetSelectionInternal", &KeyboardSelection);
+}
+
+std::vector<std::string>* s_Changed = nullptr;
+std::vector<std::string>* s_Ended = nullptr;
+
+// Hears the field's events into the running test's lists.
+struct FieldListener : KestromObject
+{
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<FieldListener>(UIImage(), "UITest", "FieldListener", nullptr)
+                .Method<&FieldListener::Changed>("Changed")
+                .Method<&FieldListener::Ended>("Ended")
+                .Done();
+        return s_Class;
+    }
+    void Changed(KestromString* text) { s_Changed->push_back(KestromStringToUTF8(text)); }
+    void Ended(KestromString* text) { s_Ended->push_back(KestromStringToUTF8(text)); }
+};
+} // namespace InputFieldNatives
+
+EngineStandIns& InputFieldStandIns()
+{
+    static EngineStandIns s_State;
+    return s_State;
+}
+
+void InputFieldWorld::SetUp()
+{
+    ControlsWorld::SetUp();
+    RegisterTextStandIns();
+    InputFieldStandIns() = EngineStandIns{};
+    InputFieldNatives::EditLayouts().clear();
+    InputFieldNatives::RegisterAll();
+    InternalCallSlot::ForgetAllResolved();
+}
+
+void InputFieldWorld::TearDown()
+{
+    // Disabled first, so the texts leave the font tracker and the fields the rebuild queues.
+    for (InputField* field : m_Fields)
+        if (field->get_enabled())
+            field->set_enabled(false);
+    for (InputField* field : m_Fields)
+        if (field->m_TextDisplay->get_enabled())
+            field->m_TextDisplay->set_enabled(false);
+    m_Fields.clear();
+    ControlsWorld::TearDown();
+    InputFieldStandIns() = EngineStandIns{};
+    InputFieldNatives::EditLayouts().clear();
+    // The text layout calls go back to the plain text stand-in for the tests after these.
+    RegisterTextStandIns();
+    InternalCallSlot::ForgetAllResolved();
+}
+
+InputField* InputFieldWorld::NewField(const char* name, float width, float height)
+{
+    GameObject* holder = NewRectObject(name, nullptr, {width, height});
+    GameObject* label = NewRectObject("Label", holder, {width, height});
+    auto* text = Add<Text>(label);
+    GiveRenderer(text);
+    text->set_font(NewStandInFont(true, 14));
+    auto* field = Add<InputField>(holder);
+    field->set_textDisplay(text);
+    m_Fields.push_back(field);
+    return field;
+}
+
+std::string InputFieldWorld::Utf8(KestromString* text)
+{
+    return KestromStringToUTF8(text);
+}
+
+KestromString* InputFieldWorld::Managed(const char16_t* text)
+{
+    return NewText(text);
+}
+
+void InputFieldWorld::Listen(InputField* field)
+{
+    auto* listener = static_cast<InputFieldNatives::FieldListener*>(
+        KestromAllocateObject(InputFieldNatives::FieldListener::ManagedClass()));
+    InputFieldNatives::s_Changed = &m_Changed;
+    InputFieldNatives::s_Ended = &m_Ended;
+    field->get_onValueChanged()->AddListener(
+        ManagedDelegateTo<OrvixEngine::Events::OrvixAction<KestromString*>, &InputFieldNatives::FieldListener::Changed>(
+            listener));
+    field->get_onEndEdit()->AddListener(
+        ManagedDelegateTo<OrvixEngine::Events::OrvixAction<KestromString*>, &InputFieldNatives::FieldListener::Ended>(
+            listener));
+}
+} // namespace UITest
