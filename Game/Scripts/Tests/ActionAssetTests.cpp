@@ -12,22 +12,34 @@
 #include "Game/Scripts/Actions/ActionListener.h"
 #include "Game/Scripts/Actions/CameraShakeAction.h"
 #include "Game/Scripts/Actions/EffectAction.h"
+#include "Game/Scripts/Actions/IntroSequenceAction.h"
 #include "Game/Scripts/Actions/LevelActions.h"
 #include "Game/Scripts/Actions/ObjectEffects.h"
 #include "Game/Scripts/Actions/SlowMotionAction.h"
 #include "Game/Scripts/Actions/TimedPopupAction.h"
 #include "Game/Scripts/Actions/TweenEffects.h"
 #include "Game/Scripts/Actions/ValueConditions.h"
+#include "Game/Scripts/Common/SoundPlayer.h"
 #include "Game/Scripts/Cutting/InputService.h"
 #include "Game/Scripts/Cutting/PieceCutter.h"
+#include "Game/Scripts/Flow/Localization.h"
 #include "Game/Scripts/Flow/SceneHost.h"
 #include "Game/Scripts/Screens/TimedPopup.h"
 #include "Game/Scripts/Tests/CutWorld.h"
 #include "Game/Scripts/Tests/TestAction.h"
+#include "Managed/UI/Text/Text.h"
+#include "Managed/UI/UIImage.h"
+#include "Runtime/Graphics/GUI/Bindings/GUIBindings.h"
+#include "Runtime/Graphics/GUI/GUIElement.h"
+#include "Runtime/Graphics/GUI/GUITexture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Mono/Bindings/TestSupport/FixedFrameClock.h"
+#include "Runtime/Mono/ManagedApi/AnimationModule/Animator.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TimeAndRandom.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+#include "Runtime/Mono/ManagedApi/IMGUIModule/IMGUIModuleImage.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
@@ -47,10 +59,36 @@ oe::Camera* ShakenCamera()
     return s_ShakenCamera;
 }
 
-void RegisterInputAndTimeClasses()
+// The input and time managers, and the GUI texture of the screen fade.
+void RegisterActionWorldClasses()
 {
     RegisterInputManagerClass();
     RegisterTimeManagerClass();
+    RegisterTextureClass();
+    RegisterTexture2DClass();
+    RegisterGUIElementClass();
+    RegisterGUITextureClass();
+}
+
+oe::AnimatorStateInfo s_AnimatorState{};
+float s_AnimatorSpeed = 1.0f;
+
+oe::AnimatorStateInfo CurrentState(oe::Animator*, int32_t)
+{
+    return s_AnimatorState;
+}
+void SetAnimatorSpeed(oe::Animator*, float speed)
+{
+    s_AnimatorSpeed = speed;
+}
+// The fade's full-screen texture asks for the screen's size.
+int32_t ScreenWidth()
+{
+    return 128;
+}
+int32_t ScreenHeight()
+{
+    return 96;
 }
 
 class ActionAssetTest : public CutWorld
@@ -58,12 +96,15 @@ class ActionAssetTest : public CutWorld
 protected:
     void SetUp() override
     {
-        m_MoreClasses = &RegisterInputAndTimeClasses;
+        m_MoreClasses = &RegisterActionWorldClasses;
         CutWorld::SetUp();
-        // The tween engine's behaviours live in the plugins' image.
-        m_Manager->m_AssemblyNames.push_back(core::string(kGamePluginsImage));
+        // The tween engine's behaviours live in the plugins' image, the fade's GUI texture and the
+        // caption's text in theirs.
+        for (const char* image : {kGamePluginsImage, kIMGUIModuleImage, kUIImage})
+            m_Manager->m_AssemblyNames.push_back(core::string(image));
         m_Manager->LoadAssemblies();
         m_Manager->BuildNativeTypeTables();
+        RegisterGUIInternalCalls();
         TweenEngine::RunningList()->Clear();
         // The engine's clocks (scaled, unscaled and real time) move with the frames.
         m_Clock.Start(kFrameTime);
@@ -71,7 +112,13 @@ protected:
         m_Host = NewObject("host")->AddComponent<SceneHost>();
         m_CameraObject = NewObject("Main Camera");
         s_ShakenCamera = m_Fakes->Add<oe::Camera>(m_CameraObject);
-        const InternalCallEntry calls[] = {InternalCallOf("OrvixEngine.Camera::get_main", &ShakenCamera)};
+        const InternalCallEntry calls[] = {
+            InternalCallOf("OrvixEngine.Camera::get_main", &ShakenCamera),
+            InternalCallOf("OrvixEngine.Animator::GetCurrentAnimatorStateInfo", &CurrentState),
+            InternalCallOf("OrvixEngine.Animator::set_speed", &SetAnimatorSpeed),
+            InternalCallOf("OrvixEngine.Screen::get_width", &ScreenWidth),
+            InternalCallOf("OrvixEngine.Screen::get_height", &ScreenHeight),
+        };
         RegisterInternalCallTable(calls);
         InternalCallSlot::ForgetAllResolved();
     }
@@ -388,5 +435,75 @@ TEST_F(ActionAssetTest, ATimedPopupOpensHoldsAndClosesWithinItsTime)
     Frames(30);
     EXPECT_FALSE(IInputService::IsLockedOf(input)) << "closed after 3 s";
     EXPECT_FALSE(oe::Object::op_Implicit(popupObject));
+}
+TEST_F(ActionAssetTest, TheIntroTimesItsStepsByItsDuration)
+{
+    oe::GameObject* texts = NewObject("texts");
+    texts->SetActive(false);
+    auto* localization = texts->AddComponent<Localization>();
+    localization->language = GameLanguage::English;
+    localization->languages->Add(
+        LanguageData::New(GameLanguage::English,
+                          ResourceStandIn::NewTextAsset("intro-en", R"(<texts><t key="cap.b">Halves</t></texts>)")));
+    texts->SetActive(true);
+
+    oe::GameObject* sounds = NewObject(IntroSequenceAction::kSoundHost);
+    oe::GameObject* prefab = NewObject("introPrefab");
+    m_Fakes->Add<oe::Animator>(prefab);
+    auto* caption = prefab->AddComponent<IntroText>();
+    caption->label = prefab->AddComponent<oe::UI::Text>();
+    auto* intro = oe::ScriptableObject::CreateInstance<IntroSequenceAction>();
+    EXPECT_EQ(intro->duration, 11.0f);
+    intro->introPrefab = prefab;
+    for (SoundPlayer** player : {&intro->soundA, &intro->soundB, &intro->soundC})
+    {
+        *player = SoundPlayer::New();
+        (*player)->settingsSource = m_Sounds;
+    }
+    intro->captions = ResourceStandIn::NewTextAsset(
+        "captions", R"(<captions><caption id="a" key="cap.a"/><caption id="b" key="cap.b"/></captions>)");
+    intro->captionId = KestromStringFromUTF8("b");
+    s_AnimatorState.m_Length = 2.2f;
+
+    // The engine's one fade object, there already: a plain object, since its texture needs a device.
+    oe::GameObject* fade = NewObject("fade");
+    TweenEngine::FadeObjectSlot() = fade;
+    intro->Prepare(nullptr, nullptr);
+    EXPECT_EQ(TweenEngine::FadeObjectSlot(), fade);
+    ASSERT_NE(ManagedAs<CameraShakeAction>(intro->extraAction), nullptr);
+    intro->Execute(nullptr, nullptr);
+    ASSERT_TRUE(oe::Object::op_Implicit(intro->spawned));
+    EXPECT_EQ(KestromStringToUTF8(intro->spawned->GetComponent<IntroText>()->label->get_text()), "Halves");
+    // The sounds' sources, in order, and the frame each first played in.
+    const std::vector<oe::Component*> sources = FakeComponents::AttachedOf(sounds, oe::AudioSource::ManagedClass());
+    ASSERT_EQ(sources.size(), 3u);
+    int32_t started[3] = {-1, -1, -1};
+    for (int32_t frame = 1; frame <= 700; ++frame)
+    {
+        Tick();
+        for (int32_t i = 0; i < 3; ++i)
+            if (started[i] < 0 && FakeComponents::Of(sources[i]).plays > 0)
+                started[i] = frame;
+        if (frame == 599)
+        {
+            EXPECT_TRUE(oe::Object::op_Implicit(intro->spawned)) << "still there before 12 s";
+        }
+    }
+    // 2.2 s of animation over the 11 s of the intro.
+    EXPECT_FLOAT_EQ(s_AnimatorSpeed, 0.2f);
+    EXPECT_EQ(started[0], 1);
+    // 1.1 s, then 0.55 s: 55 and about 28 frames of 0.02 s.
+    EXPECT_NEAR(started[1] - started[0], 55, 1);
+    EXPECT_NEAR(started[2] - started[1], 28, 1);
+    EXPECT_FALSE(oe::Object::op_Implicit(intro->spawned)) << "gone after 12 s";
+}
+
+TEST_F(ActionAssetTest, AnIntroWithoutItsSoundObjectIsLoggedAndDoesNotStart)
+{
+    auto* intro = oe::ScriptableObject::CreateInstance<IntroSequenceAction>();
+    intro->introPrefab = NewObject("introPrefab");
+    intro->Execute(nullptr, nullptr);
+    EXPECT_EQ(CountLogged(IntroSequenceAction::kNoSoundHost), 1);
+    EXPECT_EQ(intro->spawned, nullptr);
 }
 } // namespace

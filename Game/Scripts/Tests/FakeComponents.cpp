@@ -27,6 +27,8 @@ std::map<const oe::GameObject*, std::vector<oe::Component*>> s_Attached;
 uintptr_t s_NextAddress = 0x10;
 
 typedef void (*FastPath)(oe::GameObject*, ManagedSystemType*, void*);
+typedef oe::Component* (*InChildren)(oe::GameObject*, ManagedSystemType*, bool);
+InChildren s_RealInChildren;
 typedef oe::GameObject* (*OwnerOf)(oe::Component*);
 typedef oe::Transform* (*TransformOf)(oe::Component*);
 typedef oe::Object* (*Clone)(oe::Object*);
@@ -90,6 +92,15 @@ void FastPathCall(oe::GameObject* self, ManagedSystemType* type, void* slotEnd)
             return;
         }
     s_RealFastPath(self, type, slotEnd);
+}
+
+// A fake on the object itself comes first, as the object's own components do.
+oe::Component* InChildrenCall(oe::GameObject* self, ManagedSystemType* type, bool includeInactive)
+{
+    for (oe::Component* fake : s_Attached[self])
+        if (KestromClassIsAssignableFrom(type->type->klass, fake->klass))
+            return fake;
+    return s_RealInChildren(self, type, includeInactive);
 }
 
 oe::GameObject* OwnerCall(oe::Component* self)
@@ -581,6 +592,7 @@ template <class F> F Real(const char* name)
 FakeComponents::FakeComponents()
 {
     s_RealFastPath = Real<FastPath>("OrvixEngine.GameObject::GetComponentFastPath");
+    s_RealInChildren = Real<InChildren>("OrvixEngine.GameObject::GetComponentInChildren");
     s_RealOwner = Real<OwnerOf>("OrvixEngine.Component::get_gameObject");
     s_RealTransform = Real<TransformOf>("OrvixEngine.Component::get_transform");
     s_RealClone = Real<Clone>("OrvixEngine.Object::Internal_CloneSingle");
@@ -591,6 +603,7 @@ FakeComponents::FakeComponents()
     s_RealEnable = Real<EnableCall>("OrvixEngine.Behaviour::set_enabled");
     const InternalCallEntry calls[] = {
         InternalCallOf("OrvixEngine.GameObject::GetComponentFastPath", &FastPathCall),
+        InternalCallOf("OrvixEngine.GameObject::GetComponentInChildren", &InChildrenCall),
         InternalCallOf("OrvixEngine.Component::get_gameObject", &OwnerCall),
         InternalCallOf("OrvixEngine.Component::get_transform", &TransformCall),
         InternalCallOf("OrvixEngine.Object::Internal_CloneSingle", &CloneCall),
