@@ -1,7 +1,9 @@
 // The event trigger: which entries run, and where it stands among the receivers of a hierarchy.
 #include <gtest/gtest.h>
 
+#include "Managed/UI/EventSystems/EventDispatch.h"
 #include "Managed/UI/EventSystems/EventTrigger.h"
+#include "Managed/UI/EventSystems/Receivers.h"
 #include "Managed/UI/EventSystems/Tests/UIWorld.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Events/OrvixAction.h"

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "Managed/UI/Controls/Selectable.h"
 #include "Managed/UI/Core/CanvasGraphicRegistry.h"
 #include "Managed/UI/Core/CanvasRebuildRegistry.h"
 #include "Managed/UI/Core/ClipRegionRegistry.h"
@@ -149,7 +150,10 @@ OrvixEngine::Material* NoDefaultMaterial()
     return nullptr;
 }
 void Sample(int32_t) {}
-void Marker(KestromString*, OrvixEngine::Object*) {}
+void Marker(KestromString*, OrvixEngine::Object*)
+{
+    ++ProfilerMarkers();
+}
 bool ContainsLocalPoint(RectTransform* rect, Vector2* point, OrvixEngine::Camera*)
 {
     const Rect r = rect->get_rect();
@@ -264,8 +268,16 @@ void RegisterCanvasStandIns(::Object* standInNative)
     Register("OrvixEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint", &ContainsLocalPoint);
 }
 
+int32_t& ProfilerMarkers()
+{
+    static int32_t s_Markers = 0;
+    return s_Markers;
+}
+
 void ResetPackageStatics()
 {
+    ProfilerMarkers() = 0;
+    OrvixEngine::UI::Selectable::ResetStatics();
     OrvixEngine::UI::CanvasRebuildRegistry::ResetStatics();
     OrvixEngine::UI::ClipRegionRegistry::ResetStatics();
     OrvixEngine::UI::CanvasGraphicRegistry::ResetStatics();

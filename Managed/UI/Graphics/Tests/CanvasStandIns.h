@@ -35,6 +35,8 @@ void ClearCanvasStandIns();
 // Forgets the package's statics (registries, queues, shared mesh and lists), before the runtime
 // stops, so a world that starts again holds nothing of this one.
 void ResetPackageStatics();
+// The UI profiler markers added since the package's statics were last reset.
+int32_t& ProfilerMarkers();
 RendererState& RendererStateOf(const OrvixEngine::CanvasRenderer* renderer);
 // The vertex count of the last mesh the renderer was given, -1 before any.
 int32_t LastMeshVertices(const OrvixEngine::CanvasRenderer* renderer);
