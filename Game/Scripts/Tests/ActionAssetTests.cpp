@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "Game/Plugins/Tween/PluginsImage.h"
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Scripts/Actions/ActionListener.h"
 #include "Game/Scripts/Actions/CameraShakeAction.h"
@@ -25,113 +24,23 @@
 #include "Game/Scripts/Flow/Localization.h"
 #include "Game/Scripts/Flow/SceneHost.h"
 #include "Game/Scripts/Screens/TimedPopup.h"
-#include "Game/Scripts/Tests/CutWorld.h"
+#include "Game/Scripts/Tests/ActionWorld.h"
 #include "Game/Scripts/Tests/TestAction.h"
 #include "Managed/UI/Text/Text.h"
-#include "Managed/UI/UIImage.h"
-#include "Runtime/Graphics/GUI/Bindings/GUIBindings.h"
-#include "Runtime/Graphics/GUI/GUIElement.h"
-#include "Runtime/Graphics/GUI/GUITexture.h"
-#include "Runtime/Graphics/Texture/Texture.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Mono/Bindings/TestSupport/FixedFrameClock.h"
 #include "Runtime/Mono/ManagedApi/AnimationModule/Animator.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TimeAndRandom.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
-#include "Runtime/Mono/ManagedApi/IMGUIModule/IMGUIModuleImage.h"
-#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
-#include "Runtime/Mono/Manager/MonoManager.h"
-#include "Runtime/Mono/ScriptingClassApi.h"
-#include "Runtime/Player/Input/InputManager.h"
-#include "Runtime/Player/Time/TimeManager.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace oe = OrvixEngine;
 
 namespace
 {
-oe::Camera* s_ShakenCamera = nullptr;
-
-oe::Camera* ShakenCamera()
-{
-    return s_ShakenCamera;
-}
-
-// The input and time managers, and the GUI texture of the screen fade.
-void RegisterActionWorldClasses()
-{
-    RegisterInputManagerClass();
-    RegisterTimeManagerClass();
-    RegisterTextureClass();
-    RegisterTexture2DClass();
-    RegisterGUIElementClass();
-    RegisterGUITextureClass();
-}
-
-oe::AnimatorStateInfo s_AnimatorState{};
-float s_AnimatorSpeed = 1.0f;
-
-oe::AnimatorStateInfo CurrentState(oe::Animator*, int32_t)
-{
-    return s_AnimatorState;
-}
-void SetAnimatorSpeed(oe::Animator*, float speed)
-{
-    s_AnimatorSpeed = speed;
-}
-// The fade's full-screen texture asks for the screen's size.
-int32_t ScreenWidth()
-{
-    return 128;
-}
-int32_t ScreenHeight()
-{
-    return 96;
-}
-
-class ActionAssetTest : public CutWorld
+class ActionAssetTest : public ActionWorld
 {
 protected:
-    void SetUp() override
-    {
-        m_MoreClasses = &RegisterActionWorldClasses;
-        CutWorld::SetUp();
-        // The tween engine's behaviours live in the plugins' image, the fade's GUI texture and the
-        // caption's text in theirs.
-        for (const char* image : {kGamePluginsImage, kIMGUIModuleImage, kUIImage})
-            m_Manager->m_AssemblyNames.push_back(core::string(image));
-        m_Manager->LoadAssemblies();
-        m_Manager->BuildNativeTypeTables();
-        RegisterGUIInternalCalls();
-        TweenEngine::RunningList()->Clear();
-        // The engine's clocks (scaled, unscaled and real time) move with the frames.
-        m_Clock.Start(kFrameTime);
-        SceneHost::ResetRunForTests();
-        m_Host = NewObject("host")->AddComponent<SceneHost>();
-        m_CameraObject = NewObject("Main Camera");
-        s_ShakenCamera = m_Fakes->Add<oe::Camera>(m_CameraObject);
-        const InternalCallEntry calls[] = {
-            InternalCallOf("OrvixEngine.Camera::get_main", &ShakenCamera),
-            InternalCallOf("OrvixEngine.Animator::GetCurrentAnimatorStateInfo", &CurrentState),
-            InternalCallOf("OrvixEngine.Animator::set_speed", &SetAnimatorSpeed),
-            InternalCallOf("OrvixEngine.Screen::get_width", &ScreenWidth),
-            InternalCallOf("OrvixEngine.Screen::get_height", &ScreenHeight),
-        };
-        RegisterInternalCallTable(calls);
-        InternalCallSlot::ForgetAllResolved();
-    }
-    void TearDown() override
-    {
-        TweenEngine::StopAll();
-        oe::Time::set_timeScale(1.0f);
-        s_ShakenCamera = nullptr;
-        m_Clock.Stop();
-        CutWorld::TearDown();
-        SceneHost::ResetRunForTests();
-    }
-
     static ActionEntry* Entry(float delay, float duration, ActionAsset* action)
     {
         ActionEntry* entry = ActionEntry::New();
@@ -141,24 +50,6 @@ protected:
         entry->action = action;
         return entry;
     }
-    // One frame: the engine's clocks move, then the world's waits read its game time.
-    void Tick()
-    {
-        m_Clock.Advance(kFrameTime);
-        clock.time = m_Clock.Time()->GetCurTime() - kFrameTime;
-        Step();
-    }
-    void Frames(int32_t count)
-    {
-        for (int32_t i = 0; i < count; ++i)
-            Tick();
-    }
-
-    static constexpr float kFrameTime = 0.02f;
-    FixedFrameClock m_Clock;
-
-    SceneHost* m_Host = nullptr;
-    oe::GameObject* m_CameraObject = nullptr;
 };
 
 TEST_F(ActionAssetTest, AnEntryRunsAtOnceOnlyWithoutDelayAndDurationAndOtherwiseThroughTheHost)
@@ -334,7 +225,7 @@ TEST_F(ActionAssetTest, ACameraShakeStepsThroughATriangleAndEndsAtRest)
 
 TEST_F(ActionAssetTest, AShakeWithoutMainCameraIsTheClassLibrarysException)
 {
-    s_ShakenCamera = nullptr;
+    ActionWorld::s_MainCamera = nullptr;
     auto* shake = oe::ScriptableObject::CreateInstance<CameraShakeAction>();
     EXPECT_THROW(shake->Execute(nullptr, nullptr), KestromException);
 }
@@ -463,7 +354,7 @@ TEST_F(ActionAssetTest, TheIntroTimesItsStepsByItsDuration)
     intro->captions = ResourceStandIn::NewTextAsset(
         "captions", R"(<captions><caption id="a" key="cap.a"/><caption id="b" key="cap.b"/></captions>)");
     intro->captionId = KestromStringFromUTF8("b");
-    s_AnimatorState.m_Length = 2.2f;
+    ActionWorld::s_AnimatorState.m_Length = 2.2f;
 
     // The engine's one fade object, there already: a plain object, since its texture needs a device.
     oe::GameObject* fade = NewObject("fade");
@@ -490,7 +381,7 @@ TEST_F(ActionAssetTest, TheIntroTimesItsStepsByItsDuration)
         }
     }
     // 2.2 s of animation over the 11 s of the intro.
-    EXPECT_FLOAT_EQ(s_AnimatorSpeed, 0.2f);
+    EXPECT_FLOAT_EQ(ActionWorld::s_AnimatorSpeed, 0.2f);
     EXPECT_EQ(started[0], 1);
     // 1.1 s, then 0.55 s: 55 and about 28 frames of 0.02 s.
     EXPECT_NEAR(started[1] - started[0], 55, 1);
