@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedCollections.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 

@@ -12,6 +12,7 @@
 #include "Game/Scripts/Screens/CameraFraming.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Renderer.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedCollections.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
 using namespace OrvixEngine;

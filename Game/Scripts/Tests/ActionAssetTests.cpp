@@ -14,6 +14,7 @@
 #include "Game/Scripts/Actions/IntroSequenceAction.h"
 #include "Game/Scripts/Actions/LevelActions.h"
 #include "Game/Scripts/Actions/ObjectEffects.h"
+#include "Game/Scripts/Actions/SceneActions.h"
 #include "Game/Scripts/Actions/SlowMotionAction.h"
 #include "Game/Scripts/Actions/TimedPopupAction.h"
 #include "Game/Scripts/Actions/TweenEffects.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/Camera.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/TimeAndRandom.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+#include "Runtime/Mono/ManagedApi/Physics2DModule/Rigidbody2D.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedBox.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
@@ -396,5 +398,53 @@ TEST_F(ActionAssetTest, AnIntroWithoutItsSoundObjectIsLoggedAndDoesNotStart)
     intro->Execute(nullptr, nullptr);
     EXPECT_EQ(CountLogged(IntroSequenceAction::kNoSoundHost), 1);
     EXPECT_EQ(intro->spawned, nullptr);
+}
+TEST_F(ActionAssetTest, BodyEffectsSetTheModeAndWakeTheBodyBeforeItsMotion)
+{
+    const struct
+    {
+        int32_t mode;
+        oe::RigidbodyType2D type;
+    } modes[] = {{0, oe::RigidbodyType2D::Kinematic},
+                 {1, oe::RigidbodyType2D::Dynamic},
+                 {2, oe::RigidbodyType2D::Kinematic},
+                 {3, oe::RigidbodyType2D::Static}};
+    for (const auto& c : modes)
+    {
+        oe::GameObject* target = NewObject("body");
+        auto* body = m_Fakes->Add<oe::Rigidbody2D>(target);
+        // Another mode than any the effect sets, so a mode it leaves shows.
+        FakeComponents::Of(body).bodyType = int32_t(oe::RigidbodyType2D::Static);
+        auto* effect = oe::ScriptableObject::CreateInstance<BodyModeEffect>();
+        effect->mode = c.mode;
+        effect->Apply(target, nullptr, nullptr);
+        EXPECT_EQ(FakeComponents::Of(body).bodyType, int32_t(c.type)) << c.mode;
+    }
+
+    oe::GameObject* target = NewObject("moved");
+    auto* body = m_Fakes->Add<oe::Rigidbody2D>(target);
+    auto* spin = oe::ScriptableObject::CreateInstance<SpinEffect>();
+    spin->angularVelocity = 90.0f;
+    spin->Apply(target, nullptr, nullptr);
+    auto* push = oe::ScriptableObject::CreateInstance<PushEffect>();
+    push->velocity = oe::Vector2{1.0f, -2.0f};
+    push->Apply(target, nullptr, nullptr);
+    EXPECT_EQ(FakeComponents::Of(body).wakes, 2);
+    EXPECT_EQ(FakeComponents::Of(body).angularVelocity, 90.0f);
+    EXPECT_EQ(FakeComponents::Of(body).velocity.y, -2.0f);
+    // Without a target or a body nothing happens.
+    spin->Apply(nullptr, nullptr, nullptr);
+    push->Apply(NewObject("no body"), nullptr, nullptr);
+    EXPECT_EQ(FakeComponents::Of(body).wakes, 2);
+}
+
+TEST_F(ActionAssetTest, ASoundWithoutTheSoundObjectIsLogged)
+{
+    auto* sound = oe::ScriptableObject::CreateInstance<PlaySoundAction>();
+    EXPECT_TRUE(sound->destroyAfter);
+    sound->player = SoundPlayer::New();
+    sound->Execute(nullptr, nullptr);
+    EXPECT_EQ(CountLogged(PlaySoundAction::kNoSoundHost), 1);
+    EXPECT_EQ(sound->player->source, nullptr);
 }
 } // namespace

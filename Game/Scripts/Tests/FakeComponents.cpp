@@ -341,6 +341,11 @@ void AddTorque(oe::Rigidbody2D* self, float torque, oe::ForceMode2D mode)
 {
     s_Fakes[self].torques.push_back({torque, int32_t(mode)});
 }
+void WakeBody(oe::Rigidbody2D* self)
+{
+    ++s_Fakes[self].wakes;
+}
+
 oe::RigidbodyType2D GetBodyType(oe::Rigidbody2D* self)
 {
     return oe::RigidbodyType2D(s_Fakes[self].bodyType);
@@ -649,6 +654,7 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.SpringJoint2D::set_dampingRatio", &SetDampingRatio),
         InternalCallOf("OrvixEngine.Rigidbody2D::set_mass", &SetMass),
         InternalCallOf("OrvixEngine.Rigidbody2D::set_bodyType", &SetBodyType),
+        InternalCallOf("OrvixEngine.Rigidbody2D::WakeUp", &WakeBody),
         InternalCallOf("OrvixEngine.Rigidbody2D::AddTorque", &AddTorque),
         InternalCallOf("OrvixEngine.Rigidbody2D::get_bodyType", &GetBodyType),
         InternalCallOf("OrvixEngine.Rigidbody2D::get_drag", &GetDrag),
