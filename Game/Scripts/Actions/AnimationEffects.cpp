@@ -156,8 +156,7 @@ void ObjectTweenEffect::Apply(GameObject* target, EventArgs*, KestromObject*)
 {
     if (!OrvixEngine::Object::op_Implicit(target))
         return;
-    if (GameText::IsNullOrEmpty(ease))
-        ease = GameText::Of(kDefaultEffectEasing);
+    EffectEasingOrDefault(ease);
     // The object tween is the engine's shake of the object's place, by the amount on both axes.
     TweenEngine::StartTweenB(target,
                              TweenHash(TweenKeys::kMagnitude, Vector3{amount, amount, 0.0f}, TweenKeys::kDuration,

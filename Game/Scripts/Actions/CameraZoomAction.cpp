@@ -40,8 +40,7 @@ void CameraZoomAction::Execute(EventArgs*, KestromObject*)
     CameraFraming* framing = main->get_gameObject()->GetComponent<CameraFraming>();
     if (!OrvixEngine::Object::op_Implicit(framing))
         return;
-    if (GameText::IsNullOrEmpty(ease))
-        ease = GameText::Of(kDefaultEffectEasing);
+    EffectEasingOrDefault(ease);
     TweenEngine::StartTypedTween(main->get_gameObject(),
                                  TweenHash(TweenKeys::kDuration, duration, TweenKeys::kCurve, ManagedStringObject(ease),
                                            TweenKeys::kStart, framing->get_Zoom(), TweenKeys::kEnd, targetZoom,

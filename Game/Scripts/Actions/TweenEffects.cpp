@@ -52,18 +52,10 @@ private:
     std::vector<KestromObject*> m_Items;
 };
 
-// An empty name (the designer cleared it) becomes the default easing; stored back in the effect.
-KestromString* EasingOrDefault(KestromString*& easing)
-{
-    if (easing != nullptr && easing->length == 0)
-        easing = GameText::Of(kDefaultEffectEasing);
-    return easing;
-}
-
 EffectTweenTable TimedTable(float time, KestromString*& easing)
 {
     EffectTweenTable table;
-    table.With(TweenKeys::kDuration, time).With(TweenKeys::kCurve, EasingOrDefault(easing));
+    table.With(TweenKeys::kDuration, time).With(TweenKeys::kCurve, EffectEasingOrDefault(easing));
     return table;
 }
 
@@ -187,6 +179,13 @@ void ScaleEffect::Apply(GameObject* target, EventArgs*, KestromObject*)
     if (OrvixEngine::Object::op_Implicit(target->GetComponent<LineRenderer>()) && !std::isnan(y) && y >= 1.0f)
         TweenEngine::StartTransformTweenA(target,
                                           TimedTable(time, easing).With(TweenKeys::kZ, (y - 1.0f) / -5.0f).Build());
+}
+
+KestromString* EffectEasingOrDefault(KestromString*& easing)
+{
+    if (easing == nullptr || easing->length == 0)
+        easing = GameText::Of(kDefaultEffectEasing);
+    return easing;
 }
 
 namespace

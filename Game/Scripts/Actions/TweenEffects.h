@@ -5,6 +5,9 @@
 
 // The easing a new effect and an empty name get: the tween engine's own default curve.
 extern const char* const kDefaultEffectEasing;
+// An empty or missing name (the designer cleared it) becomes the default easing, stored back in
+// the asset.
+KestromString* EffectEasingOrDefault(KestromString*& easing);
 // The descendant that carries a target's visuals, which the by-offset move and the scale prefer.
 extern const char* const kEffectVisualName;
 
