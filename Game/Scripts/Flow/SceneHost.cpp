@@ -1,17 +1,24 @@
-// The scene host's record, its start and the hosted calls and routines.
+// The scene host's record, its start, the debug screenshot and the hosted calls and routines.
 #include "Game/Scripts/Flow/SceneHost.h"
+
+#include <chrono>
+#include <cstdio>
 
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/GameText.h"
 #include "Game/Scripts/Common/StaticFlags.h"
 #include "Game/Scripts/Cutting/CutInputFactory.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Input.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/SceneManagement.h"
+#include "Runtime/Mono/ManagedApi/ScreenCaptureModule/ScreenCapture.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "StandIns/Kestrom/KestromCorlib.h"
+#include "StandIns/Kestrom/KestromDateTime.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
@@ -50,6 +57,7 @@ KestromClass* SceneHost::ManagedClass()
                 .Method<&SceneHost::get_Instance>("get_Instance")
                 .Method<&SceneHost::Awake>("Awake")
                 .Method<&SceneHost::Start>("Start")
+                .Method<&SceneHost::Update>("Update")
                 .Method<&SceneHost::OnDestroy>("OnDestroy")
                 .Method<&SceneHost::RunDelayed>("RunDelayed")
                 .Method<&SceneHost::CancelDelayed>("CancelDelayed")
@@ -90,6 +98,30 @@ void SceneHost::Start()
     if (!IsMenuDismissed() && FeatureSwitches::Allows(true, nullptr, GameText::Of(kNoMenuFlag)))
         SceneManager::LoadScene(GameText::Of(kMainMenuScene), LoadSceneMode::Additive);
     activeSceneName = SceneManager::GetActiveScene().GetName();
+}
+
+void SceneHost::Update()
+{
+    if (!Input::GetKeyDown(kScreenshotKey) || !Debug::get_isDebugBuild())
+        return;
+    const std::string name = ScreenshotName();
+    GameText::Log(kScreenshotLog + name);
+    ScreenCapture::CaptureScreenshot(GameText::Of(kScreenshotFolder + name), Input::GetKey(kLeftShiftKey) ? 2 : 1);
+}
+
+std::string SceneHost::ScreenshotName()
+{
+    using namespace std::chrono;
+    const int64_t ticks = KestromDateTimeTicks(KestromDateTimeNow());
+    const int64_t seconds = (ticks - kKestromUnixEpochTicks) / kKestromTicksPerSecond;
+    const sys_days day{days{seconds / 86400}};
+    const year_month_day date{day};
+    const hh_mm_ss<std::chrono::seconds> time{std::chrono::seconds{seconds % 86400}};
+    char text[64];
+    std::snprintf(text, sizeof(text), "shot-%04d%02u%02u-%02ld%02ld%02ld.png", int(date.year()), unsigned(date.month()),
+                  unsigned(date.day()), long(time.hours().count()), long(time.minutes().count()),
+                  long(time.seconds().count()));
+    return text;
 }
 
 void SceneHost::OnDestroy()

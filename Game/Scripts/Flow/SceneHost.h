@@ -3,6 +3,8 @@
 // main menu over the level until the player has pressed Play once in the run, and hosts what data
 // assets cannot run themselves: the delayed calls of the listeners and the actions' coroutines.
 #include "Game/Scripts/Actions/DelayedCallRunner.h"
+#include <string>
+
 #include "StandIns/Kestrom/KestromDelegates.h"
 
 // A parameterless callback handed to the host.
@@ -32,9 +34,18 @@ struct SceneHost : OrvixEngine::MonoBehaviour
     // The live host (GameServices slot 1), or null.
     static SceneHost* get_Instance();
 
+    static constexpr int32_t kScreenshotKey = 107;
+    static constexpr int32_t kLeftShiftKey = 304;
+    static constexpr const char* kScreenshotFolder = "Screenshots/";
+    static constexpr const char* kScreenshotLog = "Screenshot: ";
+
     void Awake();
     void Start();
+    // Debug builds: K takes a screenshot, twice the size while the left shift key is held.
+    void Update();
     void OnDestroy();
+    // "shot-<local time>.png".
+    static std::string ScreenshotName();
 
     void RunDelayed(DelayedCallback* callback, ActionAsset* action, EventArgs* parameters, KestromObject* source,
                     KestromString* name, int32_t unused, float delay, float interval);

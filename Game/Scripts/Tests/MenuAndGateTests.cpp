@@ -9,6 +9,8 @@
 #include <fstream>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "Game/Scripts/Cutting/CutInputFactory.h"
 #include "Game/Scripts/Cutting/InputService.h"
@@ -48,6 +50,17 @@ int32_t Generation()
 bool IsEditor()
 {
     return s_IsEditor;
+}
+bool s_DebugBuild = false;
+std::vector<std::pair<std::string, int32_t>> s_Screenshots;
+
+bool IsDebugBuild()
+{
+    return s_DebugBuild;
+}
+void Capture(KestromString* file, int32_t superSize)
+{
+    s_Screenshots.push_back({KestromStringToUTF8(file), superSize});
 }
 // The logo's rect transform: a fake whose rect is 2 x 2 about its pivot, placed at (4, 2).
 void LogoRect(oe::RectTransform*, oe::Rect* rect)
@@ -91,9 +104,13 @@ protected:
         FlowStandIns::activeScene = "L01";
         s_Generation = 0;
         s_IsEditor = false;
+        s_DebugBuild = false;
+        s_Screenshots.clear();
         const InternalCallEntry calls[] = {
             InternalCallOf("OrvixEngine.iOS.Device::get_generation", &Generation),
             InternalCallOf("OrvixEngine.Application::get_isEditor", &IsEditor),
+            InternalCallOf("OrvixEngine.Debug::get_isDebugBuild", &IsDebugBuild),
+            InternalCallOf("OrvixEngine.ScreenCapture::CaptureScreenshot", &Capture),
         };
         RegisterInternalCallTable(calls);
         RegisterInternalCall("OrvixEngine.Application::OpenURL",
@@ -435,5 +452,33 @@ TEST_F(MenuAndGateTest, TheHintGlidesToTheLogoEveryThreeSeconds)
     EXPECT_NEAR(half.y, 1.0f, 0.01f);
     Frames(76);
     EXPECT_NEAR(hintObject->get_transform()->get_position().x, -4.0f, 0.1f) << "a new pass from the start";
+}
+TEST_F(MenuAndGateTest, TheScreenshotKeyWorksInDebugBuildsOnly)
+{
+    Tick();
+    const struct
+    {
+        bool debug, shift;
+        int32_t superSize;
+    } cases[] = {{false, false, 0}, {true, false, 1}, {true, true, 2}};
+    for (const auto& c : cases)
+    {
+        s_DebugBuild = c.debug;
+        s_Screenshots.clear();
+        m_Input->SetKeyState(SceneHost::kLeftShiftKey, c.shift);
+        KeyDown(SceneHost::kScreenshotKey);
+        Tick();
+        m_Input->SetKeyState(SceneHost::kScreenshotKey, false);
+        m_Input->SetKeyState(SceneHost::kLeftShiftKey, false);
+        if (c.superSize == 0)
+        {
+            EXPECT_TRUE(s_Screenshots.empty());
+            continue;
+        }
+        ASSERT_EQ(s_Screenshots.size(), 1u) << c.shift;
+        EXPECT_EQ(s_Screenshots[0].second, c.superSize);
+        EXPECT_EQ(s_Screenshots[0].first.rfind(SceneHost::kScreenshotFolder, 0), 0u) << s_Screenshots[0].first;
+        EXPECT_EQ(s_Screenshots[0].first.size(), std::string("Screenshots/shot-20261230-084500.png").size());
+    }
 }
 } // namespace
