@@ -447,4 +447,25 @@ TEST_F(ActionAssetTest, ASoundWithoutTheSoundObjectIsLogged)
     EXPECT_EQ(CountLogged(PlaySoundAction::kNoSoundHost), 1);
     EXPECT_EQ(sound->player->source, nullptr);
 }
+TEST_F(ActionAssetTest, ShowingTheHiddenChildLetsTheCutterCut)
+{
+    for (bool withChild : {true, false})
+    {
+        PieceCutter* cutter = NewCutPiece("piece");
+        oe::GameObject* piece = cutter->get_gameObject();
+        oe::GameObject* child = nullptr;
+        if (withChild)
+        {
+            child = NewObject(ActivateChildEffect::kChildPath, piece);
+            child->SetActive(false);
+        }
+        cutter->set_enabled(false);
+        oe::ScriptableObject::CreateInstance<ActivateChildEffect>()->Apply(piece, nullptr, nullptr);
+        EXPECT_EQ(cutter->get_enabled(), withChild);
+        if (withChild)
+        {
+            EXPECT_TRUE(child->get_activeSelf());
+        }
+    }
+}
 } // namespace
