@@ -18,6 +18,7 @@
 #include "Game/Scripts/Flow/MainMenu.h"
 #include "Game/Scripts/Flow/PlatformLinks.h"
 #include "Game/Scripts/Flow/SceneHost.h"
+#include "Game/Scripts/Pieces/MergingPiece.h"
 #include "Game/Scripts/Screens/HintMover.h"
 #include "Game/Scripts/Screens/LinkButton.h"
 #include "Game/Scripts/Screens/LinksMenu.h"
@@ -30,6 +31,8 @@
 #include "Platforms/iPhone/Bindings/PlatformBindings.h"
 #include "Platforms/iPhone/Web/OpenURL.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+#include "Runtime/Mono/ManagedApi/Physics2DModule/Collision2D.h"
+#include "Runtime/Mono/ManagedApi/Physics2DModule/Rigidbody2D.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
@@ -61,6 +64,11 @@ bool IsDebugBuild()
 void Capture(KestromString* file, int32_t superSize)
 {
     s_Screenshots.push_back({KestromStringToUTF8(file), superSize});
+}
+oe::Rigidbody2D* s_CollidingBody = nullptr;
+oe::Rigidbody2D* BodyOfCollision(int32_t)
+{
+    return s_CollidingBody;
 }
 // The logo's rect transform: a fake whose rect is 2 x 2 about its pivot, placed at (4, 2).
 void LogoRect(oe::RectTransform*, oe::Rect* rect)
@@ -480,5 +488,31 @@ TEST_F(MenuAndGateTest, TheScreenshotKeyWorksInDebugBuildsOnly)
         EXPECT_EQ(s_Screenshots[0].first.rfind(SceneHost::kScreenshotFolder, 0), 0u) << s_Screenshots[0].first;
         EXPECT_EQ(s_Screenshots[0].first.size(), std::string("Screenshots/shot-20261230-084500.png").size());
     }
+}
+TEST_F(MenuAndGateTest, TheSpawnerTurnsMergingPiecesIntoItsEffect)
+{
+    RegisterInternalCall("OrvixEngine.Physics2D::GetRigidbodyFromInstanceID",
+                         reinterpret_cast<const void*>(&BodyOfCollision));
+    InternalCallSlot::ForgetAllResolved();
+    oe::GameObject* effect = NewObject("effect prefab");
+    auto* spawner = NewObject("spawner")->AddComponent<ContactSpawner>();
+    spawner->prefab = effect;
+    for (bool merging : {false, true})
+    {
+        oe::GameObject* other = NewObject("other");
+        other->get_transform()->set_position(oe::Vector3{3.0f, 1.0f, 0.0f});
+        s_CollidingBody = m_Fakes->Add<oe::Rigidbody2D>(other);
+        if (merging)
+            other->AddComponent<MergingPiece>();
+        auto* collision = static_cast<oe::Collision2D*>(KestromAllocateObject(oe::Collision2D::ManagedClass()));
+        collision->m_RigidbodyID = 1;
+        const size_t before = oe::Object::FindObjectsOfType<oe::GameObject>()->Length();
+        spawner->OnCollisionEnter2D(collision);
+        Tick();
+        EXPECT_EQ(oe::Object::op_Implicit(other), !merging) << merging;
+        // A merging piece gives way to one copy of the effect where it was.
+        EXPECT_EQ(oe::Object::FindObjectsOfType<oe::GameObject>()->Length(), before) << merging;
+    }
+    s_CollidingBody = nullptr;
 }
 } // namespace
