@@ -468,4 +468,42 @@ TEST_F(ActionAssetTest, ShowingTheHiddenChildLetsTheCutterCut)
         }
     }
 }
+TEST_F(ActionAssetTest, AMoveByStartsFromThePreparedPlaceOrTheCurrentOneOrMovesTheVisual)
+{
+    const struct
+    {
+        bool fromCurrent, visual;
+        oe::Vector3 target, child;
+    } cases[] = {
+        // Prepared at (1, 1), moved to (5, 5) before the effect applies.
+        {false, false, {3.0f, 0.0f, 0.0f}, {0, 0, 0}},
+        {true, false, {7.0f, 4.0f, 0.0f}, {0, 0, 0}},
+        // With the visual child, that child moves by the offset in local space; the target stays.
+        {false, true, {5.0f, 5.0f, 0.0f}, {2.0f, -1.0f, 0.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        oe::GameObject* target = NewObject("target");
+        target->get_transform()->set_position(oe::Vector3{1.0f, 1.0f, 0.0f});
+        oe::GameObject* child = c.visual ? NewObject(kEffectVisualName, target) : nullptr;
+        auto* move = oe::ScriptableObject::CreateInstance<MoveByEffect>();
+        move->time = 0.1f;
+        move->dx = 2.0f;
+        move->dy = -1.0f;
+        move->fromCurrent = c.fromCurrent;
+        move->Prepare(target, nullptr, nullptr);
+        target->get_transform()->set_position(oe::Vector3{5.0f, 5.0f, 0.0f});
+        move->Apply(target, nullptr, nullptr);
+        Frames(20);
+        const oe::Vector3 at = target->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(at.x, c.target.x) << c.fromCurrent << c.visual;
+        EXPECT_FLOAT_EQ(at.y, c.target.y) << c.fromCurrent << c.visual;
+        if (child != nullptr)
+        {
+            const oe::Vector3 local = child->get_transform()->get_localPosition();
+            EXPECT_FLOAT_EQ(local.x, c.child.x);
+            EXPECT_FLOAT_EQ(local.y, c.child.y);
+        }
+    }
+}
 } // namespace
