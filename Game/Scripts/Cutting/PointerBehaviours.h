@@ -5,6 +5,7 @@
 #include "Game/Scripts/Common/SoundPlayer.h"
 #include "Runtime/Mono/ManagedApi/AnimationModule/Animator.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
 
 // What a carousel reads its swipes from.
 struct ISwipeSource : KestromObject
@@ -20,7 +21,7 @@ struct ISwipeSource : KestromObject
 struct SwipePoker : OrvixEngine::MonoBehaviour
 {
     bool tracking;
-    Vector2 last;
+    OrvixEngine::Vector2 last;
 
     static KestromClass* ManagedClass();
     void Update();
