@@ -206,10 +206,11 @@ TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
     }
     // No outside reference gives this value: this player's hash of the scene at the 150th frame,
     // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on
-    // purpose (last: the global managers' script list with the UI package's canvas scaler; before, the
+    // purpose (last: the global managers' script list with the UI package's image, text and shadow;
+    // before, the global managers' script list with the UI package's canvas scaler; before, the
     // global managers' script list with the UI graphics scripts, the camera's antialiasing and the JSON
     // self-check's display, the global managers' script list with the scripts scene's flasher, the
     // showcase's looped source and its listener, then the screen fade, Runner's flash and the follower).
-    EXPECT_EQ(first, "e119804ba1e7e71a");
+    EXPECT_EQ(first, "bf38315daa718bb9");
 }
 } // namespace

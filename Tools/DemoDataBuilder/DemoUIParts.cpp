@@ -160,11 +160,11 @@ void AddCanvasScaler(DemoFile& file, GameObject& canvas)
     AttachDetached(file, canvas, {{behaviour, kCanvasScalerLocalID}});
 }
 
-void AddUISprites(DemoFile& file)
+UISprites AddUISprites(DemoFile& file)
 {
     Texture2D* texture = MakeUISpritesTexture();
     if (texture == nullptr)
-        return;
+        return UISprites{};
     const PPtr<Texture2D> reference(texture->GetInstanceID());
     Sprite* panel = MakeTextureSprite("Panel", reference, kPanelRect, kPixelsPerUnit);
     panel->SetBorder(Vector4f(8, 8, 8, 8));
@@ -176,5 +176,6 @@ void AddUISprites(DemoFile& file)
                           {knob, kKnobSpriteLocalID},
                           {checkmark, kCheckmarkSpriteLocalID},
                           {white, kWhiteSpriteLocalID}});
+    return UISprites{panel, knob, checkmark, white};
 }
 } // namespace DemoAuthoring
