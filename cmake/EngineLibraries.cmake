@@ -205,7 +205,7 @@ engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture           
 # modules and the engine module behind the particle interface.
 engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
 # The game's own scripts over the managed API: amounts, outline geometry, edge profiles, helpers.
-engine_library(GameScripts              FOLDERS Game/Scripts                              DEPENDS ManagedApi Scripting GamePlugins
+engine_library(GameScripts              FOLDERS Game/Scripts                              DEPENDS ManagedApi ManagedUI Scripting GamePlugins
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
 # The demo game's scripts, written over the managed API.
 engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting GamePlugins)
