@@ -220,10 +220,15 @@ void CreateStream(KestromObject* verts, KestromObject* positions, KestromObject*
 
 template <class F> void Register(const char* name, F* function)
 {
-    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
+    RegisterInternalCall(name, function);
 }
 
 } // namespace
+
+::Object* StandInNative()
+{
+    return s_StandInNative;
+}
 
 void RegisterCanvasStandIns(::Object* standInNative)
 {

@@ -31,6 +31,9 @@ struct RendererState
 
 // Registers the stand-ins; wrappers they make point at the given live native object.
 void RegisterCanvasStandIns(::Object* standInNative);
+// That object (null before the stand-ins are registered): the native of other stand-ins' wrappers,
+// so an engine call on one (its name) reads a real object.
+::Object* StandInNative();
 void ClearCanvasStandIns();
 // Forgets the package's statics (registries, queues, shared mesh and lists), before the runtime
 // stops, so a world that starts again holds nothing of this one.
