@@ -13,6 +13,8 @@
 #include "Runtime/Mono/ManagedApi/UIModule/RectTransformUtility.h"
 #include "Runtime/Mono/ManagedApi/UIModule/UIVertex.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transforms/RectTransform.h"
 
 namespace UITest
 {
@@ -228,6 +230,21 @@ template <class F> void Register(const char* name, F* function)
 ::Object* StandInNative()
 {
     return s_StandInNative;
+}
+
+::GameObject* NewRectNative(const char* name)
+{
+    auto* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
+                                                                ::GameObject::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                                kCreateObjectDefault));
+    native->SetDefaultValues();
+    native->SetName(name);
+    auto* rect = static_cast<UI::RectTransform*>(::Object::Produce(UI::RectTransform::GetClassTypeRecord(),
+                                                                   UI::RectTransform::GetClassTypeRecord(), 0,
+                                                                   kMemBaseObject, kCreateObjectDefault));
+    rect->SetDefaultValues();
+    native->AddComponentInternal(rect);
+    return native;
 }
 
 void RegisterCanvasStandIns(::Object* standInNative)
