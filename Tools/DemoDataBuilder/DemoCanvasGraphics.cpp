@@ -24,12 +24,14 @@ namespace ManagedUI = OrvixEngine::UI;
 // canvas renderer and graphic, then its effects.
 const int64_t kPanelLocalID = 7640, kFillLocalID = 7645, kLabelLocalID = 7606, kLabelShadowLocalID = 7610;
 
-// Where each lies on the 64 x 64 screen, in pixels from its centre: the panel covers pixels 10 to 29
-// across and 0 to 6 up, the band below the scene's label ("Level 1"); the fill's 6 x 6 disc sits at
-// its left (12 to 17, 0.5 to 6.5), the label's line of 6 pixels right of it (18 to 29).
-const Vector2f kPanelCentre = ScreenPixels(20.0f - 32.0f, 3.5f - 32.0f), kPanelSize = ScreenPixels(20.0f, 7.0f);
-const Vector2f kFillCentre = ScreenPixels(15.0f - 32.0f, 3.5f - 32.0f), kFillSize = ScreenPixels(6.0f, 6.0f);
-const Vector2f kLabelCentre = ScreenPixels(24.0f - 32.0f, 3.5f - 32.0f), kLabelSize = ScreenPixels(12.0f, 7.0f);
+// Where each lies on the 64 x 64 screen, its centre in pixels from the lower left corner, which it
+// is anchored to (so on a wider screen it stays in the corner's band, on the screen): the panel
+// covers pixels 10 to 29 across and 0 to 6 up, the band below the scene's label ("Level 1"); the
+// fill's 6 x 6 disc sits at its left (12 to 17, 0.5 to 6.5), the label's line of 6 pixels right of
+// it (18 to 29).
+const Vector2f kPanelCentre = ScreenPixels(20.0f, 3.5f), kPanelSize = ScreenPixels(20.0f, 7.0f);
+const Vector2f kFillCentre = ScreenPixels(15.0f, 3.5f), kFillSize = ScreenPixels(6.0f, 6.0f);
+const Vector2f kLabelCentre = ScreenPixels(24.0f, 3.5f), kLabelSize = ScreenPixels(12.0f, 7.0f);
 // 45 canvas units are 6 screen pixels at the scaler's 2/15.
 const int32_t kLabelFontSize = 45;
 
@@ -48,6 +50,8 @@ CanvasGraphic MakeCanvasGraphic(DemoFile& file, UI::RectTransform& canvasRect, c
 {
     CanvasGraphic made;
     made.gameObject = MakeRectChild(name, canvasRect, made.rect, centre, size);
+    made.rect->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    made.rect->SetAnchorMax(Vector2f(0.0f, 0.0f));
     made.renderer = Produce<UI::CanvasRenderer>();
     made.graphic = MakePackageBehaviour(file, graphicScriptID);
     return made;
