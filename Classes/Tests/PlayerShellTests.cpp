@@ -736,11 +736,9 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 // - The motes: a few red glints on the pentagon's lower edges (see
 //   TheMotesGlintAlongThePentagonsEdgesAsTheirRatePulses).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
-// the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's
-// graphics (its panel and fill of one texture, its label, its raw image; see
-// TheCanvasShowsItsPanelFillAndShadowedLabel) and its controls (off this screen, in two more draws):
-// DRAWS draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites in
-// each camera, and so are the sparks, their trails and the motes, which have materials of their
+// the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's raw
+// image and its controls (off this screen, in two more draws): 36 draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
+// in each camera, and so are the sparks, their trails and the motes, which have materials of their
 // own). The same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
 {
@@ -1050,48 +1048,6 @@ TEST_F(PlayerExecutableTest, TheCanvasControlsAnswerTapsAndADrag)
         }
         EXPECT_EQ(golden::Compare(shot.golden, rgba, 160, 90), "") << output.text;
     }
-}
-
-// The canvas's graphics cover the pixels the scene names (one canvas unit a pixel). In the band below the scene's label the "Panel" (pixels 10 to 29 across, 0 to 6 up) draws
-// the UI sprites' 24 x 24 panel as a nine-patch tinted (0.45, 0.55, 0.75): its light middle
-// (226, 230, 236) comes out (102, 126, 177) (the tint's bytes 115, 140, 191 times the texel). Over
-// it the "Fill", the knob's white disc (centre (15, 3.5), radius 3) in (1, 0.5, 0.2) (bytes 255,
-// 128, 51), filled radially, clockwise from the bottom, to 0.6: its left half and the top up to
-// 36 degrees right of it show, its lower right quarter is the panel's. Right of it the "Label"
-// draws "UI ★" in (1, 0.85, 0.25) over its shadow, half-transparent black a pixel right and down:
-// warm pixels of a yellow no panel pixel has. The clipped checker stays as before. The canvas's
-// graphics are three of the frame's 36 draw calls: one for the panel and the fill (one texture),
-// one for the label (the font's), one for the checker. Compared with the golden at 2/255 per
-// channel; the frame's state hash over worker counts is the first scene's (see
-// StateHashIsTheSameAcrossRunsJobWorkerCountsAndDevices).
-TEST_F(PlayerExecutableTest, TheCanvasShowsItsPanelFillAndShadowedLabel)
-{
-    if (!CanCreateGLESContext(3))
-        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
-    std::vector<uint8_t> rgba;
-    RunOutput output;
-    ASSERT_TRUE(ScreenshotOf64x64("ui-canvas", "90", rgba, output, " -frame-stats")) << output.text;
-    ExpectPixelProbes(rgba, {
-                                {"panel: the stretched middle left of the fill", 11, 3, 102, 126, 177},
-                                {"panel: the stretched middle above the label", 20, 6, 102, 126, 177},
-                                {"background left of the panel", 9, 3, 49, 77, 121},
-                                {"background right of the panel", 30, 3, 49, 77, 121},
-                                {"fill: the disc's left half", 13, 3, 255, 128, 51},
-                                {"fill: the disc's upper left", 14, 5, 255, 128, 51},
-                                {"fill: past the top, 14 degrees right of it", 15, 5, 255, 128, 51},
-                                {"fill: the lower right quarter left out", 16, 2, 102, 126, 177},
-                                {"image: cut by the mask on its left", 1, 46, 49, 77, 121},
-                            });
-    int warm = 0;
-    for (int y = 0; y <= 6; ++y)
-        for (int x = 18; x <= 29; ++x)
-        {
-            const uint8_t* p = &rgba[4 * (y * 64 + x)];
-            warm += p[0] > 150 && p[1] > 110 && p[2] < 110 ? 1 : 0;
-        }
-    EXPECT_GT(warm, 4) << "the label's text is drawn over the panel";
-    EXPECT_NE(output.text.find("frame stats: 36 draw calls, 36 batches\n"), std::string::npos) << output.text;
-    EXPECT_EQ(golden::Compare("ui-canvas", rgba, 64, 64), "") << output.text;
 }
 
 // The spinner's legacy animation ("Spin", 1 s, looping) turns it once a second about z and bobs it

@@ -210,8 +210,6 @@ void AttachDetached(DemoFile& file, GameObject& gameObject,
 Texture2D* MakeNearestTexture(const char* name, int size, uint8_t*& pixels);
 // An active "Canvas" game object with its rect transform and an overlay canvas.
 GameObject* MakeOverlayCanvas(UI::RectTransform*& canvasRect, UI::Canvas*& canvas);
-// An active child of the parent with its rect transform at the defaults; the caller writes both.
-GameObject* MakeRectChild(const char* name, UI::RectTransform& parent, UI::RectTransform*& rect);
 // An active child of the canvas's rect transform, with its rect transform and canvas renderer.
 GameObject* MakeCanvasChild(const char* name, UI::RectTransform& canvasRect, UI::RectTransform*& rect,
                             UI::CanvasRenderer*& renderer);

@@ -20,7 +20,6 @@
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
-#include "Tools/DemoDataBuilder/DemoCanvasGraphics.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 
@@ -37,8 +36,7 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kCanvasScripts[] = {{"GraphicRaycaster", 44},       {"RectMask2D", 45},           {"RawImage", 46},
-                      {"Image", kImageScriptLocalID}, {"Text", kTextScriptLocalID}, {"Shadow", kShadowScriptLocalID}};
+} kCanvasScripts[] = {{"GraphicRaycaster", 44}, {"RectMask2D", 45}, {"RawImage", 46}};
 const int64_t kGraphicRaycasterScriptID = 44, kRectMaskScriptID = 45, kRawImageScriptID = 46,
               kImageTriggerScriptID = 43;
 // First scene objects, clear of the canvas's and the event system's.
@@ -46,8 +44,7 @@ const int64_t kGraphicRaycasterLocalID = 7720, kClipObjectLocalID = 7721, kImage
 
 // A 64 x 64 overlay canvas is centred on the screen: the mask covers pixels 3 to 12 across and 38
 // to 53 up, the image (16 x 16) pixels 0 to 15 across, cut to the mask's 10 at its sides.
-const Vector2f kClipCentre = ScreenPixels(8.0f - 32.0f, 46.0f - 32.0f), kClipSize = ScreenPixels(10.0f, 16.0f),
-               kImageSize = ScreenPixels(16.0f, 16.0f);
+const Vector2f kClipCentre(8.0f - 32.0f, 46.0f - 32.0f), kClipSize(10.0f, 16.0f), kImageSize(16.0f, 16.0f);
 
 // Light and dark squares, repeating.
 Texture2D* MakeCheckerTexture()
@@ -94,9 +91,17 @@ void DescribeImageTrigger(MonoBehaviour& trigger, MonoBehaviour& image)
 GameObject* MakeRectChild(const char* name, UI::RectTransform& parent, UI::RectTransform*& rect, Vector2f position,
                           Vector2f size)
 {
-    GameObject* child = MakeRectChild(name, parent, rect);
+    GameObject* child = Produce<GameObject>();
+    child->SetDefaultValues();
+    child->SetName(name);
+    child->SetSelfActiveForLoading(true);
+    rect = Produce<UI::RectTransform>();
+    rect->SetDefaultValues();
     rect->SetAnchoredPosition(position);
     rect->SetSizeDelta(size);
+    child->AddComponentInternal(rect);
+    rect->SetParentInternal(&parent);
+    parent.GetChildrenInternal().push_back(rect);
     return child;
 }
 

@@ -19,16 +19,13 @@ namespace DemoAuthoring
 {
 class DemoFile;
 
-// The package's graphics scripts in the global managers' assets; these three the canvas's own
-// graphics use (DemoCanvasGraphics.h).
-const int64_t kImageScriptLocalID = 47, kTextScriptLocalID = 48, kShadowScriptLocalID = 49;
 void AddCanvasScriptAssets(DemoFile& file);
 void ListCanvasScripts(MonoManager& manager, int32_t assetsFile);
 // Joins the canvas's components before the canvas's game object is written.
 void AddCanvasRaycaster(DemoFile& file, GameObject& canvas);
 void AddClippedRawImage(DemoFile& file, UI::RectTransform& canvasRect);
-// An active child of the parent with a rect transform at the anchored position and size (the
-// canvas's units); the caller adds its components and writes both.
+// An active child of the parent with a rect transform of the size, its centre at the position from
+// the parent's centre; the rect is joined to the parent's children.
 GameObject* MakeRectChild(const char* name, UI::RectTransform& parent, UI::RectTransform*& rect, Vector2f position,
                           Vector2f size);
 } // namespace DemoAuthoring

@@ -41,10 +41,8 @@ const struct
 {
     const char* name;
     int64_t localID;
-} kControlScripts[] = {{"Button", 82}, {"Toggle", 83}, {"Slider", 84}};
-// The image and text scripts are the canvas graphics' (DemoCanvasUI.h).
-const int64_t kImageScriptID = kImageScriptLocalID, kTextScriptID = kTextScriptLocalID;
-const int64_t kButtonScriptID = 82, kToggleScriptID = 83, kSliderScriptID = 84;
+} kControlScripts[] = {{"Image", 80}, {"Text", 81}, {"Button", 82}, {"Toggle", 83}, {"Slider", 84}};
+const int64_t kImageScriptID = 80, kTextScriptID = 81, kButtonScriptID = 82, kToggleScriptID = 83, kSliderScriptID = 84;
 // First scene objects from here on, four local IDs each (object, rect, renderer, behaviour) and a
 // fifth for a control's behaviour.
 const int64_t kFirstControlLocalID = 7800;
@@ -52,9 +50,9 @@ const int64_t kFirstControlLocalID = 7800;
 const int64_t kCheckmarkLocalID = 7790;
 
 // Canvas pixels from the centre: the middle 64 x 64 stays the first scene's own.
-const Vector2f kButtonCentre(-56.0f, 12.0f);
+const Vector2f kLabelCentre(-62.0f, 34.0f), kButtonCentre(-56.0f, 12.0f), kFillCentre(-56.0f, -14.0f);
 const Vector2f kToggleCentre(56.0f, 30.0f), kBadgeCentre(56.0f, 10.0f), kSliderCentre(56.0f, -20.0f);
-const Vector2f kButtonSize(44.0f, 18.0f);
+const Vector2f kLabelSize(36.0f, 16.0f), kButtonSize(44.0f, 18.0f), kFillSize(18.0f, 18.0f);
 const Vector2f kToggleSize(16.0f, 16.0f), kBadgeSize(12.0f, 12.0f), kSliderSize(40.0f, 10.0f);
 const Vector2f kSlideAreaSize(30.0f, 10.0f), kHandleSize(10.0f, 0.0f);
 
@@ -202,8 +200,19 @@ void ListControlScripts(MonoManager& manager, int32_t assetsFile)
         manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, script.localID));
 }
 
+MonoBehaviour* AddLabelText(DemoFile& file, GameObject& label, UI::RectTransform& labelRect)
+{
+    const int64_t kLabelTextLocalID = 7799;
+    labelRect.SetAnchoredPosition(kLabelCentre);
+    labelRect.SetSizeDelta(kLabelSize);
+    MonoBehaviour* text = MakePackageBehaviour(file, kTextScriptID);
+    StoredText(file, *text, "UI", 10);
+    AttachDetached(file, label, {{text, kLabelTextLocalID}});
+    return text;
+}
+
 void AddCanvasControls(DemoFile& file, UI::RectTransform& canvasRect, const UISprites& sprites,
-                       MonoBehaviour* labelText, MonoBehaviour* fillImage)
+                       MonoBehaviour* labelText)
 {
     if (sprites.panel == nullptr)
         return;
@@ -211,6 +220,14 @@ void AddCanvasControls(DemoFile& file, UI::RectTransform& canvasRect, const UISp
 
     Part& badge = parts.Child("Badge", canvasRect, kBadgeCentre, kBadgeSize);
     StoredImage(*parts.Behaviour(badge, kImageScriptID, true), sprites.knob, ManagedUI::ImageType::Simple);
+
+    Part& fill = parts.Child("Fill", canvasRect, kFillCentre, kFillSize);
+    MonoBehaviour* fillImage = parts.Behaviour(fill, kImageScriptID, true);
+    if (ManagedUI::Image* image = StoredImage(*fillImage, sprites.knob, ManagedUI::ImageType::Filled))
+    {
+        image->m_FillMethod = ManagedUI::FillMethod::Radial360;
+        image->m_FillAmount = 0.6f;
+    }
 
     // The button: its click sets the label's text.
     Part& button = parts.Child("Button", canvasRect, kButtonCentre, kButtonSize);
@@ -255,9 +272,8 @@ void AddCanvasControls(DemoFile& file, UI::RectTransform& canvasRect, const UISp
     {
         instance->m_HandleRect = Wrapper<OrvixEngine::RectTransform>(handle.rect);
         instance->m_Value = 0.25f;
-        if (fillImage != nullptr)
-            AddStoredListener(instance->get_onValueChanged(),
-                              StoredListener(*fillImage, "set_fillAmount", ListenerArgumentMode::FromEvent));
+        AddStoredListener(instance->get_onValueChanged(),
+                          StoredListener(*fillImage, "set_fillAmount", ListenerArgumentMode::FromEvent));
     }
     parts.Write();
 }

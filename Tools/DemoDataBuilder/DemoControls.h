@@ -23,8 +23,10 @@ struct UISprites;
 
 void AddControlScriptAssets(DemoFile& file);
 void ListControlScripts(MonoManager& manager, int32_t assetsFile);
-// "Badge", then the three controls: the button's click writes the label's text, the slider's value
-// the fill's amount. Before the canvas's rect transform is written.
+// The label's text ("UI"), on the canvas's "Label" at the left edge, for the button to change.
+MonoBehaviour* AddLabelText(DemoFile& file, GameObject& label, UI::RectTransform& labelRect);
+// "Badge" and "Fill" (a radial filled image at 0.6), then the three controls; the label's text
+// is the button's listener target. Before the canvas's rect transform is written.
 void AddCanvasControls(DemoFile& file, UI::RectTransform& canvasRect, const UISprites& sprites,
-                       MonoBehaviour* labelText, MonoBehaviour* fillImage);
+                       MonoBehaviour* labelText);
 } // namespace DemoAuthoring

@@ -2,7 +2,6 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoBlink.h"
-#include "Tools/DemoDataBuilder/DemoCanvasGraphics.h"
 #include "Tools/DemoDataBuilder/DemoCanvasUI.h"
 #include "Tools/DemoDataBuilder/DemoControls.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
@@ -1153,8 +1152,8 @@ void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material
         file.Add(object.first, object.second);
 }
 
-// An overlay canvas: its game object, rect transform and canvas; the first scene's gains a scaler,
-// a raycaster and its graphics (DemoUIParts, DemoCanvasUI, DemoCanvasGraphics).
+// An overlay canvas with a graphic raycaster, a "Label" child with its canvas renderer (no graphic
+// gives it geometry yet) and the clipped raw image of DemoCanvasUI.
 GameObject* MakeOverlayCanvas(UI::RectTransform*& canvasRect, UI::Canvas*& canvas)
 {
     GameObject* canvasObject = Produce<GameObject>();
@@ -1170,7 +1169,8 @@ GameObject* MakeOverlayCanvas(UI::RectTransform*& canvasRect, UI::Canvas*& canva
     return canvasObject;
 }
 
-GameObject* MakeRectChild(const char* name, UI::RectTransform& parent, UI::RectTransform*& rect)
+GameObject* MakeCanvasChild(const char* name, UI::RectTransform& canvasRect, UI::RectTransform*& rect,
+                            UI::CanvasRenderer*& renderer)
 {
     GameObject* child = Produce<GameObject>();
     child->SetDefaultValues();
@@ -1179,15 +1179,8 @@ GameObject* MakeRectChild(const char* name, UI::RectTransform& parent, UI::RectT
     rect = Produce<UI::RectTransform>();
     rect->SetDefaultValues();
     child->AddComponentInternal(rect);
-    rect->SetParentInternal(&parent);
-    parent.GetChildrenInternal().push_back(rect);
-    return child;
-}
-
-GameObject* MakeCanvasChild(const char* name, UI::RectTransform& canvasRect, UI::RectTransform*& rect,
-                            UI::CanvasRenderer*& renderer)
-{
-    GameObject* child = MakeRectChild(name, canvasRect, rect);
+    rect->SetParentInternal(&canvasRect);
+    canvasRect.GetChildrenInternal().push_back(rect);
     renderer = Produce<UI::CanvasRenderer>();
     child->AddComponentInternal(renderer);
     return child;
@@ -1199,18 +1192,27 @@ void AddFirstSceneCanvas(DemoFile& file, const UISprites& sprites)
     UI::RectTransform* canvasRect = nullptr;
     UI::Canvas* canvas = nullptr;
     GameObject* canvasObject = MakeOverlayCanvas(canvasRect, canvas);
-    const std::pair<Object*, int64_t> objects[] = {
+    std::vector<std::pair<Object*, int64_t>> objects = {
         {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
+    int64_t id = 7606;
+    GameObject* label = nullptr;
+    UI::RectTransform* labelRect = nullptr;
+    for (const char* name : {"Label"})
+    {
+        UI::RectTransform* rect = nullptr;
+        UI::CanvasRenderer* renderer = nullptr;
+        GameObject* child = MakeCanvasChild(name, *canvasRect, rect, renderer);
+        objects.insert(objects.begin(), {{renderer, id + 2}, {rect, id + 1}});
+        objects.push_back({child, id});
+        id += 3;
+        label = child;
+        labelRect = rect;
+    }
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
     AddCanvasRaycaster(file, *canvasObject);
-    // Children in drawing order: the panel under the fill and the label, the clipped image apart,
-    // then the controls (the button writes the label, the slider the fill).
-    AddCanvasPanel(file, *canvasRect, sprites);
-    MonoBehaviour* fill = AddCanvasFill(file, *canvasRect, sprites);
-    MonoBehaviour* label = AddCanvasLabel(file, *canvasRect);
     AddClippedRawImage(file, *canvasRect);
-    AddCanvasControls(file, *canvasRect, sprites, label, fill);
+    AddCanvasControls(file, *canvasRect, sprites, AddLabelText(file, *label, *labelRect));
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
@@ -1373,9 +1375,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneLight(file);
     AddFirstSceneRopeLine(file);
     AddFirstSceneSprites(file);
-    // The sprites before the canvas whose graphics show them.
-    const UISprites sprites = AddUISprites(file);
-    AddFirstSceneCanvas(file, sprites);
+    AddFirstSceneCanvas(file, AddUISprites(file));
     AddFirstSceneTargets(file);
     AddEventSystemObject(file);
     SetFirstSceneSourceClips(file, sources);

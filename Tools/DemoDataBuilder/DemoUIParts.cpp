@@ -164,7 +164,7 @@ UISprites AddUISprites(DemoFile& file)
 {
     Texture2D* texture = MakeUISpritesTexture();
     if (texture == nullptr)
-        return UISprites{};
+        return UISprites();
     const PPtr<Texture2D> reference(texture->GetInstanceID());
     Sprite* panel = MakeTextureSprite("Panel", reference, kPanelRect, kPixelsPerUnit);
     panel->SetBorder(Vector4f(8, 8, 8, 8));

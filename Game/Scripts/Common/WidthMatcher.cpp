@@ -4,6 +4,7 @@
 #include "Game/Scripts/Common/NullCheck.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
 KestromClass* WidthMatcher::ManagedClass()
 {
