@@ -36,8 +36,9 @@
 
 namespace
 {
-// L01 at 128 x 96 (9.6 pixels a unit, the piece's centre at pixel 35): a press left of the disc, a
-// drag across it at its middle's height and the release past its right edge.
+// L01 at 128 x 96 (9.6 pixels a unit), the player test's drag across the hanging piece: a press left
+// of the disc, a drag across it at its middle's height and the release past its right edge (the run
+// checks that the disc was cut in two).
 const char kDragScript[] = "3.0 touch-down 1 8 60\n"
                            "3.1 touch-move 1 20 60\n"
                            "3.2 touch-move 1 35 60\n"
