@@ -6,6 +6,7 @@
 #include "Tools/DemoDataBuilder/DemoControls.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
 #include "Tools/DemoDataBuilder/DemoMotes.h"
+#include "Tools/DemoDataBuilder/DemoScrollList.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
@@ -264,6 +265,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     ListCanvasScripts(manager, assetsFile);
     ListUIPartScripts(manager, assetsFile);
     ListControlScripts(manager, assetsFile);
+    ListLayoutScripts(manager, assetsFile);
     ListTweenScripts(manager, assetsFile);
 }
 
@@ -377,6 +379,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddCanvasScriptAssets(file);
     AddUIPartScriptAssets(file);
     AddControlScriptAssets(file);
+    AddLayoutScriptAssets(file);
     AddTweenScriptAssets(file);
     return file.Write(path);
 }
@@ -1213,6 +1216,8 @@ void AddFirstSceneCanvas(DemoFile& file, const UISprites& sprites)
     AddCanvasRaycaster(file, *canvasObject);
     AddClippedRawImage(file, *canvasRect);
     AddCanvasControls(file, *canvasRect, sprites, AddLabelText(file, *label, *labelRect));
+    AddCanvasScrollList(file, *canvasRect, sprites);
+    AddCanvasIcons(file, *canvasRect, sprites);
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
