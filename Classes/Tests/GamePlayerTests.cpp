@@ -117,12 +117,12 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // record catalogue with the text tables, fonts and records they read; every level's title
     // canvas, the main camera's fitter, framing and chapter sky, and the music's script listed; then
     // each piece's event hub, the level's start counter with its sound object, and the dots' own
-    // material).
+    // material; then the title's sorting layer "UI" in the tag manager).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "083d3ae974adbec7"}, {"240", "40bfef149abb065c"}};
+    } runs[] = {{"60", "757ef0afcc3f9206"}, {"240", "8f5e4882688c70f2"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -163,7 +163,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "11605450e41c6ed4") << "after the cut";
+    EXPECT_EQ(first, "6819df3fd079a1f0") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -226,13 +226,13 @@ const std::vector<MergeLevelRun>& MergeLevelRuns()
           {"its 4, green from the merge", 64, 18, {0, 179, 0}},
           {"its 3", 64, 28, {255, 255, 255}},
           {"where the quarter fell, now the second chapter's sky", 64, 50, {167, 142, 202}},
-          {"the rope above the hanging quarter", 64, 80, {92, 64, 40}}}},
+          {"the rope above the title", 64, 86, {92, 64, 40}}}},
         {"L05",
          "game-cancel.txt",
          "game-cancel",
          {{"the merge effect", 87, 36, {255, 242, 140}},
           {"where the half lay, now the sky", 66, 20, {193, 175, 218}},
-          {"the half left hanging", 87, 78, {238, 146, 70}}}},
+          {"the half left hanging, above the title", 84, 81, {238, 146, 70}}}},
     };
     return s_Runs;
 }
@@ -253,7 +253,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "76cf87a2793f62f0"}, {"L05", "game-cancel.txt", "ea2a4290f4802a68"}};
+    } runs[] = {{"L04", "game-merge.txt", "8161b14c61a35ace"}, {"L05", "game-cancel.txt", "10732216dfde7097"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -352,7 +352,8 @@ private:
 };
 
 // "L05" on its own: the title canvas shows the chapter's name ("Quarters", in German "Viertel") in
-// DejaVu Sans across the top, over the second chapter's violet sky, which pales towards the bottom.
+// DejaVu Sans across the top, over the second chapter's violet sky, which pales towards the bottom,
+// and over the hanging square, on the sorting layer "UI" after the level's.
 // The device language comes from the player's environment. On a 244 x 112 screen (about 2.18:1) the
 // viewport keeps 1.8:1, 202 pixels in the middle, with black bars at the sides.
 TEST_F(GamePlayerTest, TheTitleShowsInTheDeviceLanguageOverTheChaptersSkyPillarboxedOnWideScreens)
@@ -391,6 +392,12 @@ TEST_F(GamePlayerTest, TheTitleShowsInTheDeviceLanguageOverTheChaptersSkyPillarb
         ASSERT_EQ(width, shot.width);
         ASSERT_EQ(height, shot.height);
         ExpectFrameProbes(rgba, width, shot.probes, shot.golden);
+        // The title draws over the level: where "Quarters" crosses the hanging square's top, a stroke
+        // of its first letter is dark, not the square's orange (red 238).
+        if (std::string(shot.golden) == "game-title")
+        {
+            EXPECT_LT(rgba[size_t((79 * width + 56) * 4)], 128) << "the title's stroke over the square";
+        }
         // Drawn by this player and looked at: no outside reference exists for the whole picture.
         EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
     }
