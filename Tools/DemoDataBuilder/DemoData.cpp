@@ -1645,6 +1645,18 @@ void ApplyGameSettings(int32_t slot, Object& manager, const GameBundleDescriptio
             resources.m_Container.insert(
                 {core::string(path.c_str()), PPtr<Object>(s_FileReferences->Add(resourcesFile, localID))});
     }
+    else if (slot == kTagManagerSlot && !game.sortingLayers.empty())
+    {
+        std::vector<SortingLayerEntry> layers(1);
+        layers[0].name = "Default";
+        for (const auto& [name, uniqueID] : game.sortingLayers)
+        {
+            layers.emplace_back();
+            layers.back().name = core::string(name.c_str());
+            layers.back().uniqueID = uniqueID;
+        }
+        static_cast<TagManager&>(manager).GetTables().SetSortingLayers(layers.data(), layers.size());
+    }
 }
 
 // The global managers' assets of a game: the preload list and the game's script assets.

@@ -39,6 +39,8 @@ struct GameBundleDescription
     std::function<bool(const std::string& dataFolder)> writeGameFiles;
     // Whether behaviours hear the pointer through the mouse messages.
     bool usesOnMouseEvents = false;
+    // The sorting layers after "Default" (drawn after it, in this order): name and unique ID.
+    std::vector<std::pair<std::string, uint32_t>> sortingLayers;
 };
 
 // Needs what WriteDemoBundle needs. False (with the reason printed) when a file could not be written.

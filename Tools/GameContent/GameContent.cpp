@@ -89,5 +89,6 @@ bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel)
     game.writeGameFiles = &WriteGameFiles;
     // The cut's pointer relay hears presses and releases through them.
     game.usesOnMouseEvents = true;
+    AppendTitleSortingLayers(game.sortingLayers);
     return WriteGameBundle(bundleFolder, game);
 }

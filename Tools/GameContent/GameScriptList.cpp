@@ -23,7 +23,9 @@ const std::vector<std::string>& GameScriptClasses()
         // L05's music.
         "PersistentSound",
         // Contacts and events: every piece's hub, the merging and cancelling pieces, each level's counter.
-        "EventHub", "PieceBehaviour", "MergingPiece", "CountingEventHub"};
+        "EventHub", "PieceBehaviour", "MergingPiece", "CountingEventHub",
+        // L05's traveller and its path.
+        "StateMover", "Waypoint", "AreaCheck"};
     return s_Classes;
 }
 

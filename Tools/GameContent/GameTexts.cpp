@@ -175,13 +175,23 @@ bool AddTextAndRecordResources(DemoFile& resources)
     return true;
 }
 
+int GameRecordPictureCount()
+{
+    return int(std::size(kRecordIds));
+}
+
+int64_t GameRecordSpriteLocalID(int picture)
+{
+    return kFirstRecordPictureLocalID + 2 * picture + 1;
+}
+
 void AppendTextAndRecordPaths(std::vector<std::pair<std::string, int64_t>>& paths)
 {
     paths.push_back({"game/texts-en", kTextsEnLocalID});
     paths.push_back({"game/texts-de", kTextsDeLocalID});
     paths.push_back({"game/records", kRecordsLocalID});
     for (int i = 0; i < int(std::size(kRecordIds)); ++i)
-        paths.push_back({std::string("records/") + kRecordIds[i], kFirstRecordPictureLocalID + 2 * i + 1});
+        paths.push_back({std::string("records/") + kRecordIds[i], GameRecordSpriteLocalID(i)});
 }
 
 bool MakeRootTextBehaviours(DemoFile& shared, int32_t resourcesFile, std::vector<MonoBehaviour*>& behaviours)

@@ -29,6 +29,8 @@ const float kTitlePlaneDistance = 5.0f;
 const float kTitleTop = 24.0f;
 const int32_t kTitleFontSize = 64;
 const OrvixEngine::Color kTitleColor = {0.22f, 0.16f, 0.1f, 1.0f};
+// The title's sorting layer's unique ID; "Default" holds 0.
+const uint32_t kTitleSortingLayerID = 1;
 
 int64_t UIScriptLocalIDOf(const char* className)
 {
@@ -48,6 +50,11 @@ const std::vector<std::string>& GameUIScriptClasses()
 {
     static const std::vector<std::string> s_Classes(std::begin(kUIScripts), std::end(kUIScripts));
     return s_Classes;
+}
+
+void AppendTitleSortingLayers(std::vector<std::pair<std::string, uint32_t>>& layers)
+{
+    layers.push_back({CanvasAdapter::kSortingLayerName, kTitleSortingLayerID});
 }
 
 std::string GameLevelTitleKey(const std::string& level)

@@ -20,10 +20,12 @@ using OrvixEngine::SceneManagement::SceneManager;
 
 namespace
 {
+const char* const kNoChapterMapMessage = "The chapter map is not in this build; the level stays";
 
-void LoadSingle(KestromString* scene)
+// Null when the build has no such scene (the engine has said so); nothing is left then.
+OrvixEngine::AsyncOperation* LoadSingle(KestromString* scene)
 {
-    SceneManager::LoadSceneAsyncNameIndexInternal(scene, -1, false, true);
+    return SceneManager::LoadSceneAsyncNameIndexInternal(scene, -1, false, true);
 }
 } // namespace
 
@@ -155,8 +157,14 @@ void SceneFlow::LoadByName(KestromString* name)
 
 void SceneFlow::ReturnToChapterMap()
 {
+    // A build without the chapter map stays in its level: the leaving notice would have the level's
+    // objects let go of what they still use.
+    if (LoadSingle(GameText::Of(kChapterMapScene)) == nullptr)
+    {
+        GameText::Log(kNoChapterMapMessage);
+        return;
+    }
     Raise(SceneLeaving);
-    LoadSingle(GameText::Of(kChapterMapScene));
 }
 
 void SceneFlow::MoveTo(LevelNode* from, LevelNode* to)
