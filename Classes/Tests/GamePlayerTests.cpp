@@ -117,12 +117,12 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // record catalogue with the text tables, fonts and records they read; every level's title
     // canvas, the main camera's fitter, framing and chapter sky, and the music's script listed; then
     // each piece's event hub, the level's start counter with its sound object, and the dots' own
-    // material).
+    // material; then the main menu's and exit screen's scripts listed, with their scenes).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "083d3ae974adbec7"}, {"240", "40bfef149abb065c"}};
+    } runs[] = {{"60", "0da60865309677f0"}, {"240", "6c3dac593593e693"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -153,6 +153,45 @@ TEST_F(GamePlayerTest, LevelsWithASquareToCutStartWithoutAnErrorLine)
     }
 }
 
+// The screens laid over a level start on their own too, their bootstrap making the services: the
+// main menu and the exit screen end cleanly without an error line (the menu's labels find their
+// texts, the pausing overlay its input service).
+TEST_F(GamePlayerTest, TheMenuAndExitScreensStartOnTheirOwnWithoutAnErrorLine)
+{
+    for (const char* screen : {"MainMenu", "Exit"})
+    {
+        const PlayerProcess run =
+            RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-scene", screen, "-frames", "30"});
+        EXPECT_EQ(run.status, 0) << screen << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << screen << run.text;
+        EXPECT_EQ(run.text.find("No input service is registered"), std::string::npos) << screen << run.text;
+    }
+}
+
+// The main menu alone at 128 x 96 (OpenGL ES), fitted to the screen like the titles: the play
+// button in the middle, below the logo, in its authored (0.98, 0.78, 0.3), and the badge at the top
+// right in its (0.85, 0.2, 0.2), over the panel's black (no level lies under it here).
+TEST_F(GamePlayerTest, TheMainMenuShowsItsPlayButtonAndBadgeOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const std::string picture = s_Bundle + "/game-menu-alone.png";
+    const PlayerProcess run = RunPlayerProcess(
+        s_Bundle, {"-headless", "-screen", "128x96", "-scene", "MainMenu", "-frames", "30", "-screenshot", picture});
+    ASSERT_EQ(run.status, 0) << run.text;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
+    ASSERT_EQ(width, 128);
+    ASSERT_EQ(height, 96);
+    ExpectFrameProbes(rgba, width,
+                      {{"the play button", 64, 40, {250, 199, 77}},
+                       {"the play button's left", 50, 40, {250, 199, 77}},
+                       {"the badge", 94, 94, {217, 51, 51}},
+                       {"the panel beside the button", 20, 40, {0, 0, 0}}},
+                      "the main menu");
+}
+
 // A drag across L01's hanging square cuts it: the run ends cleanly, the copies keep every behaviour
 // the square had gathered (one left without its script logs "is missing!"), and the state hash is
 // one value with 0 and 3 workers.
@@ -163,7 +202,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "11605450e41c6ed4") << "after the cut";
+    EXPECT_EQ(first, "a85ae78e520fbe5a") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -253,7 +292,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "76cf87a2793f62f0"}, {"L05", "game-cancel.txt", "ea2a4290f4802a68"}};
+    } runs[] = {{"L04", "game-merge.txt", "e2e6d43f98295aa1"}, {"L05", "game-cancel.txt", "f0b2be1912692554"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(

@@ -131,6 +131,7 @@ std::string GameTextsDocument(const char* language)
   <t key="record.r1">Rot</t>
   <t key="record.r2">Blau</t>
   <t key="level.done">" Geschafft! "</t>
+  <t key="menu.play">Spielen</t>
 </texts>
 )";
     return R"(<texts>
@@ -141,6 +142,7 @@ std::string GameTextsDocument(const char* language)
   <t key="record.r1">Red</t>
   <t key="record.r2">Blue</t>
   <t key="level.done">" Well done! "</t>
+  <t key="menu.play">Play</t>
 </texts>
 )";
 }

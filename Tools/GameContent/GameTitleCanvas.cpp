@@ -22,7 +22,8 @@ using namespace DemoAuthoring;
 
 namespace
 {
-const char* const kUIScripts[] = {"CanvasScaler", "Text"};
+// The title's scripts, then the main menu's.
+const char* const kUIScripts[] = {"CanvasScaler", "Text", "Image", "Button"};
 // Sized for the 600 x 800 reference the adapter gives a 4:3 screen: a band across the top.
 const float kTitleHeight = 110.0f;
 const float kTitlePlaneDistance = 5.0f;
@@ -48,6 +49,11 @@ const std::vector<std::string>& GameUIScriptClasses()
 {
     static const std::vector<std::string> s_Classes(std::begin(kUIScripts), std::end(kUIScripts));
     return s_Classes;
+}
+
+int64_t GameUIScriptLocalIDOf(const char* className)
+{
+    return UIScriptLocalIDOf(className);
 }
 
 std::string GameLevelTitleKey(const std::string& level)
