@@ -117,12 +117,12 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // record catalogue with the text tables, fonts and records they read; every level's title
     // canvas, the main camera's fitter, framing and chapter sky, and the music's script listed; then
     // each piece's event hub, the level's start counter with its sound object, and the dots' own
-    // material; then the main menu's and exit screen's scripts listed, with their scenes).
+    // material; then the main menu's and exit screen's scripts listed, with their scenes and texts).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "0da60865309677f0"}, {"240", "6c3dac593593e693"}};
+    } runs[] = {{"60", "b1bf153ce6d20596"}, {"240", "00b588bf742903c0"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -168,28 +168,44 @@ TEST_F(GamePlayerTest, TheMenuAndExitScreensStartOnTheirOwnWithoutAnErrorLine)
     }
 }
 
-// The main menu alone at 128 x 96 (OpenGL ES), fitted to the screen like the titles: the play
-// button in the middle, below the logo, in its authored (0.98, 0.78, 0.3), and the badge at the top
-// right in its (0.85, 0.2, 0.2), over the panel's black (no level lies under it here).
-TEST_F(GamePlayerTest, TheMainMenuShowsItsPlayButtonAndBadgeOnOpenGLES)
+// The screens alone at 128 x 96 (OpenGL ES), fitted to the screen like the titles, their buttons
+// in the authored (0.98, 0.78, 0.3) over the panel's black (no level lies under them here). The
+// main menu: the play button in the middle below the logo, the badge at the top right in its
+// (0.85, 0.2, 0.2). The exit screen: continue, back and the link, one above another with gaps.
+TEST_F(GamePlayerTest, TheScreensShowTheirButtonsOnOpenGLES)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
-    const std::string picture = s_Bundle + "/game-menu-alone.png";
-    const PlayerProcess run = RunPlayerProcess(
-        s_Bundle, {"-headless", "-screen", "128x96", "-scene", "MainMenu", "-frames", "30", "-screenshot", picture});
-    ASSERT_EQ(run.status, 0) << run.text;
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
-    ASSERT_EQ(width, 128);
-    ASSERT_EQ(height, 96);
-    ExpectFrameProbes(rgba, width,
-                      {{"the play button", 64, 40, {250, 199, 77}},
-                       {"the play button's left", 50, 40, {250, 199, 77}},
-                       {"the badge", 94, 94, {217, 51, 51}},
-                       {"the panel beside the button", 20, 40, {0, 0, 0}}},
-                      "the main menu");
+    const struct
+    {
+        const char* screen;
+        std::vector<FrameProbe> probes;
+    } screens[] = {
+        {"MainMenu",
+         {{"the play button", 64, 40, {250, 199, 77}},
+          {"the play button's left", 50, 40, {250, 199, 77}},
+          {"the badge", 94, 94, {217, 51, 51}},
+          {"the panel beside the button", 20, 40, {0, 0, 0}}}},
+        {"Exit",
+         {{"continue", 41, 70, {250, 199, 77}},
+          {"between continue and back", 41, 59, {0, 0, 0}},
+          {"back", 41, 48, {250, 199, 77}},
+          {"between back and the link", 41, 37, {0, 0, 0}},
+          {"the link", 41, 26, {250, 199, 77}}}},
+    };
+    for (const auto& screen : screens)
+    {
+        const std::string picture = s_Bundle + "/" + screen.screen + ".png";
+        const PlayerProcess run = RunPlayerProcess(s_Bundle, {"-headless", "-screen", "128x96", "-scene", screen.screen,
+                                                              "-frames", "30", "-screenshot", picture});
+        ASSERT_EQ(run.status, 0) << run.text;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
+        ASSERT_EQ(width, 128);
+        ASSERT_EQ(height, 96);
+        ExpectFrameProbes(rgba, width, screen.probes, screen.screen);
+    }
 }
 
 // A drag across L01's hanging square cuts it: the run ends cleanly, the copies keep every behaviour
@@ -202,7 +218,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "a85ae78e520fbe5a") << "after the cut";
+    EXPECT_EQ(first, "5ebed4085b57b28b") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -292,7 +308,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "e2e6d43f98295aa1"}, {"L05", "game-cancel.txt", "f0b2be1912692554"}};
+    } runs[] = {{"L04", "game-merge.txt", "83c41dcb454d59c7"}, {"L05", "game-cancel.txt", "3ba6e90b86ac3ef8"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(

@@ -132,54 +132,108 @@ bool StoredMenuText(DemoFile& file, int32_t sharedFile, MonoBehaviour* textBehav
     return true;
 }
 
-// The button's click calls the menu's Play.
-void ListenForPlay(OrvixEngine::UI::Button& button, MonoBehaviour& menu)
+// The button's click calls the method of the target's script.
+void ListenForClick(OrvixEngine::UI::Button& button, MonoBehaviour& target, const char* method)
 {
     auto* listener = OrvixEngine::Events::SerializedListener::New();
-    listener->m_Target = GameWrapperOf<OrvixEngine::Object>(menu);
-    listener->m_MethodName = KestromStringFromUTF8("Play");
+    listener->m_Target = GameWrapperOf<OrvixEngine::Object>(target);
+    listener->m_MethodName = KestromStringFromUTF8(method);
     listener->m_Mode = OrvixEngine::Events::ListenerArgumentMode::NoArgument;
     listener->m_ListenerState = OrvixEngine::Events::ListenerCallState::RuntimeOnly;
     button.get_onClick()->m_SerializedListeners->m_Entries->Add(listener);
+}
+
+// A screen's canvas over a reference of 600 x 800, in front of the title and fitted to the screen
+// like it, with the screen's behaviour, at local IDs 10 to 15; written by WriteScreenCanvas once
+// its parts are.
+struct ScreenCanvas
+{
+    GameObject* gameObject = nullptr;
+    UI::RectTransform* rect = nullptr;
+    UI::Canvas* canvas = nullptr;
+    MonoBehaviour* behaviours[3] = {};
+};
+
+bool MakeScreenCanvas(DemoFile& file, const char* name, const char* script, ScreenCanvas& made)
+{
+    made.gameObject = MakeOverlayCanvas(made.rect, made.canvas);
+    made.gameObject->SetName(name);
+    made.canvas->SetSortingOrder(kMenuSortingOrder);
+    made.canvas->m_PlaneDistance = kMenuPlaneDistance;
+    const int64_t scripts[] = {GameScriptLocalIDOf(script), GameUIScriptLocalIDOf("CanvasScaler"),
+                               GameScriptLocalIDOf("CanvasAdapter")};
+    for (size_t i = 0; i < std::size(scripts); ++i)
+        made.behaviours[i] = scripts[i] < 0 ? nullptr : MakeScriptBehaviour(file, scripts[i]);
+    if (made.behaviours[0] == nullptr || made.behaviours[1] == nullptr || made.behaviours[2] == nullptr)
+        return false;
+    auto* scaler = MakeStoredInstance<OrvixEngine::UI::CanvasScaler>(*made.behaviours[1]);
+    if (scaler == nullptr || MakeStoredInstance<CanvasAdapter>(*made.behaviours[2]) == nullptr)
+        return false;
+    scaler->scaleMode = OrvixEngine::UI::ScaleMode::ScaleWithScreen;
+    s_FileReferences->AddMade(*made.gameObject, 10);
+    s_FileReferences->AddMade(*made.rect, 11);
+    s_FileReferences->AddMade(*made.canvas, 12);
+    return true;
+}
+
+void WriteScreenCanvas(DemoFile& file, ScreenCanvas& made, MenuCanvas& parts)
+{
+    AttachDetached(file, *made.gameObject,
+                   {{made.behaviours[0], 13}, {made.behaviours[1], 14}, {made.behaviours[2], 15}});
+    parts.Write();
+    file.Add(made.canvas, 12);
+    file.Add(made.rect, 11);
+    file.Add(made.gameObject, 10);
+}
+
+// A button with its image in the colour and a localised caption in font A.
+struct ScreenButton
+{
+    MenuPart* part = nullptr;
+    OrvixEngine::UI::Button* button = nullptr;
+};
+
+ScreenButton AddScreenButton(DemoFile& file, int32_t sharedFile, MenuCanvas& parts, UI::RectTransform& parent,
+                             const char* name, const char* key, Vector2f centre, Vector2f size)
+{
+    ScreenButton made;
+    MenuPart& part = parts.Child(name, parent, centre, size);
+    MonoBehaviour* image = parts.Behaviour(part, GameUIScriptLocalIDOf("Image"));
+    MonoBehaviour* button = parts.Behaviour(part, GameUIScriptLocalIDOf("Button"));
+    MenuPart& caption = parts.Child("Caption", *part.rect, Vector2f(0.0f, 0.0f), size);
+    MonoBehaviour* text = parts.Behaviour(caption, GameUIScriptLocalIDOf("Text"));
+    MonoBehaviour* label = parts.Behaviour(caption, GameScriptLocalIDOf("LocalizedLabel"));
+    if (StoredMenuImage(image, kButtonColor) == nullptr || button == nullptr ||
+        !StoredMenuText(file, sharedFile, text, label, key, int32_t(size.y * 0.55f)))
+        return made;
+    made.button = MakeStoredInstance<OrvixEngine::UI::Button>(*button);
+    if (made.button != nullptr)
+        made.button->m_TargetGraphic = GameWrapperOf<OrvixEngine::UI::Graphic>(*image);
+    made.part = &part;
+    return made;
 }
 
 // The canvas "MainMenu" (the menu finds its object by its scene's name) over a reference of 600 x
 // 800, the panel across it with the logo, the badge, the play button, the hint and the store link.
 bool AddMainMenu(DemoFile& file, int32_t sharedFile)
 {
-    UI::RectTransform* canvasRect = nullptr;
-    UI::Canvas* canvas = nullptr;
-    GameObject* canvasObject = MakeOverlayCanvas(canvasRect, canvas);
-    canvasObject->SetName(MainMenu::kObjectName);
-    canvas->SetSortingOrder(kMenuSortingOrder);
-    // In front of the title, and fitted to the screen like it.
-    canvas->m_PlaneDistance = kMenuPlaneDistance;
-    MonoBehaviour* menuBehaviour = MakeScriptBehaviour(file, GameScriptLocalIDOf("MainMenu"));
-    MonoBehaviour* scalerBehaviour = MakeScriptBehaviour(file, GameUIScriptLocalIDOf("CanvasScaler"));
-    MonoBehaviour* adapterBehaviour = MakeScriptBehaviour(file, GameScriptLocalIDOf("CanvasAdapter"));
-    MainMenu* menu = MakeStoredInstance<MainMenu>(*menuBehaviour);
-    auto* scaler = MakeStoredInstance<OrvixEngine::UI::CanvasScaler>(*scalerBehaviour);
-    if (menu == nullptr || scaler == nullptr || MakeStoredInstance<CanvasAdapter>(*adapterBehaviour) == nullptr)
+    ScreenCanvas screen;
+    if (!MakeScreenCanvas(file, MainMenu::kObjectName, "MainMenu", screen))
         return false;
-    scaler->scaleMode = OrvixEngine::UI::ScaleMode::ScaleWithScreen;
-    s_FileReferences->AddMade(*canvasObject, 10);
-    s_FileReferences->AddMade(*canvasRect, 11);
-    s_FileReferences->AddMade(*canvas, 12);
+    MainMenu* menu = MakeStoredInstance<MainMenu>(*screen.behaviours[0]);
+    if (menu == nullptr)
+        return false;
 
     MenuCanvas parts(file, 100);
-    MenuPart& panel = parts.Child("Panel", *canvasRect, Vector2f(0.0f, 0.0f), Vector2f(600.0f, 800.0f));
+    MenuPart& panel = parts.Child("Panel", *screen.rect, Vector2f(0.0f, 0.0f), Vector2f(600.0f, 800.0f));
     StoredMenuImage(parts.Behaviour(panel, GameUIScriptLocalIDOf("Image")), kPanelColor);
     MenuPart& logo = parts.Child("Logo", *panel.rect, Vector2f(0.0f, 220.0f), Vector2f(520.0f, 140.0f));
     MonoBehaviour* logoText = parts.Behaviour(logo, GameUIScriptLocalIDOf("Text"));
     MonoBehaviour* logoLabel = parts.Behaviour(logo, GameScriptLocalIDOf("LocalizedLabel"));
     MenuPart& badge = parts.Child("Badge", *panel.rect, Vector2f(200.0f, 310.0f), Vector2f(60.0f, 60.0f));
     StoredMenuImage(parts.Behaviour(badge, GameUIScriptLocalIDOf("Image")), kBadgeColor);
-    MenuPart& play = parts.Child("Play", *panel.rect, Vector2f(0.0f, -60.0f), Vector2f(280.0f, 110.0f));
-    MonoBehaviour* playImage = parts.Behaviour(play, GameUIScriptLocalIDOf("Image"));
-    MonoBehaviour* playButton = parts.Behaviour(play, GameUIScriptLocalIDOf("Button"));
-    MenuPart& caption = parts.Child("Caption", *play.rect, Vector2f(0.0f, 0.0f), Vector2f(280.0f, 110.0f));
-    MonoBehaviour* captionText = parts.Behaviour(caption, GameUIScriptLocalIDOf("Text"));
-    MonoBehaviour* captionLabel = parts.Behaviour(caption, GameScriptLocalIDOf("LocalizedLabel"));
+    const ScreenButton play = AddScreenButton(file, sharedFile, parts, *panel.rect, "Play", "menu.play",
+                                              Vector2f(0.0f, -60.0f), Vector2f(280.0f, 110.0f));
     MenuPart& hint = parts.Child("Hint", *panel.rect, Vector2f(120.0f, -140.0f), Vector2f(40.0f, 40.0f));
     StoredMenuImage(parts.Behaviour(hint, GameUIScriptLocalIDOf("Image")), kHintColor);
     MonoBehaviour* hintBehaviour = parts.Behaviour(hint, GameScriptLocalIDOf("HintMover"));
@@ -187,26 +241,48 @@ bool AddMainMenu(DemoFile& file, int32_t sharedFile)
     StoredMenuImage(parts.Behaviour(link, GameUIScriptLocalIDOf("Image")), kButtonColor);
     MonoBehaviour* linkBehaviour = parts.Behaviour(link, GameScriptLocalIDOf("PlatformLinkButton"));
 
-    OrvixEngine::UI::Image* buttonImage = StoredMenuImage(playImage, kButtonColor);
-    auto* button = playButton != nullptr ? MakeStoredInstance<OrvixEngine::UI::Button>(*playButton) : nullptr;
     HintMover* mover = hintBehaviour != nullptr ? MakeStoredInstance<HintMover>(*hintBehaviour) : nullptr;
-    if (buttonImage == nullptr || button == nullptr || mover == nullptr || linkBehaviour == nullptr ||
-        !StoredMenuText(file, sharedFile, logoText, logoLabel, "game.title", 96) ||
-        !StoredMenuText(file, sharedFile, captionText, captionLabel, "menu.play", 64))
+    if (play.button == nullptr || mover == nullptr || linkBehaviour == nullptr ||
+        !StoredMenuText(file, sharedFile, logoText, logoLabel, "game.title", 96))
         return false;
-    button->m_TargetGraphic = GameWrapperOf<OrvixEngine::UI::Graphic>(*playImage);
-    ListenForPlay(*button, *menuBehaviour);
+    ListenForClick(*play.button, *screen.behaviours[0], "Play");
     mover->menu = menu;
     menu->panel = GameWrapperOf<OrvixEngine::GameObject>(*panel.gameObject);
     menu->logo = GameWrapperOf<OrvixEngine::GameObject>(*logo.gameObject);
     menu->badge = GameWrapperOf<OrvixEngine::GameObject>(*badge.gameObject);
     menu->hint = mover;
+    WriteScreenCanvas(file, screen, parts);
+    return true;
+}
 
-    AttachDetached(file, *canvasObject, {{menuBehaviour, 13}, {scalerBehaviour, 14}, {adapterBehaviour, 15}});
-    parts.Write();
-    file.Add(canvas, 12);
-    file.Add(canvasRect, 11);
-    file.Add(canvasObject, 10);
+// The exit screen: the pausing overlay holds the game behind a panel with three buttons: continue
+// and back resume it, the link asks the grown-up gate before it leaves the game.
+bool AddExitScreen(DemoFile& file, int32_t sharedFile)
+{
+    ScreenCanvas screen;
+    if (!MakeScreenCanvas(file, "Pausing Overlay", "PausingOverlay", screen))
+        return false;
+    MenuCanvas parts(file, 100);
+    MenuPart& panel = parts.Child("Panel", *screen.rect, Vector2f(0.0f, 0.0f), Vector2f(600.0f, 800.0f));
+    StoredMenuImage(parts.Behaviour(panel, GameUIScriptLocalIDOf("Image")), kPanelColor);
+    const struct
+    {
+        const char* name;
+        const char* key;
+        const char* method;
+        float y;
+    } buttons[] = {{"Continue", "exit.continue", "OnContinue", 140.0f},
+                   {"Back", "exit.back", "OnBack", 0.0f},
+                   {"Link", "exit.link", "AskForLink", -140.0f}};
+    for (const auto& b : buttons)
+    {
+        const ScreenButton made = AddScreenButton(file, sharedFile, parts, *panel.rect, b.name, b.key,
+                                                  Vector2f(0.0f, b.y), Vector2f(320.0f, 100.0f));
+        if (made.button == nullptr)
+            return false;
+        ListenForClick(*made.button, *screen.behaviours[0], b.method);
+    }
+    WriteScreenCanvas(file, screen, parts);
     return true;
 }
 } // namespace
@@ -228,13 +304,11 @@ bool WriteMenuScenes(const std::string& dataFolder)
         PrintConsole("GameContentBuilder: the main menu could not be written\n");
         return false;
     }
-    // The exit screen: the pausing overlay holds the game while it is up.
     DemoFile exitScene;
     AddSceneSettings(exitScene, kExitLevelFile);
-    const int64_t overlayScript = GameScriptLocalIDOf("PausingOverlay");
-    if (overlayScript < 0 || !AddServicesObject(exitScene, exitScene.AddExternal(kGameSharedAssets), 20))
+    const int32_t exitShared = exitScene.AddExternal(kGameSharedAssets);
+    if (!AddServicesObject(exitScene, exitShared, 20) || !AddExitScreen(exitScene, exitShared))
         return false;
-    AddFlowObject(exitScene, "Pausing Overlay", 10, {MakeScriptBehaviour(exitScene, overlayScript)});
     if (!exitScene.Write(dataFolder + "/" + kExitLevelFile))
     {
         PrintConsole("GameContentBuilder: the exit scene could not be written\n");
