@@ -118,7 +118,8 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // canvas, the main camera's fitter, framing and chapter sky, and the music's script listed; then
     // each piece's event hub, the level's start counter with its sound object, and the dots' own
     // material; then the title's sorting layer "UI" in the tag manager; then L05's traveller, its
-    // path and its scripts listed).
+    // path and its scripts listed; then the main menu's and exit screen's scripts listed, with their
+    // scenes and texts).
     const struct
     {
         const char* frames;
@@ -151,6 +152,61 @@ TEST_F(GamePlayerTest, LevelsWithASquareToCutStartWithoutAnErrorLine)
             RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-scene", level, "-frames", "30"});
         EXPECT_EQ(run.status, 0) << level << run.text;
         EXPECT_EQ(FailureLines(run.text), "") << level << run.text;
+    }
+}
+
+// The screens laid over a level start on their own too, their bootstrap making the services: the
+// main menu and the exit screen end cleanly without an error line (the menu's labels find their
+// texts, the pausing overlay its input service).
+TEST_F(GamePlayerTest, TheMenuAndExitScreensStartOnTheirOwnWithoutAnErrorLine)
+{
+    for (const char* screen : {"MainMenu", "Exit"})
+    {
+        const PlayerProcess run =
+            RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-scene", screen, "-frames", "30"});
+        EXPECT_EQ(run.status, 0) << screen << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << screen << run.text;
+        EXPECT_EQ(run.text.find("No input service is registered"), std::string::npos) << screen << run.text;
+    }
+}
+
+// The screens alone at 128 x 96 (OpenGL ES), fitted to the screen like the titles, their buttons
+// in the authored (0.98, 0.78, 0.3) over the panel's black (no level lies under them here). The
+// main menu: the play button in the middle below the logo, the badge at the top right in its
+// (0.85, 0.2, 0.2). The exit screen: continue, back and the link, one above another with gaps.
+TEST_F(GamePlayerTest, TheScreensShowTheirButtonsOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const struct
+    {
+        const char* screen;
+        std::vector<FrameProbe> probes;
+    } screens[] = {
+        {"MainMenu",
+         {{"the play button", 64, 40, {250, 199, 77}},
+          {"the play button's left", 50, 40, {250, 199, 77}},
+          {"the badge", 94, 94, {217, 51, 51}},
+          {"the panel beside the button", 20, 40, {0, 0, 0}}}},
+        {"Exit",
+         {{"continue", 41, 70, {250, 199, 77}},
+          {"between continue and back", 41, 59, {0, 0, 0}},
+          {"back", 41, 48, {250, 199, 77}},
+          {"between back and the link", 41, 37, {0, 0, 0}},
+          {"the link", 41, 26, {250, 199, 77}}}},
+    };
+    for (const auto& screen : screens)
+    {
+        const std::string picture = s_Bundle + "/" + screen.screen + ".png";
+        const PlayerProcess run = RunPlayerProcess(s_Bundle, {"-headless", "-screen", "128x96", "-scene", screen.screen,
+                                                              "-frames", "30", "-screenshot", picture});
+        ASSERT_EQ(run.status, 0) << run.text;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
+        ASSERT_EQ(width, 128);
+        ASSERT_EQ(height, 96);
+        ExpectFrameProbes(rgba, width, screen.probes, screen.screen);
     }
 }
 

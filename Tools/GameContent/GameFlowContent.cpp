@@ -110,9 +110,17 @@ bool AddFlowPrefabs(DemoFile& shared)
 
 bool AddLevelFlowObjects(DemoFile& level, int32_t sharedFile, int64_t firstID)
 {
-    MonoBehaviour* bootstrapBehaviour = ScriptBehaviourOf(level, "ServicesBootstrap");
     MonoBehaviour* flow = ScriptBehaviourOf(level, "SceneFlow");
-    if (bootstrapBehaviour == nullptr || flow == nullptr)
+    if (flow == nullptr || !AddServicesObject(level, sharedFile, firstID))
+        return false;
+    AddFlowObject(level, "Scene Flow", firstID + 5, {flow});
+    return true;
+}
+
+bool AddServicesObject(DemoFile& level, int32_t sharedFile, int64_t firstID)
+{
+    MonoBehaviour* bootstrapBehaviour = ScriptBehaviourOf(level, "ServicesBootstrap");
+    if (bootstrapBehaviour == nullptr)
         return false;
     ServicesBootstrap* bootstrap = MakeStoredInstance<ServicesBootstrap>(*bootstrapBehaviour);
     if (bootstrap == nullptr)
@@ -124,7 +132,6 @@ bool AddLevelFlowObjects(DemoFile& level, int32_t sharedFile, int64_t firstID)
     bootstrap->thirdPrefab =
         GameWrapperOf<OrvixEngine::GameObject>(*GameFileObject<GameObject>(level, sharedFile, kPopupsPrefabLocalID));
     AddFlowObject(level, "Services", firstID, {bootstrapBehaviour});
-    AddFlowObject(level, "Scene Flow", firstID + 5, {flow});
     return true;
 }
 

@@ -25,7 +25,9 @@ const std::vector<std::string>& GameScriptClasses()
         // Contacts and events: every piece's hub, the merging and cancelling pieces, each level's counter.
         "EventHub", "PieceBehaviour", "MergingPiece", "CountingEventHub",
         // L05's traveller and its path.
-        "StateMover", "Waypoint", "AreaCheck"};
+        "StateMover", "Waypoint", "AreaCheck",
+        // The main menu and the exit scene.
+        "MainMenu", "HintMover", "PlatformLinkButton", "PausingOverlay"};
     return s_Classes;
 }
 

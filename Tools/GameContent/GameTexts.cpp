@@ -131,6 +131,10 @@ std::string GameTextsDocument(const char* language)
   <t key="record.r1">Rot</t>
   <t key="record.r2">Blau</t>
   <t key="level.done">" Geschafft! "</t>
+  <t key="menu.play">Spielen</t>
+  <t key="exit.continue">Weiter</t>
+  <t key="exit.back">Zurück</t>
+  <t key="exit.link">Mehr</t>
 </texts>
 )";
     return R"(<texts>
@@ -141,6 +145,10 @@ std::string GameTextsDocument(const char* language)
   <t key="record.r1">Red</t>
   <t key="record.r2">Blue</t>
   <t key="level.done">" Well done! "</t>
+  <t key="menu.play">Play</t>
+  <t key="exit.continue">Continue</t>
+  <t key="exit.back">Back</t>
+  <t key="exit.link">More</t>
 </texts>
 )";
 }

@@ -22,7 +22,8 @@ using namespace DemoAuthoring;
 
 namespace
 {
-const char* const kUIScripts[] = {"CanvasScaler", "Text"};
+// The title's scripts, then the main menu's.
+const char* const kUIScripts[] = {"CanvasScaler", "Text", "Image", "Button"};
 // Sized for the 600 x 800 reference the adapter gives a 4:3 screen: a band across the top.
 const float kTitleHeight = 110.0f;
 const float kTitlePlaneDistance = 5.0f;
@@ -55,6 +56,11 @@ const std::vector<std::string>& GameUIScriptClasses()
 void AppendTitleSortingLayers(std::vector<std::pair<std::string, uint32_t>>& layers)
 {
     layers.push_back({CanvasAdapter::kSortingLayerName, kTitleSortingLayerID});
+}
+
+int64_t GameUIScriptLocalIDOf(const char* className)
+{
+    return UIScriptLocalIDOf(className);
 }
 
 std::string GameLevelTitleKey(const std::string& level)

@@ -16,6 +16,7 @@
 #include "Game/Scripts/Actions/ObjectEffects.h"
 #include "Game/Scripts/Actions/SceneActions.h"
 #include "Game/Scripts/Actions/SlowMotionAction.h"
+#include "Game/Scripts/Actions/SpawnVariantAction.h"
 #include "Game/Scripts/Actions/TimedPopupAction.h"
 #include "Game/Scripts/Actions/TweenEffects.h"
 #include "Game/Scripts/Actions/ValueConditions.h"
@@ -24,6 +25,7 @@
 #include "Game/Scripts/Cutting/PieceCutter.h"
 #include "Game/Scripts/Flow/Localization.h"
 #include "Game/Scripts/Flow/SceneHost.h"
+#include "Game/Scripts/Screens/LocalizedLabel.h"
 #include "Game/Scripts/Screens/TimedPopup.h"
 #include "Game/Scripts/Tests/ActionWorld.h"
 #include "Game/Scripts/Tests/TestAction.h"
@@ -51,6 +53,18 @@ protected:
         entry->duration = duration;
         entry->action = action;
         return entry;
+    }
+    // The game's texts in English from one table.
+    oe::GameObject* NewEnglishTexts(const char* table)
+    {
+        oe::GameObject* texts = NewObject("texts");
+        texts->SetActive(false);
+        auto* localization = texts->AddComponent<Localization>();
+        localization->language = GameLanguage::English;
+        localization->languages->Add(
+            LanguageData::New(GameLanguage::English, ResourceStandIn::NewTextAsset("texts-en", table)));
+        texts->SetActive(true);
+        return texts;
     }
 };
 
@@ -331,14 +345,7 @@ TEST_F(ActionAssetTest, ATimedPopupOpensHoldsAndClosesWithinItsTime)
 }
 TEST_F(ActionAssetTest, TheIntroTimesItsStepsByItsDuration)
 {
-    oe::GameObject* texts = NewObject("texts");
-    texts->SetActive(false);
-    auto* localization = texts->AddComponent<Localization>();
-    localization->language = GameLanguage::English;
-    localization->languages->Add(
-        LanguageData::New(GameLanguage::English,
-                          ResourceStandIn::NewTextAsset("intro-en", R"(<texts><t key="cap.b">Halves</t></texts>)")));
-    texts->SetActive(true);
+    NewEnglishTexts(R"(<texts><t key="cap.b">Halves</t></texts>)");
 
     oe::GameObject* sounds = NewObject(IntroSequenceAction::kSoundHost);
     oe::GameObject* prefab = NewObject("introPrefab");
@@ -504,6 +511,63 @@ TEST_F(ActionAssetTest, AMoveByStartsFromThePreparedPlaceOrTheCurrentOneOrMovesT
             EXPECT_FLOAT_EQ(local.x, c.child.x);
             EXPECT_FLOAT_EQ(local.y, c.child.y);
         }
+    }
+}
+TEST_F(ActionAssetTest, AVariantSpawnsOneOfItsPrefabsAndGivesTheFirstItsCaptions)
+{
+    NewEnglishTexts(R"(<texts><t key="variant.caption-a">First</t><t key="variant.caption-b">Second</t>)"
+                    R"(<t key="authored">Authored</t></texts>)");
+    const struct
+    {
+        bool useB, captions;
+        const char* first;  // the nested caption's text on the copy of A; null: A is not spawned
+        const char* second; // the caption beside it
+    } cases[] = {
+        {true, true, nullptr, nullptr},
+        {false, false, "Authored", "Authored"},
+        {false, true, "First", "Second"},
+    };
+    for (const auto& c : cases)
+    {
+        // A holds its first caption one level down and its second without a label; B is bare.
+        oe::GameObject* prefabA = NewObject("A");
+        oe::GameObject* holder = NewObject("Holder", prefabA);
+        oe::GameObject* labels[2] = {NewObject(SpawnVariantAction::kFirstCaption, holder),
+                                     NewObject(SpawnVariantAction::kSecondCaption, prefabA)};
+        for (oe::GameObject* caption : labels)
+        {
+            caption->AddComponent<oe::UI::Text>()->set_text(KestromStringFromUTF8("Authored"));
+            caption->AddComponent<LocalizedLabel>()->textKey = KestromStringFromUTF8("authored");
+        }
+        oe::GameObject* prefabB = NewObject("B");
+        auto* spawn = oe::ScriptableObject::CreateInstance<SpawnVariantAction>();
+        spawn->prefabA = prefabA;
+        spawn->prefabB = prefabB;
+        spawn->useB = c.useB;
+        spawn->captions = c.captions;
+        const int32_t before = int32_t(oe::Object::FindObjectsOfType<oe::Transform>()->Length());
+        spawn->Execute(nullptr, nullptr);
+        // One copy of one prefab: B alone, or A with its holder and two captions.
+        EXPECT_EQ(int32_t(oe::Object::FindObjectsOfType<oe::Transform>()->Length()) - before, c.useB ? 1 : 4)
+            << c.useB << c.captions;
+        for (oe::GameObject* original : {prefabA, prefabB})
+            oe::Object::DestroyImmediate(original);
+        if (c.first == nullptr)
+            continue;
+        // What is left are the copy's captions.
+        ManagedArray<LocalizedLabel*>* copies = oe::Object::FindObjectsOfType<LocalizedLabel>();
+        ASSERT_EQ(copies->Length(), 2u);
+        for (LocalizedLabel* label : *copies)
+        {
+            const std::string name = KestromStringToUTF8(label->get_gameObject()->get_name());
+            const char* expected = name == SpawnVariantAction::kFirstCaption ? c.first : c.second;
+            EXPECT_EQ(KestromStringToUTF8(label->get_gameObject()->GetComponent<oe::UI::Text>()->get_text()), expected)
+                << name << " " << c.captions;
+        }
+        oe::Transform* copy = copies->Elements()[0]->get_transform();
+        while (copy->get_parent() != nullptr)
+            copy = copy->get_parent();
+        oe::Object::DestroyImmediate(copy->get_gameObject());
     }
 }
 } // namespace
