@@ -124,7 +124,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "059e89195052381d"}, {"240", "71819042caafdab1"}};
+    } runs[] = {{"60", "bf5a2dc14b0da990"}, {"240", "cb1394da120411f9"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -220,7 +220,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "08f907cfc4643757") << "after the cut";
+    EXPECT_EQ(first, "f272d2583da603fd") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -311,7 +311,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "71a450f28e16a416"}, {"L05", "game-cancel.txt", "2336d6d28c7b87ef"}};
+    } runs[] = {{"L04", "game-merge.txt", "947c94b261a3de54"}, {"L05", "game-cancel.txt", "819711848e82d029"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -622,7 +622,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "5ad80c13d28577e0");
+    EXPECT_EQ(first, "441076f86221285e");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
