@@ -6,6 +6,7 @@
 #include "Game/Scripts/Geometry/GeometryTypes.h"
 #include "Runtime/Mono/ManagedApi/AnimationModule/Animator.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
 
 // What a carousel reads its swipes from.
 struct ISwipeSource : KestromObject
@@ -21,7 +22,7 @@ struct ISwipeSource : KestromObject
 struct SwipePoker : OrvixEngine::MonoBehaviour
 {
     bool tracking;
-    Vector2 last;
+    OrvixEngine::Vector2 last;
 
     static KestromClass* ManagedClass();
     void Update();
