@@ -5,6 +5,7 @@
 #include "Game/Scripts/Common/NullCheck.h"
 #include "Game/Scripts/Cutting/InputService.h"
 #include "Game/Scripts/Flow/AppSettings.h"
+#include "Game/Scripts/Flow/MainMenu.h"
 #include "Game/Scripts/Flow/SceneFlow.h"
 #include "Runtime/Mono/ManagedApi/AudioModule/AudioSource.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/SceneManagement.h"
@@ -45,6 +46,8 @@ void PauseController::Construct()
 
 void PauseController::Start()
 {
+    if (MainMenu* menu = MainMenu::Find())
+        menu->HidePanel();
     Pause();
 }
 
@@ -96,6 +99,8 @@ void PauseController::Update()
 void PauseController::Close()
 {
     AudioListener::set_pause(false);
+    if (MainMenu* menu = MainMenu::Find())
+        menu->ShowPanel();
     ManagedArray<OrvixEngine::GameObject*>* tagged =
         OrvixEngine::GameObject::FindGameObjectsWithTag(KestromStringFromUTF8(kScreenTag));
     for (uint64_t i = 0; tagged != nullptr && i < tagged->Length(); ++i)

@@ -2,17 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Cutting/InputService.h"
 #include "Game/Scripts/Flow/AppSettings.h"
+#include "Game/Scripts/Flow/PlatformLinks.h"
 #include "Game/Scripts/Screens/LogConsole.h"
 #include "Game/Scripts/Screens/PauseController.h"
+#include "Game/Scripts/Screens/PauseMenu.h"
+#include "Game/Scripts/Screens/PopupManager.h"
 #include "Game/Scripts/Screens/VolumeToggle.h"
 #include "Game/Scripts/Tests/CutWorld.h"
 #include "Game/Scripts/Tests/FlowStandIns.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Player/Input/InputManager.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace oe = OrvixEngine;
@@ -25,6 +32,7 @@ struct PlayerStand
     float volume = 1.0f;
     bool audioPaused = false;
     std::string trigger;
+    std::vector<std::string> opened;
 };
 PlayerStand s_Player;
 
@@ -57,6 +65,27 @@ void SetTrigger(oe::Animator*, KestromString* name)
     s_Player.trigger = KestromStringToUTF8(name);
 }
 
+void OpenAddress(KestromString* url)
+{
+    s_Player.opened.push_back(KestromStringToUTF8(url));
+}
+
+// Counts the menu's closings.
+struct ClosedCounter : KestromObject
+{
+    int32_t heard;
+
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class = ManagedClassDefinition<ClosedCounter>(GameImage(), "", "ClosedCounter", nullptr)
+                                           .Field<&ClosedCounter::heard>("heard")
+                                           .Method<&ClosedCounter::Heard>("Heard")
+                                           .Done();
+        return s_Class;
+    }
+    void Heard() { ++heard; }
+};
+
 const int32_t kEscapeKey = 27;
 } // namespace
 
@@ -75,6 +104,7 @@ protected:
             InternalCallOf("OrvixEngine.AudioListener::get_pause", &GetAudioPaused),
             InternalCallOf("OrvixEngine.AudioListener::set_pause", &SetAudioPaused),
             InternalCallOf("OrvixEngine.Animator::SetTriggerString", &SetTrigger),
+            InternalCallOf("OrvixEngine.Application::OpenURL", &OpenAddress),
         };
         RegisterInternalCallTable(calls);
         InternalCallSlot::ForgetAllResolved();
@@ -135,6 +165,94 @@ TEST_F(PauseScreenTest, BackExitsToTheChapterMapAndRestartReloadsTheLevel)
     ASSERT_FALSE(FlowStandIns::sceneLoads.empty());
     EXPECT_EQ(FlowStandIns::sceneLoads.back().name, "L02");
     EXPECT_EQ(s_Player.timeScale, 1.0f);
+}
+
+class PauseMenuTest : public PauseScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        PauseScreenTest::SetUp();
+        PopupManager::ClearInstance();
+        oe::GameObject* object = NewObject("Popup");
+        object->SetActive(false);
+        m_Popup = object->AddComponent<PopupManager>();
+        m_Popup->panel = NewObject("panel", object);
+        m_Popup->background = NewObject("background", object)->AddComponent<oe::UI::Image>();
+        m_Popup->digits = NewObject("digits", object)->AddComponent<oe::UI::Text>();
+        object->SetActive(true);
+        m_Popup->get_gameObject()->SetActive(false);
+        m_Menu = NewObject("pauseMenu")->AddComponent<PauseMenu>();
+        m_Counter = static_cast<ClosedCounter*>(KestromAllocateObject(ClosedCounter::ManagedClass()));
+        m_Menu->add_Closed(ManagedDelegateTo<HostCallback, &ClosedCounter::Heard>(m_Counter));
+        PauseMenu::Pause();
+    }
+    void TearDown() override
+    {
+        PopupManager::ClearInstance();
+        PauseScreenTest::TearDown();
+    }
+    void Back()
+    {
+        KeyDown(kEscapeKey);
+        m_Menu->CheckBack();
+        m_Input->ClearPerFrameState();
+        m_Input->SetKeyState(kEscapeKey, false);
+    }
+
+    PopupManager* m_Popup = nullptr;
+    PauseMenu* m_Menu = nullptr;
+    ClosedCounter* m_Counter = nullptr;
+};
+
+TEST_F(PauseMenuTest, BackWaitsWhileALinkIsAtTheGateAndClosesAfterACancel)
+{
+    EXPECT_EQ(s_Player.timeScale, 0.0f);
+    EXPECT_TRUE(InputLocked());
+    m_Menu->RequestLinkC();
+    EXPECT_TRUE(m_Popup->IsVisible());
+    Back();
+    EXPECT_EQ(m_Counter->heard, 0);
+    EXPECT_TRUE(m_Menu->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(s_Player.timeScale, 0.0f);
+
+    m_Popup->Close();
+    Back();
+    EXPECT_EQ(m_Counter->heard, 1);
+    EXPECT_EQ(s_Player.timeScale, 1.0f);
+    EXPECT_FALSE(InputLocked());
+    EXPECT_TRUE(s_Player.opened.empty());
+}
+
+TEST_F(PauseMenuTest, AConfirmedLinkOpensOnceAndResumes)
+{
+    const struct
+    {
+        void (PauseMenu::*request)();
+        const char* link;
+    } cases[] = {
+        {&PauseMenu::RequestLinkA, PlatformLinks::kAppleLink},
+        {&PauseMenu::RequestLinkB, PlatformLinks::kFixed},
+        {&PauseMenu::RequestLinkC, PauseMenu::kOwnLink},
+    };
+    for (const auto& c : cases)
+    {
+        s_Player.opened.clear();
+        m_Menu->confirmationPending = false;
+        m_Menu->get_gameObject()->SetActive(true);
+        PauseMenu::Pause();
+        // Two quick presses: one confirmation.
+        (m_Menu->*c.request)();
+        (m_Menu->*c.request)();
+        m_Popup->Confirmed();
+        ASSERT_EQ(s_Player.opened.size(), 1u) << c.link;
+        EXPECT_EQ(s_Player.opened[0], c.link);
+        EXPECT_EQ(s_Player.timeScale, 1.0f) << c.link;
+        EXPECT_FALSE(InputLocked()) << c.link;
+        EXPECT_FALSE(m_Menu->get_gameObject()->get_activeSelf()) << c.link;
+        EXPECT_FALSE(m_Popup->IsVisible()) << c.link;
+    }
+    EXPECT_EQ(m_Counter->heard, 0);
 }
 
 TEST_F(PauseScreenTest, TheVolumeToggleMutesAnyVolumeAndUnmutesToFull)
