@@ -14,8 +14,6 @@
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
@@ -86,20 +84,6 @@ protected:
         catalog->images->names = ManagedArray<KestromString*>::New(1);
         catalog->images->names->Elements()[0] = KestromStringFromUTF8("pic");
         return catalog;
-    }
-    // A UI object: a rect transform of its own.
-    oe::GameObject* NewUiObject(const char* name)
-    {
-        ::GameObject* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
-                                                                            ::GameObject::GetClassTypeRecord(), 0,
-                                                                            kMemBaseObject, kCreateObjectDefault));
-        native->SetDefaultValues();
-        native->SetName(name);
-        native->AddComponentInternal(static_cast<UI::RectTransform*>(
-            ::Object::Produce(UI::RectTransform::GetClassTypeRecord(), UI::RectTransform::GetClassTypeRecord(), 0,
-                              kMemBaseObject, kCreateObjectDefault)));
-        native->Activate();
-        return static_cast<oe::GameObject*>(GetOrCreateScriptingWrapper(native));
     }
     RecordMenuItem* NewSlot(oe::Sprite* lockedSprite)
     {
