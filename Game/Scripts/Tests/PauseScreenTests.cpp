@@ -13,8 +13,8 @@
 #include "Game/Scripts/Screens/PauseMenu.h"
 #include "Game/Scripts/Screens/PopupManager.h"
 #include "Game/Scripts/Screens/VolumeToggle.h"
-#include "Game/Scripts/Tests/CutWorld.h"
 #include "Game/Scripts/Tests/FlowStandIns.h"
+#include "Game/Scripts/Tests/ScreenWorld.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
@@ -89,12 +89,12 @@ struct ClosedCounter : KestromObject
 const int32_t kEscapeKey = 27;
 } // namespace
 
-class PauseScreenTest : public CutWorld
+class PauseScreenTest : public ScreenWorld
 {
 protected:
     void SetUp() override
     {
-        CutWorld::SetUp();
+        ScreenWorld::SetUp();
         s_Player = PlayerStand{};
         const InternalCallEntry calls[] = {
             InternalCallOf("OrvixEngine.Time::get_timeScale", &GetTimeScale),
@@ -173,24 +173,10 @@ protected:
     void SetUp() override
     {
         PauseScreenTest::SetUp();
-        PopupManager::ClearInstance();
-        oe::GameObject* object = NewObject("Popup");
-        object->SetActive(false);
-        m_Popup = object->AddComponent<PopupManager>();
-        m_Popup->panel = NewObject("panel", object);
-        m_Popup->background = NewObject("background", object)->AddComponent<oe::UI::Image>();
-        m_Popup->digits = NewObject("digits", object)->AddComponent<oe::UI::Text>();
-        object->SetActive(true);
-        m_Popup->get_gameObject()->SetActive(false);
         m_Menu = NewObject("pauseMenu")->AddComponent<PauseMenu>();
         m_Counter = static_cast<ClosedCounter*>(KestromAllocateObject(ClosedCounter::ManagedClass()));
         m_Menu->add_Closed(ManagedDelegateTo<HostCallback, &ClosedCounter::Heard>(m_Counter));
         PauseMenu::Pause();
-    }
-    void TearDown() override
-    {
-        PopupManager::ClearInstance();
-        PauseScreenTest::TearDown();
     }
     void Back()
     {
@@ -200,7 +186,6 @@ protected:
         m_Input->SetKeyState(kEscapeKey, false);
     }
 
-    PopupManager* m_Popup = nullptr;
     PauseMenu* m_Menu = nullptr;
     ClosedCounter* m_Counter = nullptr;
 };
