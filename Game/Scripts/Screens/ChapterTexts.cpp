@@ -67,7 +67,12 @@ void ChapterTexts::Awake()
     }
     SingleInstance<ChapterTexts>::Slot() = this;
     OrvixEngine::Object::DontDestroyOnLoad(get_gameObject());
-    entries = JsonText::Deserialize<ManagedStringDictionary<ChapterTextEntry*>>(source->get_text());
+    entries = Read(source->get_text());
+}
+
+ManagedStringDictionary<ChapterTextEntry*>* ChapterTexts::Read(KestromString* text)
+{
+    return JsonText::Deserialize<ManagedStringDictionary<ChapterTextEntry*>>(text);
 }
 
 ChapterTextEntry* ChapterTexts::Get(KestromString* groupKey)

@@ -36,6 +36,8 @@ struct ChapterTexts : OrvixEngine::MonoBehaviour
     static ChapterTexts* get_Instance();
     static void ClearInstance();
     void Awake();
+    // The table of a JSON text; a text that is not one raises the JSON package's exception.
+    static ManagedStringDictionary<ChapterTextEntry*>* Read(KestromString* text);
     // A key the table lacks raises ArgumentException.
     ChapterTextEntry* Get(KestromString* groupKey);
 };
