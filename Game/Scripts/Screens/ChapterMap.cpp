@@ -5,9 +5,13 @@
 #include "Game/Scripts/Common/GameText.h"
 #include "Game/Scripts/Common/NullCheck.h"
 #include "Game/Scripts/Cutting/InputService.h"
+#include "Game/Scripts/Flow/LevelCatalog.h"
+#include "Game/Scripts/Flow/LevelNode.h"
+#include "Game/Scripts/Flow/SceneFlow.h"
 #include "Game/Scripts/Screens/LinksMenu.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/SceneManagement.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/WaitInstructions.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
@@ -27,6 +31,7 @@ KestromClass* ChapterMap::ManagedClass()
                                   .Field<&ChapterMap::carousel>("carousel")
                                   .Field<&ChapterMap::musicClips>("musicClips")
                                   .Field<&ChapterMap::busy>("busy", kKestromFieldPrivate)
+                                  .Method<&ChapterMap::Start>("Start")
                                   .Method<&ChapterMap::Update>("Update")
                                   .Method<&ChapterMap::OnChapterChosen>("OnChapterChosen")
                                   .Method<&ChapterMap::OpenPopup>("OpenPopup")
@@ -42,6 +47,60 @@ KestromString*& ChapterMap::chapterToOpen()
 {
     ManagedClass();
     return ManagedStatic<KestromString*>(s_ChapterToOpenField);
+}
+
+void ChapterMap::Start()
+{
+    LevelCatalog* catalog = NotNull(LevelCatalog::get_Instance());
+    int32_t index = 0;
+    if (KestromString*& leaving = ChapterTransition::leavingChapter(); leaving != nullptr)
+    {
+        index = catalog->IndexOfChapter(leaving);
+        leaving = nullptr;
+    }
+    else if (LevelNode* current = NotNull(SceneFlow::get_Instance())->Current(); current != nullptr)
+    {
+        index = catalog->IndexOfChapter(current->chapter->name);
+    }
+    carousel->SelectIndex(index);
+    carousel->Populate(catalog->get_Chapters(), ManagedDelegateTo<ChapterChosen, &ChapterMap::OnChapterChosen>(this));
+    if (KestromString*& entering = ChapterTransition::enteringChapter(); entering != nullptr)
+    {
+        auto* move = static_cast<ChapterMapEntering*>(KestromAllocateObject(ChapterMapEntering::ManagedClass()));
+        move->carousel = carousel;
+        move->index = catalog->IndexOfChapter(entering);
+        entering = nullptr;
+        StartCoroutine(move);
+    }
+}
+
+KestromClass* ChapterMapEntering::ManagedClass()
+{
+    static KestromClass* s_Class =
+        ManagedClassDefinition<ChapterMapEntering>(GameImage(), "", "ChapterMapEntering", nullptr)
+            .Field<&ChapterMapEntering::carousel>("carousel")
+            .Field<&ChapterMapEntering::index>("index")
+            .Field<&ChapterMapEntering::step>("step", kKestromFieldPrivate)
+            .Field<&ChapterMapEntering::current>("current", kKestromFieldPrivate)
+            .Method<&ChapterMapEntering::MoveNext>("MoveNext")
+            .Method<&ChapterMapEntering::get_Current>("get_Current")
+            .Method<&ChapterMapEntering::Reset>("Reset")
+            .Implementing(KestromCorlib().ienumerator)
+            .Done();
+    return s_Class;
+}
+
+bool ChapterMapEntering::MoveNext()
+{
+    if (step++ == 0)
+    {
+        current = OrvixEngine::WaitForSeconds::New(kDelay);
+        return true;
+    }
+    if (step == 2 && OrvixEngine::Object::op_Implicit(carousel))
+        carousel->MoveTo(index, false, kMoveSpeed);
+    current = nullptr;
+    return false;
 }
 
 void ChapterMap::Update()
@@ -75,5 +134,10 @@ void ChapterMap::OnPopupClosed()
 
 namespace
 {
-const KestromImageRegistrar s_ChapterMapRegistrar([] { ChapterMap::ManagedClass(); });
+const KestromImageRegistrar s_ChapterMapRegistrar(
+    []
+    {
+        ChapterMap::ManagedClass();
+        ChapterMapEntering::ManagedClass();
+    });
 } // namespace

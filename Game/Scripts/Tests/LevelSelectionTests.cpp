@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/PlayerProgress.h"
 #include "Game/Scripts/Flow/ProgressService.h"
+#include "Game/Scripts/Screens/ChapterCarousel.h"
 #include "Game/Scripts/Screens/ChapterMap.h"
 #include "Game/Scripts/Screens/ChapterPage.h"
 #include "Game/Scripts/Screens/ChapterTexts.h"
@@ -14,7 +16,10 @@
 #include "Game/Scripts/Screens/LinksMenu.h"
 #include "Game/Scripts/Tests/FlowStandIns.h"
 #include "Game/Scripts/Tests/ScreenWorld.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "StandIns/Kestrom/KestromStrings.h"
@@ -24,15 +29,37 @@ namespace oe = OrvixEngine;
 namespace
 {
 int32_t s_Quits = 0;
+int32_t s_AnimationStops = 0;
 void Quit()
 {
     ++s_Quits;
+}
+void StopAnimation(oe::Animation*)
+{
+    ++s_AnimationStops;
 }
 KestromString* S(const char* text)
 {
     return KestromStringFromUTF8(text);
 }
 const int32_t kEscapeKey = 27;
+
+// Hears which chapter was chosen.
+struct ChoiceRecorder : KestromObject
+{
+    KestromString* chosen;
+
+    static KestromClass* ManagedClass()
+    {
+        static KestromClass* s_Class =
+            ManagedClassDefinition<ChoiceRecorder>(GameImage(), "", "ChoiceRecorder", nullptr)
+                .Field<&ChoiceRecorder::chosen>("chosen")
+                .Method<&ChoiceRecorder::Choose>("Choose")
+                .Done();
+        return s_Class;
+    }
+    void Choose(KestromString* name) { chosen = name; }
+};
 } // namespace
 
 class LevelSelectionTest : public ScreenWorld
@@ -42,7 +69,11 @@ protected:
     {
         ScreenWorld::SetUp();
         s_Quits = 0;
-        const InternalCallEntry calls[] = {InternalCallOf("OrvixEngine.Application::Quit", &Quit)};
+        s_AnimationStops = 0;
+        const InternalCallEntry calls[] = {
+            InternalCallOf("OrvixEngine.Application::Quit", &Quit),
+            InternalCallOf("OrvixEngine.Animation::INTERNAL_CALL_Stop", &StopAnimation),
+        };
         RegisterInternalCallTable(calls);
         InternalCallSlot::ForgetAllResolved();
         LinksMenu::ClearInstance();
@@ -160,7 +191,7 @@ TEST_F(LevelSelectionTest, BackOnTheMapQuitsUnlessTheLinksMenuIsOpen)
     links->AddComponent<LinksMenu>();
     oe::GameObject* row = NewObject("row");
     ChapterMap* map = NewObject("map")->AddComponent<ChapterMap>();
-    map->carousel = row->AddComponent<Carousel>();
+    map->carousel = row->AddComponent<ChapterCarousel>();
     map->OpenPopup();
     EXPECT_TRUE(map->busy);
     EXPECT_FALSE(map->carousel->get_enabled());
@@ -191,4 +222,36 @@ TEST_F(LevelSelectionTest, ChapterTextsReadTheirGroupsAndRefuseAnUnknownOne)
     EXPECT_EQ(raised.className, "ArgumentException");
     EXPECT_NE(raised.message.find("g9"), std::string::npos);
     ChapterTexts::ClearInstance();
+}
+
+TEST_F(LevelSelectionTest, ClickingTheCentredChapterChoosesItAnotherOnlyMovesTheRow)
+{
+    oe::GameObject* row = NewObject("row");
+    ChapterCarousel* carousel = row->AddComponent<ChapterCarousel>();
+    auto* recorder = static_cast<ChoiceRecorder*>(KestromAllocateObject(ChoiceRecorder::ManagedClass()));
+    ChapterChosen* chosen = ManagedDelegateTo<ChapterChosen, &ChoiceRecorder::Choose>(recorder);
+    const char* const names[] = {"c1", "c2", "c3"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ChapterCarouselItem* item = NewObject(names[i], row)->AddComponent<ChapterCarouselItem>();
+        item->get_transform()->set_localPosition(oe::Vector3{100.0f * float(i), 0.0f, 0.0f});
+        item->Bind(carousel, i);
+        item->chapter = LevelChapter::New(S(names[i]), S("title"));
+        item->callback = chosen;
+        item->button = NewObject("button", row)->AddComponent<Carousel>();
+        item->animation = m_Fakes->Add<oe::Animation>(item->get_gameObject());
+        carousel->items->Add(item);
+    }
+    carousel->SelectIndex(1);
+    static_cast<ChapterCarouselItem*>((*carousel->items)[2])->OnChapterClick();
+    EXPECT_EQ(recorder->chosen, nullptr);
+    EXPECT_EQ(carousel->get_Selected(), 2);
+    EXPECT_EQ(carousel->state, Carousel::kBeginSnap);
+    // The move disables every item's button and stops its animation.
+    EXPECT_FALSE(static_cast<ChapterCarouselItem*>((*carousel->items)[0])->button->get_enabled());
+    EXPECT_EQ(s_AnimationStops, 3);
+    carousel->state = Carousel::kIdle;
+    static_cast<ChapterCarouselItem*>((*carousel->items)[2])->OnChapterClick();
+    ASSERT_NE(recorder->chosen, nullptr);
+    EXPECT_EQ(KestromStringToUTF8(recorder->chosen), "c3");
 }
