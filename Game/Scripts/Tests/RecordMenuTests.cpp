@@ -4,17 +4,22 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/RecordCatalog.h"
 #include "Game/Scripts/Screens/RecordMenu.h"
+#include "Game/Scripts/Screens/RecordPreview.h"
 #include "Game/Scripts/Tests/FlowStandIns.h"
 #include "Game/Scripts/Tests/PieceWorld.h"
+#include "Game/Scripts/Tests/ScreenWorld.h"
+#include "Runtime/Mono/ManagedApi/AnimationModule/AnimationEvent.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
+#include "Runtime/Player/Input/InputManager.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace oe = OrvixEngine;
@@ -150,4 +155,120 @@ TEST_F(RecordMenuTest, FiveRecordsInEightSlotsHideTheLastThree)
     closed->OnMoveEnded();
     EXPECT_TRUE(open->button->get_enabled());
     EXPECT_FALSE(closed->button->get_enabled());
+}
+
+namespace
+{
+struct PanelStand
+{
+    bool inside = true;
+    int32_t plays = 0;
+    std::vector<float> speeds;
+};
+PanelStand s_Panel;
+
+oe::AnimationState* OpenState(oe::Animation*, KestromString*)
+{
+    return static_cast<oe::AnimationState*>(KestromAllocateObject(oe::AnimationState::ManagedClass()));
+}
+void StateSpeed(oe::AnimationState*, float speed)
+{
+    s_Panel.speeds.push_back(speed);
+}
+void StateTime(oe::AnimationState*, float) {}
+float StateLength(oe::AnimationState*)
+{
+    return 0.5f;
+}
+bool NotPlaying(oe::Animation*)
+{
+    return false;
+}
+bool PlayOpen(oe::Animation*, oe::PlayMode)
+{
+    ++s_Panel.plays;
+    return true;
+}
+oe::AnimationClip* NoClip(oe::Animation*)
+{
+    return nullptr;
+}
+bool PointerInside(oe::RectTransform*, oe::Vector2*, oe::Camera*)
+{
+    return s_Panel.inside;
+}
+} // namespace
+
+class RecordPanelTest : public ScreenWorld
+{
+protected:
+    void SetUp() override
+    {
+        ScreenWorld::SetUp();
+        s_Panel = PanelStand{};
+        const InternalCallEntry calls[] = {
+            InternalCallOf("OrvixEngine.Animation::GetState", &OpenState),
+            InternalCallOf("OrvixEngine.AnimationState::set_speed", &StateSpeed),
+            InternalCallOf("OrvixEngine.AnimationState::set_time", &StateTime),
+            InternalCallOf("OrvixEngine.AnimationState::get_length", &StateLength),
+            InternalCallOf("OrvixEngine.Animation::get_isPlaying", &NotPlaying),
+            InternalCallOf("OrvixEngine.Animation::PlayDefaultAnimation", &PlayOpen),
+            InternalCallOf("OrvixEngine.Animation::get_clip", &NoClip),
+            InternalCallOf("OrvixEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint",
+                           &PointerInside),
+        };
+        RegisterInternalCallTable(calls);
+        InternalCallSlot::ForgetAllResolved();
+    }
+    RecordPreview* NewPanel()
+    {
+        oe::GameObject* object = NewObject("panel");
+        RecordPreview* panel = object->AddComponent<RecordPreview>();
+        panel->openAnimation = m_Fakes->Add<oe::Animation>(object);
+        return panel;
+    }
+    // One frame's look at the panel's input, the pointer held or not, back pressed or not.
+    void Frame(RecordPreview* panel, bool held, bool back)
+    {
+        m_Input->SetKeyState(kPrimaryButton, held);
+        if (back)
+            KeyDown(kEscape);
+        panel->Update();
+        m_Input->ClearPerFrameState();
+        m_Input->SetKeyState(kEscape, false);
+    }
+    static constexpr int32_t kPrimaryButton = 323;
+    static constexpr int32_t kEscape = 27;
+};
+
+TEST_F(RecordPanelTest, ThePanelClosesOnceOnBackOrAPressOutside)
+{
+    const struct
+    {
+        bool held, inside, back;
+        bool closes;
+    } cases[] = {
+        {true, true, false, false}, // held inside the panel
+        {false, false, false, false},
+        {true, false, false, true}, // held outside
+        {false, true, true, true},  // the back key
+    };
+    for (const auto& c : cases)
+    {
+        RecordPreview* panel = NewPanel();
+        s_Panel.inside = c.inside;
+        s_Panel.plays = 0;
+        s_Panel.speeds.clear();
+        Frame(panel, c.held, c.back);
+        EXPECT_EQ(panel->closing, c.closes) << c.held << c.inside << c.back;
+        EXPECT_EQ(s_Panel.plays, c.closes ? 1 : 0);
+        if (c.closes)
+        {
+            // Played backwards, once: a second back or press changes nothing.
+            EXPECT_EQ(s_Panel.speeds, std::vector<float>{-1.0f});
+            Frame(panel, c.held, c.back);
+            EXPECT_EQ(s_Panel.plays, 1);
+        }
+        m_Input->SetKeyState(kPrimaryButton, false);
+    }
 }
