@@ -3,6 +3,7 @@
 // object's reaction, an object that follows the pointer, and the mouse form of a carousel's swipe
 // source.
 #include "Game/Scripts/Common/SoundPlayer.h"
+#include "Game/Scripts/Geometry/GeometryTypes.h"
 #include "Runtime/Mono/ManagedApi/AnimationModule/Animator.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"

@@ -1,8 +1,6 @@
 // The scene flow's record, its sequence and its moves between levels.
 #include "Game/Scripts/Flow/SceneFlow.h"
 
-#include <atomic>
-
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/GameText.h"
 #include "Game/Scripts/Common/NullCheck.h"
@@ -11,6 +9,7 @@
 #include "Game/Scripts/Flow/LevelCatalog.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/SceneManagement.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticEvent.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
@@ -213,14 +212,7 @@ void SceneFlow::Raise(KestromObject* handlers)
 
 void SceneFlow::Change(KestromObject*& field, FlowEvent* handler, bool add)
 {
-    std::atomic_ref<KestromObject*> slot(field);
-    KestromObject* seen = slot.load();
-    for (;;)
-    {
-        KestromObject* next = add ? KestromDelegateCombine(seen, handler) : KestromDelegateRemove(seen, handler);
-        if (slot.compare_exchange_weak(seen, next))
-            return;
-    }
+    ManagedEventChange(field, handler, add);
 }
 
 namespace

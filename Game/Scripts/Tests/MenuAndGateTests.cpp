@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Cutting/CutInputFactory.h"
 #include "Game/Scripts/Cutting/InputService.h"
 #include "Game/Scripts/Cutting/MouseInput.h"

@@ -136,16 +136,7 @@ protected:
     // A UI object of the given width.
     oe::RectTransform* NewRect(const char* name, float width)
     {
-        ::GameObject* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
-                                                                            ::GameObject::GetClassTypeRecord(), 0,
-                                                                            kMemBaseObject, kCreateObjectDefault));
-        native->SetDefaultValues();
-        native->SetName(name);
-        native->AddComponentInternal(static_cast<UI::RectTransform*>(
-            ::Object::Produce(UI::RectTransform::GetClassTypeRecord(), UI::RectTransform::GetClassTypeRecord(), 0,
-                              kMemBaseObject, kCreateObjectDefault)));
-        native->Activate();
-        auto* wrapper = static_cast<oe::GameObject*>(GetOrCreateScriptingWrapper(native));
+        oe::GameObject* wrapper = NewUiObject(name);
         auto* rect = ManagedCastTo<oe::RectTransform>(wrapper->get_transform());
         rect->SetAxisSizeKeepingAnchors(0, width);
         return rect;
