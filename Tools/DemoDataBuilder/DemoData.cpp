@@ -1676,10 +1676,14 @@ bool WriteGameGlobalManagerAssets(const std::string& path, const GameBundleDescr
     }
     for (size_t i = 0; i < game.uiScriptClasses.size(); ++i)
     {
+        const std::string& entry = game.uiScriptClasses[i];
+        const size_t dot = entry.rfind('.');
+        const std::string name = dot == std::string::npos ? entry : entry.substr(dot + 1);
+        const std::string space = dot == std::string::npos ? "OrvixEngine.UI" : entry.substr(0, dot);
         MonoScript* script = Produce<MonoScript>();
-        script->SetName(game.uiScriptClasses[i].c_str());
-        script->Init(core::string(), core::string(game.uiScriptClasses[i].c_str()), core::string("OrvixEngine.UI"),
-                     core::string(kUIImage), false);
+        script->SetName(name.c_str());
+        script->Init(core::string(), core::string(name.c_str()), core::string(space.c_str()), core::string(kUIImage),
+                     false);
         file.Add(script, GameUIScriptLocalID(i));
     }
     return file.Write(path);
