@@ -168,11 +168,11 @@ GfxDeviceMetal::~GfxDeviceMetal()
     GfxDevice::EndGeometryJobFrame();
     // Buffers of this device go through its own DeleteBuffer while it still exists.
     ReleaseBaseResources();
-    // Nothing may still be recording into this device's command buffer.
+    // Nothing may still be recording into this device's command buffer, and the GPU finishes what it
+    // was given before the pools its commands read from go.
     m_Context.EndRenderEncoder();
     m_Context.EndAuxEncoder();
-    if (m_Context.GetCommandBuffer())
-        m_Context.Commit(kMetalCommitNoWait);
+    m_Context.Commit(kMetalCommitWaitCompleted);
     if (g_MetalDevice == this)
     {
         g_MetalDevice = nullptr;
