@@ -17,10 +17,11 @@ KestromClass* DropdownListItem::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<DropdownListItem>(UIImage(), "OrvixEngine.UI", "DropdownListItem",
                                                  ManagedClassOf<MonoBehaviour>())
-            .Field<&DropdownListItem::m_Label>("m_Label", kKestromFieldPrivate)
-            .Field<&DropdownListItem::m_Icon>("m_Icon", kKestromFieldPrivate)
-            .Field<&DropdownListItem::m_RectTransform>("m_RectTransform", kKestromFieldPrivate)
-            .Field<&DropdownListItem::m_Toggle>("m_Toggle", kKestromFieldPrivate)
+            // Stored, so that a copy of the template's item (the open list's entries) keeps its parts.
+            .Field<&DropdownListItem::m_Label>("m_Label")
+            .Field<&DropdownListItem::m_Icon>("m_Icon")
+            .Field<&DropdownListItem::m_RectTransform>("m_RectTransform")
+            .Field<&DropdownListItem::m_Toggle>("m_Toggle")
             .Method<&DropdownListItem::get_label>("get_label")
             .Method<&DropdownListItem::set_label>("set_label")
             .Method<&DropdownListItem::get_icon>("get_icon")

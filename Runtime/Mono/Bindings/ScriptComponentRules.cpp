@@ -1,6 +1,8 @@
 // Script behaviours under the component rules.
 #include "Runtime/Mono/Bindings/ScriptComponentRules.h"
 
+#include <unordered_map>
+
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
@@ -11,6 +13,28 @@
 
 namespace
 {
+// The script of a class that has none listed, made on its first addition and reused while it
+// lives: a behaviour names its class through its script, and that is what a copy of the
+// behaviour (Instantiate) carries over.
+MonoScript* ScriptForAddedClass(KestromClass* scriptClass)
+{
+    if (MonoScript* listed = FindMonoScriptForClass(scriptClass))
+        return listed;
+    static std::unordered_map<KestromClass*, int32_t> s_MadeScripts;
+    auto found = s_MadeScripts.find(scriptClass);
+    if (found != s_MadeScripts.end())
+    {
+        MonoScript* made = dynamic_object_cast<MonoScript>(Object::IDToPointer(found->second));
+        // A runtime started again may hand out the same class record for another class.
+        if (made != nullptr && made->GetClass() == scriptClass)
+            return made;
+    }
+    MonoScript* made = CreateMonoScriptForClass(scriptClass);
+    if (made != nullptr)
+        s_MadeScripts[scriptClass] = made->GetInstanceID();
+    return made;
+}
+
 class ScriptRules final : public ComponentScriptRules
 {
 public:
@@ -69,7 +93,11 @@ public:
         if (behaviour == nullptr)
             return false;
         const int32_t instanceID = behaviour->GetInstanceID();
-        behaviour->SetScriptFromClass(scriptClass, nullptr);
+        MonoScript* script = ScriptForAddedClass(scriptClass);
+        if (script != nullptr && script->GetClass() == scriptClass)
+            behaviour->SetScript(script->GetInstanceID(), nullptr);
+        else
+            behaviour->SetScriptFromClass(scriptClass, nullptr);
         return Object::IDToPointer(instanceID) != nullptr;
     }
 };
