@@ -14,6 +14,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -1048,6 +1049,65 @@ TEST_F(PlayerExecutableTest, TheCanvasControlsAnswerTapsAndADrag)
         }
         EXPECT_EQ(golden::Compare(shot.golden, rgba, 160, 90), "") << output.text;
     }
+}
+
+// The showcase's input field (bottom left) and dropdown (bottom right) on a 160 x 90 screen: the
+// field is tapped at 4.0 s and the touch keyboard sends "42" at 4.2 s (frame 135 shows it in the
+// field); a tap on the empty canvas at 4.6 s ends the editing and its end event writes "42" into
+// "Label" (frame 150); the dropdown is tapped at 5.0 s and its list of "Red", "Green" and "Blue"
+// opens above it, flipped to stay on the canvas (frame 165); "Blue" is tapped at 5.6 s and the list
+// fades out over 0.15 s (frame 180 shows "Blue" as the caption). Each frame is compared with its
+// golden; where the list was, frame 180 is frame 150 again. The run's state hash is one value on 0,
+// 1 and 4 job workers.
+TEST_F(PlayerExecutableTest, TheShowcaseFieldTakesKeyboardTextAndTheDropdownChoosesBlue)
+{
+    const std::string script = s_Bundle + "/showcase.script";
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 24 80\n4.1 touch-up 1 24 80\n4.2 text \"42\"\n"
+                                      "4.6 touch-down 2 80 85\n4.7 touch-up 2 80 85\n"
+                                      "5.0 touch-down 3 136 80\n5.1 touch-up 3 136 80\n"
+                                      "5.6 touch-down 4 135 61\n5.7 touch-up 4 135 61\n"));
+    std::string first;
+    for (const char* workers : {"0", "1", "4"})
+    {
+        const RunOutput output = Player(std::string("-headless -screen 160x90 -force-gfx-null -state-hash ") +
+                                        "-frames 180 -input-script " + script + " -job-worker-count " + workers);
+        EXPECT_EQ(output.status, 0) << output.text;
+        if (first.empty())
+            first = HashOf(output);
+        EXPECT_FALSE(first.empty()) << output.text;
+        EXPECT_EQ(HashOf(output), first) << workers << " workers\n" << output.text;
+    }
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::map<std::string, std::vector<uint8_t>> frames;
+    for (const char* frame : {"135", "150", "165", "180"})
+    {
+        const std::string golden = std::string("ui-field-") + frame;
+        const std::string path = s_Bundle + "/" + golden + ".png";
+        std::remove(path.c_str());
+        const RunOutput output = Player(std::string("-headless -screen 160x90 -frames ") + frame + " -screenshot " +
+                                        path + " -input-script " + script);
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_EQ(output.status, 0) << output.text;
+        ASSERT_TRUE(golden::ReadPNG(path, rgba, width, height)) << path;
+        ASSERT_EQ(width, 160);
+        ASSERT_EQ(height, 90);
+        EXPECT_EQ(golden::Compare(golden.c_str(), rgba, 160, 90), "") << output.text;
+        frames[frame] = rgba;
+    }
+    // The list's rectangle (columns 114 to 157, rows 18 to 66 from the bottom): open at 165, gone by 180.
+    int openDifferences = 0, closedDifferences = 0;
+    for (int y = 18; y <= 66; ++y)
+        for (int x = 114; x <= 157; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                const size_t at = 4 * (size_t(y) * 160 + size_t(x)) + size_t(channel);
+                openDifferences += std::abs(frames["165"][at] - frames["150"][at]) > 2;
+                closedDifferences += std::abs(frames["180"][at] - frames["150"][at]) > 2;
+            }
+    EXPECT_GT(openDifferences, 0) << "the open list shows";
+    EXPECT_EQ(closedDifferences, 0) << "the chosen item closes the list";
 }
 
 // The spinner's legacy animation ("Spin", 1 s, looping) turns it once a second about z and bobs it

@@ -381,7 +381,9 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the label, the debug overlay, the
     // jingle's sources and listener, the snapshot, the scene-start reporter, the flasher and its animator, the
     // clock's draws, the global managers with the connect ones), pinned so that any change of the scene's state
-    // shows. Rewrite it only when the scene changes on purpose (last: the global script list's image, text,
+    // shows. Rewrite it only when the scene changes on purpose (last: the global script list's controls
+    // showcase script, the screen keeping its depth and stencil, a script made for each class a behaviour is
+    // added of at run time; before them the global script list's image, text,
     // button, toggle and slider scripts and the built-in resources' gradient sky shader; before them the
     // flasher's controller storing a full human body mask on its layer, the panel's "UI/Default" material
     // with the shader's stencil and colour-write properties, the global script list's canvas scaler; before
@@ -389,7 +391,7 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // more plugin scripts, the label, the debug overlay, the jingle, the snapshot, the scene-start reporter,
     // the UI package's image and scripts, the tweens scene in the build list and the plugins' and web
     // images).
-    EXPECT_EQ(first, "06629f8472b20f27");
+    EXPECT_EQ(first, "c4a03481dde59d43");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
