@@ -253,7 +253,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "ec93cc41841ce65a"}, {"L05", "game-cancel.txt", "ea2a4290f4802a68"}};
+    } runs[] = {{"L04", "game-merge.txt", "525b1da4bae9139a"}, {"L05", "game-cancel.txt", "ea2a4290f4802a68"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(

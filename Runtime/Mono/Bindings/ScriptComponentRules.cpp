@@ -10,16 +10,15 @@
 #include "Runtime/Mono/Scripts/ManagedAttributeManager.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Objects/GameObjects/ComponentScriptRules.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
 {
 // The script of a class that has none listed, made on its first addition and reused while it
 // lives: a behaviour names its class through its script, and that is what a copy of the
 // behaviour (Instantiate) carries over.
-MonoScript* ScriptForAddedClass(KestromClass* scriptClass)
+MonoScript* ScriptMadeForClass(KestromClass* scriptClass)
 {
-    if (MonoScript* listed = FindMonoScriptForClass(scriptClass))
-        return listed;
     static std::unordered_map<KestromClass*, int32_t> s_MadeScripts;
     auto found = s_MadeScripts.find(scriptClass);
     if (found != s_MadeScripts.end())
@@ -30,8 +29,16 @@ MonoScript* ScriptForAddedClass(KestromClass* scriptClass)
             return made;
     }
     MonoScript* made = CreateMonoScriptForClass(scriptClass);
-    if (made != nullptr)
-        s_MadeScripts[scriptClass] = made->GetInstanceID();
+    if (made == nullptr)
+        return nullptr;
+    if (made->GetClass() != scriptClass)
+    {
+        // The scripting manager cannot name the class from the script (no such image loaded):
+        // the behaviour keeps its class without a script.
+        DestroyObjectImmediate(made, false);
+        return nullptr;
+    }
+    s_MadeScripts[scriptClass] = made->GetInstanceID();
     return made;
 }
 
@@ -93,9 +100,9 @@ public:
         if (behaviour == nullptr)
             return false;
         const int32_t instanceID = behaviour->GetInstanceID();
-        MonoScript* script = ScriptForAddedClass(scriptClass);
-        if (script != nullptr && script->GetClass() == scriptClass)
-            behaviour->SetScript(script->GetInstanceID(), nullptr);
+        MonoScript* made = FindMonoScriptForClass(scriptClass) == nullptr ? ScriptMadeForClass(scriptClass) : nullptr;
+        if (made != nullptr)
+            behaviour->SetScript(made->GetInstanceID(), nullptr);
         else
             behaviour->SetScriptFromClass(scriptClass, nullptr);
         return Object::IDToPointer(instanceID) != nullptr;
