@@ -59,10 +59,9 @@ KestromString* FieldNoComposition()
 
 void RegisterFieldStandIns()
 {
-    RegisterInternalCall("OrvixEngine.Event::Init", reinterpret_cast<const void*>(&FieldEventInit));
-    RegisterInternalCall("OrvixEngine.Event::Cleanup", reinterpret_cast<const void*>(&FieldEventCleanup));
-    RegisterInternalCall("OrvixEngine.Input::get_compositionString",
-                         reinterpret_cast<const void*>(&FieldNoComposition));
+    UITest::InputFieldNatives::RegisterStandInCall("OrvixEngine.Event::Init", &FieldEventInit);
+    UITest::InputFieldNatives::RegisterStandInCall("OrvixEngine.Event::Cleanup", &FieldEventCleanup);
+    UITest::InputFieldNatives::RegisterStandInCall("OrvixEngine.Input::get_compositionString", &FieldNoComposition);
     UITest::InputFieldNatives::RegisterEditLayoutStandIns();
     InternalCallSlot::ForgetAllResolved();
 }

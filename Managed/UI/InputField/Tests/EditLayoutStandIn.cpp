@@ -100,24 +100,16 @@ bool HasCharacter(Font*, char16_t ch)
     return ch >= u' ';
 }
 
-namespace
-{
-template <class F> void RegisterEditLayoutCall(const char* name, F* function)
-{
-    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
-}
-} // namespace
-
 void RegisterEditLayoutStandIns()
 {
-    RegisterEditLayoutCall("OrvixEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", &Populate);
-    RegisterEditLayoutCall("OrvixEngine.TextGenerator::GetVerticesInternal", &Vertices);
-    RegisterEditLayoutCall("OrvixEngine.TextGenerator::GetCharactersInternal", &Characters);
-    RegisterEditLayoutCall("OrvixEngine.TextGenerator::GetLinesInternal", &Lines);
-    RegisterEditLayoutCall("OrvixEngine.TextGenerator::INTERNAL_get_rectExtents", &Extents);
-    RegisterEditLayoutCall("OrvixEngine.TextGenerator::get_characterCount", &CharacterCount);
-    RegisterEditLayoutCall("OrvixEngine.TextGenerator::get_lineCount", &LineCount);
-    RegisterEditLayoutCall("OrvixEngine.Font::HasCharacter", &HasCharacter);
+    RegisterStandInCall("OrvixEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", &Populate);
+    RegisterStandInCall("OrvixEngine.TextGenerator::GetVerticesInternal", &Vertices);
+    RegisterStandInCall("OrvixEngine.TextGenerator::GetCharactersInternal", &Characters);
+    RegisterStandInCall("OrvixEngine.TextGenerator::GetLinesInternal", &Lines);
+    RegisterStandInCall("OrvixEngine.TextGenerator::INTERNAL_get_rectExtents", &Extents);
+    RegisterStandInCall("OrvixEngine.TextGenerator::get_characterCount", &CharacterCount);
+    RegisterStandInCall("OrvixEngine.TextGenerator::get_lineCount", &LineCount);
+    RegisterStandInCall("OrvixEngine.Font::HasCharacter", &HasCharacter);
 }
 } // namespace InputFieldNatives
 } // namespace UITest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Mono/ManagedApi/TextRenderingModule/TextGenerator.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 
 namespace UITest
 {
@@ -23,6 +24,11 @@ struct EditLayout
 // Kept beside each generator (whose own native record stays the text stand-in's), so generators
 // finalised after a world reach the same disposal as every other.
 std::map<const OrvixEngine::TextGenerator*, EditLayout>& EditLayouts();
+// An internal call answered by a stand-in function.
+template <class F> void RegisterStandInCall(const char* name, F* function)
+{
+    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
+}
 // Populate, vertices, characters, lines, their counts, extents and the font's character test.
 void RegisterEditLayoutStandIns();
 } // namespace InputFieldNatives

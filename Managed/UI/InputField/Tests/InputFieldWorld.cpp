@@ -157,42 +157,38 @@ void KeyboardSelection(int32_t* start, int32_t* length)
     *length = Keyboard().selectionLength;
 }
 
-template <class F> void Register(const char* name, F* function)
-{
-    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
-}
-
 void RegisterAll()
 {
     RegisterEditLayoutStandIns();
-    Register("OrvixEngine.Event::Init", &EventInit);
-    Register("OrvixEngine.Event::Cleanup", &EventCleanup);
-    Register("OrvixEngine.Event::PopEvent", &PopEvent);
-    Register("OrvixEngine.Event::get_rawType", &RawType);
-    Register("OrvixEngine.Event::get_type", &Type);
-    Register("OrvixEngine.Event::get_modifiers", &Modifiers);
-    Register("OrvixEngine.Event::get_keyCode", &KeyCode);
-    Register("OrvixEngine.Event::get_character", &Character);
-    Register("OrvixEngine.Event::get_commandName", &CommandName);
-    Register("OrvixEngine.GUIUtility::get_systemCopyBuffer", &GetCopyBuffer);
-    Register("OrvixEngine.GUIUtility::set_systemCopyBuffer", &SetCopyBuffer);
-    Register("OrvixEngine.Application::get_platform", &Platform);
-    Register("OrvixEngine.SystemInfo::get_operatingSystemFamily", &OsFamily);
-    Register("OrvixEngine.Input::get_compositionString", &Composition);
-    Register("OrvixEngine.Input::get_imeCompositionMode", &GetCompositionMode);
-    Register("OrvixEngine.Input::set_imeCompositionMode", &SetCompositionMode);
-    Register("OrvixEngine.Input::get_touchSupported", &TouchSupported);
-    Register("OrvixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", &KeyboardConstruct);
-    Register("OrvixEngine.TouchScreenKeyboard::Destroy", &KeyboardDestroy);
-    Register("OrvixEngine.TouchScreenKeyboard::get_text", &KeyboardText);
-    Register("OrvixEngine.TouchScreenKeyboard::set_text", &KeyboardSetText);
-    Register("OrvixEngine.TouchScreenKeyboard::set_hideInput", &KeyboardHideInput);
-    Register("OrvixEngine.TouchScreenKeyboard::get_active", &KeyboardActive);
-    Register("OrvixEngine.TouchScreenKeyboard::set_active", &KeyboardSetActive);
-    Register("OrvixEngine.TouchScreenKeyboard::get_done", &KeyboardDone);
-    Register("OrvixEngine.TouchScreenKeyboard::get_wasCanceled", &KeyboardCanceled);
-    Register("OrvixEngine.TouchScreenKeyboard::get_canGetSelection", &KeyboardCanGetSelection);
-    Register("OrvixEngine.TouchScreenKeyboard::GetSelectionInternal", &KeyboardSelection);
+    RegisterStandInCall("OrvixEngine.Event::Init", &EventInit);
+    RegisterStandInCall("OrvixEngine.Event::Cleanup", &EventCleanup);
+    RegisterStandInCall("OrvixEngine.Event::PopEvent", &PopEvent);
+    RegisterStandInCall("OrvixEngine.Event::get_rawType", &RawType);
+    RegisterStandInCall("OrvixEngine.Event::get_type", &Type);
+    RegisterStandInCall("OrvixEngine.Event::get_modifiers", &Modifiers);
+    RegisterStandInCall("OrvixEngine.Event::get_keyCode", &KeyCode);
+    RegisterStandInCall("OrvixEngine.Event::get_character", &Character);
+    RegisterStandInCall("OrvixEngine.Event::get_commandName", &CommandName);
+    RegisterStandInCall("OrvixEngine.GUIUtility::get_systemCopyBuffer", &GetCopyBuffer);
+    RegisterStandInCall("OrvixEngine.GUIUtility::set_systemCopyBuffer", &SetCopyBuffer);
+    RegisterStandInCall("OrvixEngine.Application::get_platform", &Platform);
+    RegisterStandInCall("OrvixEngine.SystemInfo::get_operatingSystemFamily", &OsFamily);
+    RegisterStandInCall("OrvixEngine.Input::get_compositionString", &Composition);
+    RegisterStandInCall("OrvixEngine.Input::get_imeCompositionMode", &GetCompositionMode);
+    RegisterStandInCall("OrvixEngine.Input::set_imeCompositionMode", &SetCompositionMode);
+    RegisterStandInCall("OrvixEngine.Input::get_touchSupported", &TouchSupported);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
+                        &KeyboardConstruct);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::Destroy", &KeyboardDestroy);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::get_text", &KeyboardText);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::set_text", &KeyboardSetText);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::set_hideInput", &KeyboardHideInput);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::get_active", &KeyboardActive);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::set_active", &KeyboardSetActive);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::get_done", &KeyboardDone);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::get_wasCanceled", &KeyboardCanceled);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::get_canGetSelection", &KeyboardCanGetSelection);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::GetSelectionInternal", &KeyboardSelection);
 }
 
 std::vector<std::string>* s_Changed = nullptr;
