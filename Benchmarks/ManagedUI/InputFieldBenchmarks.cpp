@@ -2,9 +2,10 @@
 // its end, beside the text generator's populate of the same value and settings plus a plain C++
 // walk of the laid-out widths from the caret leftwards (the units that fit the rectangle) and the
 // copy of that range into the label. Both lay out through the same stand-in of the generator's
-// layout calls (EditLayoutStandIn.h: 10 units a character), so what is compared is the field's
-// own work around the layout: its text copies, the visible range, the caret's restart and the
-// label's assignment.
+// layout calls (EditLayoutStandIn.h: 10 units a character); both take two values in turn, so each
+// run lays its value out anew (as after an edit) rather than reach the generator's cached run.
+// What is compared is the field's own work around the layout: its text handling, the visible
+// range, the caret's restart and the label's assignment.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,6 +110,13 @@ struct FieldWorld : CoreApiWorld
         field->m_AnchorIndex = field->m_FocusIndex = kValueLength;
         field->ForceLabelUpdate();
     }
+    // The value with its last character changed.
+    KestromString* OtherValue() const
+    {
+        std::string other(kValueLength, 'a');
+        other.back() = 'b';
+        return KestromStringFromUTF8(other.c_str());
+    }
     ~FieldWorld()
     {
         field->m_Focused = false;
@@ -125,8 +133,14 @@ struct FieldWorld : CoreApiWorld
 void BM_InputFieldLabelUpdateOf4000Characters(benchmark::State& state)
 {
     FieldWorld world;
+    // Two values of the same length, taken in turn: each update lays its value out anew, as after an edit.
+    KestromString* values[2] = {world.field->m_Value, world.OtherValue()};
+    int32_t turn = 0;
     for (auto _ : state)
+    {
+        world.field->m_Value = values[turn ^= 1];
         world.field->ForceLabelUpdate();
+    }
     const int32_t shown = world.field->m_VisibleEnd - world.field->m_VisibleStart;
     if (world.field->m_VisibleEnd != kValueLength || shown <= 0 || shown >= kValueLength)
         state.SkipWithError("the label does not show the value's tail");
@@ -144,12 +158,14 @@ void BM_GeneratorPopulateAndPlainVisibleRangeOf4000Characters(benchmark::State& 
     settings.generateOutOfBounds = true;
     OrvixEngine::TextGenerator* generator = OrvixEngine::TextGenerator::New();
     const std::u16string value(kValueLength, u'a');
+    KestromString* values[2] = {world.field->m_Value, world.OtherValue()};
+    int32_t turn = 0;
     OrvixEngine::GameObject* context = world.field->get_gameObject();
     int32_t start = 0;
     std::u16string shown;
     for (auto _ : state)
     {
-        generator->PopulateWithErrors(NewText(value), settings, context);
+        generator->PopulateWithErrors(values[turn ^= 1], settings, context);
         ManagedValueList<OrvixEngine::UICharInfo>* characters = generator->get_characters();
         const OrvixEngine::UICharInfo* widths = characters->_items->Elements();
         const float width = generator->get_rectExtents().m_Width;
