@@ -247,13 +247,13 @@ std::string FixturePath(const char* name)
 TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOnEveryWorkerCount)
 {
     // No published reference: this player's hashes after the cut and the merge, pinned to guard
-    // against change (the merge's anew when a behaviour added at run time got a script of its own).
+    // against change.
     const struct
     {
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "525b1da4bae9139a"}, {"L05", "game-cancel.txt", "ea2a4290f4802a68"}};
+    } runs[] = {{"L04", "game-merge.txt", "76cf87a2793f62f0"}, {"L05", "game-cancel.txt", "ea2a4290f4802a68"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(

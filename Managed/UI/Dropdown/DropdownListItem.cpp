@@ -9,6 +9,7 @@
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
 namespace OrvixEngine::UI
 {
@@ -49,4 +50,10 @@ void DropdownListItem::OnCancel(EventSystems::UIEventData*)
     if (Object::op_Implicit(dropdown))
         dropdown->CloseList();
 }
+
+namespace
+{
+// In the image from the start, so that a listed script names the class.
+const KestromImageRegistrar s_DropdownListItemRegistrar([] { DropdownListItem::ManagedClass(); });
+} // namespace
 } // namespace OrvixEngine::UI

@@ -1,8 +1,6 @@
 // Script behaviours under the component rules.
 #include "Runtime/Mono/Bindings/ScriptComponentRules.h"
 
-#include <unordered_map>
-
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
@@ -10,38 +8,9 @@
 #include "Runtime/Mono/Scripts/ManagedAttributeManager.h"
 #include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Objects/GameObjects/ComponentScriptRules.h"
-#include "Runtime/Objects/Registry/ObjectDestruction.h"
 
 namespace
 {
-// The script of a class that has none listed, made on its first addition and reused while it
-// lives: a behaviour names its class through its script, and that is what a copy of the
-// behaviour (Instantiate) carries over.
-MonoScript* ScriptMadeForClass(KestromClass* scriptClass)
-{
-    static std::unordered_map<KestromClass*, int32_t> s_MadeScripts;
-    auto found = s_MadeScripts.find(scriptClass);
-    if (found != s_MadeScripts.end())
-    {
-        MonoScript* made = dynamic_object_cast<MonoScript>(Object::IDToPointer(found->second));
-        // A runtime started again may hand out the same class record for another class.
-        if (made != nullptr && made->GetClass() == scriptClass)
-            return made;
-    }
-    MonoScript* made = CreateMonoScriptForClass(scriptClass);
-    if (made == nullptr)
-        return nullptr;
-    if (made->GetClass() != scriptClass)
-    {
-        // The scripting manager cannot name the class from the script (no such image loaded):
-        // the behaviour keeps its class without a script.
-        DestroyObjectImmediate(made, false);
-        return nullptr;
-    }
-    s_MadeScripts[scriptClass] = made->GetInstanceID();
-    return made;
-}
-
 class ScriptRules final : public ComponentScriptRules
 {
 public:
@@ -100,11 +69,7 @@ public:
         if (behaviour == nullptr)
             return false;
         const int32_t instanceID = behaviour->GetInstanceID();
-        MonoScript* made = FindMonoScriptForClass(scriptClass) == nullptr ? ScriptMadeForClass(scriptClass) : nullptr;
-        if (made != nullptr)
-            behaviour->SetScript(made->GetInstanceID(), nullptr);
-        else
-            behaviour->SetScriptFromClass(scriptClass, nullptr);
+        behaviour->SetScriptFromClass(scriptClass, nullptr);
         return Object::IDToPointer(instanceID) != nullptr;
     }
 };
