@@ -738,7 +738,7 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 //   TheMotesGlintAlongThePentagonsEdgesAsTheirRatePulses).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
 // the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's raw
-// image and its controls (off this screen, in two more draws): 36 draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
+// image and its controls and the showcase's field and dropdown (off this screen, in four more draws): 38 draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
 // in each camera, and so are the sparks, their trails and the motes, which have materials of their
 // own). The same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
@@ -816,7 +816,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 36 draw calls, 36 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 38 draw calls, 38 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -825,7 +825,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 36 draw calls, 36 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 38 draw calls, 38 batches\n"), std::string::npos) << serial.text;
 }
 
 // The sparks are first drawn with 89 frames and burst upward; by the 110th they have fallen back
@@ -846,7 +846,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
     std::vector<uint8_t> before;
     RunOutput beforeOutput;
     ASSERT_TRUE(ScreenshotOf64x64("sparks-before", "88", before, beforeOutput, " -frame-stats")) << beforeOutput.text;
-    EXPECT_NE(beforeOutput.text.find("frame stats: 32 draw calls, 32 batches\n"), std::string::npos)
+    EXPECT_NE(beforeOutput.text.find("frame stats: 34 draw calls, 34 batches\n"), std::string::npos)
         << beforeOutput.text;
     for (const char* workers : {"3", "0"})
     {
@@ -855,7 +855,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(
             ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 38 draw calls, 36 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 40 draw calls, 38 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         // The ground's top left of the disc glows orange: red high, blue low.
         const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
@@ -866,7 +866,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(ScreenshotOf64x64("sparks-trails", "96", trails, output,
                                       std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 38 draw calls, 36 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 40 draw calls, 38 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         EXPECT_EQ(golden::Compare("sparks-trails", trails, 64, 64), "") << workers << " workers: " << output.text;
     }

@@ -58,6 +58,16 @@ GameObject* ChildNamed(GameObject* root, const char* name)
     return nullptr;
 }
 
+// The factory's controls are hierarchies of rect transforms; a player whose scripts cannot add one
+// (its UI classes out of their reach) has nothing to build them from.
+bool RectTransformsCanBeAdded()
+{
+    GameObject* probe = GameObject::New(KestromStringFromUTF8("Controls Probe"));
+    const bool added = probe->AddComponent<RectTransform>() != nullptr;
+    OrvixEngine::Object::DestroyImmediate(probe);
+    return added;
+}
+
 void Place(GameObject* control, GameObject* canvas, Vector2 centre)
 {
     DefaultControls::AttachTo(control, canvas);
@@ -93,7 +103,7 @@ KestromClass* ControlsShowcase::ManagedClass()
 void ControlsShowcase::Start()
 {
     GameObject* canvas = ShowcaseNamed("Canvas");
-    if (!OrvixEngine::Object::op_Implicit(canvas))
+    if (!OrvixEngine::Object::op_Implicit(canvas) || !RectTransformsCanBeAdded())
         return;
     if (GameObject* label = ShowcaseNamed("Label"); OrvixEngine::Object::op_Implicit(label))
         m_Echo = label->GetComponent<UI::Text>();
@@ -113,6 +123,12 @@ void ControlsShowcase::Start()
         ManagedDelegateTo<Events::OrvixAction<KestromString*>, &ControlsShowcase::Echo>(this));
 
     GameObject* dropdownObject = DefaultControls::CreateDropdown(resources);
+    auto* dropdown = dropdownObject->GetComponent<UI::Dropdown>();
+    // The colours take the factory's sample options' place in one step.
+    ManagedList<UI::DropdownOption>* colours = ManagedList<UI::DropdownOption>::New();
+    for (const char* colour : {"Red", "Green", "Blue"})
+        colours->Add(UI::DropdownOption::New(KestromStringFromUTF8(colour)));
+    dropdown->set_options(colours);
     Place(dropdownObject, canvas, kDropdownCentre);
     SetOffsets(ChildNamed(dropdownObject, "Label"), kCaptionOffsetMin, kCaptionOffsetMax);
     ShowcaseRect(ChildNamed(dropdownObject, "Arrow"))->set_sizeDelta(kCheckmarkSize);
@@ -122,13 +138,6 @@ void ControlsShowcase::Start()
     checkmark->set_anchoredPosition(kCheckmarkCentre);
     checkmark->set_sizeDelta(kCheckmarkSize);
     SetOffsets(ChildNamed(dropdownObject, "Item Label"), kItemLabelOffsetMin, kItemLabelOffsetMax);
-
-    auto* dropdown = dropdownObject->GetComponent<UI::Dropdown>();
-    dropdown->ClearOptions();
-    ManagedStringList* colours = ManagedStringList::New();
-    for (const char* colour : {"Red", "Green", "Blue"})
-        colours->Add(KestromStringFromUTF8(colour));
-    dropdown->AddTextOptions(colours);
 }
 
 void ControlsShowcase::Echo(KestromString* text)
