@@ -20,6 +20,7 @@
 #include "Runtime/Core/Config/CommandLine.h"
 #include "Runtime/Core/Platform/PlatformQueries.h"
 #include "Runtime/Core/Statics/ApplicationInfoCache.h"
+#include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Input/TouchMouse.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/PlayerLoop/PlayerLoop.h"
@@ -331,6 +332,15 @@ void OrvixAppController::KeyEscape()
 {
     if (!Ignored())
         ShellPartsKeyEscape();
+}
+
+// Before the engine's managers exist there is no input to hold the key.
+void OrvixAppController::KeyState(int32_t code, bool down)
+{
+    if (Ignored())
+        return;
+    if (InputManager* input = GetInputManager())
+        input->SetKeyState(code, down);
 }
 
 void OrvixAppController::Paste(const std::string& text)

@@ -32,6 +32,7 @@ public:
     void KeyReturn() override;
     void KeyEscape() override;
     void Paste(const std::string& text) override;
+    void KeyState(int32_t code, bool down) override;
     void Capture(const std::string& fileName, int32_t superSize) override;
     void WindowResized(int32_t width, int32_t height) override;
 

@@ -207,8 +207,9 @@ engine_library(ScreenCapture            FOLDERS Modules/ScreenCapture           
 # modules and the engine module behind the particle interface.
 engine_library(ParticleSystem           FOLDERS Modules/ParticleSystem                    DEPENDS Rendering Player Wind)
 # The game's own scripts over the managed API: amounts, outline geometry, edge profiles, helpers.
-engine_library(GameScripts              FOLDERS Game/Scripts                              DEPENDS ManagedApi ManagedUI Scripting GamePlugins
-                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport)
+engine_library(GameScripts              FOLDERS Game/Scripts                              DEPENDS ManagedApi Scripting GamePlugins ManagedUI
+                                        TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport GUIBindings
+                                              PlatformiPhoneBindings Web WebTestSupport)
 # The demo game's scripts, written over the managed API.
 engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting GamePlugins ManagedUI)
 engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi ManagedUI GamePlugins CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES

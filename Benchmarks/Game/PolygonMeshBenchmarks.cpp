@@ -1,12 +1,15 @@
 // A piece's rebuild of the 64-point disc (the points sorted by angle about their mean, ear clipping,
 // the mesh's vertices, triangles and texture coordinates, normals and bounds, the collider's path)
 // through the managed API, beside plain C++ doing the same sort and clipping and the same native
-// mesh and PolygonCollider2D calls.
+// mesh and PolygonCollider2D calls. And a cut's geometry on the 64-point round outline: the game's
+// split, the two halves' sort and ear clipping and their two collider paths, beside Clipper's two
+// half-plane clips, two GLU tessellations and the same two collider paths.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "Benchmarks/Game/CutReference.h"
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Geometry/PolygonOps.h"
 #include "Game/Scripts/Geometry/PolygonPath.h"
@@ -16,6 +19,7 @@
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Core/Math/Polygon2D.h"
+#include "Runtime/Core/Math/Tessellator.h"
 #include "Runtime/Graphics/Camera/Bindings/RenderingBindings.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -57,13 +61,15 @@ void RegisterPieceClasses()
     RegisterPolygonCollider2DClass();
 }
 
-// The core world with a piece's game object: its mesh filter and polygon collider. The object is
-// inactive, so the collider keeps its path without a 2D world to build shapes in.
+// The core world with a piece's game object: its mesh filter and polygon collider, and a second
+// collider for a cut's other half. The object is inactive, so the colliders keep their paths without
+// a 2D world to build shapes in.
 struct PieceWorld : CoreApiWorld
 {
     ::GameObject* piece = nullptr;
     MeshFilter* filter = nullptr;
     PolygonCollider2D* collider = nullptr;
+    PolygonCollider2D* otherHalf = nullptr;
 
     Mesh* BuiltMesh() const { return static_cast<Mesh*>(PPtrResolveInstanceID(filter->GetMeshID())); }
 
@@ -81,6 +87,8 @@ struct PieceWorld : CoreApiWorld
         collider = Produce<PolygonCollider2D>();
         piece->AddComponentInternal(filter);
         piece->AddComponentInternal(collider);
+        otherHalf = Produce<PolygonCollider2D>();
+        piece->AddComponentInternal(otherHalf);
     }
     ~PieceWorld()
     {
@@ -149,4 +157,68 @@ void BM_PlainRebuildDisc(benchmark::State& state)
         state.SkipWithError("the disc was not built");
 }
 BENCHMARK(BM_PlainRebuildDisc)->Unit(benchmark::kMicrosecond);
+
+void SetColliderPath(PolygonCollider2D* collider, const Outline& points)
+{
+    collider->SetPathCount(1);
+    collider->SetPath(0, reinterpret_cast<const Vector2f*>(points.data()), int(points.size()));
+}
+
+void BM_CutGeometryGame(benchmark::State& state)
+{
+    PieceWorld world;
+    const PolygonPath path(Round());
+    Vector2 a, b;
+    Chord(path.get_Points(), a, b);
+    PolygonCollider2D* const colliders[2] = {world.collider, world.otherHalf};
+    std::vector<PolygonPath> halves;
+    for (auto _ : state)
+    {
+        halves.clear();
+        if (!path.Split(halves, a, b) || halves.size() != 2)
+        {
+            state.SkipWithError("the outline did not split");
+            break;
+        }
+        for (size_t h = 0; h < 2; ++h)
+        {
+            const PolygonMeshOutline built = PolygonMesh::BuildOutline(halves[h].MutablePoints(), false, "", 0);
+            benchmark::DoNotOptimize(built.triangles.data());
+            SetColliderPath(colliders[h], built.vertices);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CutGeometryGame)->Unit(benchmark::kMicrosecond);
+
+void BM_CutGeometryReference(benchmark::State& state)
+{
+    PieceWorld world;
+    const ClipperCut cut = MakeClipperCut();
+    PolygonCollider2D* const colliders[2] = {world.collider, world.otherHalf};
+    ClipperLib::Paths solution;
+    Outline half;
+    for (auto _ : state)
+    {
+        for (size_t h = 0; h < 2; ++h)
+        {
+            ClipByHalfPlane(cut.subject, cut.halfPlanes[h], solution);
+            if (solution.size() != 1)
+            {
+                state.SkipWithError("the clip did not give one half");
+                return;
+            }
+            half.clear();
+            for (const ClipperLib::IntPoint& p : solution[0])
+                half.push_back(FromClipper(p));
+            Tessellator tessellator;
+            tessellator.AddContour(&half[0].x, int(sizeof(Vector2)), int(half.size()));
+            benchmark::DoNotOptimize(tessellator.Tessellate(kTessWindingOdd, 3));
+            benchmark::DoNotOptimize(tessellator.GetElements());
+            SetColliderPath(colliders[h], half);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CutGeometryReference)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -91,17 +91,9 @@ struct ImageWorld : CoreApiWorld
     }
     ::GameObject* NewRect(const char* name, ::GameObject* parent)
     {
-        auto* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
-                                                                    ::GameObject::GetClassTypeRecord(), 0,
-                                                                    kMemBaseObject, kCreateObjectDefault));
-        native->SetDefaultValues();
-        native->SetName(name);
-        auto* rect = static_cast<UI::RectTransform*>(::Object::Produce(UI::RectTransform::GetClassTypeRecord(),
-                                                                       UI::RectTransform::GetClassTypeRecord(), 0,
-                                                                       kMemBaseObject, kCreateObjectDefault));
-        rect->SetDefaultValues();
+        ::GameObject* native = UITest::NewRectNative(name);
+        auto* rect = static_cast<UI::RectTransform*>(native->GetTransformComponent());
         rect->SetSizeDelta(Vector2f(20.0f, 10.0f));
-        native->AddComponentInternal(rect);
         if (parent != nullptr)
             rect->SetParent(static_cast<::Transform*>(parent->GetTransformComponent()),
                             ::Transform::kLocalPositionStays);

@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <dirent.h>
 
@@ -40,8 +39,10 @@
 #include <vector>
 
 #include "Benchmarks/Player/BenchmarkBundle.h"
+#include "Benchmarks/Player/WrappedPlayerLoop.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
+#include "Classes/TestSupport/ChildProcessRun.h"
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2CircleShape.h"
 #include "Modules/Physics2D/Solver/Collision/Shapes/b2PolygonShape.h"
 #include "Modules/Physics2D/Solver/Dynamics/Joints/b2DistanceJoint.h"
@@ -169,9 +170,9 @@ enum CpuKind
 {
     kCpuProcess, // every thread of the process (getrusage)
     kCpuMain,
-    kCpuWorkers, // the job system's workers
+    kCpuWorkers,    // the job system's workers
     kCpuRasterizer, // Mesa's llvmpipe threads
-    kCpuOther, // the process less the three above (loading, device and exited threads)
+    kCpuOther,      // the process less the three above (loading, device and exited threads)
     kCpuKindCount
 };
 const char* const kCpuNames[kCpuKindCount] = {"cpu_ms", "main_cpu_ms", "worker_cpu_ms", "llvmpipe_cpu_ms",
@@ -220,10 +221,10 @@ struct CpuSnapshot
                     fclose(stat);
                 if (!read)
                     continue;
-                const CpuKind kind = self == entry->d_name                           ? kCpuMain
+                const CpuKind kind = self == entry->d_name                          ? kCpuMain
                                      : std::strncmp(name, "Worker Thread", 13) == 0 ? kCpuWorkers
                                      : std::strncmp(name, "llvmpipe", 8) == 0       ? kCpuRasterizer
-                                                                                     : kCpuKindCount;
+                                                                                    : kCpuKindCount;
                 if (kind != kCpuKindCount)
                     snapshot.seconds[kind] += 1e-9 * double(nanoseconds);
             }
@@ -252,43 +253,21 @@ struct CpuSnapshot
     }
 };
 
-// The records a function makes, made in a child process; empty when the child failed.
+// The records a function makes, made in a child process; empty when the child failed. The player's
+// console goes nowhere: the benchmark's report stays readable.
 std::vector<FrameRecord> RecordInChildProcess(const std::function<std::vector<FrameRecord>()>& record)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
     fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        close(out[0]);
-        // The player's console goes nowhere: the benchmark's report stays readable.
-        if (FILE* quiet = freopen("/dev/null", "w", stdout))
-            (void)quiet;
-        const std::vector<FrameRecord> records = record();
-        const size_t bytes = records.size() * sizeof(FrameRecord);
-        const char* data = reinterpret_cast<const char*>(records.data());
-        size_t written = 0;
-        while (written < bytes)
+    const std::string bytes = RunInChildProcess(
+        [&]
         {
-            const ssize_t n = write(out[1], data + written, bytes - written);
-            if (n <= 0)
-                _exit(4);
-            written += size_t(n);
-        }
-        _exit(0);
-    }
-    close(out[1]);
-    std::string bytes;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof(buffer))) > 0)
-        bytes.append(buffer, size_t(got));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            if (FILE* quiet = freopen("/dev/null", "w", stdout))
+                (void)quiet;
+            const std::vector<FrameRecord> records = record();
+            return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(FrameRecord));
+        });
+    // A failed child's text ends in its status, which no whole number of records fills.
+    if (bytes.size() % sizeof(FrameRecord) != 0)
         return {};
     std::vector<FrameRecord> records(bytes.size() / sizeof(FrameRecord));
     std::memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * sizeof(FrameRecord));
@@ -297,9 +276,7 @@ std::vector<FrameRecord> RecordInChildProcess(const std::function<std::vector<Fr
 
 struct EngineTiming
 {
-    PlayerLoopFunction original[kPlayerLoopStepSlotCount] = {};
-    int firstSlot = -1, lastSlot = -1;
-    bool wrapped = false;
+    WrappedPlayerLoop loop;
     int frame = 0;
     double frameStart = 0.0, renderStart = 0.0, cullEnd = 0.0;
     GfxDeviceCounters drawsAtStart;
@@ -316,7 +293,7 @@ template <int Slot> void TimedStep()
 {
     EngineTiming& timing = *s_Timing;
     const bool timed = timing.frame >= kFirstTimedFrame;
-    if (Slot == timing.firstSlot)
+    if (Slot == timing.loop.firstSlot)
     {
         timing.current = FrameRecord();
         if (GfxDevice* device = GetGfxDevicePointer())
@@ -334,7 +311,7 @@ template <int Slot> void TimedStep()
         timing.renderStart = start;
         timing.cullEnd = 0.0;
     }
-    timing.original[Slot]();
+    timing.loop.original[Slot]();
     const double end = Now();
     if (Slot == kPlayerLoopStepRender && timing.cullEnd > 0.0)
     {
@@ -343,7 +320,7 @@ template <int Slot> void TimedStep()
     }
     else
         timing.current.phases[PhaseOfSlot(Slot)] += end - start;
-    if (Slot == timing.lastSlot)
+    if (Slot == timing.loop.lastSlot)
     {
         s_CountHeapCalls.store(false);
         timing.current.seconds = end - timing.frameStart;
@@ -377,37 +354,19 @@ void AfterCulling(CullResults&)
 // Once the scene is in, every filled step is wrapped; frames count from the scene's first.
 void WrapSteps()
 {
-    EngineTiming& timing = *s_Timing;
-    if (timing.wrapped)
-        return;
-    timing.wrapped = true;
-    PlayerLoopCallbacks& table = GetPlayerLoopCallbacks();
-    for (uint8_t slot : kPlayerLoopCallingOrder)
-    {
-        if (table.steps[slot] == nullptr)
-            continue;
-        if (timing.firstSlot < 0)
-            timing.firstSlot = slot;
-        timing.lastSlot = slot;
-        timing.original[slot] = table.steps[slot];
-        table.steps[slot] = kTimedSteps[slot];
-    }
+    s_Timing->loop.Wrap(kTimedSteps);
 }
 
 // Before the engine shuts down, the steps go back to their owners, which empty their slots.
 void UnwrapSteps()
 {
     EngineTiming& timing = *s_Timing;
-    if (!timing.wrapped)
+    if (!timing.loop.wrapped)
         return;
-    timing.wrapped = false;
     // The run's last frame has just ended: the timed frames run to it.
     if (timing.measureCpu)
         timing.cpuAtEnd = CpuSnapshot::Take();
-    PlayerLoopCallbacks& table = GetPlayerLoopCallbacks();
-    for (int slot = 0; slot < kPlayerLoopStepSlotCount; ++slot)
-        if (timing.original[slot] != nullptr && table.steps[slot] == kTimedSteps[slot])
-            table.steps[slot] = timing.original[slot];
+    timing.loop.Restore(kTimedSteps);
 }
 
 // workers: the job workers (-1: the player's default count); cpu: whether the timed frames'

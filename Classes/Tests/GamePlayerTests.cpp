@@ -117,12 +117,14 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // record catalogue with the text tables, fonts and records they read; every level's title
     // canvas, the main camera's fitter, framing and chapter sky, and the music's script listed; then
     // each piece's event hub, the level's start counter with its sound object, and the dots' own
-    // material).
+    // material; then the title's sorting layer "UI" in the tag manager; then L05's traveller, its
+    // path and its scripts listed; then the main menu's and exit screen's scripts listed, with their
+    // scenes and texts).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "083d3ae974adbec7"}, {"240", "40bfef149abb065c"}};
+    } runs[] = {{"60", "bf5a2dc14b0da990"}, {"240", "cb1394da120411f9"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -153,6 +155,61 @@ TEST_F(GamePlayerTest, LevelsWithASquareToCutStartWithoutAnErrorLine)
     }
 }
 
+// The screens laid over a level start on their own too, their bootstrap making the services: the
+// main menu and the exit screen end cleanly without an error line (the menu's labels find their
+// texts, the pausing overlay its input service).
+TEST_F(GamePlayerTest, TheMenuAndExitScreensStartOnTheirOwnWithoutAnErrorLine)
+{
+    for (const char* screen : {"MainMenu", "Exit"})
+    {
+        const PlayerProcess run =
+            RunPlayerProcess(s_Bundle, {"-headless", "-force-gfx-null", "-scene", screen, "-frames", "30"});
+        EXPECT_EQ(run.status, 0) << screen << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << screen << run.text;
+        EXPECT_EQ(run.text.find("No input service is registered"), std::string::npos) << screen << run.text;
+    }
+}
+
+// The screens alone at 128 x 96 (OpenGL ES), fitted to the screen like the titles, their buttons
+// in the authored (0.98, 0.78, 0.3) over the panel's black (no level lies under them here). The
+// main menu: the play button in the middle below the logo, the badge at the top right in its
+// (0.85, 0.2, 0.2). The exit screen: continue, back and the link, one above another with gaps.
+TEST_F(GamePlayerTest, TheScreensShowTheirButtonsOnOpenGLES)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const struct
+    {
+        const char* screen;
+        std::vector<FrameProbe> probes;
+    } screens[] = {
+        {"MainMenu",
+         {{"the play button", 64, 40, {250, 199, 77}},
+          {"the play button's left", 50, 40, {250, 199, 77}},
+          {"the badge", 94, 94, {217, 51, 51}},
+          {"the panel beside the button", 20, 40, {0, 0, 0}}}},
+        {"Exit",
+         {{"continue", 41, 70, {250, 199, 77}},
+          {"between continue and back", 41, 59, {0, 0, 0}},
+          {"back", 41, 48, {250, 199, 77}},
+          {"between back and the link", 41, 37, {0, 0, 0}},
+          {"the link", 41, 26, {250, 199, 77}}}},
+    };
+    for (const auto& screen : screens)
+    {
+        const std::string picture = s_Bundle + "/" + screen.screen + ".png";
+        const PlayerProcess run = RunPlayerProcess(s_Bundle, {"-headless", "-screen", "128x96", "-scene", screen.screen,
+                                                              "-frames", "30", "-screenshot", picture});
+        ASSERT_EQ(run.status, 0) << run.text;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
+        ASSERT_EQ(width, 128);
+        ASSERT_EQ(height, 96);
+        ExpectFrameProbes(rgba, width, screen.probes, screen.screen);
+    }
+}
+
 // A drag across L01's hanging square cuts it: the run ends cleanly, the copies keep every behaviour
 // the square had gathered (one left without its script logs "is missing!"), and the state hash is
 // one value with 0 and 3 workers.
@@ -163,7 +220,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "11605450e41c6ed4") << "after the cut";
+    EXPECT_EQ(first, "f272d2583da603fd") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -205,7 +262,8 @@ TEST_F(GamePlayerTest, TheCutShowsItsLineThenPartsTheSquareOnScreenAndInTheMix)
 // frame 240 (8 s), the pulse of the merge over. L04: the hanging 1/2 is cut in two, the free quarter
 // falls onto the 2/4 lying on the floor and they merge into "3/4" (the 4 still green from the merge's
 // pulse); the other quarter hangs on. L05: the whole square's falling half meets the 1/2 lying on the
-// floor, both vanish, and one merge effect (a pale yellow dot) shows where they met.
+// floor, both vanish, and one merge effect (a pale yellow dot) shows where they met; the way clear,
+// the traveller (a blue dot) is on its walk along the floor.
 // Both levels are in the second chapter: its sky, (0.5, 0.36, 0.7) at the top, fades to 65% of the
 // way to white at the bottom, linearly in the screen's height.
 struct MergeLevelRun
@@ -226,13 +284,13 @@ const std::vector<MergeLevelRun>& MergeLevelRuns()
           {"its 4, green from the merge", 64, 18, {0, 179, 0}},
           {"its 3", 64, 28, {255, 255, 255}},
           {"where the quarter fell, now the second chapter's sky", 64, 50, {167, 142, 202}},
-          {"the rope above the hanging quarter", 64, 80, {92, 64, 40}}}},
+          {"the rope above the title", 64, 86, {92, 64, 40}}}},
         {"L05",
          "game-cancel.txt",
          "game-cancel",
          {{"the merge effect", 87, 36, {255, 242, 140}},
           {"where the half lay, now the sky", 66, 20, {193, 175, 218}},
-          {"the half left hanging", 87, 78, {238, 146, 70}}}},
+          {"the half left hanging, above the title", 84, 81, {238, 146, 70}}}},
     };
     return s_Runs;
 }
@@ -253,7 +311,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "76cf87a2793f62f0"}, {"L05", "game-cancel.txt", "ea2a4290f4802a68"}};
+    } runs[] = {{"L04", "game-merge.txt", "947c94b261a3de54"}, {"L05", "game-cancel.txt", "819711848e82d029"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -352,7 +410,9 @@ private:
 };
 
 // "L05" on its own: the title canvas shows the chapter's name ("Quarters", in German "Viertel") in
-// DejaVu Sans across the top, over the second chapter's violet sky, which pales towards the bottom.
+// DejaVu Sans across the top, over the second chapter's violet sky, which pales towards the bottom,
+// and over the hanging square, on the sorting layer "UI" after the level's; the traveller waits on
+// the floor at the left.
 // The device language comes from the player's environment. On a 244 x 112 screen (about 2.18:1) the
 // viewport keeps 1.8:1, 202 pixels in the middle, with black bars at the sides.
 TEST_F(GamePlayerTest, TheTitleShowsInTheDeviceLanguageOverTheChaptersSkyPillarboxedOnWideScreens)
@@ -391,6 +451,12 @@ TEST_F(GamePlayerTest, TheTitleShowsInTheDeviceLanguageOverTheChaptersSkyPillarb
         ASSERT_EQ(width, shot.width);
         ASSERT_EQ(height, shot.height);
         ExpectFrameProbes(rgba, width, shot.probes, shot.golden);
+        // The title draws over the level: where "Quarters" crosses the hanging square's top, a stroke
+        // of its first letter is dark, not the square's orange (red 238).
+        if (std::string(shot.golden) == "game-title")
+        {
+            EXPECT_LT(rgba[size_t((79 * width + 56) * 4)], 128) << "the title's stroke over the square";
+        }
         // Drawn by this player and looked at: no outside reference exists for the whole picture.
         EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
     }
@@ -496,6 +562,89 @@ TEST_F(GameSavesPlayerTest, RunsKilledAroundASaveLeaveAWholeFileWithTheOldOrTheN
         const bool whole = saved == old || ProgressOf(saved) == std::make_pair(100, std::string("L01"));
         EXPECT_TRUE(whole) << "the file holds: " << saved;
     }
+}
+
+// The save of a player who has reached L05: L01 to L04 completed, L05 current, no record unlocked.
+std::string ProgressAtL05()
+{
+    return R"({"progress":"{\"version\":100,\"currentLevel\":\"L05\",\"counter\":0,\"unlockedLevels\":)"
+           R"(\"{\\\"L01\\\":true,\\\"L02\\\":true,\\\"L03\\\":true,\\\"L04\\\":true,\\\"L05\\\":true}\",)"
+           R"(\"completedLevels\":\"{\\\"L01\\\":true,\\\"L02\\\":true,\\\"L03\\\":true,\\\"L04\\\":true}\",)"
+           R"(\"selectedRecord\":null,\"unlockedRecords\":\"{}\",\"importedLegacy\":false,\"flagB\":false}"})";
+}
+
+// A key's value in one of the progress record's tables (each a JSON object in a text), or "".
+std::string ProgressTableEntry(const std::string& saved, const char* table, const char* key)
+{
+    rapidjson::Document record;
+    record.Parse(saved.c_str(), saved.size());
+    if (record.HasParseError() || !record.IsObject() || !record.HasMember(table) || !record[table].IsString())
+        return "";
+    rapidjson::Document entries;
+    entries.Parse(record[table].GetString());
+    if (entries.HasParseError() || !entries.IsObject() || !entries.HasMember(key) || !entries[key].IsBool())
+        return "";
+    return entries[key].GetBool() ? "true" : "false";
+}
+
+// L05 from a save that has reached it: the traveller waits at the left while the lying half blocks
+// the area its third waypoint watches; the scripted drag (game-walk.txt) cuts the hanging square,
+// its falling half cancels the lying one, and the way is clear. The traveller walks waypoint by
+// waypoint to the last and finishes: the level is completed and its reward "r1" unlocked in the
+// save. The flow would go on to the chapter map, which this build does not hold: the engine says
+// so, the flow says the level stays, and it does. The state hash is one value with 0 and 3 workers.
+// Drawn at frame 300 (10 s): the traveller at the last waypoint at the right, green from its finish,
+// showing r1's red picture; where it waited, the sky.
+TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesTheLevelAndUnlocksItsReward)
+{
+    const std::string script = FixturePath("game-walk.txt");
+    const std::vector<std::string> walk = {"-screen", "128x96", "-scene",        "L05",
+                                           "-frames", "300",    "-input-script", script};
+    std::string first;
+    for (const char* workers : {"0", "3"})
+    {
+        SCOPED_TRACE(workers);
+        std::filesystem::remove_all(m_Data + "/com.orvix.game");
+        WritePreferences(ProgressAtL05());
+        std::vector<std::string> switches = walk;
+        switches.insert(switches.end(), {"-state-hash", "-random-seed", "1", "-job-worker-count", workers});
+        const PlayerProcess run = Run(switches);
+        ASSERT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << run.text;
+        EXPECT_NE(run.text.find("The chapter map is not in this build; the level stays"), std::string::npos)
+            << run.text;
+        const std::string saved = Preference("progress");
+        EXPECT_EQ(ProgressTableEntry(saved, "completedLevels", "L05"), "true") << saved;
+        EXPECT_EQ(ProgressTableEntry(saved, "unlockedRecords", "r1"), "true") << saved;
+        const std::string hash = GameStateHash(run);
+        if (first.empty())
+            first = hash;
+        EXPECT_EQ(hash, first);
+    }
+    // No published reference: this player's hash after the walk, pinned to guard against change.
+    EXPECT_EQ(first, "441076f86221285e");
+
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
+    std::filesystem::remove_all(m_Data + "/com.orvix.game");
+    WritePreferences(ProgressAtL05());
+    const std::string picture = s_Bundle + "/game-walk.png";
+    std::vector<std::string> switches = {"-headless", "-screenshot", picture};
+    switches.insert(switches.end(), walk.begin(), walk.end());
+    const PlayerProcess run = RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
+    ASSERT_EQ(run.status, 0) << run.text;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
+    ASSERT_EQ(width, 128);
+    ASSERT_EQ(height, 96);
+    ExpectFrameProbes(rgba, width,
+                      {{"the traveller at the last waypoint, green from its finish", 120, 14, {51, 179, 77}},
+                       {"its reward, r1's red picture", 117, 14, {200, 60, 50}},
+                       {"where it waited, now the sky", 16, 14, {198, 182, 221}}},
+                      "game-walk");
+    // Drawn by this player and looked at: no outside reference exists for the whole picture.
+    EXPECT_EQ(golden::Compare("game-walk", rgba, width, height), "") << "game-walk";
 }
 
 TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsThroughItsBootstrap)

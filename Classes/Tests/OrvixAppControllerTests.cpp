@@ -1,7 +1,7 @@
 // The app controller over a scripted kit with the engine's own steps replaced by recorders: when the
 // engine starts, which pause messages reach scripts inside which frame, how a quit ends, and where the
-// shell parts' steps run around the frames; and the display link's frame interval for the engine's
-// target frame rates.
+// shell parts' steps run around the frames; a script's keys in the engine's input; and the display
+// link's frame interval for the engine's target frame rates.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,8 +13,13 @@
 #include "Platforms/iPhone/Entry/OrvixEntryPoints.h"
 #include "Platforms/iPhone/Input/TouchInput.h"
 #include "Platforms/iPhone/Screen/ScreenManagerIPhone.h"
+#include "Runtime/Objects/Managers/ManagerTable.h"
+#include "Runtime/Objects/Registry/ObjectDestruction.h"
+#include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
+#include "Runtime/Player/Input/InputManager.h"
 #include "Runtime/Player/Lifecycle/PlayerLifecycle.h"
 #include "Runtime/Player/Lifecycle/PlayerRuntimeState.h"
+#include "Runtime/Player/TestSupport/PlayerTestSupport.h"
 #include "StandIns/UIKit/KitApplication.h"
 
 namespace
@@ -53,6 +58,8 @@ int s_QuitAtFrame = -1;
 int s_QuitWithExitAtFrame = -1;
 int s_RotateAtFrame = -1;
 bool s_InFrame = false;
+// Keys whose state each frame logs, then clears as the input step of a real frame does.
+std::vector<int32_t> s_WatchedKeys;
 
 void Record(const std::string& what)
 {
@@ -66,6 +73,20 @@ void FakeLoop()
     const OrvixAppController* controller = OrvixAppController::Current();
     Record("frame " + std::to_string(s_Frame) + (controller->ShouldPresent() ? "" : " unshown"));
     OrvixIOSFrameStep();
+    if (InputManager* input = s_WatchedKeys.empty() ? nullptr : GetInputManager())
+    {
+        for (int32_t key : s_WatchedKeys)
+        {
+            const std::string name = "key " + std::to_string(key);
+            if (input->GetKeyDown(key))
+                Record(name + " down");
+            else if (input->GetKey(key))
+                Record(name + " held");
+            if (input->GetKeyUp(key))
+                Record(name + " up");
+        }
+        input->ClearPerFrameState();
+    }
     s_InFrame = false;
     // A full-screen video pausing the player from inside the game.
     if (s_Frame == s_PauseAtFrame)
@@ -99,6 +120,7 @@ protected:
         s_QuitAtFrame = -1;
         s_QuitWithExitAtFrame = -1;
         s_RotateAtFrame = -1;
+        s_WatchedKeys.clear();
         OrvixEntryServices& entry = GetOrvixEntryServices();
         entry.initializeEngineNoGraphics = [](const char*, const char*) { return Record("launch"), true; };
         entry.initializeGfxDevice = [] { return true; };
@@ -232,5 +254,39 @@ TEST_F(OrvixAppControllerTest, ShellStepsRunEveryTickAndEveryFrameInOrder)
     EXPECT_EQ(Run("", 2), "launch, graphics, first scene, sensors, media, controllers, frame 1 unshown, sensors, "
                           "media, controllers, frame 2, pause outside a frame, screens, keyboard, screens, keyboard, "
                           "cleanup");
+}
+class OrvixAppControllerKeysTest : public OrvixAppControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        OrvixAppControllerTest::SetUp();
+        RegisterManagerClasses(&RegisterInputManagerClass);
+        m_Input = ProduceManager<InputManager>();
+        SetManagerInTable(kInputManagerSlot, m_Input);
+    }
+    void TearDown() override
+    {
+        SetManagerInTable(kInputManagerSlot, nullptr);
+        DestroyObjectImmediate(m_Input, false);
+        OrvixAppControllerTest::TearDown();
+    }
+
+    ObjectRegistryTestScope m_Scope;
+    InputManager* m_Input = nullptr;
+};
+
+TEST_F(OrvixAppControllerKeysTest, ScriptKeysReachTheEngineInputInTheFrameAfterThem)
+{
+    // Link frames at refreshes 0, 2, 4, ... (1/60 s each) after the start's two. Escape (27) pressed at
+    // 0.04 s (delivered at refresh 3) is down in the frame of refresh 4 and held in the next; released
+    // at 0.12 s (refresh 8) it is up in that refresh's frame. Backspace (8) pressed and released
+    // between two frames is both down and up in the next; a release of a key never pressed is no
+    // key-up.
+    s_WatchedKeys = {27, 8};
+    EXPECT_EQ(Run("0.04 key-down 27\n0.04 key-down 8\n0.05 key-up 8\n0.05 key-up 107\n0.12 key-up 27\n0.15 quit\n"),
+              "launch, graphics, first scene, frame 1 unshown, frame 2, frame 3, frame 4, frame 5, key 27 down, "
+              "key 8 down, key 8 up, frame 6, key 27 held, frame 7, key 27 up, cleanup");
+    EXPECT_FALSE(m_Input->GetKeyUp(107));
 }
 } // namespace

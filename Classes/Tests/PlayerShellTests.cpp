@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Classes/PlayerOptions.h"
@@ -139,14 +140,17 @@ protected:
 
     // The last of that many frames headless on a 64x64 screen, as RGBA rows bottom-up.
     // extra: more of the player's options for the run.
-    // The scripted run's state hash at frame 150 is one value on 0, 1 and 4 job workers.
-    static void ExpectOneStateHashOnEveryWorkerCount(const std::string& script)
+    // The scripted run's state hash at the frame (150 by default, on a 64x64 screen) is one value on
+    // 0, 1 and 4 job workers.
+    static void ExpectOneStateHashOnEveryWorkerCount(const std::string& script, const char* screen = "64x64",
+                                                     const char* frames = "150")
     {
         std::string first;
         for (const char* workers : {"0", "1", "4"})
         {
-            const RunOutput output = Player(std::string("-headless -screen 64x64 -force-gfx-null -state-hash ") +
-                                            "-frames 150 -input-script " + script + " -job-worker-count " + workers);
+            const RunOutput output =
+                Player(std::string("-headless -screen ") + screen + " -force-gfx-null -state-hash -frames " + frames +
+                       " -input-script " + script + " -job-worker-count " + workers);
             EXPECT_EQ(output.status, 0) << output.text;
             if (first.empty())
                 first = HashOf(output);
@@ -167,6 +171,33 @@ protected:
         if (width != 64 || height != 64)
             return ::testing::AssertionFailure() << width << " x " << height;
         return ::testing::AssertionSuccess();
+    }
+    // The last of that many frames of the scripted run on a 160 x 90 screen: each probe's pixel (from
+    // the lower left) within 2 of its colour, and the picture the golden's; kept for the caller if asked.
+    static void ExpectWideShot(const char* name, const char* frames, const std::string& script,
+                               const std::vector<PixelProbe>& probes, std::vector<uint8_t>* kept = nullptr)
+    {
+        SCOPED_TRACE(name);
+        const std::string path = s_Bundle + "/" + name + ".png";
+        std::remove(path.c_str());
+        const RunOutput output = Player(std::string("-headless -screen 160x90 -frames ") + frames + " -screenshot " +
+                                        path + " -input-script " + script);
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_EQ(output.status, 0) << output.text;
+        ASSERT_TRUE(golden::ReadPNG(path, rgba, width, height)) << path;
+        ASSERT_EQ(width, 160);
+        ASSERT_EQ(height, 90);
+        for (const PixelProbe& probe : probes)
+        {
+            const uint8_t* pixel = &rgba[4 * (size_t(probe.y) * 160 + size_t(probe.x))];
+            EXPECT_NEAR(pixel[0], probe.r, 2) << frames << ": " << probe.what;
+            EXPECT_NEAR(pixel[1], probe.g, 2) << frames << ": " << probe.what;
+            EXPECT_NEAR(pixel[2], probe.b, 2) << frames << ": " << probe.what;
+        }
+        EXPECT_EQ(golden::Compare(name, rgba, 160, 90), "") << output.text;
+        if (kept != nullptr)
+            *kept = std::move(rgba);
     }
 };
 
@@ -738,7 +769,8 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 //   TheMotesGlintAlongThePentagonsEdgesAsTheirRatePulses).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
 // the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's raw
-// image and its controls and the showcase's field and dropdown (off this screen, in four more draws): 38 draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
+// image, its controls, its list and icons and the showcase's field and dropdown (off this screen, in
+// seven more draws): 41 draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
 // in each camera, and so are the sparks, their trails and the motes, which have materials of their
 // own). The same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
@@ -816,7 +848,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 38 draw calls, 38 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 41 draw calls, 41 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -825,7 +857,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 38 draw calls, 38 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 41 draw calls, 41 batches\n"), std::string::npos) << serial.text;
 }
 
 // The sparks are first drawn with 89 frames and burst upward; by the 110th they have fallen back
@@ -846,7 +878,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
     std::vector<uint8_t> before;
     RunOutput beforeOutput;
     ASSERT_TRUE(ScreenshotOf64x64("sparks-before", "88", before, beforeOutput, " -frame-stats")) << beforeOutput.text;
-    EXPECT_NE(beforeOutput.text.find("frame stats: 34 draw calls, 34 batches\n"), std::string::npos)
+    EXPECT_NE(beforeOutput.text.find("frame stats: 37 draw calls, 37 batches\n"), std::string::npos)
         << beforeOutput.text;
     for (const char* workers : {"3", "0"})
     {
@@ -855,7 +887,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(
             ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 40 draw calls, 38 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 43 draw calls, 41 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         // The ground's top left of the disc glows orange: red high, blue low.
         const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
@@ -866,7 +898,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(ScreenshotOf64x64("sparks-trails", "96", trails, output,
                                       std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 40 draw calls, 38 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 43 draw calls, 41 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         EXPECT_EQ(golden::Compare("sparks-trails", trails, 64, 64), "") << workers << " workers: " << output.text;
     }
@@ -991,67 +1023,54 @@ TEST_F(PlayerExecutableTest, TheCanvasControlsAnswerTapsAndADrag)
                                       "5.0 touch-down 3 128.5 65\n5.1 touch-move 3 133.5 65\n"
                                       "5.2 touch-move 3 138.5 65\n5.3 touch-move 3 143.5 65\n"
                                       "5.35 touch-up 3 143.5 65\n"));
-    std::string first;
-    for (const char* workers : {"0", "1", "4"})
-    {
-        const RunOutput output = Player(std::string("-headless -screen 160x90 -force-gfx-null -state-hash ") +
-                                        "-frames 180 -input-script " + script + " -job-worker-count " + workers);
-        EXPECT_EQ(output.status, 0) << output.text;
-        if (first.empty())
-            first = HashOf(output);
-        EXPECT_FALSE(first.empty()) << output.text;
-        EXPECT_EQ(HashOf(output), first) << workers << " workers\n" << output.text;
-    }
+    ExpectOneStateHashOnEveryWorkerCount(script, "160x90", "180");
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
-    struct Probe
-    {
-        const char* what;
-        int x, y; // from the lower left
-        int r, g, b;
-    };
-    const struct
-    {
-        const char* golden;
-        const char* frames;
-        std::vector<Probe> probes;
-    } shots[] = {
-        {"ui-button",
-         "150",
-         {{"badge: hidden by the toggle", 136, 53, 49, 77, 121},
-          {"toggle: no checkmark, highlighted as the selection", 136, 75, 217, 221, 227},
-          {"slider: track where the knob will go", 143, 25, 140, 153, 173},
-          {"slider: knob at a quarter", 128, 25, 255, 255, 255}}},
-        {"ui-toggle", "165", {}},
-        {"ui-slider",
-         "180",
-         {{"slider: knob at three quarters", 143, 25, 255, 255, 255},
-          {"toggle: plain once the slider is the selection", 136, 75, 226, 230, 236}}},
-    };
-    for (const auto& shot : shots)
-    {
-        const std::string path = s_Bundle + "/" + shot.golden + ".png";
-        std::remove(path.c_str());
-        const RunOutput output = Player(std::string("-headless -screen 160x90 -frames ") + shot.frames +
-                                        " -screenshot " + path + " -input-script " + script);
-        std::vector<uint8_t> rgba;
-        int width = 0, height = 0;
-        ASSERT_EQ(output.status, 0) << output.text;
-        ASSERT_TRUE(golden::ReadPNG(path, rgba, width, height)) << path;
-        ASSERT_EQ(width, 160);
-        ASSERT_EQ(height, 90);
-        for (const Probe& probe : shot.probes)
-        {
-            const uint8_t* pixel = &rgba[4 * (size_t(probe.y) * 160 + size_t(probe.x))];
-            EXPECT_NEAR(pixel[0], probe.r, 2) << shot.frames << ": " << probe.what;
-            EXPECT_NEAR(pixel[1], probe.g, 2) << shot.frames << ": " << probe.what;
-            EXPECT_NEAR(pixel[2], probe.b, 2) << shot.frames << ": " << probe.what;
-        }
-        EXPECT_EQ(golden::Compare(shot.golden, rgba, 160, 90), "") << output.text;
-    }
+    ExpectWideShot("ui-button", "150", script,
+                   {{"badge: hidden by the toggle", 136, 53, 49, 77, 121},
+                    {"toggle: no checkmark, highlighted as the selection", 136, 75, 217, 221, 227},
+                    {"slider: track where the knob will go", 143, 25, 140, 153, 173},
+                    {"slider: knob at a quarter", 128, 25, 255, 255, 255}});
+    ExpectWideShot("ui-toggle", "165", script, {});
+    ExpectWideShot("ui-slider", "180", script,
+                   {{"slider: knob at three quarters", 143, 25, 255, 255, 255},
+                    {"toggle: plain once the slider is the selection", 136, 75, 226, 230, 236}});
 }
 
-// The showcase's input field (bottom left) and dropdown (bottom right) on a 160 x 90 screen: the
+// The canvas's layout showcase on a 160 x 90 screen, left of and below the controls. "List" (34 x 20
+// in the lower left corner) scrolls eight 10-high text rows, laid out top down by a vertical group in
+// a content fitted to their 80 units of height, under a rect mask; its bar (4 wide on its right, the
+// track (140, 153, 173), the handle (79, 89, 110)) is a quarter of the track long (20 of 80 shown)
+// and starts at the top. At frame 90 (3 s) the first rows show and the handle is at the top; a touch
+// drags the list up 30 pixels over 4.0 to 4.3 s and lets go, the content slides on with inertia, and
+// at frame 150 later rows show and the handle is near the bottom. "Icons" is a horizontal group of
+// three 10 x 10 images 3 apart in the middle of its 40 x 12 row (x 118 to 154, y 34 to 44): the
+// white knob tinted (0.95, 0.55, 0.2), the gap, the panel's fill (226, 230, 236) tinted (0.55, 0.65,
+// 0.95). The run's state hash is one value on 0, 1 and 4 job workers.
+TEST_F(PlayerExecutableTest, TheCanvasListScrollsUnderADragBesideTheLaidOutIcons)
+{
+    const std::string script = s_Bundle + "/list.script";
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 14 82\n4.1 touch-move 1 14 72\n"
+                                      "4.2 touch-move 1 14 62\n4.3 touch-move 1 14 52\n"
+                                      "4.35 touch-up 1 14 52\n"));
+    ExpectOneStateHashOnEveryWorkerCount(script, "160x90", "150");
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    ExpectWideShot("ui-layout", "90", script,
+                   {{"list: its background left of the rows' text", 3, 15, 226, 230, 236},
+                    {"list: the handle at the top of the bar", 33, 18, 79, 89, 110},
+                    {"list: the track below the handle", 33, 6, 140, 153, 173},
+                    {"icons: the knob, first", 123, 39, 242, 140, 51},
+                    {"icons: the spacing after the knob", 129, 39, 49, 77, 121},
+                    {"icons: the panel, last", 149, 39, 124, 150, 224}});
+    ExpectWideShot("ui-scroll", "150", script,
+                   {{"list: the track where the handle was", 33, 18, 140, 153, 173},
+                    {"list: the handle near the bottom", 33, 5, 79, 89, 110},
+                    {"icons: unmoved", 123, 39, 242, 140, 51}});
+}
+
+// The showcase's input field (along the top edge) and dropdown (along the bottom edge, right of the
+// level's name) on a 160 x 90 screen: the
 // field is tapped at 4.0 s and the touch keyboard sends "42" at 4.2 s (frame 135 shows it in the
 // field); a tap on the empty canvas at 4.6 s ends the editing and its end event writes "42" into
 // "Label" (frame 150); the dropdown is tapped at 5.0 s and its list of "Red", "Green" and "Blue"
@@ -1062,44 +1081,23 @@ TEST_F(PlayerExecutableTest, TheCanvasControlsAnswerTapsAndADrag)
 TEST_F(PlayerExecutableTest, TheShowcaseFieldTakesKeyboardTextAndTheDropdownChoosesBlue)
 {
     const std::string script = s_Bundle + "/showcase.script";
-    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 24 80\n4.1 touch-up 1 24 80\n4.2 text \"42\"\n"
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 84 5\n4.1 touch-up 1 84 5\n4.2 text \"42\"\n"
                                       "4.6 touch-down 2 80 85\n4.7 touch-up 2 80 85\n"
-                                      "5.0 touch-down 3 136 80\n5.1 touch-up 3 136 80\n"
-                                      "5.6 touch-down 4 135 61\n5.7 touch-up 4 135 61\n"));
-    std::string first;
-    for (const char* workers : {"0", "1", "4"})
-    {
-        const RunOutput output = Player(std::string("-headless -screen 160x90 -force-gfx-null -state-hash ") +
-                                        "-frames 180 -input-script " + script + " -job-worker-count " + workers);
-        EXPECT_EQ(output.status, 0) << output.text;
-        if (first.empty())
-            first = HashOf(output);
-        EXPECT_FALSE(first.empty()) << output.text;
-        EXPECT_EQ(HashOf(output), first) << workers << " workers\n" << output.text;
-    }
+                                      "5.0 touch-down 3 118 84\n5.1 touch-up 3 118 84\n"
+                                      "5.6 touch-down 4 117 67\n5.7 touch-up 4 117 67\n"));
+    ExpectOneStateHashOnEveryWorkerCount(script, "160x90", "180");
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     std::map<std::string, std::vector<uint8_t>> frames;
     for (const char* frame : {"135", "150", "165", "180"})
     {
-        const std::string golden = std::string("ui-field-") + frame;
-        const std::string path = s_Bundle + "/" + golden + ".png";
-        std::remove(path.c_str());
-        const RunOutput output = Player(std::string("-headless -screen 160x90 -frames ") + frame + " -screenshot " +
-                                        path + " -input-script " + script);
-        std::vector<uint8_t> rgba;
-        int width = 0, height = 0;
-        ASSERT_EQ(output.status, 0) << output.text;
-        ASSERT_TRUE(golden::ReadPNG(path, rgba, width, height)) << path;
-        ASSERT_EQ(width, 160);
-        ASSERT_EQ(height, 90);
-        EXPECT_EQ(golden::Compare(golden.c_str(), rgba, 160, 90), "") << output.text;
-        frames[frame] = rgba;
+        ExpectWideShot((std::string("ui-field-") + frame).c_str(), frame, script, {}, &frames[frame]);
+        ASSERT_EQ(frames[frame].size(), size_t(4 * 160 * 90)) << frame;
     }
-    // The list's rectangle (columns 114 to 157, rows 18 to 66 from the bottom): open at 165, gone by 180.
+    // The list's rectangle (columns 96 to 139, rows 12 to 60 from the bottom): open at 165, gone by 180.
     int openDifferences = 0, closedDifferences = 0;
-    for (int y = 18; y <= 66; ++y)
-        for (int x = 114; x <= 157; ++x)
+    for (int y = 12; y <= 60; ++y)
+        for (int x = 96; x <= 139; ++x)
             for (int channel = 0; channel < 3; ++channel)
             {
                 const size_t at = 4 * (size_t(y) * 160 + size_t(x)) + size_t(channel);

@@ -18,10 +18,11 @@ using UI::DefaultControls;
 
 namespace
 {
-// Canvas pixels from the centre: the bottom corners, under the button's fill on the left and the
-// slider on the right, clear of the middle 64 x 64 pixels.
-const Vector2 kFieldCentre{-56.0f, -35.0f}, kDropdownCentre{56.0f, -35.0f};
-const Vector2 kControlSize{44.0f, 14.0f};
+// Canvas pixels from the centre, clear of the middle 64 x 64 pixels and of the other controls: the
+// field along the top edge right of the rope, the dropdown along the bottom edge between the level's
+// name and the square in the corner (its list opens above it, over the slider).
+const Vector2 kFieldCentre{4.0f, 40.0f}, kDropdownCentre{38.0f, -39.0f};
+const Vector2 kFieldSize{44.0f, 10.0f}, kDropdownSize{44.0f, 12.0f};
 // The factory's texts are sized for controls of 30 pixels; these are half that.
 const int32_t kFontSize = 8;
 const Vector2 kFieldTextOffsetMin{4.0f, 1.0f}, kFieldTextOffsetMax{-4.0f, -1.0f};
@@ -68,12 +69,12 @@ bool RectTransformsCanBeAdded()
     return added;
 }
 
-void Place(GameObject* control, GameObject* canvas, Vector2 centre)
+void Place(GameObject* control, GameObject* canvas, Vector2 centre, Vector2 size)
 {
     DefaultControls::AttachTo(control, canvas);
     RectTransform* rect = ShowcaseRect(control);
     rect->set_anchoredPosition(centre);
-    rect->set_sizeDelta(kControlSize);
+    rect->set_sizeDelta(size);
     for (UI::Text* text : *control->GetComponentsInChildrenArray<UI::Text>(true))
     {
         text->set_fontSize(kFontSize);
@@ -115,7 +116,7 @@ void ControlsShowcase::Start()
     resources.checkmarkSprite = SpriteOf("Checkmark");
 
     GameObject* fieldObject = DefaultControls::CreateInputField(resources);
-    Place(fieldObject, canvas, kFieldCentre);
+    Place(fieldObject, canvas, kFieldCentre, kFieldSize);
     for (const char* part : {"Text", "Placeholder"})
         SetOffsets(ChildNamed(fieldObject, part), kFieldTextOffsetMin, kFieldTextOffsetMax);
     ChildNamed(fieldObject, "Placeholder")->GetComponent<UI::Text>()->set_text(KestromStringFromUTF8("Type"));
@@ -129,7 +130,7 @@ void ControlsShowcase::Start()
     for (const char* colour : {"Red", "Green", "Blue"})
         colours->Add(UI::DropdownOption::New(KestromStringFromUTF8(colour)));
     dropdown->set_options(colours);
-    Place(dropdownObject, canvas, kDropdownCentre);
+    Place(dropdownObject, canvas, kDropdownCentre, kDropdownSize);
     SetOffsets(ChildNamed(dropdownObject, "Label"), kCaptionOffsetMin, kCaptionOffsetMax);
     ShowcaseRect(ChildNamed(dropdownObject, "Arrow"))->set_sizeDelta(kCheckmarkSize);
     ShowcaseRect(ChildNamed(dropdownObject, "Arrow"))->set_anchoredPosition(Vector2{-8.0f, 0.0f});

@@ -8,6 +8,11 @@ void RegisterInternalCall(const char* name, const void* function)
     RuntimeAddInternalCall(name, function);
 }
 
+void RegisterTypedInternalCall(const char* name, const void* function, const KestromCallShape* shape)
+{
+    RuntimeAddTypedInternalCall(name, function, shape);
+}
+
 ScriptingDomainPtr GetScriptingDomain()
 {
     return RuntimeDomainGet();

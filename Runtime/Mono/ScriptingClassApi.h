@@ -5,23 +5,32 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Mono/ScriptingTypes.h"
+#include "StandIns/Kestrom/KestromCallShape.h"
 
 void RegisterInternalCall(const char* name, const void* function);
+// With the function's type, which managed callers then call it through (KestromCallShape.h).
+void RegisterTypedInternalCall(const char* name, const void* function, const KestromCallShape* shape);
+template <class R, class... Args> void RegisterInternalCall(const char* name, R (*function)(Args...))
+{
+    RegisterTypedInternalCall(name, reinterpret_cast<const void*>(function), KestromCallShapeFor(function));
+}
 // A table of internal calls, each registered under its managed name.
 struct InternalCallEntry
 {
     const char* name;
     const void* function;
+    // Set by InternalCallOf; an entry written with a bare address is registered untyped.
+    const KestromCallShape* shape = nullptr;
 };
 template <size_t N> void RegisterInternalCallTable(const InternalCallEntry (&calls)[N])
 {
     for (const InternalCallEntry& call : calls)
-        RegisterInternalCall(call.name, call.function);
+        RegisterTypedInternalCall(call.name, call.function, call.shape);
 }
 // An entry from a typed function, so a list needs no casts.
 template <class R, class... Args> InternalCallEntry InternalCallOf(const char* name, R (*function)(Args...))
 {
-    return {name, reinterpret_cast<const void*>(function)};
+    return {name, reinterpret_cast<const void*>(function), KestromCallShapeFor(function)};
 }
 ScriptingDomainPtr GetScriptingDomain();
 ScriptingClassPtr GetScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace, const char* name);

@@ -29,7 +29,7 @@ struct RuntimeSettings
     std::string configDirectory;
     std::string dataDirectory;
     std::string configurationName;
-    std::map<std::string, const void*> internalCalls;
+    std::map<std::string, RuntimeInternalCall> internalCalls;
     std::atomic<uint64_t> internalCallRevision{0};
     KestromDomain* domain = nullptr;
     std::atomic<bool> initialized{false};
@@ -119,10 +119,15 @@ void RuntimeShutdown()
 
 void RuntimeAddInternalCall(const char* name, const void* function)
 {
+    RuntimeAddTypedInternalCall(name, function, nullptr);
+}
+
+void RuntimeAddTypedInternalCall(const char* name, const void* function, const KestromCallShape* shape)
+{
     if (name == nullptr)
         return;
     std::lock_guard<std::mutex> guard(Settings().lock);
-    Settings().internalCalls[name] = function;
+    Settings().internalCalls[name] = RuntimeInternalCall{function, shape};
     Settings().internalCallRevision.fetch_add(1, std::memory_order_release);
 }
 
@@ -133,8 +138,13 @@ uint64_t RuntimeInternalCallRevision()
 
 const void* RuntimeLookupInternalCall(const char* name)
 {
+    return RuntimeLookupTypedInternalCall(name).function;
+}
+
+RuntimeInternalCall RuntimeLookupTypedInternalCall(const char* name)
+{
     if (name == nullptr)
-        return nullptr;
+        return {};
     RuntimeSettings& settings = Settings();
     std::lock_guard<std::mutex> guard(settings.lock);
     const std::string full(name);
@@ -143,9 +153,9 @@ const void* RuntimeLookupInternalCall(const char* name)
         return it->second;
     const size_t paren = full.find('(');
     if (paren == std::string::npos)
-        return nullptr;
+        return {};
     it = settings.internalCalls.find(full.substr(0, paren));
-    return it != settings.internalCalls.end() ? it->second : nullptr;
+    return it != settings.internalCalls.end() ? it->second : RuntimeInternalCall{};
 }
 
 KestromImage* RuntimeGetCorlib()

@@ -13,6 +13,7 @@ struct KestromImage;
 struct KestromAssembly;
 struct KestromDomain;
 struct KestromThread;
+struct KestromCallShape;
 
 // Start, stop and configuration.
 void RuntimeSetCommandLineArguments(int argc, const char* const* argv, const char* baseDirectory);
@@ -25,8 +26,17 @@ bool RuntimeIsInitialized();
 void RuntimeSetConfig(const char* configurationName);
 void RuntimeShutdown();
 void RuntimeAddInternalCall(const char* name, const void* function);
+// With the shape of the function's own type (KestromCallShape.h), which callers call it through.
+void RuntimeAddTypedInternalCall(const char* name, const void* function, const KestromCallShape* shape);
 // The full name first, then the name cut before its first "(".
 const void* RuntimeLookupInternalCall(const char* name);
+struct RuntimeInternalCall
+{
+    const void* function = nullptr;
+    // Null for a call registered untyped.
+    const KestromCallShape* shape = nullptr;
+};
+RuntimeInternalCall RuntimeLookupTypedInternalCall(const char* name);
 // A number that changes with every registration of an internal call: a caller that found nothing
 // need not ask again while it stays the same.
 uint64_t RuntimeInternalCallRevision();

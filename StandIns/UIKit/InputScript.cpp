@@ -39,6 +39,8 @@ const EventName kEventNames[] = {
     {"text", ScriptEventKind::Text, 0},
     {"capture", ScriptEventKind::Capture, 1},
     {"quit", ScriptEventKind::Quit, 0},
+    {"key-down", ScriptEventKind::KeyDown, 1},
+    {"key-up", ScriptEventKind::KeyUp, 1},
 };
 
 // Plain decimal only: an optional sign, digits with an optional fraction, an optional exponent.
@@ -211,6 +213,16 @@ bool ParseLine(const std::string& line, ScriptEvent& event, std::string& reason)
     {
         reason = "a capture's super size is a whole number from 0 to " + std::to_string(kMaxCaptureSuperSize);
         return false;
+    }
+    if (found->kind == ScriptEventKind::KeyDown || found->kind == ScriptEventKind::KeyUp)
+    {
+        if (numbers[0] < 0.0 || numbers[0] >= kInputScriptKeyCodeCount || numbers[0] != std::floor(numbers[0]))
+        {
+            reason = "a key code is a whole number from 0 to " + std::to_string(kInputScriptKeyCodeCount - 1);
+            return false;
+        }
+        event.keyCode = static_cast<int32_t>(numbers[0]);
+        return true;
     }
     size_t first = 0;
     if (found->numbers == 3 && found->kind != ScriptEventKind::Accel)

@@ -2,7 +2,8 @@
 // The headless screen's input: one event a line, "<seconds> <event> [args]", in time order.
 // Events: touch-down, touch-move, touch-up, touch-cancel (id x y), focus-out, focus-in, background,
 // foreground, memory-warning, accel (x y z), text ("quoted"), capture (file-name super-size: a
-// screenshot of that frame under the persistent data folder), quit. "#" starts a comment line.
+// screenshot of that frame under the persistent data folder), key-down and key-up (a key code, 0 to
+// 669, as the engine's input numbers keys), quit. "#" starts a comment line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,8 @@ enum class ScriptEventKind
     Text,
     Capture, // text: the file name, values[0]: the super size
     Quit,
+    KeyDown, // keyCode: the key pressed or released (the window sends these too)
+    KeyUp,
     // From the window only (no script line gives them): the Return and Escape keys, text pasted
     // with Ctrl+V (in text), and a new window size (values[0] by values[1]).
     KeyReturn,
@@ -36,6 +39,7 @@ struct ScriptEvent
     double seconds = 0.0;
     ScriptEventKind kind = ScriptEventKind::Quit;
     int32_t touchId = 0;
+    int32_t keyCode = 0;
     float values[3] = {0.0f, 0.0f, 0.0f};
     std::string text;
 };
@@ -44,6 +48,8 @@ struct ScriptEvent
 // float's range) and lines valid UTF-8 without NUL bytes.
 const size_t kMaxInputScriptBytes = size_t(16) << 20;
 const size_t kMaxInputScriptLineBytes = size_t(64) << 10;
+// Key codes run from 0 to kInputScriptKeyCodeCount - 1.
+const int32_t kInputScriptKeyCodeCount = 670;
 
 // False with "<name>:<line>: <reason>" in error for the first bad line; nothing is returned then,
 // so a run never starts on half a script.

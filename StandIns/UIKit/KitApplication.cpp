@@ -238,6 +238,10 @@ void KitApplication::Deliver(const ScriptEvent& event)
     case ScriptEventKind::Paste:
         m_Delegate->Paste(event.text);
         break;
+    case ScriptEventKind::KeyDown:
+    case ScriptEventKind::KeyUp:
+        m_Delegate->KeyState(event.keyCode, event.kind == ScriptEventKind::KeyDown);
+        break;
     case ScriptEventKind::Resize:
         // The frame's screen size follows the window before anyone hears of the change.
         m_Options.screenWidth = static_cast<int32_t>(event.values[0]);

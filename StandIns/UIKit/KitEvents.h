@@ -45,6 +45,9 @@ public:
     virtual void KeyEscape() {}
     virtual void Paste(const std::string&) {}
     virtual void WindowResized(int32_t, int32_t) {}
+    // A key pressed or released, by the engine's key code (a script's key-down and key-up lines,
+    // and the window's keys the game reads).
+    virtual void KeyState(int32_t, bool) {}
     // A script's screenshot request for this frame: the file name and the super size.
     virtual void Capture(const std::string&, int32_t) {}
 };

@@ -36,6 +36,12 @@ public:
             out.seconds = now;
             if (Translate(event, out))
                 events.push_back(out);
+            // The keys the game reads by code also reach the engine's input, beside what the
+            // keyboard makes of them.
+            ScriptEvent key;
+            key.seconds = now;
+            if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && TranslateKeyState(event.key, key))
+                events.push_back(key);
         }
     }
 
@@ -155,6 +161,31 @@ private:
             SDL_free(text);
             return any;
         }
+        return false;
+    }
+
+    // Escape, backspace, the arrows, K and left shift by the engine's key codes; a held key's repeats
+    // are not new presses.
+    static bool TranslateKeyState(const SDL_KeyboardEvent& key, ScriptEvent& out)
+    {
+        struct KeyCode
+        {
+            SDL_Keycode sdl;
+            int32_t engine;
+        };
+        static const KeyCode kKeyCodes[] = {
+            {SDLK_ESCAPE, 27}, {SDLK_BACKSPACE, 8}, {SDLK_UP, 273}, {SDLK_DOWN, 274},
+            {SDLK_RIGHT, 275}, {SDLK_LEFT, 276},    {SDLK_k, 107},  {SDLK_LSHIFT, 304},
+        };
+        if (key.repeat != 0)
+            return false;
+        for (const KeyCode& code : kKeyCodes)
+            if (code.sdl == key.keysym.sym)
+            {
+                out.kind = key.type == SDL_KEYDOWN ? ScriptEventKind::KeyDown : ScriptEventKind::KeyUp;
+                out.keyCode = code.engine;
+                return true;
+            }
         return false;
     }
 

@@ -14,12 +14,11 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Events/SerializedListeners.h"
-#include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoCanvasParts.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 
@@ -32,12 +31,9 @@ namespace EventUI = OrvixEngine::EventSystems;
 
 // The package's graphics scripts at local IDs of the global managers' assets past the event
 // system's; the event trigger's script is the event system's.
-const struct
-{
-    const char* name;
-    int64_t localID;
-} kCanvasScripts[] = {{"GraphicRaycaster", 44}, {"RectMask2D", 45}, {"RawImage", 46}};
-const int64_t kGraphicRaycasterScriptID = 44, kRectMaskScriptID = 45, kRawImageScriptID = 46,
+const PackageScript kCanvasScripts[] = {
+    {"GraphicRaycaster", 44}, {"RectMask2D", kCanvasRectMaskScriptID}, {"RawImage", 46}};
+const int64_t kGraphicRaycasterScriptID = 44, kRectMaskScriptID = kCanvasRectMaskScriptID, kRawImageScriptID = 46,
               kImageTriggerScriptID = 43;
 // First scene objects, clear of the canvas's and the event system's.
 const int64_t kGraphicRaycasterLocalID = 7720, kClipObjectLocalID = 7721, kImageLocalID = 7725, kCheckerLocalID = 7730;
@@ -107,20 +103,12 @@ GameObject* MakeRectChild(const char* name, UI::RectTransform& parent, UI::RectT
 
 void AddCanvasScriptAssets(DemoFile& file)
 {
-    for (const auto& script : kCanvasScripts)
-    {
-        MonoScript* asset = Produce<MonoScript>();
-        asset->SetName(script.name);
-        asset->Init(core::string(), core::string(script.name), core::string("OrvixEngine.UI"), core::string(kUIImage),
-                    false);
-        file.Add(asset, script.localID);
-    }
+    AddPackageScriptAssets(file, kCanvasScripts);
 }
 
 void ListCanvasScripts(MonoManager& manager, int32_t assetsFile)
 {
-    for (const auto& script : kCanvasScripts)
-        manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, script.localID));
+    ListPackageScripts(manager, assetsFile, kCanvasScripts);
 }
 
 void AddCanvasRaycaster(DemoFile& file, GameObject& canvas)

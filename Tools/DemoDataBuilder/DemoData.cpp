@@ -6,6 +6,7 @@
 #include "Tools/DemoDataBuilder/DemoControls.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
 #include "Tools/DemoDataBuilder/DemoMotes.h"
+#include "Tools/DemoDataBuilder/DemoScrollList.h"
 #include "Tools/DemoDataBuilder/DemoShowcase.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
@@ -265,6 +266,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     ListCanvasScripts(manager, assetsFile);
     ListUIPartScripts(manager, assetsFile);
     ListControlScripts(manager, assetsFile);
+    ListLayoutScripts(manager, assetsFile);
     ListTweenScripts(manager, assetsFile);
     ListShowcaseScript(manager, assetsFile);
 }
@@ -379,6 +381,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddCanvasScriptAssets(file);
     AddUIPartScriptAssets(file);
     AddControlScriptAssets(file);
+    AddLayoutScriptAssets(file);
     AddTweenScriptAssets(file);
     AddShowcaseScriptAsset(file);
     return file.Write(path);
@@ -1216,6 +1219,8 @@ void AddFirstSceneCanvas(DemoFile& file, const UISprites& sprites)
     AddCanvasRaycaster(file, *canvasObject);
     AddClippedRawImage(file, *canvasRect);
     AddCanvasControls(file, *canvasRect, sprites, AddLabelText(file, *label, *labelRect));
+    AddCanvasScrollList(file, *canvasRect, sprites);
+    AddCanvasIcons(file, *canvasRect, sprites);
     // Components go first: a game object's destruction leaves its components to their own.
     for (const auto& object : objects)
         file.Add(object.first, object.second);
@@ -1644,6 +1649,18 @@ void ApplyGameSettings(int32_t slot, Object& manager, const GameBundleDescriptio
             resources.m_Container.insert(
                 {core::string(path.c_str()), PPtr<Object>(s_FileReferences->Add(resourcesFile, localID))});
     }
+    else if (slot == kTagManagerSlot && !game.sortingLayers.empty())
+    {
+        std::vector<SortingLayerEntry> layers(1);
+        layers[0].name = "Default";
+        for (const auto& [name, uniqueID] : game.sortingLayers)
+        {
+            layers.emplace_back();
+            layers.back().name = core::string(name.c_str());
+            layers.back().uniqueID = uniqueID;
+        }
+        static_cast<TagManager&>(manager).GetTables().SetSortingLayers(layers.data(), layers.size());
+    }
 }
 
 // The global managers' assets of a game: the preload list and the game's script assets.
@@ -1663,10 +1680,14 @@ bool WriteGameGlobalManagerAssets(const std::string& path, const GameBundleDescr
     }
     for (size_t i = 0; i < game.uiScriptClasses.size(); ++i)
     {
+        const std::string& entry = game.uiScriptClasses[i];
+        const size_t dot = entry.rfind('.');
+        const std::string name = dot == std::string::npos ? entry : entry.substr(dot + 1);
+        const std::string space = dot == std::string::npos ? "OrvixEngine.UI" : entry.substr(0, dot);
         MonoScript* script = Produce<MonoScript>();
-        script->SetName(game.uiScriptClasses[i].c_str());
-        script->Init(core::string(), core::string(game.uiScriptClasses[i].c_str()), core::string("OrvixEngine.UI"),
-                     core::string(kUIImage), false);
+        script->SetName(name.c_str());
+        script->Init(core::string(), core::string(name.c_str()), core::string(space.c_str()), core::string(kUIImage),
+                     false);
         file.Add(script, GameUIScriptLocalID(i));
     }
     return file.Write(path);

@@ -29,8 +29,9 @@ struct GameBundleDescription
     // manager lists; their MonoScript assets go to the global managers' assets from local ID 2.
     const char* gameImage = nullptr;
     std::vector<std::string> scriptClasses;
-    // Scripts of the UI package ("OrvixEngine.UI") the game's files use; with any, the UI images
-    // join the assemblies. Their assets follow at GameUIScriptLocalID.
+    // Scripts of the UI package the game's files use, by class name in "OrvixEngine.UI" or by full
+    // name ("OrvixEngine.EventSystems.EventSystem"); with any, the UI images join the assemblies.
+    // Their assets follow at GameUIScriptLocalID.
     std::vector<std::string> uiScriptClasses;
     // The resources scripts load by path: lower-case path and the asset's local ID in "resources.assets".
     std::vector<std::pair<std::string, int64_t>> resources;
@@ -39,6 +40,8 @@ struct GameBundleDescription
     std::function<bool(const std::string& dataFolder)> writeGameFiles;
     // Whether behaviours hear the pointer through the mouse messages.
     bool usesOnMouseEvents = false;
+    // The sorting layers after "Default" (drawn after it, in this order): name and unique ID.
+    std::vector<std::pair<std::string, uint32_t>> sortingLayers;
 };
 
 // Needs what WriteDemoBundle needs. False (with the reason printed) when a file could not be written.

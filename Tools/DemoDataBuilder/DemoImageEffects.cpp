@@ -63,11 +63,6 @@ Shader* MakeDemoShader(const char* name)
     }
     return nullptr;
 }
-
-template <class T> T* WrapperOf(Object& object)
-{
-    return static_cast<T*>(GetOrCreateScriptingWrapper(&object));
-}
 } // namespace
 
 bool AddCameraAntialiasing(DemoFile& file, GameObject& camera, int64_t scriptLocalID, int64_t firstLocalID)
@@ -89,8 +84,8 @@ bool AddCameraAntialiasing(DemoFile& file, GameObject& camera, int64_t scriptLoc
     if (effect == nullptr)
         return false;
     effect->mode = 1;
-    effect->mode1Shader = WrapperOf<OrvixEngine::Shader>(*edgeBlend);
-    effect->mode5Shader = WrapperOf<OrvixEngine::Shader>(*copy);
+    effect->mode1Shader = StoredReferenceTo<OrvixEngine::Shader>(*edgeBlend);
+    effect->mode5Shader = StoredReferenceTo<OrvixEngine::Shader>(*copy);
     AttachDetached(file, camera, {{behaviour, firstLocalID + 1}});
     return true;
 }

@@ -1,10 +1,9 @@
 #include "Tools/DemoDataBuilder/DemoShowcase.h"
 
-#include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
-#include "Runtime/Mono/Scripts/MonoScript.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoCanvasParts.h"
 
 namespace DemoAuthoring
 {
@@ -14,12 +13,9 @@ namespace
 const int64_t kShowcaseScriptLocalID = 96;
 // The package's classes the showcase adds at run time beyond those the scene stores: listed, so
 // that their behaviours name a script and the dropdown's copy of its list template keeps them.
-const struct
-{
-    const char* name;
-    int64_t localID;
-} kShowcasePackageScripts[] = {{"InputField", 97},  {"Dropdown", 98},   {"DropdownListItem", 99},
-                               {"ScrollRect", 100}, {"Scrollbar", 101}, {"Mask", 102}};
+// The list's scroll view and bar are the layout showcase's scripts, listed with it.
+const PackageScript kShowcasePackageScripts[] = {
+    {"InputField", 97}, {"Dropdown", 98}, {"DropdownListItem", 99}, {"Mask", 102}};
 // First scene objects: the game object, its transform and the behaviour.
 const int64_t kShowcaseObjectLocalID = 7990;
 } // namespace
@@ -27,21 +23,13 @@ const int64_t kShowcaseObjectLocalID = 7990;
 void AddShowcaseScriptAsset(DemoFile& file)
 {
     AddDemoScriptAsset(file, "ControlsShowcase", kShowcaseScriptLocalID);
-    for (const auto& script : kShowcasePackageScripts)
-    {
-        MonoScript* asset = Produce<MonoScript>();
-        asset->SetName(script.name);
-        asset->Init(core::string(), core::string(script.name), core::string("OrvixEngine.UI"), core::string(kUIImage),
-                    false);
-        file.Add(asset, script.localID);
-    }
+    AddPackageScriptAssets(file, kShowcasePackageScripts);
 }
 
 void ListShowcaseScript(MonoManager& manager, int32_t assetsFile)
 {
     manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, kShowcaseScriptLocalID));
-    for (const auto& script : kShowcasePackageScripts)
-        manager.m_Scripts.push_back(s_FileReferences->Add(assetsFile, script.localID));
+    ListPackageScripts(manager, assetsFile, kShowcasePackageScripts);
 }
 
 void AddControlsShowcase(DemoFile& file)

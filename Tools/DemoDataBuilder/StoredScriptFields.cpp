@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Mono/Behaviours/ScriptingPlayState.h"
+#include "Runtime/Mono/Bindings/CoreBindings.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
 #include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingGCHandleBackend.h"
@@ -14,6 +15,11 @@ namespace DemoAuthoring
 {
 StoredFieldSession::StoredFieldSession(const std::string& managedFolder, const char* gameImage)
 {
+    // The core module's calls, as the player's module registration installs them: constructors of
+    // stored values run (a layout group's padding makes its native record).
+    CallbackArray<void()>& registrations = ScriptingRuntime::GetInternalCallRegistrations();
+    if (!registrations.IsRegistered(&RegisterCoreInternalCalls))
+        registrations.Register(&RegisterCoreInternalCalls);
     const char* const arguments[] = {""};
     if (!InitializeScriptingRuntime(managedFolder.c_str(), managedFolder.c_str(), 1, arguments))
         return;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 
 class MonoManager;
 
@@ -35,5 +36,11 @@ template <class T> T* MakeStoredInstance(MonoBehaviour& behaviour)
 {
     behaviour.SetScriptFromClass(T::ManagedClass(), nullptr);
     return static_cast<T*>(behaviour.GetInstance());
+}
+
+// The managed wrapper of an engine object, for a stored field that names it (T, the wrapper's class).
+template <class T> T* StoredReferenceTo(Object& object)
+{
+    return static_cast<T*>(GetOrCreateScriptingWrapper(&object));
 }
 } // namespace DemoAuthoring

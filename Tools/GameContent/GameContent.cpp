@@ -12,6 +12,7 @@
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/BusyLevel.h"
 #include "Tools/GameContent/GameFlowContent.h"
+#include "Tools/GameContent/GameMenuContent.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameShapes.h"
@@ -61,10 +62,10 @@ bool WriteGameFiles(const std::string& data)
         PrintConsole("GameContentBuilder: no managed runtime for the stored fields\n");
         return false;
     }
-    // The busy level comes last, after L01 and the four flow levels.
+    // The busy level comes last, after L01, the four flow levels, the main menu and the exit scene.
     return WriteLevelL01(data + "/level0") && WriteGameSharedAssets(data) &&
-           WriteResources(data + "/resources.assets") && WriteFlowLevels(data) &&
-           (!s_WithBusyLevel || WriteBusyLevel(data + "/level5", "level5"));
+           WriteResources(data + "/resources.assets") && WriteFlowLevels(data) && WriteMenuScenes(data) &&
+           (!s_WithBusyLevel || WriteBusyLevel(data + "/level7", "level7"));
 }
 } // namespace
 
@@ -76,6 +77,7 @@ bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel)
     game.displayName = "Orvix Game";
     game.scenes = {kGameFirstScenePath};
     AppendFlowScenes(game.scenes);
+    AppendMenuScenes(game.scenes);
     if (withBusyLevel)
         game.scenes.push_back(kBusyScenePath);
     game.gameImage = kGameImage;
@@ -89,5 +91,6 @@ bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel)
     game.writeGameFiles = &WriteGameFiles;
     // The cut's pointer relay hears presses and releases through them.
     game.usesOnMouseEvents = true;
+    AppendTitleSortingLayers(game.sortingLayers);
     return WriteGameBundle(bundleFolder, game);
 }

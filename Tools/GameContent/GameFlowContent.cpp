@@ -19,6 +19,7 @@
 #include "Tools/GameContent/GameSky.h"
 #include "Tools/GameContent/GameTexts.h"
 #include "Tools/GameContent/GameTitleCanvas.h"
+#include "Tools/GameContent/GameTraveller.h"
 #include "Tools/GameContent/OtherFileObject.h"
 
 using namespace DemoAuthoring;
@@ -33,10 +34,10 @@ MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
     const int64_t script = GameScriptLocalIDOf(className);
     return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
 }
-// What one level holds beyond the others: L05 the music.
-bool AddLevelExtras(DemoFile& file, const std::string& level)
+// What one level holds beyond the others: L05 the music and the traveller.
+bool AddLevelExtras(DemoFile& file, int32_t sharedFile, const std::string& level)
 {
-    return level != "L05" || AddMusicObject(file, 2200);
+    return level != "L05" || (AddMusicObject(file, 2200) && AddTraveller(file, sharedFile, 2400));
 }
 } // namespace
 
@@ -109,9 +110,17 @@ bool AddFlowPrefabs(DemoFile& shared)
 
 bool AddLevelFlowObjects(DemoFile& level, int32_t sharedFile, int64_t firstID)
 {
-    MonoBehaviour* bootstrapBehaviour = ScriptBehaviourOf(level, "ServicesBootstrap");
     MonoBehaviour* flow = ScriptBehaviourOf(level, "SceneFlow");
-    if (bootstrapBehaviour == nullptr || flow == nullptr)
+    if (flow == nullptr || !AddServicesObject(level, sharedFile, firstID))
+        return false;
+    AddFlowObject(level, "Scene Flow", firstID + 5, {flow});
+    return true;
+}
+
+bool AddServicesObject(DemoFile& level, int32_t sharedFile, int64_t firstID)
+{
+    MonoBehaviour* bootstrapBehaviour = ScriptBehaviourOf(level, "ServicesBootstrap");
+    if (bootstrapBehaviour == nullptr)
         return false;
     ServicesBootstrap* bootstrap = MakeStoredInstance<ServicesBootstrap>(*bootstrapBehaviour);
     if (bootstrap == nullptr)
@@ -123,7 +132,6 @@ bool AddLevelFlowObjects(DemoFile& level, int32_t sharedFile, int64_t firstID)
     bootstrap->thirdPrefab =
         GameWrapperOf<OrvixEngine::GameObject>(*GameFileObject<GameObject>(level, sharedFile, kPopupsPrefabLocalID));
     AddFlowObject(level, "Services", firstID, {bootstrapBehaviour});
-    AddFlowObject(level, "Scene Flow", firstID + 5, {flow});
     return true;
 }
 
@@ -147,8 +155,8 @@ bool WriteFlowLevels(const std::string& dataFolder)
         if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddLevelEvents(file, sharedFile, 30) ||
             !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddMergeLevelPieces(file, sharedFile, kLaterLevels[i]) ||
-            !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) || !AddLevelExtras(file, kLaterLevels[i]) ||
-            !file.Write(dataFolder + "/" + levelName))
+            !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) ||
+            !AddLevelExtras(file, sharedFile, kLaterLevels[i]) || !file.Write(dataFolder + "/" + levelName))
         {
             PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);
             return false;

@@ -32,5 +32,8 @@ void AddFlowObject(DemoAuthoring::DemoFile& file, const char* name, int64_t id,
                    std::initializer_list<MonoBehaviour*> behaviours);
 // The bootstrap and the scene flow, at local IDs from firstID to firstID + 9.
 bool AddLevelFlowObjects(DemoAuthoring::DemoFile& level, int32_t sharedFile, int64_t firstID);
+// The bootstrap alone, at local IDs from firstID to firstID + 4: a screen laid over a level that
+// may also be started on its own.
+bool AddServicesObject(DemoAuthoring::DemoFile& level, int32_t sharedFile, int64_t firstID);
 // "level1" to "level4" (L02 to L05) into the data folder.
 bool WriteFlowLevels(const std::string& dataFolder);

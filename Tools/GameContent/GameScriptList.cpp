@@ -23,7 +23,11 @@ const std::vector<std::string>& GameScriptClasses()
         // L05's music.
         "PersistentSound",
         // Contacts and events: every piece's hub, the merging and cancelling pieces, each level's counter.
-        "EventHub", "PieceBehaviour", "MergingPiece", "CountingEventHub"};
+        "EventHub", "PieceBehaviour", "MergingPiece", "CountingEventHub",
+        // L05's traveller and its path.
+        "StateMover", "Waypoint", "AreaCheck",
+        // The main menu and the exit scene.
+        "MainMenu", "HintMover", "PlatformLinkButton", "PausingOverlay"};
     return s_Classes;
 }
 

@@ -131,6 +131,10 @@ std::string GameTextsDocument(const char* language)
   <t key="record.r1">Rot</t>
   <t key="record.r2">Blau</t>
   <t key="level.done">" Geschafft! "</t>
+  <t key="menu.play">Spielen</t>
+  <t key="exit.continue">Weiter</t>
+  <t key="exit.back">Zurück</t>
+  <t key="exit.link">Mehr</t>
 </texts>
 )";
     return R"(<texts>
@@ -141,6 +145,10 @@ std::string GameTextsDocument(const char* language)
   <t key="record.r1">Red</t>
   <t key="record.r2">Blue</t>
   <t key="level.done">" Well done! "</t>
+  <t key="menu.play">Play</t>
+  <t key="exit.continue">Continue</t>
+  <t key="exit.back">Back</t>
+  <t key="exit.link">More</t>
 </texts>
 )";
 }
@@ -175,13 +183,23 @@ bool AddTextAndRecordResources(DemoFile& resources)
     return true;
 }
 
+int GameRecordPictureCount()
+{
+    return int(std::size(kRecordIds));
+}
+
+int64_t GameRecordSpriteLocalID(int picture)
+{
+    return kFirstRecordPictureLocalID + 2 * picture + 1;
+}
+
 void AppendTextAndRecordPaths(std::vector<std::pair<std::string, int64_t>>& paths)
 {
     paths.push_back({"game/texts-en", kTextsEnLocalID});
     paths.push_back({"game/texts-de", kTextsDeLocalID});
     paths.push_back({"game/records", kRecordsLocalID});
     for (int i = 0; i < int(std::size(kRecordIds)); ++i)
-        paths.push_back({std::string("records/") + kRecordIds[i], kFirstRecordPictureLocalID + 2 * i + 1});
+        paths.push_back({std::string("records/") + kRecordIds[i], GameRecordSpriteLocalID(i)});
 }
 
 bool MakeRootTextBehaviours(DemoFile& shared, int32_t resourcesFile, std::vector<MonoBehaviour*>& behaviours)

@@ -22,6 +22,9 @@ std::string GameRecordsDocument();
 // resource paths scripts load them by, with their local IDs, join paths.
 bool AddTextAndRecordResources(DemoAuthoring::DemoFile& resources);
 void AppendTextAndRecordPaths(std::vector<std::pair<std::string, int64_t>>& paths);
+// The records' pictures as sprites in "resources.assets": their count and the local ID of picture i.
+int GameRecordPictureCount();
+int64_t GameRecordSpriteLocalID(int picture);
 // The shared assets' local ID of title font kind (0 to 2).
 int64_t GameTitleFontLocalID(int kind);
 // Into the shared assets being written: the fonts, then "Root"'s localisation and record catalogue

@@ -22,13 +22,16 @@ using namespace DemoAuthoring;
 
 namespace
 {
-const char* const kUIScripts[] = {"CanvasScaler", "Text"};
+// The title's scripts, then the main menu's.
+const char* const kUIScripts[] = {"CanvasScaler", "Text", "Image", "Button"};
 // Sized for the 600 x 800 reference the adapter gives a 4:3 screen: a band across the top.
 const float kTitleHeight = 110.0f;
 const float kTitlePlaneDistance = 5.0f;
 const float kTitleTop = 24.0f;
 const int32_t kTitleFontSize = 64;
 const OrvixEngine::Color kTitleColor = {0.22f, 0.16f, 0.1f, 1.0f};
+// The title's sorting layer's unique ID; "Default" holds 0.
+const uint32_t kTitleSortingLayerID = 1;
 
 int64_t UIScriptLocalIDOf(const char* className)
 {
@@ -48,6 +51,16 @@ const std::vector<std::string>& GameUIScriptClasses()
 {
     static const std::vector<std::string> s_Classes(std::begin(kUIScripts), std::end(kUIScripts));
     return s_Classes;
+}
+
+void AppendTitleSortingLayers(std::vector<std::pair<std::string, uint32_t>>& layers)
+{
+    layers.push_back({CanvasAdapter::kSortingLayerName, kTitleSortingLayerID});
+}
+
+int64_t GameUIScriptLocalIDOf(const char* className)
+{
+    return UIScriptLocalIDOf(className);
 }
 
 std::string GameLevelTitleKey(const std::string& level)

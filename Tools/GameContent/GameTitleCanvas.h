@@ -4,6 +4,7 @@
 // font A of the shared assets.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DemoAuthoring
@@ -11,8 +12,14 @@ namespace DemoAuthoring
 class DemoFile;
 }
 
-// The UI package's scripts the title uses, for the bundle's script list.
+// The UI package's scripts the title and the main menu use, for the bundle's script list.
 const std::vector<std::string>& GameUIScriptClasses();
+// The sorting layer the canvas adapter puts the title on, after "Default" so that the title draws
+// over the level; without it in the tag manager the title fell back to "Default" and drew under
+// the pieces.
+void AppendTitleSortingLayers(std::vector<std::pair<std::string, uint32_t>>& layers);
+// The MonoScript's local ID of one of them; -1 when the list lacks it.
+int64_t GameUIScriptLocalIDOf(const char* className);
 // The chapter's title key of a level ("chapter.c1" for L01 to L03, "chapter.c2" after).
 std::string GameLevelTitleKey(const std::string& level);
 // At local IDs from firstID to firstID + 19. Needs a stored-field session.

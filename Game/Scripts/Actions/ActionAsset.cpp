@@ -72,19 +72,27 @@ bool ActionAsset::BaseAccepts(EventArgs* args)
     return ActionCondition::Check(condition, args);
 }
 
+KestromObject* SyncDataObject(KestromObject* current, const KestromClass* kindClass, int64_t kind, KestromClass* base)
+{
+    auto* live = OrvixEngine::Object::op_Implicit(ManagedAs<OrvixEngine::Object>(current)) ? current : nullptr;
+    const GameClasses::Entry* entry = GameClasses::Find(KestromEnumValueText(kindClass, kind));
+    if (entry == nullptr)
+        return nullptr;
+    if (live != nullptr && live->klass == entry->klass)
+        return live;
+    KestromObject* made = entry->make();
+    return OrvixEngine::Object::IsInstanceOf(made, base) ? made : nullptr;
+}
+
 void ActionAsset::BaseSyncStrategy()
 {
-    KestromClass* current = OrvixEngine::Object::op_Implicit(condition) ? condition->klass : nullptr;
     if (conditionKind == ConditionKind::None)
     {
         condition = nullptr;
         return;
     }
-    const GameClasses::Entry* entry =
-        GameClasses::Find(KestromEnumValueText(ConditionKindClass(), int64_t(conditionKind)));
-    if (entry != nullptr && entry->klass == current)
-        return;
-    condition = entry != nullptr ? ManagedAs<ActionCondition>(entry->make()) : nullptr;
+    condition = ManagedAs<ActionCondition>(
+        SyncDataObject(condition, ConditionKindClass(), int64_t(conditionKind), ManagedClassOf<ActionCondition>()));
 }
 
 namespace

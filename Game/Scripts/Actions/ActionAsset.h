@@ -34,10 +34,30 @@ struct ActionAsset : OrvixEngine::ScriptableObject
 };
 static_assert(sizeof(ActionAsset) == sizeof(OrvixEngine::ScriptableObject) + 16, "the kind and the condition");
 
-// Adds a condition class to the game's classes under its kind's member name.
+// What an action that overrides only some operations does in the others: prepare and stop
+// nothing, answer its class's two constant flags. Adds no fields, so the action's record lays out
+// its own fields right after the base's.
+template <bool Instant, bool Repeatable> struct PlainAction : ActionAsset
+{
+    void Prepare(EventArgs*, KestromObject*) {}
+    bool IsInstant() { return Instant; }
+    bool IsRepeatable() { return Repeatable; }
+    void Stop() {}
+};
+
+// Adds a data class (a condition, an action, an effect) to the game's classes under its kind's
+// member name, made as a scriptable object.
+template <class Data> void RegisterDataClass(const char* name)
+{
+    GameClasses::Register(name, ManagedClassOf<Data>(),
+                          []() -> KestromObject* { return OrvixEngine::ScriptableObject::CreateInstance<Data>(); });
+}
+
 template <class Condition> void RegisterCondition(const char* name)
 {
-    GameClasses::Register(name, ManagedClassOf<Condition>(),
-                          []() -> KestromObject*
-                          { return OrvixEngine::ScriptableObject::CreateInstance<Condition>(); });
+    RegisterDataClass<Condition>(name);
 }
+
+// The class of a kind's member name, kept while the current object is of it, else made fresh:
+// null when the name is no registered class (or the made object is not of the base).
+KestromObject* SyncDataObject(KestromObject* current, const KestromClass* kindClass, int64_t kind, KestromClass* base);

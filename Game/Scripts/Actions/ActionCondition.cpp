@@ -13,6 +13,8 @@ KestromClass* ConditionKindClass()
         KestromAddEnumValue(kind, "None", int64_t(ConditionKind::None));
         KestromAddEnumValue(kind, "FractionCondition", int64_t(ConditionKind::FractionCondition));
         KestromAddEnumValue(kind, "ComponentCondition", int64_t(ConditionKind::ComponentCondition));
+        KestromAddEnumValue(kind, "CountRangeCondition", int64_t(ConditionKind::CountRangeCondition));
+        KestromAddEnumValue(kind, "ValueListCondition", int64_t(ConditionKind::ValueListCondition));
         return kind;
     }();
     return s_Class;

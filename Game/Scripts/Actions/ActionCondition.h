@@ -9,6 +9,8 @@ enum class ConditionKind : int32_t
     None = 0,
     FractionCondition = 1,
     ComponentCondition = 2,
+    CountRangeCondition = 3,
+    ValueListCondition = 4,
 };
 KestromClass* ConditionKindClass();
 

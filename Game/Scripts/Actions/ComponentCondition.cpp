@@ -49,12 +49,17 @@ bool ComponentCondition::Check(EventArgs* args)
     OrvixEngine::GameObject* other = collision != nullptr ? collision->get_gameObject() : nullptr;
     if (other == nullptr)
         KestromThrowCorlib("NullReferenceException", "Object reference not set to an instance of an object");
-    const std::string name = KestromStringToUTF8(componentName);
-    ManagedArray<OrvixEngine::Component*>* components = other->GetComponentsArray<OrvixEngine::Component>();
+    return FindComponentNamed(other, componentName) != nullptr;
+}
+
+OrvixEngine::Component* FindComponentNamed(OrvixEngine::GameObject* owner, KestromString* className)
+{
+    const std::string name = KestromStringToUTF8(className);
+    ManagedArray<OrvixEngine::Component*>* components = owner->GetComponentsArray<OrvixEngine::Component>();
     for (uint64_t i = 0; i < components->Length(); ++i)
         if (components->Elements()[i] != nullptr && NamedAs(components->Elements()[i]->klass, name))
-            return true;
-    return false;
+            return components->Elements()[i];
+    return nullptr;
 }
 
 namespace

@@ -12,3 +12,6 @@ struct ComponentCondition : ActionCondition
 
     bool Check(EventArgs* args);
 };
+
+// The object's first component of the named class or of a class derived from it, or null.
+OrvixEngine::Component* FindComponentNamed(OrvixEngine::GameObject* owner, KestromString* className);

@@ -50,7 +50,7 @@ KestromClass* CountingEventHub::ManagedClass()
     static KestromClass* s_Class = []
     {
         KestromClass* klass = ManagedClassDefinition<CountingEventHub>(GameImage(), "", "CountingEventHub",
-                                                                       ManagedClassOf<OrvixEngine::MonoBehaviour>())
+                                                                       ManagedClassOf<HubBehaviour>())
                                   .Field<&CountingEventHub::channels>("channels")
                                   .Field<&CountingEventHub::sounds>("sounds")
                                   .Method<&CountingEventHub::Construct>(".ctor")

@@ -2,6 +2,7 @@
 // Counts the starts of its level scene and raises the count (0 for the first start since a reset);
 // from the second start on it plays a restart sound on the level's sound object.
 #include "Game/Scripts/Actions/EventChannel.h"
+#include "Game/Scripts/Common/BaseClasses.h"
 #include "Runtime/Mono/ManagedApi/AudioModule/AudioSource.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedList.h"
 
@@ -14,7 +15,7 @@ struct OneChannelSet : KestromObject
     EventChannel* Channel();
 };
 
-struct CountingEventHub : OrvixEngine::MonoBehaviour
+struct CountingEventHub : HubBehaviour
 {
     OneChannelSet* channels;
     ManagedList<OrvixEngine::AudioClip>* sounds;

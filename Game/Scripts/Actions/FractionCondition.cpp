@@ -51,7 +51,11 @@ bool FractionCondition::Check(EventArgs* args)
         OrvixEngine::Debug::LogErrorMessage(&KestromStringFromUTF8(kMissingValueMessage)->object);
         return false;
     }
-    const float v = value->AsFloat();
+    return ValueListsAccept(accepted, rejected, value->AsFloat());
+}
+
+bool ValueListsAccept(const ManagedValueList<float>* accepted, const ManagedValueList<float>* rejected, float v)
+{
     const bool inAccepted = Holds(accepted, v);
     if (rejected->get_Count() == 0)
         return inAccepted;

@@ -16,5 +16,9 @@ struct FractionCondition : ActionCondition
     bool Check(EventArgs* args);
 };
 
+// The rule both list conditions share: with only accepted values the value must be one of them; a
+// rejected value passes only when it is also accepted (within the shared tolerance).
+bool ValueListsAccept(const ManagedValueList<float>* accepted, const ManagedValueList<float>* rejected, float v);
+
 // The message logged when the arguments carry no value.
 extern const char* const kMissingValueMessage;

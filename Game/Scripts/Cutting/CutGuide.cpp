@@ -4,13 +4,16 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "Game/Scripts/Common/NullCheck.h"
 #include "Game/Scripts/Geometry/PolygonMath.h"
 #include "Game/Scripts/Geometry/PolygonOps.h"
 #include "Game/Scripts/Geometry/VectorUtil.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 const char* const CutGuide::kMarkerName = "GuideMarker";
@@ -160,9 +163,48 @@ Vector2 CutGuide::SnapEnd(Vector2 start, Vector2 end) const
     return snapped;
 }
 
+GuideMarkerList::GuideMarkerList(GuideMarkerList&& other) noexcept : m_Handle(std::exchange(other.m_Handle, 0u)) {}
+
+GuideMarkerList& GuideMarkerList::operator=(GuideMarkerList&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (m_Handle != 0)
+            RuntimeGCHandleFree(m_Handle);
+        m_Handle = std::exchange(other.m_Handle, 0u);
+    }
+    return *this;
+}
+
+GuideMarkerList::~GuideMarkerList()
+{
+    if (m_Handle != 0)
+        RuntimeGCHandleFree(m_Handle);
+}
+
+ManagedList<OrvixEngine::GameObject>* GuideMarkerList::Get() const
+{
+    return m_Handle != 0 ? static_cast<ManagedList<OrvixEngine::GameObject>*>(RuntimeGCHandleGetTarget(m_Handle))
+                         : nullptr;
+}
+
+void GuideMarkerList::Create()
+{
+    if (m_Handle == 0)
+        m_Handle = RuntimeGCHandleNew(ManagedList<OrvixEngine::GameObject>::New(), false);
+}
+
 void CutGuide::ClearMarkers(OrvixEngine::GameObject* parent)
 {
-    OrvixEngine::Transform* transform = parent->get_transform();
+    if (ManagedList<OrvixEngine::GameObject>* markers = m_Markers.Get())
+    {
+        for (int32_t i = 0; i < markers->Count(); ++i)
+            OrvixEngine::Object::Destroy((*markers)[i]);
+        markers->Clear();
+    }
+    else
+        m_Markers.Create();
+    OrvixEngine::Transform* transform = NotNull(parent)->get_transform();
     for (int32_t i = transform->get_childCount() - 1; i >= 0; --i)
     {
         OrvixEngine::Transform* child = transform->GetChild(i);

@@ -8,6 +8,7 @@
 
 #include "Game/Scripts/Common/PresetCut.h"
 #include "Game/Scripts/Geometry/GuideEdge.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedList.h"
 
 class PolygonPath;
 namespace OrvixEngine
@@ -33,6 +34,26 @@ enum : int32_t
 };
 }
 
+// The guide's marker objects: a managed list, kept reachable for the collector while the native
+// guide owns it (the guide itself lives outside the managed heap).
+class GuideMarkerList
+{
+public:
+    GuideMarkerList() = default;
+    GuideMarkerList(GuideMarkerList&& other) noexcept;
+    GuideMarkerList& operator=(GuideMarkerList&& other) noexcept;
+    GuideMarkerList(const GuideMarkerList&) = delete;
+    GuideMarkerList& operator=(const GuideMarkerList&) = delete;
+    ~GuideMarkerList();
+
+    // Null until created.
+    ManagedList<OrvixEngine::GameObject>* Get() const;
+    void Create();
+
+private:
+    uint32_t m_Handle = 0;
+};
+
 class CutGuide
 {
 public:
@@ -57,15 +78,18 @@ public:
                          Vector2 edgeEnd) const;
     // With preset cuts: the nearest point to end on a preset cut that starts or ends at start.
     Vector2 SnapEnd(Vector2 start, Vector2 end) const;
-    // Destroys the children of parent whose names hold the marker name.
-    static void ClearMarkers(OrvixEngine::GameObject* parent);
+    // Destroys the listed markers (the list is made empty on first use) and the children of parent
+    // whose names hold the marker name.
+    void ClearMarkers(OrvixEngine::GameObject* parent);
     // The guide display: nothing to show in a build.
     void Show(OrvixEngine::GameObject*) const {}
 
     const std::vector<GuideEdge>& get_GuideEdges() const { return m_GuideEdges; }
     const std::vector<PresetCut>& get_PresetCuts() const { return m_PresetCuts; }
+    ManagedList<OrvixEngine::GameObject>* get_Markers() const { return m_Markers.Get(); }
 
 private:
     std::vector<PresetCut> m_PresetCuts;
     std::vector<GuideEdge> m_GuideEdges;
+    GuideMarkerList m_Markers;
 };

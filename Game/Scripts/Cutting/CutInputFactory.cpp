@@ -4,6 +4,7 @@
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Cutting/ObjectPointerInput.h"
 #include "Game/Scripts/Cutting/SnapCutInput.h"
+#include "Game/Scripts/Flow/SceneHost.h"
 #include "Game/Scripts/Pieces/PolygonMesh.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
@@ -13,7 +14,8 @@
 namespace
 {
 KestromField* s_CutInputsField = nullptr;
-}
+KestromField* s_SceneHostField = nullptr;
+} // namespace
 
 KestromClass* CutInputFactory::ManagedClass()
 {
@@ -37,8 +39,11 @@ KestromClass* GameServices::ManagedClass()
         KestromClass* klass =
             ManagedClassDefinition<GameServices>(GameImage(), "", "GameServices", nullptr, 0, 0x100181)
                 .Method<&GameServices::get_CutInputs>("get_CutInputs")
+                .Method<&GameServices::get_SceneHost>("get_SceneHost")
+                .Method<&GameServices::set_SceneHost>("set_SceneHost")
                 .Done();
         s_CutInputsField = AddManagedStaticField<CutInputFactory*>(klass, "cutInputs");
+        s_SceneHostField = AddManagedStaticField<SceneHost*>(klass, "sceneHost");
         return klass;
     }();
     return s_Class;
@@ -51,6 +56,18 @@ CutInputFactory* GameServices::get_CutInputs()
     if (factory == nullptr)
         factory = static_cast<CutInputFactory*>(KestromAllocateObject(CutInputFactory::ManagedClass()));
     return factory;
+}
+
+SceneHost* GameServices::get_SceneHost()
+{
+    ManagedClass();
+    return ManagedStatic<SceneHost*>(s_SceneHostField);
+}
+
+void GameServices::set_SceneHost(SceneHost* host)
+{
+    ManagedClass();
+    ManagedStatic<SceneHost*>(s_SceneHostField) = host;
 }
 
 namespace

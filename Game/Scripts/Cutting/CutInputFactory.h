@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 
 struct PolygonMesh;
+struct SceneHost;
 
 struct CutInputFactory : KestromObject
 {
@@ -21,4 +22,7 @@ struct GameServices
 {
     static KestromClass* ManagedClass();
     static CutInputFactory* get_CutInputs();
+    // Slot 1: the scene host, written when it wakes and cleared when it is destroyed.
+    static SceneHost* get_SceneHost();
+    static void set_SceneHost(SceneHost* host);
 };

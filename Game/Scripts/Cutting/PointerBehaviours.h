@@ -3,8 +3,10 @@
 // object's reaction, an object that follows the pointer, and the mouse form of a carousel's swipe
 // source.
 #include "Game/Scripts/Common/SoundPlayer.h"
+#include "Game/Scripts/Geometry/GeometryTypes.h"
 #include "Runtime/Mono/ManagedApi/AnimationModule/Animator.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
 
 // What a carousel reads its swipes from.
 struct ISwipeSource : KestromObject
@@ -20,7 +22,7 @@ struct ISwipeSource : KestromObject
 struct SwipePoker : OrvixEngine::MonoBehaviour
 {
     bool tracking;
-    Vector2 last;
+    OrvixEngine::Vector2 last;
 
     static KestromClass* ManagedClass();
     void Update();

@@ -40,15 +40,8 @@ void LoadingOverlay::ClearInstance()
 
 void LoadingOverlay::Awake()
 {
-    if (get_Instance() == nullptr)
-        SingleInstance<LoadingOverlay>::Slot() = this;
-    else
-    {
-        GameText::LogError("A second loading overlay was loaded; it removes itself");
-        Object::Destroy(get_gameObject());
-    }
-    Object::DontDestroyOnLoad(get_gameObject());
-    get_gameObject()->SetActive(false);
+    SingleInstance<LoadingOverlay>::WakePersistentHidden(this,
+                                                         "A second loading overlay was loaded; it removes itself");
 }
 
 SceneManager::SceneLoadedHandler* LoadingOverlay::Handler()

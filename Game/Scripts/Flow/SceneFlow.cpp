@@ -1,8 +1,6 @@
 // The scene flow's record, its sequence and its moves between levels.
 #include "Game/Scripts/Flow/SceneFlow.h"
 
-#include <atomic>
-
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/GameText.h"
 #include "Game/Scripts/Common/NullCheck.h"
@@ -11,6 +9,7 @@
 #include "Game/Scripts/Flow/LevelCatalog.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/SceneManagement.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticEvent.h"
 #include "StandIns/Kestrom/KestromException.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
@@ -20,10 +19,12 @@ using OrvixEngine::SceneManagement::SceneManager;
 
 namespace
 {
+const char* const kNoChapterMapMessage = "The chapter map is not in this build; the level stays";
 
-void LoadSingle(KestromString* scene)
+// Null when the build has no such scene (the engine has said so); nothing is left then.
+OrvixEngine::AsyncOperation* LoadSingle(KestromString* scene)
 {
-    SceneManager::LoadSceneAsyncNameIndexInternal(scene, -1, false, true);
+    return SceneManager::LoadSceneAsyncNameIndexInternal(scene, -1, false, true);
 }
 } // namespace
 
@@ -155,8 +156,14 @@ void SceneFlow::LoadByName(KestromString* name)
 
 void SceneFlow::ReturnToChapterMap()
 {
+    // A build without the chapter map stays in its level: the leaving notice would have the level's
+    // objects let go of what they still use.
+    if (LoadSingle(GameText::Of(kChapterMapScene)) == nullptr)
+    {
+        GameText::Log(kNoChapterMapMessage);
+        return;
+    }
     Raise(SceneLeaving);
-    LoadSingle(GameText::Of(kChapterMapScene));
 }
 
 void SceneFlow::MoveTo(LevelNode* from, LevelNode* to)
@@ -205,14 +212,7 @@ void SceneFlow::Raise(KestromObject* handlers)
 
 void SceneFlow::Change(KestromObject*& field, FlowEvent* handler, bool add)
 {
-    std::atomic_ref<KestromObject*> slot(field);
-    KestromObject* seen = slot.load();
-    for (;;)
-    {
-        KestromObject* next = add ? KestromDelegateCombine(seen, handler) : KestromDelegateRemove(seen, handler);
-        if (slot.compare_exchange_weak(seen, next))
-            return;
-    }
+    ManagedEventChange(field, handler, add);
 }
 
 namespace

@@ -1,7 +1,9 @@
-// libFuzzer target: the game's JSON texts. The first byte's two low bits pick the reader (0 the
-// saved progress, 1 the old Android save, 2 the old iOS save, 3 the settings record); the rest is
-// the text. Loading a progress or settings never raises and always gives a usable record; the old
-// saves may raise (the importer logs that) but must leave a progress with a current level.
+// libFuzzer target: the game's JSON texts. The first byte's three low bits pick the reader (0 the
+// saved progress, 1 the old Android save, 2 the old iOS save, 4 the chapter texts, any other the
+// settings record); the rest is the text. Loading a progress or settings never raises and always
+// gives a usable record; the old saves may raise (the importer logs that) but must leave a progress
+// with a current level; the chapter texts raise for a text that is no table, else every key holds an
+// entry or null.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "Game/Scripts/Flow/SettingsStore.h"
 #include "Game/Scripts/Flow/TextRecords.h"
 #include "Game/Scripts/Fuzz/PrefsStandIn.h"
+#include "Game/Scripts/Screens/ChapterTexts.h"
 #include "StandIns/Kestrom/KestromException.h"
 
 namespace
@@ -64,6 +67,21 @@ void ReadOldSave(KestromString* text, bool android)
     if (progress->unlockedLevels == nullptr)
         __builtin_trap();
 }
+void ReadChapterTexts(KestromString* text)
+{
+    ManagedStringDictionary<ChapterTextEntry*>* entries = nullptr;
+    try
+    {
+        entries = ChapterTexts::Read(text);
+    }
+    catch (const KestromException&)
+    {
+        return;
+    }
+    for (int32_t i = 0; entries != nullptr && i < entries->get_Count(); ++i)
+        if (entries->KeyAt(i) == nullptr)
+            __builtin_trap();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KestromString* text = KestromStringFromUTF8Length(reinterpret_cast<const char*>(data + 1), size - 1);
     try
     {
-        switch (data[0] & 3)
+        switch (data[0] & 7)
         {
         case 0:
             ReadProgress(text);
@@ -84,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
             ReadOldSave(text, false);
+            break;
+        case 4:
+            ReadChapterTexts(text);
             break;
         default:
             ReadSettings(text);

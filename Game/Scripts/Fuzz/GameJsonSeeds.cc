@@ -71,9 +71,10 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     InstallPrefsStandIn();
-    const std::string texts[] = {Progress(), Android(), Ios(), Settings()};
-    const char* const names[] = {"progress", "android", "ios", "settings"};
-    for (uint8_t mode = 0; mode < 4; ++mode)
+    const std::string texts[] = {Progress(), Android(), Ios(), Settings(),
+                                 R"({"g1":{"titleKey":"group.g1","subtitleKey":"group.g1.sub"},"g2":{}})"};
+    const char* const names[] = {"progress", "android", "ios", "settings", "chapter-texts"};
+    for (uint8_t mode = 0; mode < 5; ++mode)
         if (!WriteSelectedFuzzSeed(argv[1], names[mode], mode, 0, reinterpret_cast<const uint8_t*>(texts[mode].data()),
                                    texts[mode].size()))
             return 1;

@@ -34,8 +34,8 @@ const uint32_t kAbstractMethod = kKestromMethodVirtual | kKestromMethodAbstract;
 const uint32_t kSerializableClass = 0x102001;
 const float kPathPeriod = 0.25f;
 const float kTiltPeriod = 0.5f;
-// The tween engine's ease number of the righting turn.
-const int32_t kRightingEase = 3;
+// The tween engine's ease of the righting turn, boxed as its curve (see the mover's turn).
+const TweenCurve kRightingEase = TweenCurve(3);
 
 const char* const kKindNames[] = {"Idle", "Wait", "Walk", "Tween", "Stop", "Finish"};
 

@@ -15,6 +15,7 @@
 #include "StandIns/Kestrom/KestromCorlib.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 #include "StandIns/Kestrom/KestromStrings.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
 using OrvixEngine::GameObject;
 

@@ -32,8 +32,9 @@ const float kPi = 3.1415927f;
 const float kTiltLimit = 0.7853982f;
 const float kIntroDelay = 1.0f;
 const float kTurnTime = 0.3f;
-// The tween engine's ease number of the turn towards the next waypoint.
-const int32_t kTurnEase = 2;
+// The tween engine's ease of the turn towards the next waypoint, boxed as its curve: a plain number
+// becomes a float in the engine's argument table, which no curve reads.
+const TweenCurve kTurnEase = TweenCurve(2);
 // The record picture that stands for none.
 const char* const kNoSpriteName = "none";
 const char* const kNoWaypointMessage = "The mover has no waypoint; it counts as arrived";

@@ -1,5 +1,6 @@
 // The cut guide and the cut validation on plain outlines: guide edges, subdivision, preset-cut ends,
-// the three snap queries, drags turned into cut lines and preset cuts filtered for an outline.
+// the three snap queries, drags turned into cut lines and preset cuts filtered for an outline; and
+// the clearing of the guide's markers over game objects.
 // Expected values are the documented rules worked by hand.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,10 @@
 #include "Game/Scripts/Cutting/CutGuide.h"
 #include "Game/Scripts/Cutting/CutLogic.h"
 #include "Game/Scripts/Geometry/PolygonPath.h"
+#include "Game/Scripts/Tests/GameWorld.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "StandIns/Kestrom/KestromStrings.h"
 
 namespace
 {
@@ -190,5 +195,46 @@ TEST(CutGuideTest, PresetCutsAreFilteredForTheOutline)
     EXPECT_TRUE(Same(kept[0].end, {0, 2}));
     EXPECT_TRUE(Same(kept[1].start, {2, 0}));
     EXPECT_TRUE(Same(kept[1].end, {1, 0}));
+}
+class CutGuideMarkersTest : public GameWorld
+{
+};
+
+TEST_F(CutGuideMarkersTest, ClearingDestroysListedMarkersAndMarkerNamedChildren)
+{
+    namespace oe = OrvixEngine;
+    CutGuide guide;
+    EXPECT_EQ(guide.get_Markers(), nullptr) << "not made with the guide";
+    oe::GameObject* parent = NewObject("piece");
+    oe::GameObject* named = NewObject("GuideMarker 3", parent);
+    oe::GameObject* inside = NewObject("oldGuideMarker", parent);
+    oe::GameObject* other = NewObject("Preview", parent);
+    guide.ClearMarkers(parent);
+    ASSERT_NE(guide.get_Markers(), nullptr);
+    EXPECT_EQ(guide.get_Markers()->Count(), 0);
+    RunFrame();
+    EXPECT_FALSE(oe::Object::op_Implicit(named));
+    EXPECT_FALSE(oe::Object::op_Implicit(inside));
+    EXPECT_TRUE(oe::Object::op_Implicit(other));
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 1);
+
+    // Listed markers go wherever they are, and the list stays, empty.
+    oe::GameObject* listedA = NewObject("a");
+    oe::GameObject* listedB = NewObject("b", other);
+    ManagedList<oe::GameObject>* markers = guide.get_Markers();
+    markers->Add(listedA);
+    markers->Add(listedB);
+    guide.ClearMarkers(parent);
+    EXPECT_EQ(guide.get_Markers(), markers);
+    EXPECT_EQ(markers->Count(), 0);
+    RunFrame();
+    EXPECT_FALSE(oe::Object::op_Implicit(listedA));
+    EXPECT_FALSE(oe::Object::op_Implicit(listedB));
+    EXPECT_TRUE(oe::Object::op_Implicit(other));
+
+    // A guide moved into another keeps its list.
+    CutGuide moved = std::move(guide);
+    EXPECT_EQ(moved.get_Markers(), markers);
+    EXPECT_EQ(CatchRaised([&] { moved.ClearMarkers(nullptr); }).className, "NullReferenceException");
 }
 } // namespace

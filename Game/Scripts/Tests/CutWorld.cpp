@@ -33,7 +33,9 @@ void ForgetFlow()
 
 void CutWorld::SetUp()
 {
-    m_MoreClasses = &RegisterInputManagerClass;
+    // A fixture that needs more classes registers the input manager's itself.
+    if (m_MoreClasses == nullptr)
+        m_MoreClasses = &RegisterInputManagerClass;
     PieceWorld::SetUp();
     // The registry's test scope starts afresh after the game object layer put in its destroy
     // handlers; a delayed destroy of a game object (the cut sound's) needs them.

@@ -28,6 +28,8 @@ std::map<const oe::GameObject*, std::vector<oe::Component*>> s_Attached;
 uintptr_t s_NextAddress = 0x10;
 
 typedef void (*FastPath)(oe::GameObject*, ManagedSystemType*, void*);
+typedef oe::Component* (*InChildren)(oe::GameObject*, ManagedSystemType*, bool);
+InChildren s_RealInChildren;
 typedef oe::GameObject* (*OwnerOf)(oe::Component*);
 typedef oe::Transform* (*TransformOf)(oe::Component*);
 typedef oe::Object* (*Clone)(oe::Object*);
@@ -91,6 +93,15 @@ void FastPathCall(oe::GameObject* self, ManagedSystemType* type, void* slotEnd)
             return;
         }
     s_RealFastPath(self, type, slotEnd);
+}
+
+// A fake on the object itself comes first, as the object's own components do.
+oe::Component* InChildrenCall(oe::GameObject* self, ManagedSystemType* type, bool includeInactive)
+{
+    for (oe::Component* fake : s_Attached[self])
+        if (KestromClassIsAssignableFrom(type->type->klass, fake->klass))
+            return fake;
+    return s_RealInChildren(self, type, includeInactive);
 }
 
 oe::GameObject* OwnerCall(oe::Component* self)
@@ -331,6 +342,11 @@ void AddTorque(oe::Rigidbody2D* self, float torque, oe::ForceMode2D mode)
 {
     s_Fakes[self].torques.push_back({torque, int32_t(mode)});
 }
+void WakeBody(oe::Rigidbody2D* self)
+{
+    ++s_Fakes[self].wakes;
+}
+
 oe::RigidbodyType2D GetBodyType(oe::Rigidbody2D* self)
 {
     return oe::RigidbodyType2D(s_Fakes[self].bodyType);
@@ -591,6 +607,7 @@ template <class F> F Real(const char* name)
 FakeComponents::FakeComponents()
 {
     s_RealFastPath = Real<FastPath>("OrvixEngine.GameObject::GetComponentFastPath");
+    s_RealInChildren = Real<InChildren>("OrvixEngine.GameObject::GetComponentInChildren");
     s_RealOwner = Real<OwnerOf>("OrvixEngine.Component::get_gameObject");
     s_RealTransform = Real<TransformOf>("OrvixEngine.Component::get_transform");
     s_RealClone = Real<Clone>("OrvixEngine.Object::Internal_CloneSingle");
@@ -601,6 +618,7 @@ FakeComponents::FakeComponents()
     s_RealEnable = Real<EnableCall>("OrvixEngine.Behaviour::set_enabled");
     const InternalCallEntry calls[] = {
         InternalCallOf("OrvixEngine.GameObject::GetComponentFastPath", &FastPathCall),
+        InternalCallOf("OrvixEngine.GameObject::GetComponentInChildren", &InChildrenCall),
         InternalCallOf("OrvixEngine.Component::get_gameObject", &OwnerCall),
         InternalCallOf("OrvixEngine.Component::get_transform", &TransformCall),
         InternalCallOf("OrvixEngine.Object::Internal_CloneSingle", &CloneCall),
@@ -646,6 +664,7 @@ FakeComponents::FakeComponents()
         InternalCallOf("OrvixEngine.SpringJoint2D::set_dampingRatio", &SetDampingRatio),
         InternalCallOf("OrvixEngine.Rigidbody2D::set_mass", &SetMass),
         InternalCallOf("OrvixEngine.Rigidbody2D::set_bodyType", &SetBodyType),
+        InternalCallOf("OrvixEngine.Rigidbody2D::WakeUp", &WakeBody),
         InternalCallOf("OrvixEngine.Rigidbody2D::AddTorque", &AddTorque),
         InternalCallOf("OrvixEngine.Rigidbody2D::get_bodyType", &GetBodyType),
         InternalCallOf("OrvixEngine.Rigidbody2D::get_drag", &GetDrag),

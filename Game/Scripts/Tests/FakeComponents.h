@@ -57,6 +57,7 @@ struct FakeRecord
     float angularVelocity = 0.0f;
     float mass = 1.0f;
     int32_t bodyType = 0;
+    int32_t wakes = 0;
     // (torque, force mode) of each AddTorque.
     std::vector<std::pair<float, int32_t>> torques;
     float drag = 0.0f;

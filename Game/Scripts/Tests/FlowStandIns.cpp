@@ -1,6 +1,7 @@
 // The recording platform calls of the saves and the scene flow.
 #include "Game/Scripts/Tests/FlowStandIns.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@ int32_t FlowStandIns::sleepTimeout = 0;
 std::vector<FlowStandIns::Event> FlowStandIns::events;
 std::vector<FlowStandIns::SceneLoad> FlowStandIns::sceneLoads;
 std::string FlowStandIns::activeScene;
+std::vector<std::string> FlowStandIns::missingScenes;
 bool FlowStandIns::loadsDone = false;
 
 namespace
@@ -114,6 +116,9 @@ an::AnalyticsResult SendEvent(an::OrvixAnalyticsHandler*, an::CustomEventData* d
 OrvixEngine::AsyncOperation* LoadScene(KestromString* name, int32_t, bool additive, bool mustCompleteNextFrame)
 {
     FlowStandIns::sceneLoads.push_back({Text(name), additive, mustCompleteNextFrame});
+    const std::vector<std::string>& missing = FlowStandIns::missingScenes;
+    if (std::find(missing.begin(), missing.end(), Text(name)) != missing.end())
+        return nullptr;
     return static_cast<OrvixEngine::AsyncOperation*>(
         KestromAllocateObject(ManagedClassOf<OrvixEngine::AsyncOperation>()));
 }
@@ -178,6 +183,7 @@ void FlowStandIns::Install()
     events.clear();
     sceneLoads.clear();
     activeScene.clear();
+    missingScenes.clear();
     loadsDone = false;
     s_Pending.clear();
     char folder[] = "/tmp/game-saves-XXXXXX";

@@ -31,6 +31,8 @@ struct FlowStandIns
     static std::vector<Event> events;
     static std::vector<SceneLoad> sceneLoads;
     static std::string activeScene;
+    // Scenes the build does not hold: loading one is recorded and answers no operation.
+    static std::vector<std::string> missingScenes;
     static bool loadsDone;
 
     // Resets every record and makes a new empty data folder.

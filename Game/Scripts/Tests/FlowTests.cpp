@@ -345,6 +345,22 @@ TEST_F(FlowTest, CompletingALevelMovesAlongTheSequenceAndThroughTheChapterMap)
     }
 }
 
+// A build without the chapter map: the last level's completion is saved, the engine is asked for
+// the map and has none, and the flow says so and stays in the level, its objects not told to leave.
+TEST_F(FlowTest, WithoutAChapterMapInTheBuildTheCompletedLevelStays)
+{
+    SceneFlow* flow = NewFlow("L05");
+    FlowListener* listener = Listen(flow);
+    FlowStandIns::missingScenes = {"ChapterMap"};
+    flow->CompleteCurrent();
+    ASSERT_EQ(FlowStandIns::sceneLoads.size(), 1u);
+    EXPECT_EQ(FlowStandIns::sceneLoads[0].name, "ChapterMap");
+    EXPECT_EQ(listener->leaving, 0) << "nothing leaves";
+    EXPECT_EQ(CoreApiWorld::CountLogged("The chapter map is not in this build; the level stays"), 1);
+    EXPECT_TRUE(Progress()->IsLevelCompleted(T("L05")));
+    EXPECT_EQ(U(flow->CurrentLevelName()), "L01") << "the next chapter's first level, as with the map";
+}
+
 TEST_F(FlowTest, GoingBackCompletesTheLevelAndLoadsThePreviousOne)
 {
     SceneFlow* flow = NewFlow("L02");

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/NativeLists/ScriptingClassLists.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transforms/RectTransform.h"
 #include "StandIns/Kestrom/KestromHeap.h"
 
 void GameWorld::SetUp()
@@ -32,4 +33,18 @@ OrvixEngine::GameObject* GameWorld::NewObject(const char* name, OrvixEngine::Gam
 void GameWorld::RunFrame()
 {
     Frame(++m_Frame);
+}
+
+OrvixEngine::GameObject* GameWorld::NewUiObject(const char* name)
+{
+    ::GameObject* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
+                                                                        ::GameObject::GetClassTypeRecord(), 0,
+                                                                        kMemBaseObject, kCreateObjectDefault));
+    native->SetDefaultValues();
+    native->SetName(name);
+    native->AddComponentInternal(static_cast<UI::RectTransform*>(
+        ::Object::Produce(UI::RectTransform::GetClassTypeRecord(), UI::RectTransform::GetClassTypeRecord(), 0,
+                          kMemBaseObject, kCreateObjectDefault)));
+    native->Activate();
+    return static_cast<OrvixEngine::GameObject*>(GetOrCreateScriptingWrapper(native));
 }

@@ -15,6 +15,9 @@ protected:
     // A live game object's managed wrapper, named, under the parent when given.
     OrvixEngine::GameObject* NewObject(const char* name, OrvixEngine::GameObject* parent = nullptr);
     void RunFrame();
+    // A live UI object: a game object whose transform is a rect transform (the world must register
+    // the rect transform class, RegisterRectTransformClass, through m_MoreClasses).
+    OrvixEngine::GameObject* NewUiObject(const char* name);
 
     int32_t m_Frame = 0;
     // More native classes for the world to register (set before SetUp).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Scripts/Actions/CountingEventHub.h"
 #include "Game/Scripts/Actions/EventHub.h"
 #include "Game/Scripts/Common/SoundPlayer.h"
@@ -333,6 +334,37 @@ TEST_F(MoverTest, TheWalkReachesEachWaypointExactlyAndFinishesOnce)
     EXPECT_EQ(StateName(mover), "Finish");
     EXPECT_TRUE(mover->completed);
 }
+// The turn towards the next waypoint (ease 2) and the righting of a tilt (ease 3) are tweens whose
+// tables the tween engine reads as it wakes: the ease must be the engine's own curve value, as a
+// plain number is taken for a float and refused.
+TEST_F(MoverTest, TheTurnAndTheRightingTweensWakeWithTheirCurves)
+{
+    const struct
+    {
+        const char* what;
+        int32_t curve;
+    } tweens[] = {{"the turn", 2}, {"the righting", 3}};
+    NewWaypoint(0, 0.5f);
+    Waypoint* next = NewWaypoint(1, 1.7f);
+    StartWaypoints();
+    for (const auto& expected : tweens)
+    {
+        SCOPED_TRACE(expected.what);
+        // A mover of its own each, so that its one tween is the one looked at.
+        StateMover* mover = NewMover();
+        mover->waypoint = mover->FindWaypoint();
+        if (expected.curve == 2)
+            mover->SetWaypoint(next);
+        else
+            mover->EnterTween();
+        auto* tween = mover->get_gameObject()->GetComponent<TweenEngine>();
+        ASSERT_NE(tween, nullptr);
+        const RaisedException raised = CatchRaised([&] { tween->Awake(); });
+        EXPECT_EQ(raised.className, "") << raised.message;
+        EXPECT_EQ(tween->curve, expected.curve);
+    }
+}
+
 TEST_F(MoverTest, ArrivingAtAWaypointRaisesItsHubsArrivalChannel)
 {
     StateMover* mover = NewMover();

@@ -1,13 +1,18 @@
-// The build switches, the feature-switch table, the sliding panel's stops, the flag toggle and the
-// frame-time display's line height. Expected values are the documented rules.
+// The build switches, the feature-switch table, the sliding panel's stops, the flag toggle, the
+// frame-time display's line height, the destroy helpers and the empty bases. Expected values are
+// the documented rules.
 #include <gtest/gtest.h>
 
+#include "Game/Scripts/Actions/CountingEventHub.h"
+#include "Game/Scripts/Common/BaseClasses.h"
+#include "Game/Scripts/Common/DestroyHelpers.h"
 #include "Game/Scripts/Common/FrameTimeDisplay.h"
 #include "Game/Scripts/Common/SlidingPanel.h"
 #include "Game/Scripts/Common/StaticFlags.h"
 #include "Game/Scripts/Tests/GameWorld.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/TestSupport/RaisedException.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "StandIns/Kestrom/KestromStrings.h"
@@ -76,6 +81,50 @@ TEST_F(SwitchesTest, TheFlagToggleShowsItsObjectWhenNotHiddenAndEitherFlagIsSet)
     }
 }
 
+TEST_F(SwitchesTest, DestroyHelpersRemoveTheirTargetsAndTheCleanerSparesMarkedObjects)
+{
+    oe::GameObject* byMember = NewObject("by member");
+    oe::GameObject* byStatic = NewObject("by static");
+    DestroyHelper::New()->DestroyTarget(byMember);
+    DestroyHelper::Destroy(byStatic);
+
+    // The cleaner removes a component's whole object unless it carries the marker (a flag toggle).
+    oe::GameObject* plain = NewObject("plain");
+    oe::GameObject* marked = NewObject("marked");
+    marked->AddComponent<FlagToggle>();
+    MarkedObjectCleaner::DestroyUnlessMarked(plain->get_transform());
+    MarkedObjectCleaner::DestroyUnlessMarked(marked->get_transform());
+    RunFrame();
+    EXPECT_FALSE(oe::Object::op_Implicit(byMember));
+    EXPECT_FALSE(oe::Object::op_Implicit(byStatic));
+    EXPECT_FALSE(oe::Object::op_Implicit(plain));
+    EXPECT_TRUE(oe::Object::op_Implicit(marked));
+    EXPECT_EQ(CatchRaised([] { MarkedObjectCleaner::DestroyUnlessMarked(nullptr); }).className,
+              "NullReferenceException");
+}
+
+TEST_F(SwitchesTest, TheHideAssetDeactivatesOnlyObjectsThatExist)
+{
+    auto* asset = oe::ScriptableObject::CreateInstance<HideAsset>();
+    asset->Apply();
+    oe::GameObject* shown = NewObject("shown");
+    HideAsset::Hide(shown);
+    EXPECT_FALSE(shown->get_activeSelf());
+    oe::GameObject* gone = NewObject("gone");
+    oe::Object::Destroy(gone);
+    RunFrame();
+    EXPECT_EQ(CatchRaised([&] { HideAsset::Hide(gone); }).className, "");
+    EXPECT_EQ(CatchRaised([] { HideAsset::Hide(nullptr); }).className, "");
+}
+
+TEST_F(SwitchesTest, TheCountingHubIsFoundThroughItsBehaviourBase)
+{
+    oe::GameObject* object = NewObject("hub");
+    CountingEventHub* hub = object->AddComponent<CountingEventHub>();
+    EXPECT_EQ(object->GetComponent<HubBehaviour>(), hub);
+    EXPECT_EQ(NewObject("bare")->GetComponent<HubBehaviour>(), nullptr);
+}
+
 class SlidingPanelTest : public GameWorld
 {
 protected:
@@ -87,16 +136,7 @@ protected:
     // A UI object of the given width.
     oe::RectTransform* NewRect(const char* name, float width)
     {
-        ::GameObject* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
-                                                                            ::GameObject::GetClassTypeRecord(), 0,
-                                                                            kMemBaseObject, kCreateObjectDefault));
-        native->SetDefaultValues();
-        native->SetName(name);
-        native->AddComponentInternal(static_cast<UI::RectTransform*>(
-            ::Object::Produce(UI::RectTransform::GetClassTypeRecord(), UI::RectTransform::GetClassTypeRecord(), 0,
-                              kMemBaseObject, kCreateObjectDefault)));
-        native->Activate();
-        auto* wrapper = static_cast<oe::GameObject*>(GetOrCreateScriptingWrapper(native));
+        oe::GameObject* wrapper = NewUiObject(name);
         auto* rect = ManagedCastTo<oe::RectTransform>(wrapper->get_transform());
         rect->SetAxisSizeKeepingAnchors(0, width);
         return rect;

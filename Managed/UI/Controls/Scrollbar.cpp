@@ -96,12 +96,12 @@ KestromClass* Scrollbar::ManagedClass()
     static KestromClass* s_Class = []
     {
         ManagedClassDefinition<Scrollbar> definition(DeclaredClass());
-        return definition.Field<&Scrollbar::m_HandleRect>("m_HandleRect", kPrivate)
-            .Field<&Scrollbar::m_Direction>("m_Direction", kPrivate)
-            .Field<&Scrollbar::m_Value>("m_Value", kPrivate)
-            .Field<&Scrollbar::m_Size>("m_Size", kPrivate)
-            .Field<&Scrollbar::m_NumberOfSteps>("m_NumberOfSteps", kPrivate)
-            .Field<&Scrollbar::m_OnValueChanged>("m_OnValueChanged", kPrivate)
+        return definition.Field<&Scrollbar::m_HandleRect>("m_HandleRect")
+            .Field<&Scrollbar::m_Direction>("m_Direction")
+            .Field<&Scrollbar::m_Value>("m_Value")
+            .Field<&Scrollbar::m_Size>("m_Size")
+            .Field<&Scrollbar::m_NumberOfSteps>("m_NumberOfSteps")
+            .Field<&Scrollbar::m_OnValueChanged>("m_OnValueChanged")
             .Field<&Scrollbar::m_ContainerRect>("m_ContainerRect", kPrivate)
             .Field<&Scrollbar::m_DragOffset>("m_DragOffset", kPrivate)
             .Field<&Scrollbar::m_RepeatTask>("m_RepeatTask", kPrivate)

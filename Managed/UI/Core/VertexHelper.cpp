@@ -207,6 +207,46 @@ void VertexHelper::AddUIVertexQuad(ManagedArray<UIVertex>* verts)
     AddTriangle(start + 2, start + 3, start);
 }
 
+void VertexHelper::AddUIVertexQuads(const UIVertex* verts, int32_t count, float scale, Vector2 offset)
+{
+    count -= count % 4;
+    if (count <= 0)
+        return;
+    const int32_t start = get_currentVertexCount();
+    Vector3* positions = m_Positions->AppendSpace(count);
+    Color32* colors = m_Colors->AppendSpace(count);
+    Vector2* uv0 = m_Uv0->AppendSpace(count);
+    Vector2* uv1 = m_Uv1->AppendSpace(count);
+    Vector2* uv2 = m_Uv2->AppendSpace(count);
+    Vector2* uv3 = m_Uv3->AppendSpace(count);
+    Vector3* normals = m_Normals->AppendSpace(count);
+    Vector4* tangents = m_Tangents->AppendSpace(count);
+    int32_t* indices = m_Indices->AppendSpace(count / 4 * 6);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const UIVertex& v = verts[i];
+        positions[i] = Vector3{v.position.x * scale + offset.x, v.position.y * scale + offset.y, v.position.z * scale};
+        colors[i] = v.color;
+        uv0[i] = v.uv0;
+        uv1[i] = v.uv1;
+        uv2[i] = Vector2{0.0f, 0.0f};
+        uv3[i] = Vector2{0.0f, 0.0f};
+        normals[i] = v.normal;
+        tangents[i] = v.tangent;
+    }
+    for (int32_t quad = 0; quad < count / 4; ++quad)
+    {
+        const int32_t first = start + 4 * quad;
+        int32_t* out = indices + 6 * quad;
+        out[0] = first;
+        out[1] = first + 1;
+        out[2] = first + 2;
+        out[3] = first + 2;
+        out[4] = first + 3;
+        out[5] = first;
+    }
+}
+
 void VertexHelper::AddUIVertexStream(ManagedValueList<UIVertex>* verts, ManagedValueList<int32_t>* indices)
 {
     if (verts != nullptr)

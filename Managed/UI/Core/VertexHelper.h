@@ -50,6 +50,10 @@ struct VertexHelper : KestromObject
     void AddVert(UIVertex vertex);
     void AddTriangle(int32_t idx0, int32_t idx1, int32_t idx2);
     void AddUIVertexQuad(ManagedArray<UIVertex>* verts);
+    // count vertices (whole quads, each two triangles as AddUIVertexQuad makes them), their
+    // positions scaled by scale and then moved by offset in x and y; uv2 and uv3 not kept. Every
+    // channel is filled in one pass (a text's thousands of glyph quads).
+    void AddUIVertexQuads(const UIVertex* verts, int32_t count, float scale, Vector2 offset);
     void AddUIVertexStream(ManagedValueList<UIVertex>* verts, ManagedValueList<int32_t>* indices);
     void AddUIVertexTriangleStream(ManagedValueList<UIVertex>* verts);
     void GetUIVertexStream(ManagedValueList<UIVertex>* stream);

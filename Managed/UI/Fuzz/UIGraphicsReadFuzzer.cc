@@ -12,6 +12,7 @@
 #include "Managed/UI/Core/CanvasGraphicRegistry.h"
 #include "Managed/UI/Core/CanvasRebuildRegistry.h"
 #include "Managed/UI/Core/ClipRegionRegistry.h"
+#include "Managed/UI/Fuzz/FuzzBytes.h"
 #include "Managed/UI/Graphics/GraphicRaycaster.h"
 #include "Managed/UI/Graphics/Outline.h"
 #include "Managed/UI/Graphics/PositionAsUV1.h"
@@ -45,28 +46,9 @@ Font* NewStandInFont(bool dynamic, int32_t size);
 
 namespace
 {
-struct Reader
+struct Reader : FuzzBytes
 {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    int32_t Int()
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t(Byte()) << (8 * i);
-        int32_t result;
-        std::memcpy(&result, &value, sizeof result);
-        return result;
-    }
-    float Float()
-    {
-        const int32_t bits = Int();
-        float result;
-        std::memcpy(&result, &bits, sizeof result);
-        return result;
-    }
+    float Float() { return FloatBits(); }
     Color Colour() { return Color{Float(), Float(), Float(), Float()}; }
 };
 
@@ -158,7 +140,7 @@ void ReadShadow(Reader& in, Shadow* shadow)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Reader in{data, size};
+    Reader in{{data, size}};
     FuzzWorld world;
     world.Start();
     Font* fonts[2] = {UITest::NewStandInFont(true, 0), UITest::NewStandInFont(false, 32)};

@@ -15,6 +15,7 @@
 #include "Managed/UI/Controls/ScrollRect.h"
 #include "Managed/UI/Controls/Scrollbar.h"
 #include "Managed/UI/EventSystems/EventData.h"
+#include "Managed/UI/Fuzz/FuzzBytes.h"
 #include "Managed/UI/Layout/AspectRatioFitter.h"
 #include "Managed/UI/Layout/ContentSizeFitter.h"
 #include "Managed/UI/Layout/GridLayoutGroup.h"
@@ -42,22 +43,9 @@ void ResetPackageStatics();
 
 namespace
 {
-struct LayoutReader
+struct LayoutReader : FuzzBytes
 {
-    const uint8_t* data;
-    size_t size;
     bool anyBits;
-    size_t at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    int32_t Int()
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t(Byte()) << (8 * i);
-        int32_t result;
-        std::memcpy(&result, &value, sizeof result);
-        return result;
-    }
     int32_t SmallInt() { return anyBits ? Int() : int32_t(int8_t(Byte())); }
     float Float()
     {
@@ -66,10 +54,7 @@ struct LayoutReader
             const int16_t stored = int16_t(Byte() | (Byte() << 8));
             return float(stored) / 16.0f;
         }
-        const int32_t bits = Int();
-        float result;
-        std::memcpy(&result, &bits, sizeof result);
-        return result;
+        return FloatBits();
     }
     Vector2 Pair() { return Vector2{Float(), Float()}; }
     bool Flag() { return (Byte() & 1) != 0; }
@@ -263,7 +248,7 @@ ScrollRect* ReadScrollView(LayoutReader& in, LayoutFuzzWorld& world, OrvixEngine
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    LayoutReader in{data, size, false};
+    LayoutReader in{{data, size}, false};
     in.anyBits = (in.Byte() & 1) != 0;
     LayoutFuzzWorld world;
     world.Start();

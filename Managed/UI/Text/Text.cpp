@@ -307,23 +307,8 @@ void Text::OnPopulateMesh(VertexHelper* toFill)
         Vector2 roundingOffset{first.position.x * unitsPerPixel, first.position.y * unitsPerPixel};
         const Vector2 snapped = SnapPointToPixels(roundingOffset);
         roundingOffset = Vector2{snapped.x - roundingOffset.x, snapped.y - roundingOffset.y};
-        const bool shift = Vector2::OperatorNotEqual(roundingOffset, Vector2{0.0f, 0.0f});
-        UIVertex* quad = m_QuadBuffer->Elements();
-        for (int32_t i = 0; i < vertCount; ++i)
-        {
-            const int32_t slot = i & 3;
-            quad[slot] = verts->_items->Elements()[i];
-            quad[slot].position.x *= unitsPerPixel;
-            quad[slot].position.y *= unitsPerPixel;
-            quad[slot].position.z *= unitsPerPixel;
-            if (shift)
-            {
-                quad[slot].position.x += roundingOffset.x;
-                quad[slot].position.y += roundingOffset.y;
-            }
-            if (slot == 3)
-                toFill->AddUIVertexQuad(m_QuadBuffer);
-        }
+        // Scaled, then moved onto the pixel grid, quad by quad as they are added.
+        toFill->AddUIVertexQuads(verts->_items->Elements(), vertCount, unitsPerPixel, roundingOffset);
     }
     m_SuppressFontRebuildCallback = false;
 }

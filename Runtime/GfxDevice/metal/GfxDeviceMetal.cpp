@@ -88,6 +88,15 @@ static void InitializeMetalCaps(MTLDevice& device)
     caps.maxTextureSize = 16384;
     caps.maxCubeMapSize = 16384;
     caps.maxRenderTextureSize = 16384;
+    // Render textures: every format with a colour pixel format of its own, the wide-colour two only
+    // where the family has them, and depth and shadow maps (depth textures).
+    for (int format = 0; format < kRenderTextureSupportCount; ++format)
+    {
+        const bool wide = format == 26 || format == 27;
+        const bool depth = format == 1 || format == 3;
+        caps.supportsRenderTextureFormat[format] =
+            (depth || GetMetalRenderSurfacePixelFormat(format, false) != 0) && (!wide || metal.hasWideColorFormats);
+    }
     caps.hasNativeRenderPass = true;
     caps.shaderCaps = 0xCFF7; // with compute (0x4000) and random write (0x8000)
     caps.glesLevel = 0;

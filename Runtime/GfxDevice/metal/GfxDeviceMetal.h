@@ -47,6 +47,8 @@ struct GraphicsCapsMetal
     uint64_t sampleCountMask = 0;
 };
 GraphicsCapsMetal& GetGraphicsCapsMetal();
+// The pixel format a colour render surface of a render texture format gets; 0 where it has none.
+uint32_t GetMetalRenderSurfacePixelFormat(int format, bool sRGB);
 
 // Where a draw's vertices and 16-bit indices live: Metal buffers with byte offsets.
 struct MetalDrawSource

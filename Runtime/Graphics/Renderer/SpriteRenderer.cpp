@@ -370,12 +370,11 @@ void SpriteRenderer::SetupMaterialProperties()
     Sprite* sprite = m_Sprite;
     if (sprite == nullptr)
         return;
-    static const int mainTex = GetPropertyNameID("_MainTex");
-    static const int texelSize = GetPropertyNameID("_MainTex_TexelSize");
-    static const int maskEnabled = GetPropertyNameID("_MaskInteractionEnabled");
+    // Looked up at each change of sprite (not each frame), never kept: an ID kept past the name
+    // registry that issued it would name another property in the next one (each test has its own).
     ShaderPropertySheet& sheet = GetWritablePropertyBlock();
     Texture2D* texture = sprite->GetRenderData().GetTexture();
-    FastTexturePropertyName names(mainTex);
+    FastTexturePropertyName names(GetPropertyNameID("_MainTex"));
     sheet.SetTexture(names, texture);
     Vector4f size(0.0f, 0.0f, 0.0f, 0.0f);
     if (texture != nullptr && texture->GetDataWidth() > 0 && texture->GetDataHeight() > 0)
@@ -383,8 +382,11 @@ void SpriteRenderer::SetupMaterialProperties()
         const float w = float(texture->GetDataWidth()), h = float(texture->GetDataHeight());
         size = Vector4f(1.0f / w, 1.0f / h, w, h);
     }
-    sheet.SetVector(texelSize, size, 0);
-    sheet.SetFloat(maskEnabled, 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
+    sheet.SetVector(GetPropertyNameID("_MainTex_TexelSize"), size, 0);
+    sheet.SetFloat(GetPropertyNameID("_MaskInteractionEnabled"), 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
+    // Nodes copy the block's hash, and the render loops batch nodes of one material while it is
+    // equal: a stale hash would draw this sprite with another's texture.
+    sheet.ComputeHash();
 }
 
 SpriteRenderData* SpriteRenderer::GetRenderDataForDrawing()

@@ -19,6 +19,7 @@
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Objects/Types/ClassRegistration.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
+#include "Runtime/Serialize/Persistence/ScriptedObjectHooks.h"
 #include "Runtime/Serialize/SafeRead/RenamedFieldRegistry.h"
 #include "Runtime/Serialize/Transfer/ObjectTransferMacros.h"
 #include "Runtime/Serialize/ValueTransfers/StringTransfer.h"
@@ -230,6 +231,17 @@ void MonoBehaviour::SetScript(int32_t scriptID, ScriptingObjectPtr existingInsta
     RebuildFromScript(script != nullptr ? script->GetClass() : nullptr, existingInstance);
 }
 
+void MonoBehaviour::TakeStoredScript(int32_t scriptID, MonoScript* script)
+{
+    // Without the script, or before its class is known (a script queued but not read yet), the
+    // behaviour is left as it is: reading its data sets the script then. Nothing is resolved by
+    // ID here: this runs on the loading thread while the file is read.
+    if (script == nullptr || script->GetClass() == nullptr)
+        return;
+    m_Script = scriptID;
+    RebuildInstance(nullptr, nullptr, script);
+}
+
 void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr existingInstance)
 {
     if (klass == nullptr)
@@ -331,6 +343,18 @@ void ResetAndAwakeObject(Object& object, bool awake)
 
 namespace
 {
+int32_t StoredScriptOf(const Object& object)
+{
+    return object.Is<MonoBehaviour>() ? static_cast<const MonoBehaviour&>(object).GetScriptInstanceID() : 0;
+}
+
+void ProduceStoredScriptInstance(Object& object, int32_t scriptID, Object* script)
+{
+    if (object.Is<MonoBehaviour>())
+        static_cast<MonoBehaviour&>(object).TakeStoredScript(
+            scriptID, script != nullptr && script->Is<MonoScript>() ? static_cast<MonoScript*>(script) : nullptr);
+}
+
 void InitializeMonoBehaviourClass()
 {
     GetMessageDispatchTable().RegisterScriptHandler(MonoBehaviour::GetClassTypeRecord(),
@@ -338,6 +362,16 @@ void InitializeMonoBehaviourClass()
                                                     &MonoBehaviour::CanHandleNotifyMessage);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    ScriptedObjectHooks& hooks = GetScriptedObjectHooks();
+    hooks.getScriptInstanceID = &StoredScriptOf;
+    hooks.produceScriptInstance = &ProduceStoredScriptInstance;
+}
+
+void CleanupMonoBehaviourClass()
+{
+    ScriptedObjectHooks& hooks = GetScriptedObjectHooks();
+    if (hooks.getScriptInstanceID == &StoredScriptOf)
+        hooks = ScriptedObjectHooks();
 }
 } // namespace
 
@@ -347,6 +381,7 @@ void RegisterMonoBehaviourClass()
         MonoBehaviour::s_TypeRecord, Behaviour::GetClassTypeRecord(), "MonoBehaviour", "", kClassIDMonoBehaviour,
         sizeof(MonoBehaviour), &ProduceObjectOfClass<MonoBehaviour>, false);
     desc.initCallback = &InitializeMonoBehaviourClass;
+    desc.cleanupCallback = &CleanupMonoBehaviourClass;
     GetObjectTypeRegistry()->RegisterType(desc);
 }
 

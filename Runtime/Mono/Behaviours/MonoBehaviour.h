@@ -64,6 +64,9 @@ public:
     void CopyScriptFrom(const MonoBehaviour& source);
     void RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr existingInstance, MonoScript* script);
     void RebuildFromScript(ScriptingClassPtr klass, ScriptingObjectPtr existingInstance);
+    // Produced from a file whose type names the script (null while it is not loaded): the
+    // behaviour takes the ID and, with a script, its instance, which reading its data keeps.
+    void TakeStoredScript(int32_t scriptID, MonoScript* script);
     bool IsScriptUsable(int32_t scriptID) const;
     void ReportMissingScript() const;
 

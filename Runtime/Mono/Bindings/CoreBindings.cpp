@@ -48,7 +48,8 @@ void RegisterCoreInternalCalls()
 {
     for (const CoreInternalCallTable& table : GetCoreInternalCallTables())
         for (const CoreInternalCall& call : table.calls)
-            RegisterInternalCall((std::string(table.className) + "::" + call.name).c_str(), call.function);
+            RegisterTypedInternalCall((std::string(table.className) + "::" + call.name).c_str(), call.function,
+                                      call.shape);
 }
 
 namespace

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "StandIns/Kestrom/KestromCallShape.h"
+
 class ModuleRegistrar;
 struct KestromObject;
 struct SceneManagerScriptingHooks;
@@ -15,11 +17,14 @@ struct CoreInternalCall
     const char* name;
     const void* function;
     int32_t parameterCount;
+    // The function's type, which managed callers call it through (KestromCallShape.h).
+    const KestromCallShape* shape;
 };
 
 template <class R, class... Args> constexpr CoreInternalCall CoreCall(const char* name, R (*function)(Args...))
 {
-    return {name, reinterpret_cast<const void*>(function), static_cast<int32_t>(sizeof...(Args))};
+    return {name, reinterpret_cast<const void*>(function), static_cast<int32_t>(sizeof...(Args)),
+            KestromCallShapeFor(function)};
 }
 
 struct CoreInternalCallTable

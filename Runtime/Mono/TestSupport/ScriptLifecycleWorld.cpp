@@ -6,8 +6,8 @@
 
 #include "Runtime/Mono/TestSupport/FileReferenceMap.h"
 
-#include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/ComponentQueries.h"
+#include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Behaviours/ScriptableObjectCreation.h"
 #include "Runtime/Mono/Behaviours/ScriptingObjectServices.h"
@@ -24,10 +24,10 @@
 #include "Runtime/Mono/Scripts/ObjectTypeOrderTable.h"
 #include "Runtime/Mono/SerializationCommands/ManagedSerializationClasses.h"
 #include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Behaviours/FrameClock.h"
-#include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/LoadOperations/AsyncOperation.h"
@@ -36,8 +36,8 @@
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
-#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Services/ObjectPersistence.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Serialize/Persistence/LoadProgress.h"
@@ -121,33 +121,72 @@ KestromObject* StartOperationRoutine(KestromObject*)
     return NewOf(Classes().operationRoutine);
 }
 
-void Awake(KestromObject*) { Record("Awake"); }
-void OnEnable(KestromObject*) { Record("OnEnable"); }
+void Awake(KestromObject*)
+{
+    Record("Awake");
+}
+void OnEnable(KestromObject*)
+{
+    Record("OnEnable");
+}
 KestromObject* Start(KestromObject*)
 {
     Record("Start");
     return NewOf(Classes().routine);
 }
-void Update(KestromObject*) { Record("Update"); }
+void Update(KestromObject*)
+{
+    Record("Update");
+}
 void ThrowingAwake(KestromObject*)
 {
     Record("Awake");
     KestromThrowCorlib("InvalidOperationException", "awake failed");
 }
-void PlainStart(KestromObject*) { Record("Start"); }
-void TakeDouble(KestromObject*, double value) { s_Received = value; }
-void TakeInt(KestromObject*, int32_t value) { s_Received = value; }
-void TakeTwo(KestromObject*, int32_t, int32_t) { Record("TakeTwo"); }
-void TakeNothing(KestromObject*) { Record("TakeNothing"); }
+void PlainStart(KestromObject*)
+{
+    Record("Start");
+}
+void TakeDouble(KestromObject*, double value)
+{
+    s_Received = value;
+}
+void TakeInt(KestromObject*, int32_t value)
+{
+    s_Received = value;
+}
+void TakeTwo(KestromObject*, int32_t, int32_t)
+{
+    Record("TakeTwo");
+}
+void TakeNothing(KestromObject*)
+{
+    Record("TakeNothing");
+}
 KestromObject* WaiterStartRoutine(KestromObject*)
 {
     return NewOf(Classes().waiter->nestedTypes.empty() ? nullptr : Classes().waiter->nestedTypes[0]);
 }
-void LateUpdate(KestromObject*) { Record("LateUpdate"); }
-void OnGUI(KestromObject*) { Record("OnGUI"); }
-void OnRenderObject(KestromObject*) { Record("OnRenderObject"); }
-void OnDisable(KestromObject*) { Record("OnDisable"); }
-void OnDestroy(KestromObject*) { Record("OnDestroy"); }
+void LateUpdate(KestromObject*)
+{
+    Record("LateUpdate");
+}
+void OnGUI(KestromObject*)
+{
+    Record("OnGUI");
+}
+void OnRenderObject(KestromObject*)
+{
+    Record("OnRenderObject");
+}
+void OnDisable(KestromObject*)
+{
+    Record("OnDisable");
+}
+void OnDestroy(KestromObject*)
+{
+    Record("OnDestroy");
+}
 
 KestromType* T(KestromClass* klass)
 {
@@ -183,13 +222,13 @@ const LifecycleClasses& Classes()
         for (KestromMethod* method : corlib.ienumerator->methods)
         {
             if (method->name == "MoveNext")
-                KestromMapInterfaceMethod(klass, method,
-                                          KestromAddMethod(klass, "MoveNext", T(corlib.booleanClass), {},
-                                                           kKestromMethodFinal, moveNext));
+                KestromMapInterfaceMethod(
+                    klass, method,
+                    KestromAddMethod(klass, "MoveNext", T(corlib.booleanClass), {}, kKestromMethodFinal, moveNext));
             else if (method->name == "get_Current")
-                KestromMapInterfaceMethod(klass, method,
-                                          KestromAddMethod(klass, "get_Current", T(corlib.objectClass), {},
-                                                           kKestromMethodFinal, current));
+                KestromMapInterfaceMethod(
+                    klass, method,
+                    KestromAddMethod(klass, "get_Current", T(corlib.objectClass), {}, kKestromMethodFinal, current));
         }
         return klass;
     };
@@ -239,6 +278,8 @@ const LifecycleClasses& Classes()
     KestromAddMethod(c->drawer, "Start", T(v), {}, 0, KestromInstanceThunk<&PlainStart>);
     KestromAddMethod(c->drawer, "OnGUI", T(v), {}, 0, KestromInstanceThunk<&OnGUI>);
     KestromAddMethod(c->drawer, "OnRenderObject", T(v), {}, 0, KestromInstanceThunk<&OnRenderObject>);
+    c->partner = KestromDefineClass(g, "Game", "Partner", c->monoBehaviour);
+    KestromAddField(c->partner, "partner", T(c->partner));
     s_Classes = c;
     return *c;
 }
@@ -271,14 +312,12 @@ void ScriptLifecycleWorld::Start(void (*registerMoreClasses)())
     registry->CallInitializeCallbacks();
     GetMessageDispatchTable().BuildSupportBits();
     m_PreviousClock = SetFrameClock(&clock);
-    SetManagerInTable(kDelayedCallManagerSlot,
-                      Object::Produce(DelayedCallManager::GetClassTypeRecord(),
-                                      DelayedCallManager::GetClassTypeRecord(), 0, kMemBaseObject,
-                                      kCreateObjectDefault));
+    SetManagerInTable(kDelayedCallManagerSlot, Object::Produce(DelayedCallManager::GetClassTypeRecord(),
+                                                               DelayedCallManager::GetClassTypeRecord(), 0,
+                                                               kMemBaseObject, kCreateObjectDefault));
 
-    m_Manager = static_cast<MonoManager*>(Object::Produce(MonoManager::GetClassTypeRecord(),
-                                                          MonoManager::GetClassTypeRecord(), 0, kMemBaseObject,
-                                                          kCreateObjectDefault));
+    m_Manager = static_cast<MonoManager*>(Object::Produce(
+        MonoManager::GetClassTypeRecord(), MonoManager::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     m_Manager->m_AssemblyNames.push_back(core::string("Assembly-LifecycleTests.dll"));
     m_Manager->LoadAssemblies();
     m_SavedClasses = GetManagedSerializationClasses();
@@ -334,9 +373,9 @@ MonoBehaviour* ScriptLifecycleWorld::NewBehaviour(KestromClass* klass)
                                         kMemBaseObject, kCreateObjectDefault);
     gameObject->AddComponentInternal(static_cast<Orvix::Component*>(transform));
     gameObject->Activate();
-    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::Produce(
-        MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
-        kCreateObjectDefault));
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::GetClassTypeRecord(),
+                                                                           MonoBehaviour::GetClassTypeRecord(), 0,
+                                                                           kMemBaseObject, kCreateObjectDefault));
     gameObject->AddComponentInternal(behaviour);
     behaviour->SetScriptFromClass(klass, nullptr);
     behaviour->AwakeAfterLoad(0);
@@ -360,9 +399,8 @@ void ScriptLifecycleWorld::Frame(int32_t number)
 
 MonoScript* ScriptLifecycleWorld::NewScript(const char* className)
 {
-    MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetClassTypeRecord(),
-                                                                  MonoScript::GetClassTypeRecord(), 0,
-                                                                  kMemBaseObject, kCreateObjectDefault));
+    MonoScript* script = static_cast<MonoScript*>(Object::Produce(
+        MonoScript::GetClassTypeRecord(), MonoScript::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
     script->Init(core::string(), core::string(className), core::string("Game"),
                  core::string("Assembly-LifecycleTests.dll"), false);
     script->AwakeAfterLoad(0);
@@ -379,40 +417,43 @@ bool ScriptLifecycleWorld::WriteRecorderScene(const core::string& scriptsPath, c
     if (written)
         ManagedFieldOf<int32_t>(behaviour->GetInstance(), "count") = 7;
     GameObject& gameObject = behaviour->GetGameObject();
-    Object* scene[] = {&gameObject, gameObject.GetTransformComponent(), behaviour};
-    {
-        FileReferenceMap references;
-        references.references[script->GetInstanceID()] = LocalFileReference{0, 1};
-        SerializedFileWriter writer;
-        writer.AddObject(*script, 1);
-        written = written && writer.WriteToFile(scriptsPath);
-    }
-    {
-        FileReferenceMap references;
-        references.references[script->GetInstanceID()] = LocalFileReference{1, 1};
-        for (size_t i = 0; i < 3; ++i)
-            references.references[scene[i]->GetInstanceID()] = LocalFileReference{0, int64_t(i + 1)};
-        SerializedFileWriter writer;
-        FileIdentifier scripts;
-        scripts.pathName = scriptsName;
-        writer.AddExternalReference(scripts);
-        for (size_t i = 0; i < 3; ++i)
-            writer.AddObject(*scene[i], int64_t(i + 1));
-        written = written && writer.WriteToFile(levelPath);
-    }
+    written = written && WriteScriptScene(*script, scriptsPath, scriptsName,
+                                          {&gameObject, gameObject.GetTransformComponent(), behaviour}, levelPath);
     DestroyObjectImmediate(&gameObject, false);
     DestroyObjectImmediate(script, false);
     return written;
 }
 
+bool ScriptLifecycleWorld::WriteScriptScene(MonoScript& script, const core::string& scriptsPath,
+                                            const char* scriptsName, const std::vector<Object*>& scene,
+                                            const core::string& levelPath)
+{
+    {
+        FileReferenceMap references;
+        references.references[script.GetInstanceID()] = LocalFileReference{0, 1};
+        SerializedFileWriter writer;
+        writer.AddObject(script, 1);
+        if (!writer.WriteToFile(scriptsPath))
+            return false;
+    }
+    FileReferenceMap references;
+    references.references[script.GetInstanceID()] = LocalFileReference{1, 1};
+    for (size_t i = 0; i < scene.size(); ++i)
+        references.references[scene[i]->GetInstanceID()] = LocalFileReference{0, int64_t(i + 1)};
+    SerializedFileWriter writer;
+    FileIdentifier scripts;
+    scripts.pathName = scriptsName;
+    writer.AddExternalReference(scripts);
+    for (size_t i = 0; i < scene.size(); ++i)
+        writer.AddObject(*scene[i], int64_t(i + 1));
+    return writer.WriteToFile(levelPath);
+}
+
 std::vector<std::string> RecorderThreeFrameEvents()
 {
     return {
-        "Awake", "OnEnable",
-        "frame 1", "Start", "step 1", "Update", "LateUpdate",
-        "frame 2", "Update", "step 2", "LateUpdate", "step 3",
-        "frame 3", "step 4", "Update", "LateUpdate",
-        "OnDisable", "OnDestroy",
+        "Awake",  "OnEnable",   "frame 1", "Start",   "step 1", "Update", "LateUpdate", "frame 2",   "Update",
+        "step 2", "LateUpdate", "step 3",  "frame 3", "step 4", "Update", "LateUpdate", "OnDisable", "OnDestroy",
     };
 }
 } // namespace ScriptLifecycle

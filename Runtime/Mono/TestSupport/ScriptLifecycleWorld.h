@@ -17,6 +17,7 @@ class AsyncOperation;
 class MonoBehaviour;
 class MonoManager;
 class MonoScript;
+class Object;
 class ObjectRegistryTestScope;
 
 namespace ScriptLifecycle
@@ -50,6 +51,7 @@ struct LifecycleClasses
     KestromClass* operationRoutine;
     KestromClass* operationWaiter;
     KestromClass* drawer;
+    KestromClass* partner; // a behaviour with one stored field "partner" of its own class
 };
 const LifecycleClasses& Classes();
 
@@ -100,6 +102,11 @@ public:
     // script through the external file named scriptsName; the objects written
     // are destroyed again. False when a file was not written.
     bool WriteRecorderScene(const core::string& scriptsPath, const char* scriptsName, const core::string& levelPath);
+    // Writes the script (local ID 1) to scriptsPath and the scene's objects (local IDs 1, 2 ...
+    // in their order) to levelPath, referring to the script through the external file named
+    // scriptsName. The objects stay. False when a file was not written.
+    static bool WriteScriptScene(MonoScript& script, const core::string& scriptsPath, const char* scriptsName,
+                                 const std::vector<Object*>& scene, const core::string& levelPath);
 
     TestClock clock;
     MonoManager* m_Manager = nullptr;

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Registry/InstanceIDMap.h"
 #include "Runtime/Objects/Registry/ObjectRegistry.h"
 #include "Runtime/Serialize/Persistence/Remapper.h"
+#include "Runtime/Serialize/Persistence/ScriptedObjectHooks.h"
 #include "Runtime/Serialize/Persistence/SerializedFile.h"
 
 ThreadedAwakeData* PersistentManager::FindQueued(int32_t instanceID)
@@ -176,8 +177,26 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, const SerializedO
             ErrorString("Could not produce class with NULL type.");
         return nullptr;
     }
-    // Script-backed behaviours get their script instance from the scripting
-    // bridge, which attaches it when it reads the behaviour's fields.
+    // A behaviour gets its script instance now, from the script its file's type names (when that
+    // script is loaded; it is never loaded from here): a managed field read before the behaviour's
+    // own data then finds the instance its data is read into later.
+    if (script.pathID != 0)
+        if (void (*produce)(Object&, int32_t, Object*) = GetScriptedObjectHooks().produceScriptInstance)
+        {
+            const int32_t scriptID = LocalSerializedObjectIdentifierToInstanceIDInFile(
+                identifier.serializedFileIndex, LocalSerializedObjectIdentifier{script.fileIndex, script.pathID});
+            Object* scriptObject = nullptr;
+            if (ThreadedAwakeData* queued = FindQueued(scriptID))
+                scriptObject = queued->object;
+            else
+            {
+                ObjectRegistryAutoLock registry;
+                if (InstanceIDMap* map = GetInstanceIDMap())
+                    scriptObject = map->Find(scriptID);
+            }
+            if (scriptID != 0)
+                produce(*object, scriptID, scriptObject);
+        }
     return object;
 }
 

@@ -4,14 +4,17 @@
 #include "Runtime/Serialize/Persistence/SerializedFileWriter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Log/LogMessage.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/StringFormat.h"
 #include "Runtime/Objects/BaseClasses/Object.h"
+#include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Types/ClassIDs.h"
 #include "Runtime/Player/FileSystem/FileAccessor.h"
+#include "Runtime/Serialize/Persistence/ScriptedObjectHooks.h"
 #include "Runtime/Serialize/Persistence/SerializedFileWriterTrees.h"
 #include "Runtime/Serialize/Persistence/TypeTreeGeneration.h"
 #include "Runtime/Serialize/Streams/MemoryCacheStreams.h"
@@ -76,12 +79,18 @@ int32_t SerializedFileWriter::AddObject(Object& object, int64_t pathID)
     const int32_t classID = object.GetTypeRecord()->classID;
     TypeTree tree(kMemTypeTree);
     GenerateTypeTree(object, tree, kTransferSerializedFile);
+    int16_t scriptTypeIndex = -1;
+    if (int32_t(*scriptOf)(const Object&) = GetScriptedObjectHooks().getScriptInstanceID)
+        if (const int32_t script = scriptOf(object); script != 0)
+            if (const LocalFileReference reference = InstanceIDToFileReference(script); reference.pathID != 0)
+                scriptTypeIndex = FindOrAddScriptReference(reference.fileID, reference.pathID);
     int32_t typeIndex = -1;
     for (size_t i = 0; i < m_Types.size() && typeIndex < 0; ++i)
-        if (m_Types[i].classID == classID && m_Types[i].tree != nullptr && TypeTreesEqual(*m_Types[i].tree, tree))
+        if (m_Types[i].classID == classID && m_Types[i].scriptTypeIndex == scriptTypeIndex &&
+            m_Types[i].tree != nullptr && TypeTreesEqual(*m_Types[i].tree, tree))
             typeIndex = int32_t(i);
     if (typeIndex < 0)
-        typeIndex = AddType(classID, &tree);
+        typeIndex = AddType(classID, &tree, false, scriptTypeIndex);
 
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     {
@@ -102,6 +111,17 @@ int32_t SerializedFileWriter::AddObject(Object& object, int64_t pathID)
 void SerializedFileWriter::AddScriptReference(int32_t fileIndex, int64_t pathID)
 {
     m_Scripts.push_back(ScriptEntry{fileIndex, pathID});
+}
+
+int16_t SerializedFileWriter::FindOrAddScriptReference(int32_t fileIndex, int64_t pathID)
+{
+    for (size_t i = 0; i < m_Scripts.size(); ++i)
+        if (m_Scripts[i].fileIndex == fileIndex && m_Scripts[i].pathID == pathID)
+            return i <= size_t(INT16_MAX) ? int16_t(i) : int16_t(-1);
+    if (m_Scripts.size() > size_t(INT16_MAX))
+        return -1;
+    AddScriptReference(fileIndex, pathID);
+    return int16_t(m_Scripts.size() - 1);
 }
 
 void SerializedFileWriter::AddExternalReference(const FileIdentifier& identifier)

@@ -34,8 +34,10 @@ public:
     // An object whose bytes are stored exactly as given (in the file's byte order).
     void AddObjectData(int64_t pathID, int32_t typeIndex, const void* data, size_t size);
     // Writes the object with the binary writer (swapped for a big-endian file)
-    // under a type record of its class and running type tree, found or added.
-    // Returns the record's index.
+    // under a type record of its class, running type tree and script, found or
+    // added (a script-backed object's script, when it has a file reference, is
+    // listed among the script references for the record to name). Returns the
+    // record's index.
     int32_t AddObject(Object& object, int64_t pathID);
     // Script references are stored from version 11 on; older files find them in
     // the behaviours' data.
@@ -74,6 +76,8 @@ private:
         int64_t pathID;
     };
 
+    // The script reference's index, added when missing; -1 when it would not fit a type record.
+    int16_t FindOrAddScriptReference(int32_t fileIndex, int64_t pathID);
     bool HasTypeTrees() const;
     bool Check(const dynamic_array<ObjectEntry>& sorted) const;
     void WriteMetadata(const dynamic_array<ObjectEntry>& sorted, const dynamic_array<uint32_t>& starts,

@@ -13,6 +13,7 @@ static int WriteSeeds(const std::string& folder)
         {"lifecycle", "# focus\n\n0 focus-out\n0 focus-in\n1 background\n1 foreground\n2 memory-warning\n9 quit\n"},
         {"accel-text", "2 accel 0 -1 0.5\n3 text \"a \\\"b\\\"\"\n"},
         {"capture", "2.96 capture shot.png 2\n3 capture ../up.png 1\n3 capture a.png 17\n"},
+        {"keys", "0 key-down 27\n0.5 key-up 27\n1 key-down 669\n1 key-up 670\n"},
         {"refused", "1 quit\n0 quit\n0 touch-down 1.5 1 1\n0 text \"open\n"},
         {"numbers", "1e3 accel 1e-3 -0 3.5e+2\n1e3 touch-down 1000000 -1 2\n"},
     };

@@ -26,6 +26,13 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
         {"0 touch-down 1 10 20\n0.5 touch-move 1 12 20\n1 touch-up 1 12 20\n", ""},
         {"# taps\n\n0 focus-out\n0 focus-in\n2 accel 0 -1 0.5\n3 text \"a \\\"b\\\"\"\n4 quit\n", ""},
         {"0 touch-down 1 10\n", "s:1: touch-down needs 3 numbers, not 2"},
+        {"0 key-down 27\n0.5 key-up 27\n0.5 key-down 0\n1 key-up 669\n", ""},
+        {"0 key-down\n", "s:1: key-down needs 1 numbers, not 0"},
+        {"0 key-up 27 1\n", "s:1: key-up needs 1 numbers, not 2"},
+        {"0 key-down 670\n", "s:1: a key code is a whole number from 0 to 669"},
+        {"0 key-down -1\n", "s:1: a key code is a whole number from 0 to 669"},
+        {"0 key-up 2.5\n", "s:1: a key code is a whole number from 0 to 669"},
+        {"0 key-down escape\n", "s:1: 'escape' is not a number"},
         {"0 jump\n", "s:1: unknown event 'jump'"},
         {"1 quit\n0 quit\n", "s:2: times must not go backwards"},
         {"-1 quit\n", "s:1: the line must start with a time in seconds (0 or more)"},
@@ -86,6 +93,11 @@ TEST(InputScript, BadLinesAreRefusedWithTheirLineNumber)
     EXPECT_EQ(events[0].kind, ScriptEventKind::Accel);
     EXPECT_FLOAT_EQ(events[0].values[1], -1.0f);
     EXPECT_EQ(events[1].text, "a \"b\"");
+    ASSERT_TRUE(ParseInputScript("1 key-down 304\n2 key-up 8\n", "s", events, error));
+    EXPECT_EQ(events[0].kind, ScriptEventKind::KeyDown);
+    EXPECT_EQ(events[0].keyCode, 304);
+    EXPECT_EQ(events[1].kind, ScriptEventKind::KeyUp);
+    EXPECT_EQ(events[1].keyCode, 8);
     ASSERT_TRUE(ParseInputScript("1.5 capture shot.png 2\n", "s", events, error));
     EXPECT_EQ(events[0].kind, ScriptEventKind::Capture);
     EXPECT_EQ(events[0].seconds, 1.5);
@@ -126,6 +138,7 @@ public:
     }
     void Acceleration(float, float, float) override { Log("accel"); }
     void Text(const std::string& text) override { Log("text:" + text); }
+    void KeyState(int32_t code, bool down) override { Log("key" + std::to_string(code) + (down ? "+" : "-")); }
     void Capture(const std::string& name, int32_t superSize) override
     {
         Log("capture:" + name + "x" + std::to_string(superSize));
@@ -168,6 +181,9 @@ TEST(KitApplication, RunLoopOrdersEventsQueueAndLinkOnTheSimulatedClock)
     EXPECT_EQ(RunScript("0.04 touch-down 3 1 1\n0.04 touch-down 4 1 1\n0.05 touch-up 3 1 1\n0.1 quit\n"),
               "launch@0 active@0 start@0 tick@0 tick@1 touch0/1@2 touch0/2@2 touch3/2@2 tick@2 terminate@3");
     EXPECT_EQ(RunScript("", 3), "launch@0 active@0 start@0 tick@0 tick@1 tick@2 terminate@3");
+    // Keys reach the delegate in the script's order, at the refresh their time falls in.
+    EXPECT_EQ(RunScript("0.04 key-down 27\n0.04 key-up 27\n0.1 key-down 276\n0.1 quit\n"),
+              "launch@0 active@0 start@0 tick@0 tick@1 key27+@2 key27-@2 tick@2 key276+@3 terminate@3");
     EXPECT_EQ(RunScript("", 0), "launch@0 active@0 start@0 terminate@0");
 }
 
@@ -202,10 +218,10 @@ TEST(KitApplication, WindowRequestWithoutADisplayRunsHeadless)
         setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }
 
-void PushKey(SDL_Keycode code, uint16_t modifiers = KMOD_NONE, uint8_t repeat = 0)
+void PushKey(SDL_Keycode code, uint16_t modifiers = KMOD_NONE, uint8_t repeat = 0, uint32_t type = SDL_KEYDOWN)
 {
     SDL_Event event{};
-    event.type = SDL_KEYDOWN;
+    event.type = type;
     event.key.keysym.sym = code;
     event.key.keysym.mod = modifiers;
     event.key.repeat = repeat;
@@ -243,17 +259,48 @@ TEST(KitWindow, KeysClipboardAndResizesBecomeKitEvents)
     window->PollEvents(1.0, events);
 
     using Kind = ScriptEventKind;
-    const Kind expected[] = {Kind::KeyReturn, Kind::KeyReturn, Kind::KeyEscape,
+    // Escape is the keyboard's escape and, as a key the game reads, key 27 of the engine's input.
+    const Kind expected[] = {Kind::KeyReturn, Kind::KeyReturn, Kind::KeyEscape, Kind::KeyDown,
                              Kind::Paste,     Kind::Resize,    Kind::TouchDown};
     ASSERT_EQ(events.size(), std::size(expected));
     for (size_t i = 0; i < events.size(); ++i)
         EXPECT_EQ(events[i].kind, expected[i]) << i;
-    EXPECT_EQ(events[3].text, "pasted");
-    EXPECT_EQ(events[4].values[0], 480.0f);
-    EXPECT_EQ(events[4].values[1], 640.0f);
+    EXPECT_EQ(events[3].keyCode, 27);
+    EXPECT_EQ(events[4].text, "pasted");
+    EXPECT_EQ(events[5].values[0], 480.0f);
+    EXPECT_EQ(events[5].values[1], 640.0f);
     // Touches are normalised to the window: after the resize they scale to its new size.
-    EXPECT_EQ(events[5].values[0], 240.0f);
-    EXPECT_EQ(events[5].values[1], 160.0f);
+    EXPECT_EQ(events[6].values[0], 240.0f);
+    EXPECT_EQ(events[6].values[1], 160.0f);
+
+    // The game's keys by the engine's codes (backspace 8, escape 27, K 107, the arrows up 273, down
+    // 274, right 275, left 276, left shift 304), pressed and released; a held key's repeat is no
+    // new press, and keys the game does not read give nothing.
+    struct KeyCase
+    {
+        SDL_Keycode sdl;
+        int32_t code;
+    };
+    const KeyCase keys[] = {{SDLK_BACKSPACE, 8}, {SDLK_k, 107},    {SDLK_UP, 273},    {SDLK_DOWN, 274},
+                            {SDLK_RIGHT, 275},   {SDLK_LEFT, 276}, {SDLK_LSHIFT, 304}};
+    for (const KeyCase& key : keys)
+    {
+        PushKey(key.sdl);
+        PushKey(key.sdl, KMOD_NONE, 1);
+        PushKey(key.sdl, KMOD_NONE, 0, SDL_KEYUP);
+        events.clear();
+        window->PollEvents(1.5, events);
+        ASSERT_EQ(events.size(), 2u) << key.code;
+        EXPECT_EQ(events[0].kind, Kind::KeyDown) << key.code;
+        EXPECT_EQ(events[0].keyCode, key.code);
+        EXPECT_EQ(events[1].kind, Kind::KeyUp) << key.code;
+        EXPECT_EQ(events[1].keyCode, key.code);
+    }
+    PushKey(SDLK_RSHIFT);
+    PushKey(SDLK_j, KMOD_NONE, 0, SDL_KEYUP);
+    events.clear();
+    window->PollEvents(1.6, events);
+    EXPECT_TRUE(events.empty());
     EXPECT_EQ(window->Width(), 480);
 
     // An empty clipboard pastes nothing.

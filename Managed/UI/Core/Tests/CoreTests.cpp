@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Managed/UI/Core/CanvasGraphicRegistry.h"
@@ -198,6 +199,63 @@ TEST_F(CoreRecordsTest, VertexHelperAppendsWithItsDefaults)
     helper->PopulateUIVertex(&fromQuad, 8);
     EXPECT_EQ(fromQuad.uv2.x, 0.0f) << "a quad's uv2 is not kept";
     EXPECT_EQ(CatchRaised([&] { helper->PopulateUIVertex(&first, 12); }).className, "ArgumentOutOfRangeException");
+}
+
+// Whole quads added at once are what adding them quad by quad, each scaled and moved first, gives:
+// every channel, uv2 and uv3 dropped, and two triangles a quad from the current count; a partial
+// last quad is left out.
+TEST_F(CoreRecordsTest, QuadsAddedAtOnceMatchQuadByQuad)
+{
+    const float scale = 0.5f;
+    const Vector2 offset{0.25f, -0.5f};
+    auto* verts = ManagedArray<UIVertex>::New(10);
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        UIVertex& v = verts->Elements()[i];
+        v.position = Vector3{float(i), float(i + 1), float(i + 2)};
+        v.normal = Vector3{0.0f, float(i), 1.0f};
+        v.color = Color32{uint8_t(i), 2, 3, 4};
+        v.uv0 = Vector2{float(i), 0.5f};
+        v.uv1 = Vector2{0.25f, float(i)};
+        v.uv2 = Vector2{7.0f, 7.0f};
+        v.uv3 = Vector2{8.0f, 8.0f};
+        v.tangent = OrvixEngine::Vector4{1.0f, 0.0f, float(i), -1.0f};
+    }
+    VertexHelper* atOnce = VertexHelper::New();
+    VertexHelper* byQuad = VertexHelper::New();
+    for (VertexHelper* helper : {atOnce, byQuad})
+        for (int32_t i = 0; i < 3; ++i)
+            helper->AddVert(Vector3{0.0f, 0.0f, 0.0f}, Color32{0, 0, 0, 0}, Vector2{0.0f, 0.0f});
+    atOnce->AddUIVertexQuads(verts->Elements(), 10, scale, offset);
+    auto* quad = ManagedArray<UIVertex>::New(4);
+    for (int32_t first = 0; first + 4 <= 10; first += 4)
+    {
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            UIVertex v = verts->Elements()[first + i];
+            v.position =
+                Vector3{v.position.x * scale + offset.x, v.position.y * scale + offset.y, v.position.z * scale};
+            quad->Elements()[i] = v;
+        }
+        byQuad->AddUIVertexQuad(quad);
+    }
+    ASSERT_EQ(atOnce->get_currentVertexCount(), 11);
+    ASSERT_EQ(byQuad->get_currentVertexCount(), 11);
+    for (int32_t i = 0; i < 11; ++i)
+    {
+        UIVertex a{}, b{};
+        atOnce->PopulateUIVertex(&a, i);
+        byQuad->PopulateUIVertex(&b, i);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof(UIVertex)), 0) << "vertex " << i;
+    }
+    UIVertex third{};
+    atOnce->PopulateUIVertex(&third, 3);
+    EXPECT_EQ(third.position.x, 0.25f);
+    EXPECT_EQ(third.position.y, 0.0f);
+    EXPECT_EQ(third.position.z, 1.0f);
+    const int32_t* indices = atOnce->m_Indices->_items->Elements();
+    EXPECT_EQ(std::vector<int32_t>(indices, indices + atOnce->get_currentIndexCount()),
+              (std::vector<int32_t>{3, 4, 5, 5, 6, 3, 7, 8, 9, 9, 10, 7}));
 }
 
 TEST_F(CoreRecordsTest, FillMeshTakesAtMost64999Vertices)

@@ -14,6 +14,8 @@
 #include "Runtime/Mono/ManagedApi/UIModule/RectTransformUtility.h"
 #include "Runtime/Mono/ManagedApi/UIModule/UIVertex.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
+#include "Runtime/Objects/GameObjects/GameObject.h"
+#include "Runtime/Objects/Transforms/RectTransform.h"
 
 namespace UITest
 {
@@ -224,10 +226,30 @@ void CreateStream(KestromObject* verts, KestromObject* positions, KestromObject*
 
 template <class F> void Register(const char* name, F* function)
 {
-    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
+    RegisterInternalCall(name, function);
 }
 
 } // namespace
+
+::Object* StandInNative()
+{
+    return s_StandInNative;
+}
+
+::GameObject* NewRectNative(const char* name)
+{
+    auto* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
+                                                                ::GameObject::GetClassTypeRecord(), 0, kMemBaseObject,
+                                                                kCreateObjectDefault));
+    native->SetDefaultValues();
+    native->SetName(name);
+    auto* rect = static_cast<UI::RectTransform*>(::Object::Produce(UI::RectTransform::GetClassTypeRecord(),
+                                                                   UI::RectTransform::GetClassTypeRecord(), 0,
+                                                                   kMemBaseObject, kCreateObjectDefault));
+    rect->SetDefaultValues();
+    native->AddComponentInternal(rect);
+    return native;
+}
 
 void RegisterCanvasStandIns(::Object* standInNative)
 {

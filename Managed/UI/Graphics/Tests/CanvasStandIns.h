@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/Texture.h"
 #include "Runtime/Mono/ManagedApi/UIModule/CanvasRenderer.h"
 
+class GameObject;
 class Object;
 
 namespace UITest
@@ -31,6 +32,12 @@ struct RendererState
 
 // Registers the stand-ins; wrappers they make point at the given live native object.
 void RegisterCanvasStandIns(::Object* standInNative);
+// That object (null before the stand-ins are registered): the native of other stand-ins' wrappers,
+// so an engine call on one (its name) reads a real object.
+::Object* StandInNative();
+// A game object with a rect transform at its defaults, not yet active: the caller places it and
+// activates it.
+::GameObject* NewRectNative(const char* name);
 void ClearCanvasStandIns();
 // Forgets the package's statics (registries, queues, shared mesh and lists), before the runtime
 // stops, so a world that starts again holds nothing of this one.

@@ -51,20 +51,12 @@ void GraphicWorld::TearDown()
 
 GameObject* GraphicWorld::NewRectObject(const char* name, GameObject* parent, Vector2 size)
 {
-    auto* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
-                                                                ::GameObject::GetClassTypeRecord(), 0, kMemBaseObject,
-                                                                kCreateObjectDefault));
-    native->SetDefaultValues();
-    native->SetName(name);
-    auto* rect = static_cast<UI::RectTransform*>(::Object::Produce(UI::RectTransform::GetClassTypeRecord(),
-                                                                   UI::RectTransform::GetClassTypeRecord(), 0,
-                                                                   kMemBaseObject, kCreateObjectDefault));
-    rect->SetDefaultValues();
-    native->AddComponentInternal(rect);
+    ::GameObject* native = NewRectNative(name);
     if (parent != nullptr)
-        rect->SetParent(
-            static_cast<::Transform*>(static_cast<::GameObject*>(parent->GetNativePointer())->GetTransformComponent()),
-            ::Transform::kLocalPositionStays);
+        static_cast<::Transform*>(native->GetTransformComponent())
+            ->SetParent(static_cast<::Transform*>(
+                            static_cast<::GameObject*>(parent->GetNativePointer())->GetTransformComponent()),
+                        ::Transform::kLocalPositionStays);
     native->Activate();
     auto* gameObject = static_cast<GameObject*>(GetOrCreateScriptingWrapper(native));
     static_cast<RectTransform*>(gameObject->get_transform())->set_sizeDelta(size);

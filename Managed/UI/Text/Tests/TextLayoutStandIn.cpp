@@ -1,5 +1,7 @@
 #include "Managed/UI/Text/Tests/TextLayoutStandIn.h"
 
+#include "Managed/UI/Graphics/Tests/CanvasStandIns.h"
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -125,7 +127,7 @@ OrvixEngine::Object* Builtin(ManagedSystemType*, KestromString* path)
 
 template <class F> void Register(const char* name, F* function)
 {
-    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
+    RegisterInternalCall(name, function);
 }
 
 } // namespace TextLayoutNatives
@@ -162,8 +164,15 @@ void RegisterTextStandIns()
 Font* NewStandInFont(bool dynamic, int32_t size)
 {
     auto* font = static_cast<Font*>(KestromAllocateObject(Font::ManagedClass()));
-    NativeFonts().push_back(std::make_unique<char>());
-    font->m_CachedPointer = reinterpret_cast<::Object*>(NativeFonts().back().get());
+    // The canvas stand-ins' live native where there is one: the text generator names a font in its
+    // warnings, and the engine's name call reads the native as an object.
+    if (::Object* native = StandInNative())
+        font->m_CachedPointer = native;
+    else
+    {
+        NativeFonts().push_back(std::make_unique<char>());
+        font->m_CachedPointer = reinterpret_cast<::Object*>(NativeFonts().back().get());
+    }
     Fonts()[font] = FontStandIn{dynamic, size};
     return font;
 }

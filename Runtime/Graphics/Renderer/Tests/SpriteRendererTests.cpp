@@ -1,6 +1,7 @@
 // The sprite renderer: its draw size taken from the first sprite, the colour setter, the material
-// check of its node, the tiling messages it sends, the scale kept across draw-mode changes and its
-// destruction while its mesh job has yet to run.
+// check of its node, the tiling messages it sends, the scale kept across draw-mode changes, its
+// destruction while its mesh job has yet to run, and the texture each of its draws binds when
+// sprites of several textures share one material.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +14,23 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
+#include "Runtime/GfxDevice/DynamicVBOMemory.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/Graphics/Camera/CameraMessages.h"
+#include "Runtime/Graphics/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Graphics/Camera/TestSupport/RenderingTestWorld.h"
 #include "Runtime/Graphics/Lighting/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Mesh/SharedGeometry.h"
 #include "Runtime/Graphics/Mesh/VertexChannelAccess.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Shaders/PassContext.h"
+#include "Runtime/Graphics/Shaders/ShaderKeywords.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Graphics/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Sprite/SpriteRenderData.h"
+#include "Runtime/Graphics/Sprite/TestSupport/SpriteQuad.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Objects/BaseClasses/NamedObject.h"
 #include "Runtime/Objects/GameObjects/GameObjectMessages.h"
 #include "Runtime/Objects/Messages/MessageData.h"
@@ -44,6 +54,8 @@ protected:
                 RegisterRendererClass();
                 RegisterSpriteClass();
                 RegisterSpriteRendererClass();
+                RegisterTextureClass();
+                RegisterTexture2DClass();
             },
             []
             {
@@ -410,5 +422,123 @@ TEST_F(SpriteRendererTest, ARendererDestroyedBeforeItsMeshJobEndsFreesNothingThe
         EXPECT_EQ(highest, 20.0f);
         mesh->Release();
     }
+}
+// A null device that notes the "_MainTex" each property sheet binds, with the number of chunks drawn
+// before it: a chunk samples the texture noted last before it was drawn.
+class TextureNotingDevice : public GfxDeviceNull
+{
+public:
+    void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override
+    {
+        GfxTextureBinding binding;
+        if (properties.GetTexture(GetPropertyNameID("_MainTex"), 0, 0, binding))
+            bound.push_back({DrawnCount(), binding.texture});
+        GfxDeviceNull::SetShaderPropertiesShared(properties);
+    }
+    size_t DrawnCount() { return static_cast<DynamicVBOMemory&>(GetDynamicVBO()).GetDrawnChunks().size(); }
+    // The texture each drawn chunk samples, and its vertex count.
+    std::vector<std::pair<TextureID, uint32_t>> Draws()
+    {
+        std::vector<std::pair<TextureID, uint32_t>> draws;
+        const auto& chunks = static_cast<DynamicVBOMemory&>(GetDynamicVBO()).GetDrawnChunks();
+        for (size_t chunk = 0; chunk < chunks.size(); ++chunk)
+        {
+            TextureID texture = 0;
+            for (const auto& [drawnBefore, id] : bound)
+                if (drawnBefore <= chunk)
+                    texture = id;
+            draws.push_back({texture, chunks[chunk].vertexCount});
+        }
+        return draws;
+    }
+    std::vector<std::pair<size_t, TextureID>> bound;
+};
+
+int ApplySpritePass(PassContext&, const RenderNodePassSelection&, InstancingLayout*)
+{
+    return (1 << kShaderChannelVertex) | (1 << kShaderChannelTexCoord0);
+}
+
+// Sprites of two textures on one material: the digits and the dots of the game once drew with one
+// texture, since consecutive sprite nodes of one material joined one dynamic batch that binds its
+// first sprite's texture. The nodes go through the batcher as the render loops drive it: a node
+// whose property block differs from the pending run's makes the loop apply the pass again (a new
+// run). The renderers first draw sprite A and are then given their own, as a game sets them.
+TEST_F(SpriteRendererTest, EachDrawBindsTheTextureOfItsSpritesWhenSpritesShareAMaterial)
+{
+    TextureNotingDevice device;
+    SetGfxDevice(&device);
+    SetBackendGfxDevice(&device); // which hands out the textures' IDs
+    InitializeShaderKeywords();
+    Texture2D* textures[2];
+    Sprite* sprites[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        textures[i] = static_cast<Texture2D*>(Object::Produce(
+            Texture2D::GetClassTypeRecord(), Texture2D::GetClassTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_TRUE(textures[i]->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+        sprites[i] = NewSprite(4.0f, 4.0f);
+        MakeSpriteQuad(sprites[i]->GetRenderData());
+        sprites[i]->GetRenderData().texture = PPtr<Texture2D>(textures[i]);
+    }
+    const TextureID a = textures[0]->GetTextureID(), b = textures[1]->GetTextureID();
+    ASSERT_NE(a, b);
+    struct Case
+    {
+        const char* name;
+        std::vector<int> sprites; // per renderer, in draw order
+        std::vector<std::pair<TextureID, uint32_t>> draws;
+    };
+    const Case cases[] = {
+        {"one texture: one batch", {0, 0}, {{a, 8}}},
+        {"two textures: a batch each", {0, 1}, {{a, 4}, {b, 4}}},
+        {"given the second, then the first again", {1, 1, 0}, {{b, 8}, {a, 4}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<SpriteRenderer*> renderers;
+        RenderNodeQueue queue(kMemRenderer);
+        for (int spriteIndex : c.sprites)
+        {
+            SpriteRenderer* renderer = NewRenderer();
+            renderer->SetSprite(sprites[0]->GetInstanceID());
+            renderer->SetSprite(sprites[spriteIndex]->GetInstanceID());
+            ASSERT_EQ(renderer->FlattenToRenderNode(queue, 0.0f), int32_t(renderers.size()));
+            renderers.push_back(renderer);
+        }
+        static_cast<DynamicVBOMemory&>(device.GetDynamicVBO()).ClearDrawnChunks();
+        device.bound.clear();
+        {
+            RenderNodeBatcher batcher(device.GetBuiltinState(), queue, true, false, false);
+            PassContext context;
+            RenderNodePassSelection selection;
+            selection.apply = &ApplySpritePass;
+            for (int i = 0; i < queue.GetNodeCount(); ++i)
+            {
+                const RenderNode& node = queue.GetNode(i);
+                const int cause = i == 0 ? 1 : batcher.GetBatchBreakCause(node, node.m_BatchingKey[0]);
+                if (cause != 0)
+                {
+                    batcher.Flush(cause);
+                    batcher.ApplyShaderPass(context, selection, 0, node.m_BatchingKey[0], false);
+                }
+                batcher.Add(uint32_t(i), 0);
+            }
+            batcher.End();
+        }
+        EXPECT_EQ(device.Draws(), c.draws);
+        queue.Cleanup();
+        for (SpriteRenderer* renderer : renderers)
+            DestroyAll(renderer, {});
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        DestroyObjectImmediate(sprites[i], true);
+        DestroyObjectImmediate(textures[i], true);
+    }
+    CleanupShaderKeywords();
+    SetBackendGfxDevice(nullptr);
+    SetGfxDevice(nullptr);
 }
 } // namespace

@@ -9,15 +9,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Modules/ModuleSlot.h"
+#include "Runtime/Mono/Behaviours/ComponentQueries.h"
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/IIMGUI.h"
-#include "Runtime/Mono/Behaviours/ComponentQueries.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Behaviours/ScriptableObjectCreation.h"
 #include "Runtime/Mono/Behaviours/ScriptingObjectServices.h"
@@ -36,10 +36,10 @@
 #include "Runtime/Mono/SerializationCommands/SerializationCommandTables.h"
 #include "Runtime/Mono/TestSupport/ScriptLifecycleWorld.h"
 #include "Runtime/Mono/Tests/ScriptingTestImages.h"
+#include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/Behaviours/BehaviourManager.h"
 #include "Runtime/Objects/Behaviours/DelayedCallManager.h"
 #include "Runtime/Objects/Behaviours/FrameClock.h"
-#include "Runtime/Objects/BaseClasses/EditorExtension.h"
 #include "Runtime/Objects/GameObjects/AwakeFromLoadQueue.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/LoadOperations/AsyncOperation.h"
@@ -48,8 +48,8 @@
 #include "Runtime/Objects/References/PPtr.h"
 #include "Runtime/Objects/Registry/ObjectDestruction.h"
 #include "Runtime/Objects/Registry/ObjectRegistryTestScope.h"
-#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Services/ObjectPersistence.h"
+#include "Runtime/Objects/Transforms/Transform.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
 #include "Runtime/Player/FileSystem/FileSystem.h"
 #include "Runtime/Serialize/Persistence/LoadProgress.h"
@@ -95,7 +95,8 @@ TEST_F(MonoBehaviourLifecycleTest, CallbacksAndCoroutineStepsRunInTheirPasses)
     EXPECT_EQ(runs[1], runs[0]);
 }
 
-// The persistent manager and a file system over a temporary folder, for one run.
+// The persistent manager and a file system over a temporary folder, for one run; a scene file
+// "level0" and its scripts' file "scripts.assets" live in it.
 struct SceneFolder
 {
     SceneFolder()
@@ -107,6 +108,23 @@ struct SceneFolder
         if (createdFileSystem)
             CreateFileSystem();
         InitPersistentManager();
+        path = core::string((root + "/level0").c_str());
+        scriptsPath = core::string((root + "/scripts.assets").c_str());
+        GetPersistentManager().SetPathRemap(core::string("scripts.assets"), scriptsPath);
+        GetPersistentManager().SetPathRemap(core::string("level0"), path);
+    }
+    // The scripts' file, then the scene read as a scene is read and awakened from one queue.
+    static void LoadScene(dynamic_array<int32_t>& sceneIDs)
+    {
+        PathNamePersistentManager& manager = static_cast<PathNamePersistentManager&>(GetPersistentManager());
+        ASSERT_EQ(manager.LoadFileCompletely("scripts.assets"), 0);
+        LoadProgress progress;
+        ASSERT_EQ(manager.LoadFileCompletelyThreaded(core::string("level0"), nullptr, -1, sceneIDs, true, progress), 0);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        manager.ExtractThreadedObjects(sceneIDs.data(), sceneIDs.size(), queue);
+        manager.UnloadStream(core::string("level0"), true);
+        queue.RegisterObjectInstanceIDs();
+        queue.PersistentManagerAwakeFromLoad();
     }
     ~SceneFolder()
     {
@@ -119,6 +137,7 @@ struct SceneFolder
         }
     }
     std::string root;
+    core::string path, scriptsPath;
     bool createdFileSystem = false;
 };
 
@@ -133,25 +152,11 @@ TEST_F(MonoBehaviourLifecycleTest, SceneWrittenToAFileIsReadAndRunThroughItsLife
         ASSERT_FALSE(folder.root.empty());
         // The script lives in an asset file loaded before the scene, as the
         // scripting manager's scripts are.
-        const core::string path((folder.root + "/level0").c_str());
-        const core::string scriptsPath((folder.root + "/scripts.assets").c_str());
-        GetPersistentManager().SetPathRemap(core::string("scripts.assets"), scriptsPath);
-        GetPersistentManager().SetPathRemap(core::string("level0"), path);
-        ASSERT_TRUE(WriteRecorderScene(scriptsPath, "scripts.assets", path));
+        ASSERT_TRUE(WriteRecorderScene(folder.scriptsPath, "scripts.assets", folder.path));
         s_Events.clear();
         s_Steps = 0;
-
-        PathNamePersistentManager& manager = static_cast<PathNamePersistentManager&>(GetPersistentManager());
-        ASSERT_EQ(manager.LoadFileCompletely("scripts.assets"), 0);
-        // Read as a scene is read, then awakened from one queue.
         dynamic_array<int32_t> sceneIDs(kMemTempAlloc);
-        LoadProgress progress;
-        ASSERT_EQ(manager.LoadFileCompletelyThreaded(core::string("level0"), nullptr, -1, sceneIDs, true, progress), 0);
-        AwakeFromLoadQueue queue(kMemTempAlloc);
-        manager.ExtractThreadedObjects(sceneIDs.data(), sceneIDs.size(), queue);
-        manager.UnloadStream(core::string("level0"), true);
-        queue.RegisterObjectInstanceIDs();
-        queue.PersistentManagerAwakeFromLoad();
+        ASSERT_NO_FATAL_FAILURE(SceneFolder::LoadScene(sceneIDs));
         ASSERT_EQ(sceneIDs.size(), 3u);
         MonoBehaviour* behaviour = nullptr;
         for (int32_t id : sceneIDs)
@@ -176,6 +181,69 @@ TEST_F(MonoBehaviourLifecycleTest, SceneWrittenToAFileIsReadAndRunThroughItsLife
     }
     EXPECT_EQ(runs[0], RecorderThreeFrameEvents());
     EXPECT_EQ(runs[1], runs[0]);
+}
+
+// Two behaviours of one stored scene whose fields name each other: the first names one stored
+// after it, which is not read yet when the first one's field is, the second one read before it.
+// Each field must come back as the other's instance however the file is read.
+TEST_F(MonoBehaviourLifecycleTest, BehavioursOfOneFileThatReferToEachOtherGetEachOthersInstances)
+{
+    for (const bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded ? "read as a scene, on the loading thread" : "read on the main thread");
+        SceneFolder folder;
+        ASSERT_FALSE(folder.root.empty());
+        {
+            MonoScript* script = NewScript("Partner");
+            MonoBehaviour* behaviours[2] = {NewBehaviour(nullptr), NewBehaviour(nullptr)};
+            for (MonoBehaviour* behaviour : behaviours)
+            {
+                behaviour->SetScript(script->GetInstanceID(), nullptr);
+                ASSERT_NE(behaviour->GetInstance(), nullptr);
+            }
+            ManagedFieldOf<KestromObject*>(behaviours[0]->GetInstance(), "partner") = behaviours[1]->GetInstance();
+            ManagedFieldOf<KestromObject*>(behaviours[1]->GetInstance(), "partner") = behaviours[0]->GetInstance();
+            std::vector<Object*> scene;
+            for (MonoBehaviour* behaviour : behaviours)
+                scene.insert(scene.end(), {&behaviour->GetGameObject(),
+                                           behaviour->GetGameObject().GetTransformComponent(), behaviour});
+            ASSERT_TRUE(WriteScriptScene(*script, folder.scriptsPath, "scripts.assets", scene, folder.path));
+            for (MonoBehaviour* behaviour : behaviours)
+                DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+            DestroyObjectImmediate(script, false);
+        }
+
+        if (threaded)
+        {
+            dynamic_array<int32_t> sceneIDs(kMemTempAlloc);
+            ASSERT_NO_FATAL_FAILURE(SceneFolder::LoadScene(sceneIDs));
+        }
+        else
+        {
+            PathNamePersistentManager& manager = static_cast<PathNamePersistentManager&>(GetPersistentManager());
+            ASSERT_EQ(manager.LoadFileCompletely("scripts.assets"), 0);
+            ASSERT_EQ(manager.LoadFileCompletely("level0"), 0);
+        }
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(MonoBehaviour::GetClassTypeRecord(), objects, true);
+        std::vector<MonoBehaviour*> loaded;
+        for (Object* object : objects)
+            loaded.push_back(static_cast<MonoBehaviour*>(object));
+        ASSERT_EQ(loaded.size(), 2u);
+        std::sort(loaded.begin(), loaded.end(),
+                  [&](MonoBehaviour* x, MonoBehaviour* y)
+                  { return x->GetGameObject().GetInstanceID() < y->GetGameObject().GetInstanceID(); });
+        ASSERT_NE(loaded[0]->GetInstance(), nullptr);
+        ASSERT_NE(loaded[1]->GetInstance(), nullptr);
+        EXPECT_EQ(ManagedFieldOf<KestromObject*>(loaded[0]->GetInstance(), "partner"), loaded[1]->GetInstance())
+            << "the field naming the behaviour stored later";
+        EXPECT_EQ(ManagedFieldOf<KestromObject*>(loaded[1]->GetInstance(), "partner"), loaded[0]->GetInstance())
+            << "the field naming the behaviour stored earlier";
+        Object* script = PPtrResolveInstanceID(loaded[0]->GetScriptInstanceID());
+        for (MonoBehaviour* behaviour : loaded)
+            DestroyObjectImmediate(&behaviour->GetGameObject(), false);
+        DestroyObjectImmediate(script, false);
+    }
 }
 
 // Console text while alive (the hook is a plain function, hence the static).
@@ -270,7 +338,8 @@ TEST_F(MonoBehaviourLifecycleTest, GUIAndRenderObjectCallbacksReachTheirModulesW
         if (present)
         {
             EXPECT_EQ(console, "");
-            EXPECT_EQ(s_Events, (std::vector<std::string>{"Start", "GUI display 0 layout 1", "OnGUI", "OnRenderObject"}));
+            EXPECT_EQ(s_Events,
+                      (std::vector<std::string>{"Start", "GUI display 0 layout 1", "OnGUI", "OnRenderObject"}));
         }
         else
         {
@@ -395,9 +464,9 @@ TEST_F(MonoBehaviourLifecycleTest, ScriptsGiveBehavioursTheirInstanceAndFields)
     ASSERT_NE(source->GetInstance(), nullptr);
     ManagedFieldOf<int32_t>(source->GetInstance(), "count") = 41;
     ByteArray bytes = WriteToBytes(*source);
-    MonoBehaviour* target = static_cast<MonoBehaviour*>(Object::Produce(
-        MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
-        kCreateObjectDefault));
+    MonoBehaviour* target = static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::GetClassTypeRecord(),
+                                                                        MonoBehaviour::GetClassTypeRecord(), 0,
+                                                                        kMemBaseObject, kCreateObjectDefault));
     EXPECT_EQ(ReadFromBytes(bytes, *target), bytes.size());
     EXPECT_EQ(target->GetScriptInstanceID(), recorder->GetInstanceID());
     ASSERT_NE(target->GetInstance(), nullptr);
@@ -411,9 +480,9 @@ TEST_F(MonoBehaviourLifecycleTest, ScriptsGiveBehavioursTheirInstanceAndFields)
     // behaviour keeps its own.
     EXPECT_EQ(target->GetGameObjectPtr(), source->GetGameObjectPtr());
     EXPECT_STREQ(target->GetName(), "Player");
-    MonoBehaviour* loose = static_cast<MonoBehaviour*>(Object::Produce(
-        MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
-        kCreateObjectDefault));
+    MonoBehaviour* loose = static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::GetClassTypeRecord(),
+                                                                       MonoBehaviour::GetClassTypeRecord(), 0,
+                                                                       kMemBaseObject, kCreateObjectDefault));
     loose->SetName("settings");
     EXPECT_STREQ(loose->GetName(), "settings");
     EXPECT_STREQ(source->GetName(), "Player");
@@ -436,10 +505,8 @@ TEST_F(MonoBehaviourLifecycleTest, OneArgumentIsConvertedOrRefused)
         KestromObject* argument;
         double received;
     } cases[] = {
-        {"TakeDouble", Boxed(corlib.singleClass, 1.5f), 1.5},
-        {"TakeDouble", Boxed(corlib.int32Class, 3), 3.0},
-        {"TakeDouble", Boxed(corlib.doubleClass, 0.25), 0.25},
-        {"TakeInt", Boxed(corlib.doubleClass, 2.9), 2.0},
+        {"TakeDouble", Boxed(corlib.singleClass, 1.5f), 1.5},  {"TakeDouble", Boxed(corlib.int32Class, 3), 3.0},
+        {"TakeDouble", Boxed(corlib.doubleClass, 0.25), 0.25}, {"TakeInt", Boxed(corlib.doubleClass, 2.9), 2.0},
         {"TakeInt", Boxed(corlib.singleClass, -2.9f), -2.0},
     };
     for (const auto& c : cases)
@@ -559,9 +626,9 @@ TEST_F(MonoBehaviourLifecycleTest, OneComponentByClassOrByName)
     // A subclass first, then its base class, on one inactive game object.
     MonoBehaviour* sub = NewBehaviour(Classes().subStarter);
     GameObject& gameObject = sub->GetGameObject();
-    MonoBehaviour* base = static_cast<MonoBehaviour*>(Object::Produce(
-        MonoBehaviour::GetClassTypeRecord(), MonoBehaviour::GetClassTypeRecord(), 0, kMemBaseObject,
-        kCreateObjectDefault));
+    MonoBehaviour* base = static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::GetClassTypeRecord(),
+                                                                      MonoBehaviour::GetClassTypeRecord(), 0,
+                                                                      kMemBaseObject, kCreateObjectDefault));
     gameObject.AddComponentInternal(base);
     base->SetScriptFromClass(Classes().starter, nullptr);
     base->AwakeAfterLoad(0);
@@ -574,10 +641,11 @@ TEST_F(MonoBehaviourLifecycleTest, OneComponentByClassOrByName)
     EXPECT_EQ(GetComponentOfType(gameObject, Classes().caller), nullptr);
     // An engine class backed by a native type: the component of that type.
     {
-        static KestromClass* s_ManagedTransform = KestromDefineClass(
-            KestromDefineImage("OrvixEngine.QueryTests.dll"), "OrvixEngine", "Transform", Classes().object);
+        static KestromClass* s_ManagedTransform = KestromDefineClass(KestromDefineImage("OrvixEngine.QueryTests.dll"),
+                                                                     "OrvixEngine", "Transform", Classes().object);
         const uint32_t index = Transform::GetClassTypeRecord()->runtimeTypeIndex;
-        m_Manager->m_ClassToType.push_back(MonoManager::ClassTypePair(s_ManagedTransform, Transform::GetClassTypeRecord()));
+        m_Manager->m_ClassToType.push_back(
+            MonoManager::ClassTypePair(s_ManagedTransform, Transform::GetClassTypeRecord()));
         std::sort(m_Manager->m_ClassToType.begin(), m_Manager->m_ClassToType.end());
         if (m_Manager->m_ClassForNativeType.size() <= index)
             m_Manager->m_ClassForNativeType.resize_initialized(index + 1, nullptr);

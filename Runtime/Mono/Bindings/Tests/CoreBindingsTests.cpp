@@ -149,13 +149,14 @@ TEST(CoreBindingsTableTest, EveryTableMatchesTheManagedSlotsOfItsClass)
         const std::string prefix = std::string(table.className) + "::";
         std::set<std::string> asked;
         // Slots of core classes that the platform bindings serve (this frame's touches, the
-        // application's folder, version and language).
+        // application's folder, version and language, and the opening of a URL).
         const std::set<std::string> platform = {
             "OrvixEngine.Input::get_touchCount",
             "OrvixEngine.Input::INTERNAL_CALL_GetTouch",
             "OrvixEngine.Application::get_persistentDataPath",
             "OrvixEngine.Application::get_version",
             "OrvixEngine.Application::get_systemLanguage",
+            "OrvixEngine.Application::OpenURL",
         };
         for (const InternalCallSlot* slot : InternalCallSlot::All())
         {

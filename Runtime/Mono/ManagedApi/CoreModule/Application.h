@@ -40,6 +40,8 @@ struct Application
     static KestromString* get_persistentDataPath();
     static KestromString* get_version();
     static SystemLanguage get_systemLanguage();
+    // The address in the user's browser or mail program (ApplicationOpenURL.cpp).
+    static void OpenURL(KestromString* url);
 
     static void add_lowMemory(LowMemoryHandler* handler);
     static void remove_lowMemory(LowMemoryHandler* handler);

@@ -75,47 +75,62 @@ void LogAlreadyReleased()
         KestromStringFromUTF8("An object was released to its pool while already in the pool; it is not added again.")));
 }
 
-ObjectPool<Ref0*>* SharedListPoolOf(KestromClass* element)
+SharedListPoolRecord* SharedListPoolRecordOf(KestromClass* element)
 {
     // The pool class's static slot and release method, found once per element class (the class
     // records live as long as the process; the pool itself stays in the scanned static slot). The
     // pools serve the main thread only.
-    struct PoolRecord
-    {
-        KestromField* field = nullptr;
-        KestromMethod* clear = nullptr;
-    };
-    static std::unordered_map<const KestromClass*, PoolRecord> s_Records;
-    PoolRecord& record = s_Records[element];
+    static std::unordered_map<const KestromClass*, SharedListPoolRecord> s_Records;
+    SharedListPoolRecord& record = s_Records[element];
     if (record.field == nullptr)
     {
+        record.element = element;
         KestromClass* poolClass = KestromInflateClass(SharedListPoolDefinition(), {element});
         for (KestromField* each : poolClass->fields)
             record.field = each->name == "s_ListPool" ? each : record.field;
         for (KestromMethod* each : poolClass->methods)
             record.clear = each->name == "ClearList" && each->klass == poolClass ? each : record.clear;
     }
-    KestromMethod* clear = record.clear;
+    return &record;
+}
+
+ObjectPool<Ref0*>* SharedListPoolOf(SharedListPoolRecord& record)
+{
     KestromObject*& pool = ManagedStatic<KestromObject*>(record.field);
     if (pool == nullptr)
     {
         // The class's static construction: no get action, a release action that empties the list.
-        KestromClass* listClass = KestromInflateClass(KestromCorlib().genericList, {element});
-        auto* onRelease = static_cast<Events::OrvixAction<Ref0*>*>(
-            KestromDelegateNew(KestromInflateClass(Events::OrvixActionDefinition(1), {listClass}), nullptr, clear));
+        KestromClass* listClass = KestromInflateClass(KestromCorlib().genericList, {record.element});
+        auto* onRelease = static_cast<Events::OrvixAction<Ref0*>*>(KestromDelegateNew(
+            KestromInflateClass(Events::OrvixActionDefinition(1), {listClass}), nullptr, record.clear));
         pool = ObjectPool<Ref0*>::New(listClass, nullptr, onRelease);
     }
     return static_cast<ObjectPool<Ref0*>*>(pool);
 }
 
+ObjectPool<Ref0*>* SharedListPoolOf(KestromClass* element)
+{
+    return SharedListPoolOf(*SharedListPoolRecordOf(element));
+}
+
+ManagedListBase* SharedListPoolGet(SharedListPoolRecord& record)
+{
+    return reinterpret_cast<ManagedListBase*>(SharedListPoolOf(record)->Get());
+}
+
+void SharedListPoolRelease(SharedListPoolRecord& record, ManagedListBase* list)
+{
+    SharedListPoolOf(record)->Release(reinterpret_cast<Ref0*>(list));
+}
+
 ManagedListBase* SharedListPoolGet(KestromClass* element)
 {
-    return reinterpret_cast<ManagedListBase*>(SharedListPoolOf(element)->Get());
+    return SharedListPoolGet(*SharedListPoolRecordOf(element));
 }
 
 void SharedListPoolRelease(KestromClass* element, ManagedListBase* list)
 {
-    SharedListPoolOf(element)->Release(reinterpret_cast<Ref0*>(list));
+    SharedListPoolRelease(*SharedListPoolRecordOf(element), list);
 }
 
 KestromClass* EventFunctionClass(KestromClass* handler)

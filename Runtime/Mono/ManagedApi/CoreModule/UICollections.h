@@ -28,7 +28,10 @@ template <class T> struct IndexedCollection : KestromObject
     ManagedList<KestromObject>* m_List;
     ManagedReferenceMap* m_Map;
 
-    static KestromClass* ClassFor(KestromClass* element) { return KestromInflateClass(IndexedCollectionDefinition(), {element}); }
+    static KestromClass* ClassFor(KestromClass* element)
+    {
+        return KestromInflateClass(IndexedCollectionDefinition(), {element});
+    }
     static IndexedCollection* New(KestromClass* element)
     {
         auto* collection = static_cast<IndexedCollection*>(KestromAllocateObject(ClassFor(element)));
@@ -131,8 +134,14 @@ template <class T> struct IndexedCollection : KestromObject
         for (int32_t i = 0; i < m_List->_size; ++i)
             m_Map->Set(Get(i), i);
     }
-    void Insert(int32_t, T) { KestromThrowCorlib("NotSupportedException", "An indexed collection has no insertion at a position."); }
-    KestromObject* GetEnumerator() { KestromThrowCorlib("NotImplementedException", "An indexed collection is walked by position, not enumerated."); }
+    void Insert(int32_t, T)
+    {
+        KestromThrowCorlib("NotSupportedException", "An indexed collection has no insertion at a position.");
+    }
+    KestromObject* GetEnumerator()
+    {
+        KestromThrowCorlib("NotImplementedException", "An indexed collection is walked by position, not enumerated.");
+    }
 
     static void Define(ManagedClassDefinition<IndexedCollection>&& definition)
     {
@@ -169,7 +178,10 @@ template <class T> struct ObjectPool : KestromObject
     Events::OrvixAction<T>* m_ActionOnRelease;
     int32_t m_CountAll;
 
-    static KestromClass* ClassFor(KestromClass* element) { return KestromInflateClass(ObjectPoolDefinition(), {element}); }
+    static KestromClass* ClassFor(KestromClass* element)
+    {
+        return KestromInflateClass(ObjectPoolDefinition(), {element});
+    }
     static ObjectPool* New(KestromClass* element, Events::OrvixAction<T>* onGet, Events::OrvixAction<T>* onRelease)
     {
         auto* pool = static_cast<ObjectPool*>(KestromAllocateObject(ClassFor(element)));
@@ -249,10 +261,31 @@ ObjectPool<Ref0*>* SharedListPoolOf(KestromClass* element);
 ManagedListBase* SharedListPoolGet(KestromClass* element);
 void SharedListPoolRelease(KestromClass* element, ManagedListBase* list);
 
+// Where an element class's pool lives, found once (it lasts as long as the process): the pool
+// class's static slot and the release method. The pool in the slot is made on first use and again
+// after a runtime restart.
+struct SharedListPoolRecord
+{
+    KestromClass* element = nullptr;
+    KestromField* field = nullptr;
+    KestromMethod* clear = nullptr;
+};
+SharedListPoolRecord* SharedListPoolRecordOf(KestromClass* element);
+ObjectPool<Ref0*>* SharedListPoolOf(SharedListPoolRecord& record);
+ManagedListBase* SharedListPoolGet(SharedListPoolRecord& record);
+void SharedListPoolRelease(SharedListPoolRecord& record, ManagedListBase* list);
+
+// The element type's record is looked up once, not on every list taken and given back (the
+// component queries take one per query).
 template <class E> struct SharedListPool
 {
-    static ManagedListBase* Get() { return SharedListPoolGet(ManagedTypeOf<E>::Class()); }
-    static void Release(ManagedListBase* list) { SharedListPoolRelease(ManagedTypeOf<E>::Class(), list); }
+    static SharedListPoolRecord& Record()
+    {
+        static SharedListPoolRecord* s_Record = SharedListPoolRecordOf(ManagedTypeOf<E>::Class());
+        return *s_Record;
+    }
+    static ManagedListBase* Get() { return SharedListPoolGet(Record()); }
+    static void Release(ManagedListBase* list) { SharedListPoolRelease(Record(), list); }
 };
 
 // The event system's handler-function delegate: (handler, event data), no result.

@@ -9,10 +9,12 @@
 
 #include "Runtime/Mono/ManagedApi/CoreModule/GameObject.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/OrvixException.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/Vector.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingObjectApi.h"
 #include "Runtime/Mono/TestSupport/RaisedException.h"
+#include "StandIns/Kestrom/KestromHeap.h"
 
 extern "C" const char* __asan_default_options()
 {
@@ -96,6 +98,51 @@ TEST(InternalCallTest, ThreadsResolvingAtOnceAllGetTheFunction)
         thread.join();
     for (int32_t i = 0; i < 8; ++i)
         EXPECT_EQ(results[i], 2 * i);
+}
+
+// The engine's side of a call, in its own types: the receiver as a bare object record, the vector
+// as the engine's (same bits as the managed side's) taken by reference where the managed side
+// passes a pointer, and written through it.
+struct EngineVector
+{
+    float x, y;
+};
+KestromObject* s_SeenReceiver = nullptr;
+float ScaleInto(KestromObject* self, EngineVector& value, float factor)
+{
+    s_SeenReceiver = self;
+    value.x *= factor;
+    value.y *= factor;
+    return value.x + value.y;
+}
+// A stand-in that ignores what it is given.
+float Nothing()
+{
+    return 7.0f;
+}
+
+const InstanceInternalCall<float(OrvixEngine::Object*, OrvixEngine::Vector2*, float)>
+    s_ScaleInto("OrvixEngine.InternalCallTests::ScaleInto");
+const InstanceInternalCall<float(OrvixEngine::Object*, OrvixEngine::Vector2*, float)>
+    s_Ignoring("OrvixEngine.InternalCallTests::Ignoring");
+
+// A call registered with its type is called through that type: the receiver, the value and the
+// factor arrive, the result comes back, and what the function wrote through its reference reaches
+// the caller's vector. One registered with fewer parameters than the slot passes is called as
+// before, through the slot's own type.
+TEST(InternalCallTest, TypedRegistrationsAreCalledThroughTheirOwnType)
+{
+    RegisterInternalCall("OrvixEngine.InternalCallTests::ScaleInto", &ScaleInto);
+    auto* receiver = static_cast<OrvixEngine::Object*>(KestromAllocateObject(OrvixEngine::Object::ManagedClass()));
+    OrvixEngine::Vector2 value{1.5f, -2.0f};
+    EXPECT_EQ(s_ScaleInto(receiver, &value, 2.0f), -1.0f);
+    EXPECT_EQ(s_SeenReceiver, static_cast<KestromObject*>(receiver));
+    EXPECT_EQ(value.x, 3.0f);
+    EXPECT_EQ(value.y, -4.0f);
+
+    RegisterInternalCall("OrvixEngine.InternalCallTests::Ignoring", &Nothing);
+    EXPECT_EQ(s_Ignoring(receiver, &value, 2.0f), 7.0f);
+    EXPECT_EQ(value.x, 3.0f) << "untouched";
 }
 
 TEST(ManagedClassDefinitionTest, RecordsHoldTheStructsFieldsAndParents)

@@ -217,6 +217,17 @@ TEST(SharedListPoolTest, AReturnedListComesBackEmpty)
     EXPECT_EQ(KestromCorlib().int32Class, numbers->klass->genericArguments[0]);
 }
 
+// The typed form keeps its element class's pool record; the by-class form finds the same pool.
+TEST(SharedListPoolTest, TypedAndByClassFormsShareOnePool)
+{
+    ManagedListBase* list = SharedListPool<Ref0*>::Get();
+    SharedListPoolRelease(ManagedTypeOf<Ref0*>::Class(), list);
+    EXPECT_EQ(list, SharedListPoolGet(ManagedTypeOf<Ref0*>::Class()));
+    SharedListPool<Ref0*>::Release(list);
+    EXPECT_EQ(SharedListPoolOf(ManagedTypeOf<Ref0*>::Class()), SharedListPoolOf(SharedListPool<Ref0*>::Record()));
+    EXPECT_EQ(list, SharedListPool<Ref0*>::Get());
+}
+
 TEST(EditorMarkersTest, TrackerCallsChangeNothing)
 {
     OrvixEngine::DrivenPropertyTracker tracker;

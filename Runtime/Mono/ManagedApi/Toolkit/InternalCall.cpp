@@ -34,6 +34,7 @@ void InternalCallSlot::ForgetAllResolved()
     for (const InternalCallSlot* slot : Slots())
     {
         slot->m_Function.store(nullptr, std::memory_order_release);
+        slot->m_Shape.store(nullptr, std::memory_order_release);
         slot->m_MissedAtRevision.store(kNeverLookedUp, std::memory_order_release);
     }
 }
@@ -45,10 +46,16 @@ const void* InternalCallSlot::Lookup() const
     const uint64_t revision = RuntimeInternalCallRevision();
     if (m_MissedAtRevision.load(std::memory_order_acquire) == revision)
         return nullptr;
-    const void* function = RuntimeLookupInternalCall(Signature().c_str());
-    // Two threads resolving at once store the same address.
+    const RuntimeInternalCall call = RuntimeLookupTypedInternalCall(Signature().c_str());
+    const void* function = call.function;
+    // Two threads resolving at once store the same address and shape. A function registered with
+    // another shape than the slot's (a stand-in that ignores its parameters) is called as before,
+    // through the slot's own type.
     if (function != nullptr)
+    {
+        m_Shape.store(call.shape != nullptr && Fits(*call.shape) ? call.shape : nullptr, std::memory_order_release);
         m_Function.store(function, std::memory_order_release);
+    }
     else
         m_MissedAtRevision.store(revision, std::memory_order_release);
     return function;

@@ -4,13 +4,17 @@
 // runtime is asked with comes from the parameter types ("OrvixEngine.Object::get_name()"). The
 // first call resolves the function by that text (the runtime falls back to the bare name) and keeps
 // it; while nothing is registered each call raises MissingMethodException with the signature, so a
-// call registered later is found by the next call.
+// call registered later is found by the next call. A call registered with its type
+// (KestromCallShape.h) is called through that type; one registered untyped, through the slot's.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedTypes.h"
+#include "StandIns/Kestrom/KestromCallShape.h"
 
 class InternalCallSlot
 {
@@ -36,11 +40,42 @@ public:
 
 protected:
     virtual std::string ParameterList() const = 0;
+    // Whether a function of this shape takes what the slot passes: as many parameters, each (and
+    // the result) of the slot's size.
+    virtual bool Fits(const KestromCallShape& shape) const = 0;
+    template <class R, class... A> static bool ShapeFits(const KestromCallShape& shape)
+    {
+        const uint32_t sizes[] = {KestromResultSize<R>(), uint32_t(sizeof(std::remove_cvref_t<A>))...};
+        if (shape.parameterCount != sizeof...(A))
+            return false;
+        for (uint32_t i = 0; i <= shape.parameterCount; ++i)
+            if (shape.sizes[i] != sizes[i])
+                return false;
+        return true;
+    }
     // The function, resolved once; raises MissingMethodException while unresolved.
     const void* Function() const
     {
         const void* function = m_Function.load(std::memory_order_acquire);
         return function != nullptr ? function : Resolve();
+    }
+    template <class R, class... A> R CallThrough(A... args) const
+    {
+        const void* function = Function();
+        const KestromCallShape* shape = m_Shape.load(std::memory_order_acquire);
+        if (shape == nullptr)
+            // Registered functions are code: the constness of the stored address is not the function's.
+            return reinterpret_cast<R (*)(A...)>(const_cast<void*>(function))(args...);
+        void* arguments[sizeof...(A) + 1] = {const_cast<void*>(static_cast<const void*>(std::addressof(args)))...,
+                                             nullptr};
+        if constexpr (std::is_void_v<R>)
+            shape->invoker(function, nullptr, arguments);
+        else
+        {
+            R result{};
+            shape->invoker(function, &result, arguments);
+            return result;
+        }
     }
 
 private:
@@ -49,6 +84,8 @@ private:
 
     const char* m_Name;
     mutable std::atomic<const void*> m_Function{nullptr};
+    // Stored before the function, read after it.
+    mutable std::atomic<const KestromCallShape*> m_Shape{nullptr};
     // The runtime's registration revision at the last lookup that found nothing: until it changes,
     // asking again (a signature text and a search of the runtime's table) would find nothing again.
     mutable std::atomic<uint64_t> m_MissedAtRevision{kNeverLookedUp};
@@ -61,20 +98,15 @@ template <class Signature> class InternalCall;
 template <class R, class... Args> class InternalCall<R(Args...)> final : public InternalCallSlot
 {
 public:
-    typedef R (*FunctionType)(Args...);
-
     explicit InternalCall(const char* name) : InternalCallSlot(name) {}
 
-    R operator()(Args... args) const
-    {
-        // Registered functions are code: the constness of the stored address is not the function's.
-        return reinterpret_cast<FunctionType>(const_cast<void*>(Function()))(args...);
-    }
+    R operator()(Args... args) const { return CallThrough<R, Args...>(args...); }
 
     int32_t NativeParameterCount() const override { return static_cast<int32_t>(sizeof...(Args)); }
 
 private:
     std::string ParameterList() const override { return ManagedParameterList<Args...>(); }
+    bool Fits(const KestromCallShape& shape) const override { return ShapeFits<R, Args...>(shape); }
 };
 
 // An instance method's slot: the receiver comes first and is left out of the signature.
@@ -84,17 +116,13 @@ template <class R, class Self, class... Args>
 class InstanceInternalCall<R(Self, Args...)> final : public InternalCallSlot
 {
 public:
-    typedef R (*FunctionType)(Self, Args...);
-
     explicit InstanceInternalCall(const char* name) : InternalCallSlot(name) {}
 
-    R operator()(Self self, Args... args) const
-    {
-        return reinterpret_cast<FunctionType>(const_cast<void*>(Function()))(self, args...);
-    }
+    R operator()(Self self, Args... args) const { return CallThrough<R, Self, Args...>(self, args...); }
 
     int32_t NativeParameterCount() const override { return static_cast<int32_t>(1 + sizeof...(Args)); }
 
 private:
     std::string ParameterList() const override { return ManagedParameterList<Args...>(); }
+    bool Fits(const KestromCallShape& shape) const override { return ShapeFits<R, Self, Args...>(shape); }
 };

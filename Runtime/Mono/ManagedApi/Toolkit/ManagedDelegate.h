@@ -18,3 +18,13 @@ template <class D, auto Function, class C> D* ManagedDelegateTo(C* target)
         return nullptr;
     return static_cast<D*>(KestromDelegateNew(ManagedClassOf<D>(), target, method));
 }
+
+// "new D(C.Method)" for a static method of C's record, named by its function.
+template <class D, auto Function, class C> D* ManagedDelegateToStatic()
+{
+    typedef ManagedMethodTraits<decltype(Function)> Traits;
+    const KestromMethod* method = ManagedMethodWithInvoker(ManagedClassOf<C>(), &Traits::template Invoke<Function>);
+    if (method == nullptr)
+        return nullptr;
+    return static_cast<D*>(KestromDelegateNew(ManagedClassOf<D>(), nullptr, method));
+}

@@ -7,6 +7,19 @@
 #include "StandIns/Kestrom/KestromDelegates.h"
 #include "StandIns/Kestrom/KestromException.h"
 
+// An instance event's field: the handler added (or removed) by the same compare-and-exchange loop.
+inline void ManagedEventChange(KestromObject*& field, KestromObject* handler, bool add)
+{
+    std::atomic_ref<KestromObject*> slot(field);
+    KestromObject* seen = slot.load();
+    for (;;)
+    {
+        KestromObject* next = add ? KestromDelegateCombine(seen, handler) : KestromDelegateRemove(seen, handler);
+        if (slot.compare_exchange_weak(seen, next))
+            return;
+    }
+}
+
 // Adds (or removes) the handler; a result of another class than the event's raises
 // InvalidCastException and leaves the event as it was.
 inline void ManagedStaticEventChange(KestromField* field, KestromClass* handlerClass, KestromObject* handler, bool add)

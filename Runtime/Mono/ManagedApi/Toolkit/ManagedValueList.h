@@ -47,6 +47,27 @@ template <class E> struct ManagedValueList : KestromObject
         _size = 0;
         ++_version;
     }
+    // Makes room for count more items at the end, as count calls of Add would (the backing array
+    // grown once, to twice its length or to what it must hold), and hands out the first of them
+    // for the caller to fill: bulk writers fill every channel of a mesh in one pass.
+    E* AppendSpace(int32_t count)
+    {
+        const uint64_t needed = uint64_t(_size) + uint64_t(count);
+        const uint64_t length = _items == nullptr ? 0 : _items->Length();
+        if (needed > length)
+        {
+            uint64_t grown = length < 2 ? 4 : length * 2;
+            grown = grown < needed ? needed : grown;
+            ManagedArray<E>* items = NewItems(int32_t(grown));
+            for (int32_t i = 0; i < _size; ++i)
+                items->Elements()[i] = _items->Elements()[i];
+            _items = items;
+        }
+        E* first = _items->Elements() + _size;
+        _size += count;
+        ++_version;
+        return first;
+    }
 
 private:
     static ManagedArray<E>* NewItems(int32_t capacity) { return ManagedArray<E>::New(uint64_t(capacity)); }

@@ -1,0 +1,42 @@
+#pragma once
+// The chapter map: one carousel page per chapter; choosing one opens the chapter screen, the back
+// key quits unless the links menu is open over the map.
+#include "Game/Scripts/Screens/ChapterCarousel.h"
+#include "Runtime/Mono/ManagedApi/AudioModule/AudioClip.h"
+
+struct ChapterMap : OrvixEngine::MonoBehaviour
+{
+    ChapterCarousel* carousel;
+    ManagedList<OrvixEngine::AudioClip>* musicClips;
+    bool busy;
+
+    static constexpr const char* kChapterScreenScene = "ChapterScreen";
+
+    static KestromClass* ManagedClass();
+    // Read (and cleared) by the chapter screen.
+    static KestromString*& chapterToOpen();
+    // The row at the chapter just left (or the current level's), filled with the catalogue's
+    // chapters, then moved to the chapter just entered.
+    void Start();
+    void Update();
+    void OnChapterChosen(KestromString* chapterName);
+    void OpenPopup();
+    void OnPopupClosed();
+};
+
+// A quarter second after the map opens, the row moves on to the chapter entered.
+struct ChapterMapEntering : KestromObject
+{
+    ChapterCarousel* carousel;
+    int32_t index;
+    int32_t step;
+    KestromObject* current;
+
+    static constexpr float kDelay = 0.25f;
+    static constexpr float kMoveSpeed = 0.25f;
+
+    static KestromClass* ManagedClass();
+    bool MoveNext();
+    KestromObject* get_Current() { return current; }
+    void Reset() {}
+};
