@@ -14,8 +14,10 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Classes/PlayerOptions.h"
@@ -171,9 +173,9 @@ protected:
         return ::testing::AssertionSuccess();
     }
     // The last of that many frames of the scripted run on a 160 x 90 screen: each probe's pixel (from
-    // the lower left) within 2 of its colour, and the picture the golden's.
+    // the lower left) within 2 of its colour, and the picture the golden's; kept for the caller if asked.
     static void ExpectWideShot(const char* name, const char* frames, const std::string& script,
-                               const std::vector<PixelProbe>& probes)
+                               const std::vector<PixelProbe>& probes, std::vector<uint8_t>* kept = nullptr)
     {
         SCOPED_TRACE(name);
         const std::string path = s_Bundle + "/" + name + ".png";
@@ -194,6 +196,8 @@ protected:
             EXPECT_NEAR(pixel[2], probe.b, 2) << frames << ": " << probe.what;
         }
         EXPECT_EQ(golden::Compare(name, rgba, 160, 90), "") << output.text;
+        if (kept != nullptr)
+            *kept = std::move(rgba);
     }
 };
 
@@ -765,8 +769,8 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 //   TheMotesGlintAlongThePentagonsEdgesAsTheirRatePulses).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
 // the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's raw
-// image, its controls (off this screen, in two more draws) and its list and icons (two more): 38 draw calls and
-// batches (the spinner, which moves, is drawn apart from the row of sprites
+// image, its controls, its list and icons and the showcase's field and dropdown (off this screen, in
+// seven more draws): 41 draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
 // in each camera, and so are the sparks, their trails and the motes, which have materials of their
 // own). The same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
@@ -844,7 +848,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 38 draw calls, 38 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 41 draw calls, 41 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -853,7 +857,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 38 draw calls, 38 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 41 draw calls, 41 batches\n"), std::string::npos) << serial.text;
 }
 
 // The sparks are first drawn with 89 frames and burst upward; by the 110th they have fallen back
@@ -874,7 +878,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
     std::vector<uint8_t> before;
     RunOutput beforeOutput;
     ASSERT_TRUE(ScreenshotOf64x64("sparks-before", "88", before, beforeOutput, " -frame-stats")) << beforeOutput.text;
-    EXPECT_NE(beforeOutput.text.find("frame stats: 34 draw calls, 34 batches\n"), std::string::npos)
+    EXPECT_NE(beforeOutput.text.find("frame stats: 37 draw calls, 37 batches\n"), std::string::npos)
         << beforeOutput.text;
     for (const char* workers : {"3", "0"})
     {
@@ -883,7 +887,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(
             ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 40 draw calls, 38 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 43 draw calls, 41 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         // The ground's top left of the disc glows orange: red high, blue low.
         const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
@@ -894,7 +898,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(ScreenshotOf64x64("sparks-trails", "96", trails, output,
                                       std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 40 draw calls, 38 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 43 draw calls, 41 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         EXPECT_EQ(golden::Compare("sparks-trails", trails, 64, 64), "") << workers << " workers: " << output.text;
     }
@@ -1063,6 +1067,45 @@ TEST_F(PlayerExecutableTest, TheCanvasListScrollsUnderADragBesideTheLaidOutIcons
                    {{"list: the track where the handle was", 33, 18, 140, 153, 173},
                     {"list: the handle near the bottom", 33, 5, 79, 89, 110},
                     {"icons: unmoved", 123, 39, 242, 140, 51}});
+}
+
+// The showcase's input field (along the top edge) and dropdown (along the bottom edge, right of the
+// level's name) on a 160 x 90 screen: the
+// field is tapped at 4.0 s and the touch keyboard sends "42" at 4.2 s (frame 135 shows it in the
+// field); a tap on the empty canvas at 4.6 s ends the editing and its end event writes "42" into
+// "Label" (frame 150); the dropdown is tapped at 5.0 s and its list of "Red", "Green" and "Blue"
+// opens above it, flipped to stay on the canvas (frame 165); "Blue" is tapped at 5.6 s and the list
+// fades out over 0.15 s (frame 180 shows "Blue" as the caption). Each frame is compared with its
+// golden; where the list was, frame 180 is frame 150 again. The run's state hash is one value on 0,
+// 1 and 4 job workers.
+TEST_F(PlayerExecutableTest, TheShowcaseFieldTakesKeyboardTextAndTheDropdownChoosesBlue)
+{
+    const std::string script = s_Bundle + "/showcase.script";
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 84 5\n4.1 touch-up 1 84 5\n4.2 text \"42\"\n"
+                                      "4.6 touch-down 2 80 85\n4.7 touch-up 2 80 85\n"
+                                      "5.0 touch-down 3 118 84\n5.1 touch-up 3 118 84\n"
+                                      "5.6 touch-down 4 117 67\n5.7 touch-up 4 117 67\n"));
+    ExpectOneStateHashOnEveryWorkerCount(script, "160x90", "180");
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::map<std::string, std::vector<uint8_t>> frames;
+    for (const char* frame : {"135", "150", "165", "180"})
+    {
+        ExpectWideShot((std::string("ui-field-") + frame).c_str(), frame, script, {}, &frames[frame]);
+        ASSERT_EQ(frames[frame].size(), size_t(4 * 160 * 90)) << frame;
+    }
+    // The list's rectangle (columns 96 to 139, rows 12 to 60 from the bottom): open at 165, gone by 180.
+    int openDifferences = 0, closedDifferences = 0;
+    for (int y = 12; y <= 60; ++y)
+        for (int x = 96; x <= 139; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                const size_t at = 4 * (size_t(y) * 160 + size_t(x)) + size_t(channel);
+                openDifferences += std::abs(frames["165"][at] - frames["150"][at]) > 2;
+                closedDifferences += std::abs(frames["180"][at] - frames["150"][at]) > 2;
+            }
+    EXPECT_GT(openDifferences, 0) << "the open list shows";
+    EXPECT_EQ(closedDifferences, 0) << "the chosen item closes the list";
 }
 
 // The spinner's legacy animation ("Spin", 1 s, looping) turns it once a second about z and bobs it
