@@ -1,4 +1,4 @@
-// The package's stencil masks and image meshes drawn for real on Mesa over a 64 x 64 display with
+// The package's stencil masks, image meshes and a shadowed text drawn for real on Mesa over a 64 x 64 display with
 // a stencil buffer, read back and compared with Goldens/ui-masks.png and Goldens/ui-images.png.
 // The probed pixels are what the graphics' colours, rectangles and the masks' stencil rules give;
 // the canvas's space has the display's centre at its origin, one unit a pixel.
@@ -8,8 +8,11 @@
 
 #include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/Graphics/Mask.h"
+#include "Managed/UI/Graphics/Shadow.h"
 #include "Managed/UI/Graphics/Tests/CanvasDrawWorld.h"
+#include "Managed/UI/Text/Text.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
+#include "StandIns/Kestrom/KestromStrings.h"
 
 namespace UITest
 {
@@ -116,8 +119,11 @@ TEST_F(CanvasDrawMesaTest, AMaskAndANestedMaskWithAHiddenGraphicClipTheirChildre
                  &At);
 }
 
-TEST_F(CanvasDrawMesaTest, ANinePatchATiledAndARadialImageDrawTheirMeshes)
+TEST_F(CanvasDrawMesaTest, ANinePatchATiledAndARadialImageAndAShadowedTextDrawTheirMeshes)
 {
+    OrvixEngine::Font* font = NewDejaVuFont(16);
+    if (font == nullptr)
+        GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
     GameObject* canvas = NewOverlayCanvas();
     // Nine-patch: a 12 x 12 texture with 4-texel borders, blue corners, red edges, a white
     // centre, over (-30, 2) to (-2, 30): corners stay 4 x 4, the centre stretches to 20 x 20.
@@ -146,6 +152,16 @@ TEST_F(CanvasDrawMesaTest, ANinePatchATiledAndARadialImageDrawTheirMeshes)
     radial->set_imageType(ImageType::Filled);
     radial->set_fillMethod(FillMethod::Radial360);
     radial->set_fillAmount(0.25f);
+    // Text: a white full block in the middle of (4, -30) to (30, -4), with a red shadow 2 pixels
+    // right and 2 down (the copy drawn first, the text over it).
+    auto* label = Add<Text>(NewGraphicObject("Label", canvas, {26.0f, 26.0f}, {17.0f, -17.0f}));
+    label->set_font(font);
+    label->set_fontSize(16);
+    label->set_alignment(OrvixEngine::TextAnchor::MiddleCenter);
+    label->set_text(KestromStringFromUTF8("\xE2\x96\x88"));
+    auto* shadow = Add<Shadow>(label->get_gameObject());
+    shadow->set_effectColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
+    shadow->set_effectDistance(Vector2{2.0f, -2.0f});
 
     const std::vector<uint8_t> pixels = DrawFrame();
     EXPECT_EQ(golden::Compare("ui-images", pixels, kDisplaySize, kDisplaySize), "");
@@ -169,6 +185,32 @@ TEST_F(CanvasDrawMesaTest, ANinePatchATiledAndARadialImageDrawTheirMeshes)
                      {"radial upper-right quarter", -10, -10, kBlack},
                  },
                  &At);
+
+    // The shadow is the text moved by (2, -2) under it: where a pixel is fully red, the text
+    // fully covers the pixel 2 left and 2 up; where the text fully covers one, the pixel 2 right
+    // and 2 down is covered by the text or the shadow.
+    const auto full = [](const std::vector<int>& p, int r, int g)
+    { return (r < 0 || p[0] >= r) && (g < 0 ? p[1] <= 40 : p[1] >= g) && p[2] <= (g < 0 ? 40 : 255); };
+    int whites = 0, reds = 0;
+    for (int y = -30; y < -4; ++y)
+        for (int x = 4; x < 30; ++x)
+        {
+            const std::vector<int> p = At(pixels, x, y);
+            if (full(p, 215, 215) && p[2] >= 215)
+            {
+                ++whites;
+                EXPECT_GE(At(pixels, x + 2, y - 2)[0], 215) << "below-right of the text at " << x << ", " << y;
+            }
+            else if (full(p, 215, -1))
+            {
+                ++reds;
+                const std::vector<int> above = At(pixels, x - 2, y + 2);
+                EXPECT_TRUE(above[0] >= 215 && above[1] >= 215 && above[2] >= 215)
+                    << "above-left of the shadow at " << x << ", " << y;
+            }
+        }
+    EXPECT_GT(whites, 16) << "the block";
+    EXPECT_GT(reds, 8) << "its shadow's rim";
 }
 } // namespace
 } // namespace UITest

@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "Modules/TextRendering/FontFaces.h"
+#include "Modules/TextRendering/TestSupport/FontEngineSetup.h"
+#include "Modules/TextRendering/TextInternalCalls.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/UI/Bindings/UIBindingsModule.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
@@ -30,9 +34,11 @@
 #include "Runtime/Graphics/Sprite/Sprite.h"
 #include "Runtime/Graphics/Texture/Bindings/GraphicsBindings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Mono/ManagedApi/TextRenderingModule/TextRenderingModuleImage.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ManagedApi/UIModule/UIModuleImage.h"
 #include "Runtime/Mono/Manager/MonoManager.h"
+#include "Runtime/Mono/Manager/ScriptingRuntimeStartup.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObjects/ComponentAddition.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
@@ -63,6 +69,7 @@ void RegisterDrawWorldClasses()
     RegisterScriptMapperClass();
     RegisterMeshClass();
     RegisterSpriteClass();
+    TextRendering::RegisterFontClass();
 }
 } // namespace
 
@@ -111,9 +118,14 @@ void CanvasDrawWorld::SetUp()
     // The canvas classes' image joins the engine's, so native canvases and renderers get managed
     // wrappers; the real calls take the place of the world's stand-ins (its profiler calls stay).
     Canvas::ManagedClass();
+    OrvixEngine::Font::ManagedClass();
     m_Manager->m_AssemblyNames.push_back(core::string(kUIModuleImage));
+    m_Manager->m_AssemblyNames.push_back(core::string(kTextRenderingModuleImage));
     m_Manager->LoadAssemblies();
     m_Manager->BuildNativeTypeTables();
+    // The text calls register as the player's start-up does (their table is the module's own).
+    RegisterTextInternalCalls();
+    ScriptingRuntime::RegisterInternalCalls();
     RegisterUIInternalCalls();
     RegisterMeshInternalCalls();
     RegisterMaterialInternalCalls();
@@ -124,23 +136,32 @@ void CanvasDrawWorld::SetUp()
         RegisterInternalCall(call.name, call.function);
     InternalCallSlot::ForgetAllResolved();
     ::Texture::InitializeClass();
+    TextRendering::InitializeFontEngine();
+    TextRendering::CreateTextRenderingModule();
 
     ASSERT_TRUE(MakeBuiltinShaderAssets(BuiltinShaderTestFolder(), m_Assets));
     m_Mapper = Produce<ScriptMapper>();
     SetManagerInTable(kScriptMapperSlot, m_Mapper);
-    ::Shader* shader = LoadShader(FindBuiltinTestShader(m_Assets, "UI/Default"));
-    ASSERT_NE(shader, nullptr);
-    m_Mapper->AddShader(PPtr<::Shader>(shader), core::string("UI/Default"));
+    m_UIShader = LoadShader(FindBuiltinTestShader(m_Assets, "UI/Default"));
+    ASSERT_NE(m_UIShader, nullptr);
+    m_Mapper->AddShader(PPtr<::Shader>(m_UIShader), core::string("UI/Default"));
 }
 
 void CanvasDrawWorld::TearDown()
 {
     if (m_Started)
     {
-        // The package's statics first (the stencil variants among them), then what the test made,
-        // by ID since some may be gone, while the device that holds their resources is there.
+        // The canvases go inactive, so their graphics disable as a scene's do (texts leave the font
+        // tracking, masks give their stencil variants back); then the package's statics, then what
+        // the test made, by ID since some may be gone, while the device that holds their resources
+        // is there.
+        for (GameObject* canvas : m_Canvases)
+            canvas->SetActive(false);
+        // Stencil variants given back are destroyed at the end of a frame.
+        Frame(1);
         ResetPackageStatics();
         KestromCollect();
+        TextRendering::DestroyTextRenderingModule();
         for (::Shader* shader : m_Shaders)
             shader->ResetToDefaultRuntimeShader();
         for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
@@ -150,6 +171,7 @@ void CanvasDrawWorld::TearDown()
         SetManagerInTable(kScriptMapperSlot, nullptr);
         GraphicWorld::TearDown();
         InternalCallSlot::ForgetAllResolved();
+        TextRendering::CleanupFontEngine();
         ::Texture::CleanupClass();
         ::UI::DestroyCanvasManager();
         if (m_CreatedDispatchers)
@@ -193,6 +215,7 @@ GameObject* CanvasDrawWorld::NewOverlayCanvas()
     auto* canvas = static_cast<::UI::Canvas*>(AddComponent(*static_cast<::GameObject*>(root->GetNativePointer()),
                                                            ::UI::Canvas::GetClassTypeRecord(), nullptr));
     canvas->SetRenderMode(::UI::kCanvasScreenSpaceOverlay);
+    m_Canvases.push_back(root);
     return root;
 }
 
@@ -227,6 +250,24 @@ OrvixEngine::Sprite* CanvasDrawWorld::NewSprite(::Texture2D* texture, const Orvi
     data.texture = PPtr<::Texture2D>(texture);
     data.textureRect = whole;
     return static_cast<OrvixEngine::Sprite*>(GetOrCreateScriptingWrapper(sprite));
+}
+
+OrvixEngine::Font* CanvasDrawWorld::NewDejaVuFont(int32_t size)
+{
+    auto* atlas = Produce<::Texture2D>();
+    TextRendering::Font* font =
+        MakeDynamicFontFromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", size, atlas, "DejaVu Sans");
+    if (font == nullptr)
+        return nullptr;
+    // Destroyed before its atlas.
+    m_Made.push_back(font->GetInstanceID());
+    ::Material* material = ::Material::CreateMaterial(m_UIShader, 0);
+    m_Made.push_back(material->GetInstanceID());
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->SetTexture(mainTex, atlas);
+    font->SetMaterialInstanceID(material->GetInstanceID());
+    return static_cast<OrvixEngine::Font*>(GetOrCreateScriptingWrapper(font));
 }
 
 std::vector<uint8_t> CanvasDrawWorld::DrawFrame()

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Shaders/Authoring/TestSupport/AuthoredShaderTestSupport.h"
 #include "Runtime/Graphics/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Sprite.h"
+#include "Runtime/Mono/ManagedApi/TextRenderingModule/Font.h"
 
 class GfxDeviceGLES;
 class Object;
@@ -40,6 +41,9 @@ protected:
     ::Texture2D* NewPixelTexture(int32_t width, int32_t height, const std::vector<uint32_t>& texels, bool repeat);
     // A sprite over the whole texture, 100 pixels a unit, with the border (left, bottom, right, top).
     OrvixEngine::Sprite* NewSprite(::Texture2D* texture, const OrvixEngine::Vector4& border);
+    // A dynamic font of the size over DejaVu Sans, its material "UI/Default" over its atlas; null
+    // when the font is not installed.
+    OrvixEngine::Font* NewDejaVuFont(int32_t size);
     // One frame: the canvases' will-render pass (the package's rebuild), their batches, then the
     // overlay pass over black; read back bottom-up.
     std::vector<uint8_t> DrawFrame();
@@ -58,7 +62,9 @@ private:
     std::vector<BuiltinShaderAsset> m_Assets;
     std::vector<::Shader*> m_Shaders;
     std::vector<int32_t> m_Made;
+    std::vector<GameObject*> m_Canvases;
     ScriptMapper* m_Mapper = nullptr;
+    ::Shader* m_UIShader = nullptr;
     bool m_Started = false;
     bool m_CreatedDispatchers = false;
 };
