@@ -170,7 +170,6 @@ void CanvasDrawWorld::TearDown()
         CleanupShaderDefaults();
         SetManagerInTable(kScriptMapperSlot, nullptr);
         GraphicWorld::TearDown();
-        InternalCallSlot::ForgetAllResolved();
         TextRendering::CleanupFontEngine();
         ::Texture::CleanupClass();
         ::UI::DestroyCanvasManager();
