@@ -3,6 +3,7 @@
 // Expected values are the ones the package documents for these cases unless a case says otherwise.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "Managed/UI/Graphics/Image.h"
@@ -213,6 +214,39 @@ TEST_F(ImageTest, TooManyTilesAreEnlargedBelowTheVertexLimit)
         Logged().clear();
         EXPECT_EQ(Mesh(image).size(), c.vertices) << c.size.x << " x " << c.size.y;
         EXPECT_EQ(CountLogged("Too many sprite tiles"), c.errors);
+    }
+}
+
+TEST_F(ImageTest, TilesOfASizeThatIsNotANumberCoverNothingAlongIt)
+{
+    // Stored sprite rectangles and image sizes come from files: a tile or an area that is not a
+    // number has no tile count along that axis, so nothing is tiled there (this package's own
+    // choice, no published reference), where the count was once converted from not a number. With
+    // borders the four corners and the one row of left and right pieces (80 of 80 high) stay.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        Vector2 imageSize;
+        float spriteWidth;
+        float border;
+        size_t vertices;
+    } cases[] = {
+        {"sprite width", {100.0f, 100.0f}, nan, 0.0f, 0u},
+        {"sprite width with borders", {100.0f, 100.0f}, nan, 10.0f, 4u * (4u + 2u)},
+        {"image width", {nan, 100.0f}, 100.0f, 0.0f, 0u},
+    };
+    for (const Case& c : cases)
+    {
+        SpriteStandInState state;
+        state.rect = Rect{0.0f, 0.0f, c.spriteWidth, 100.0f};
+        state.border = Vector4{c.border, c.border, c.border, c.border};
+        Image* image = NewImage(c.imageSize);
+        image->set_sprite(NewSprite(state));
+        image->set_imageType(ImageType::Tiled);
+        Logged().clear();
+        EXPECT_EQ(Mesh(image).size(), c.vertices) << c.what;
+        EXPECT_EQ(CountLogged("Too many sprite tiles"), 0) << c.what;
     }
 }
 
