@@ -22,12 +22,13 @@ engine_library(ManagedApi               FOLDERS Runtime/Mono/ManagedApi         
                                         TESTS ScriptingTestSupport CoreBindings PlatformiPhoneGameCenter Connect)
 # The UI package's managed code (event system, input modules, raycasters, masks) over the managed API.
 # Its tests run it in the core bindings' test world, the masks' over real built-in shader materials,
-# with the native canvases and their calls where a test needs a canvas hierarchy, and the real
-# animator (authored controllers) where a control's animation transition is tested.
+# with the native canvases and their calls where a test needs a canvas hierarchy, the real
+# animator (authored controllers) where a control's animation transition is tested, and the
+# OpenGL ES device with the mesh, sprite and text calls where graphics are drawn on Mesa.
 engine_library(ManagedUI                FOLDERS Managed/UI                                DEPENDS ManagedApi
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport
                                               MaterialBindings GraphicsBindings ShaderAuthoring UI UIBindings
-                                              AnimationAuthoring)
+                                              AnimationAuthoring GfxDeviceGLES MeshBindings SpriteBindings TextRendering)
 # The managed JSON package (image "Json.dll") over RapidJSON and libbson.
 engine_library(ManagedJson              FOLDERS StandIns/ManagedJson                      DEPENDS ManagedApi
                                         TESTS ScriptingTestSupport GamePlugins)

@@ -1,8 +1,8 @@
-# UI texts and mesh effects with whatever their stored fields hold (as a scene file may give them),
-# then the canvas rebuild; over the test world and the text layout and canvas stand-ins.
+# UI texts, images and mesh effects with whatever their stored fields hold (as a scene file may give
+# them), then the canvas rebuild; over the test world and the text layout, sprite and canvas stand-ins.
 engine_add_fuzz_target(NAME UIGraphicsRead
   FUZZER UIGraphicsReadFuzzer.cc
-         ../Graphics/Tests/CanvasStandIns.cpp ../Text/Tests/TextLayoutStandIn.cpp
+         ../Graphics/Tests/CanvasStandIns.cpp ../Graphics/Tests/SpriteStandIn.cpp ../Text/Tests/TextLayoutStandIn.cpp
          ../../../Runtime/Mono/Bindings/TestSupport/CoreApiWorld.cpp
          ../../../Runtime/Mono/TestSupport/ScriptLifecycleWorld.cpp
   SEEDS UIGraphicsReadSeeds.cc

@@ -1,9 +1,11 @@
-// libFuzzer target: texts, each perhaps with a shadow, an outline or a position-as-UV effect, whose
-// stored fields (text, font settings, colours, effect colour, distance and alpha switch) come from
-// the input as a loaded scene gives them, the font settings' after-load step included; then the
-// canvas rebuild. No input may crash it, and no renderer may receive a mesh of 65000 vertices or
-// more. Input: a count byte, then per text: a kind byte, the settings' bytes, a length byte and
-// that many UTF-16 units of text (each from two bytes).
+// libFuzzer target: texts and images, each perhaps with a shadow, an outline or a position-as-UV
+// effect, whose stored fields (text, font settings, colours; the image's type, fill and sprite,
+// the sprite's rectangles, border, uvs and texture size; effect colour, distance and alpha switch)
+// come from the input as a loaded scene gives them, the after-load steps included; then the canvas
+// rebuild. No input may crash it, and no renderer may receive a mesh of 65000 vertices or more.
+// Input: a count byte, then per graphic: a kind byte (32: an image), two size bytes, then a
+// text's settings' bytes, colour, a length byte and that many UTF-16 units of text (each from two
+// bytes), or an image's fields and its sprite's; then the effect's fields.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "Managed/UI/Core/ClipRegionRegistry.h"
 #include "Managed/UI/Fuzz/FuzzBytes.h"
 #include "Managed/UI/Graphics/GraphicRaycaster.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/Graphics/Outline.h"
 #include "Managed/UI/Graphics/PositionAsUV1.h"
 #include "Managed/UI/Graphics/Shadow.h"
@@ -31,8 +34,9 @@
 using namespace OrvixEngine;
 using namespace OrvixEngine::UI;
 
-// The package tests' stand-ins (Graphics/Tests/CanvasStandIns.h, Text/Tests/TextLayoutStandIn.h),
-// built into this target from their sources; fuzz code includes no test headers.
+// The package tests' stand-ins (Graphics/Tests/CanvasStandIns.h, Graphics/Tests/SpriteStandIn.h,
+// Text/Tests/TextLayoutStandIn.h), built into this target from their sources; fuzz code includes
+// no test headers.
 namespace UITest
 {
 void RegisterCanvasStandIns(::Object* standInNative);
@@ -42,6 +46,12 @@ CanvasRenderer* NewStandInRenderer();
 int32_t LastMeshVertices(const CanvasRenderer* renderer);
 void RegisterTextStandIns();
 Font* NewStandInFont(bool dynamic, int32_t size);
+Texture* NewStandInTexture(int32_t width, int32_t height);
+void RegisterSpriteStandIns();
+void ClearSpriteStandIns();
+Sprite* NewStandInSpriteOf(Rect rect, Vector4 border, Vector4 outer, Vector4 inner, Vector4 padding,
+                           float pixelsPerUnit, bool packed, Texture2D* texture);
+int32_t& StandInWrapMode();
 } // namespace UITest
 
 namespace
@@ -50,6 +60,7 @@ struct Reader : FuzzBytes
 {
     float Float() { return FloatBits(); }
     Color Colour() { return Color{Float(), Float(), Float(), Float()}; }
+    Vector4 Four() { return Vector4{Float(), Float(), Float(), Float()}; }
 };
 
 void RegisterRectTransform()
@@ -65,9 +76,11 @@ public:
         StartWithEngineClasses(kUIImage, &RegisterRectTransform);
         UITest::RegisterCanvasStandIns(NewGameObject("Stand-in natives"));
         UITest::RegisterTextStandIns();
+        UITest::RegisterSpriteStandIns();
     }
     void Stop()
     {
+        UITest::ClearSpriteStandIns();
         UITest::ResetPackageStatics();
         KestromCollect();
         StopWithEngineClasses();
@@ -130,6 +143,50 @@ KestromString* ReadText(Reader& in)
     return text;
 }
 
+Text* ReadTextGraphic(Reader& in, FuzzWorld& world, OrvixEngine::GameObject* holder, uint8_t kind, Font* const* fonts)
+{
+    Text* text = world.Add<Text>(holder);
+    text->m_CanvasRenderer = UITest::NewStandInRenderer();
+    if (kind & 1)
+        text->m_Canvas = nullptr;
+    text->set_font((kind & 2) != 0 ? fonts[(kind >> 2) & 1] : nullptr);
+    ReadSettings(in, text->m_FontData);
+    text->m_Color = in.Colour();
+    text->m_Text = ReadText(in);
+    return text;
+}
+
+// The stored fields as written, then the after-load repair; the sprite (when kind bit 2 is set)
+// with any rectangles, border, uvs and pixels per unit over a texture of any size and wrap mode.
+Image* ReadImageGraphic(Reader& in, FuzzWorld& world, OrvixEngine::GameObject* holder, uint8_t kind)
+{
+    Image* image = world.Add<Image>(holder);
+    image->m_CanvasRenderer = UITest::NewStandInRenderer();
+    image->m_ImageType = ImageType(in.Int());
+    image->m_FillMethod = FillMethod(in.Int());
+    image->m_FillOrigin = in.Int();
+    image->m_FillAmount = in.Float();
+    const uint8_t switches = in.Byte();
+    image->m_FillCenter = switches & 1;
+    image->m_PreserveAspect = switches & 2;
+    image->m_FillClockwise = switches & 4;
+    image->m_Color = in.Colour();
+    if (kind & 2)
+    {
+        const Rect rect{in.Float(), in.Float(), in.Float(), in.Float()};
+        const Vector4 border = in.Four(), outer = in.Four(), inner = in.Four(), padding = in.Four();
+        const float pixelsPerUnit = in.Float();
+        const int32_t width = in.Int();
+        const int32_t height = in.Int();
+        auto* texture = static_cast<Texture2D*>(UITest::NewStandInTexture(width, height));
+        UITest::StandInWrapMode() = in.Byte() % 3;
+        image->m_Sprite = UITest::NewStandInSpriteOf(rect, border, outer, inner, padding, pixelsPerUnit,
+                                                     (switches & 8) != 0, texture);
+    }
+    image->OnAfterDeserialize();
+    return image;
+}
+
 void ReadShadow(Reader& in, Shadow* shadow)
 {
     shadow->m_EffectColor = in.Colour();
@@ -145,19 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world.Start();
     Font* fonts[2] = {UITest::NewStandInFont(true, 0), UITest::NewStandInFont(false, 32)};
     const int32_t count = 1 + in.Byte() % 4;
-    Text* texts[4] = {};
+    Graphic* graphics[4] = {};
     for (int32_t i = 0; i < count; ++i)
     {
         const uint8_t kind = in.Byte();
         OrvixEngine::GameObject* holder = world.NewRectObject(Vector2{float(in.Byte()), float(in.Byte())});
-        Text* text = world.Add<Text>(holder);
-        text->m_CanvasRenderer = UITest::NewStandInRenderer();
-        if (kind & 1)
-            text->m_Canvas = nullptr;
-        text->set_font((kind & 2) != 0 ? fonts[(kind >> 2) & 1] : nullptr);
-        ReadSettings(in, text->m_FontData);
-        text->m_Color = in.Colour();
-        text->m_Text = ReadText(in);
+        Graphic* graphic = (kind & 32) != 0 ? static_cast<Graphic*>(ReadImageGraphic(in, world, holder, kind))
+                                            : ReadTextGraphic(in, world, holder, kind, fonts);
         switch ((kind >> 3) % 4)
         {
         case 1:
@@ -173,12 +224,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default:
             break;
         }
-        text->MarkAllDirty();
-        texts[i] = text;
+        graphic->MarkAllDirty();
+        graphics[i] = graphic;
     }
     Canvas::SendWillRenderCanvases();
     for (int32_t i = 0; i < count; ++i)
-        if (UITest::LastMeshVertices(texts[i]->m_CanvasRenderer) >= VertexHelper::kVertexLimit)
+        if (UITest::LastMeshVertices(graphics[i]->m_CanvasRenderer) >= VertexHelper::kVertexLimit)
             std::abort();
     world.Stop();
     return 0;

@@ -21,9 +21,14 @@ namespace
 constexpr int64_t kTiledVertexLimit = 65000;
 
 // Tiles over a length; held far below the 64-bit range so that an absurd tile size cannot overflow.
+// A stored length or tile that is not a number (or an area that ends before it starts) covers
+// none: no count is converted from not a number.
 int64_t TileCount(float length, float tile)
 {
-    return int64_t(std::min(std::ceil(double(length) / double(tile)), 1e9));
+    const double count = std::ceil(double(length) / double(tile));
+    if (!(count > 0.0))
+        return 0;
+    return int64_t(std::min(count, 1e9));
 }
 
 // A replacement tile count: at least one (a long thin area rounds one target to zero, an empty one

@@ -11,11 +11,13 @@
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Mesh.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
 #include "Runtime/Mono/ScriptingClassApi.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Objects/GameObjects/GameObject.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "Runtime/Player/Time/TimeManager.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
 
 namespace UITest
 {
@@ -35,6 +37,11 @@ void RegisterWorldClasses()
 
 void GraphicWorld::SetUp()
 {
+    // What every call slot's name is registered as now: put back once the world stops, so that no
+    // call a fixture registers (the engine's own, say) answers in a later world standing it in.
+    m_CallsBefore.clear();
+    for (const InternalCallSlot* slot : InternalCallSlot::All())
+        m_CallsBefore.emplace_back(slot->Name(), RuntimeLookupTypedInternalCall(slot->Name()));
     s_RegisterMoreClasses = m_RegisterMoreClasses;
     StartWithEngineClasses(kUIImage, &RegisterWorldClasses);
     RegisterCanvasStandIns(NewGameObject("Stand-in natives"));
@@ -47,6 +54,11 @@ void GraphicWorld::TearDown()
     KestromCollect();
     StopWithEngineClasses();
     ClearCanvasStandIns();
+    // What the world left to the collector is finalized through the calls it was made with.
+    KestromCollect();
+    for (const auto& [name, call] : m_CallsBefore)
+        RuntimeAddTypedInternalCall(name, call.function, call.shape);
+    InternalCallSlot::ForgetAllResolved();
 }
 
 GameObject* GraphicWorld::NewRectObject(const char* name, GameObject* parent, Vector2 size)

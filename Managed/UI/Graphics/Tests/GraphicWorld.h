@@ -3,11 +3,13 @@
 // the canvas stand-ins (CanvasStandIns.h) for what this program has no module for.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Managed/UI/Graphics/Graphic.h"
 #include "Managed/UI/Graphics/Tests/CanvasStandIns.h"
 #include "Runtime/Mono/Bindings/TestSupport/CoreApiWorld.h"
+#include "StandIns/Kestrom/KestromRuntime.h"
 
 namespace UITest
 {
@@ -52,5 +54,6 @@ protected:
 
 private:
     void (*m_RegisterMoreClasses)();
+    std::vector<std::pair<const char*, RuntimeInternalCall>> m_CallsBefore;
 };
 } // namespace UITest

@@ -3,100 +3,21 @@
 // Expected values are the ones the package documents for these cases unless a case says otherwise.
 #include <gtest/gtest.h>
 
-#include <unordered_map>
+#include <limits>
 #include <vector>
 
 #include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/Graphics/Tests/GraphicWorld.h"
+#include "Managed/UI/Graphics/Tests/SpriteStandIn.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Sprite.h"
 #include "Runtime/Mono/ManagedApi/UIModule/UIVertex.h"
-#include "Runtime/Mono/ScriptingClassApi.h"
 
 namespace UITest
 {
 namespace
 {
 using OrvixEngine::Sprite;
-using OrvixEngine::Texture2D;
 using OrvixEngine::Vector4;
-
-// What a sprite stand-in answers: sizes in pixels, uvs as (left, bottom, right, top).
-struct SpriteState
-{
-    Rect rect{0.0f, 0.0f, 100.0f, 100.0f};
-    Vector4 border{0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4 outer{0.0f, 0.0f, 1.0f, 1.0f};
-    Vector4 inner{0.0f, 0.0f, 1.0f, 1.0f};
-    Vector4 padding{0.0f, 0.0f, 0.0f, 0.0f};
-    float pixelsPerUnit = 100.0f;
-    bool packed = false;
-    Texture2D* texture = nullptr;
-};
-
-// The stand-in calls, named apart from the other stand-ins of this program (batched builds).
-namespace SpriteStandIn
-{
-std::unordered_map<const KestromObject*, SpriteState> s_Sprites;
-int32_t s_WrapMode = 1;
-int32_t s_PixelReads = 0;
-
-SpriteState& StateOf(Sprite* sprite)
-{
-    return s_Sprites[sprite];
-}
-void GetRect(Sprite* s, Rect* out)
-{
-    *out = StateOf(s).rect;
-}
-void GetBorder(Sprite* s, Vector4* out)
-{
-    *out = StateOf(s).border;
-}
-float GetPixelsPerUnit(Sprite* s)
-{
-    return StateOf(s).pixelsPerUnit;
-}
-Texture2D* GetTexture(Sprite* s)
-{
-    return StateOf(s).texture;
-}
-Texture2D* NoAlphaTexture(Sprite*)
-{
-    return nullptr;
-}
-bool GetPacked(Sprite* s)
-{
-    return StateOf(s).packed;
-}
-void GetInner(Sprite* s, Vector4* out)
-{
-    *out = StateOf(s).inner;
-}
-void GetOuter(Sprite* s, Vector4* out)
-{
-    *out = StateOf(s).outer;
-}
-void GetPadding(Sprite* s, Vector4* out)
-{
-    *out = StateOf(s).padding;
-}
-int32_t GetWrapMode(Texture*)
-{
-    return s_WrapMode;
-}
-void ReadPixel(Texture2D*, float, float, Color* out)
-{
-    ++s_PixelReads;
-    *out = Color{0.0f, 0.0f, 0.0f, 0.0f};
-}
-
-template <class F> void Register(const char* name, F* function)
-{
-    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
-}
-
-} // namespace SpriteStandIn
-using namespace SpriteStandIn;
 
 struct Corner
 {
@@ -109,23 +30,11 @@ protected:
     void SetUp() override
     {
         GraphicWorld::SetUp();
-        SpriteStandIn::Register("OrvixEngine.Sprite::INTERNAL_get_rect", &GetRect);
-        SpriteStandIn::Register("OrvixEngine.Sprite::INTERNAL_get_border", &GetBorder);
-        SpriteStandIn::Register("OrvixEngine.Sprite::get_pixelsPerUnit", &GetPixelsPerUnit);
-        SpriteStandIn::Register("OrvixEngine.Sprite::get_texture", &GetTexture);
-        SpriteStandIn::Register("OrvixEngine.Sprite::get_associatedAlphaSplitTexture", &NoAlphaTexture);
-        SpriteStandIn::Register("OrvixEngine.Sprite::get_packed", &GetPacked);
-        SpriteStandIn::Register("OrvixEngine.Sprites.DataUtility::INTERNAL_CALL_GetInnerUV", &GetInner);
-        SpriteStandIn::Register("OrvixEngine.Sprites.DataUtility::INTERNAL_CALL_GetOuterUV", &GetOuter);
-        SpriteStandIn::Register("OrvixEngine.Sprites.DataUtility::INTERNAL_CALL_GetPadding", &GetPadding);
-        SpriteStandIn::Register("OrvixEngine.Texture::get_wrapMode", &GetWrapMode);
-        SpriteStandIn::Register("OrvixEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear", &ReadPixel);
-        s_WrapMode = 1;
-        s_PixelReads = 0;
+        RegisterSpriteStandIns();
     }
     void TearDown() override
     {
-        s_Sprites.clear();
+        ClearSpriteStandIns();
         Image::ResetStatics();
         GraphicWorld::TearDown();
     }
@@ -137,16 +46,7 @@ protected:
         GiveRenderer(image);
         return image;
     }
-    Sprite* NewSprite(const SpriteState& state = {})
-    {
-        auto* sprite = static_cast<Sprite*>(KestromAllocateObject(Sprite::ManagedClass()));
-        Texture* texture = NewTexture(100, 100);
-        sprite->m_CachedPointer = texture->m_CachedPointer;
-        s_Sprites[sprite] = state;
-        if (s_Sprites[sprite].texture == nullptr)
-            s_Sprites[sprite].texture = static_cast<Texture2D*>(texture);
-        return sprite;
-    }
+    static Sprite* NewSprite(const SpriteStandInState& state = {}) { return NewStandInSprite(state); }
     static std::vector<Corner> Mesh(Image* image)
     {
         VertexHelper* vh = VertexHelper::New();
@@ -229,7 +129,7 @@ TEST_F(ImageTest, TheAlphaTestReadsNoPixelAtThresholdZeroAndRefusesAboveOne)
     EXPECT_TRUE(image->AcceptsRaycastAt(Vector2{0.0f, 0.0f}, nullptr));
     image->set_alphaHitTestMinimumThreshold(1.5f);
     EXPECT_FALSE(image->AcceptsRaycastAt(Vector2{0.0f, 0.0f}, nullptr));
-    EXPECT_EQ(s_PixelReads, 0);
+    EXPECT_EQ(StandInPixelReads(), 0);
 }
 
 TEST_F(ImageTest, SimpleNinePatchAndUnknownTypes)
@@ -244,7 +144,7 @@ TEST_F(ImageTest, SimpleNinePatchAndUnknownTypes)
 
 TEST_F(ImageTest, NinePatchCellsAndBordersThatDoNotFit)
 {
-    SpriteState state;
+    SpriteStandInState state;
     state.border = Vector4{10.0f, 10.0f, 30.0f, 10.0f};
     state.inner = Vector4{0.1f, 0.1f, 0.7f, 0.9f};
     Image* image = NewImage();
@@ -270,10 +170,10 @@ TEST_F(ImageTest, TiledRepeatsOneQuadOrLaysTilesCutAtTheEdge)
     Image* image = NewImage(Vector2{250.0f, 100.0f});
     image->set_sprite(NewSprite());
     image->set_imageType(ImageType::Tiled);
-    s_WrapMode = 0;
+    StandInWrapMode() = 0;
     ExpectCorners(Mesh(image), {{-125, -50, 0, 0}, {-125, 50, 0, 1}, {125, 50, 2.5f, 1}, {125, -50, 2.5f, 0}});
 
-    s_WrapMode = 1;
+    StandInWrapMode() = 1;
     const std::vector<Corner> tiles = Mesh(image);
     ASSERT_EQ(tiles.size(), 12u) << "2.5 tiles: three columns";
     ExpectCorners({tiles[8], tiles[9], tiles[10], tiles[11]},
@@ -304,7 +204,7 @@ TEST_F(ImageTest, TooManyTilesAreEnlargedBelowTheVertexLimit)
     };
     for (const Case& c : cases)
     {
-        SpriteState state;
+        SpriteStandInState state;
         state.border = Vector4{c.border, c.border, c.border, c.border};
         state.inner = Vector4{0.1f, 0.1f, 0.9f, 0.9f};
         Image* image = NewImage(c.size);
@@ -314,6 +214,39 @@ TEST_F(ImageTest, TooManyTilesAreEnlargedBelowTheVertexLimit)
         Logged().clear();
         EXPECT_EQ(Mesh(image).size(), c.vertices) << c.size.x << " x " << c.size.y;
         EXPECT_EQ(CountLogged("Too many sprite tiles"), c.errors);
+    }
+}
+
+TEST_F(ImageTest, TilesOfASizeThatIsNotANumberCoverNothingAlongIt)
+{
+    // Stored sprite rectangles and image sizes come from files: a tile or an area that is not a
+    // number has no tile count along that axis, so nothing is tiled there (this package's own
+    // choice, no published reference), where the count was once converted from not a number. With
+    // borders the four corners and the one row of left and right pieces (80 of 80 high) stay.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        Vector2 imageSize;
+        float spriteWidth;
+        float border;
+        size_t vertices;
+    } cases[] = {
+        {"sprite width", {100.0f, 100.0f}, nan, 0.0f, 0u},
+        {"sprite width with borders", {100.0f, 100.0f}, nan, 10.0f, 4u * (4u + 2u)},
+        {"image width", {nan, 100.0f}, 100.0f, 0.0f, 0u},
+    };
+    for (const Case& c : cases)
+    {
+        SpriteStandInState state;
+        state.rect = Rect{0.0f, 0.0f, c.spriteWidth, 100.0f};
+        state.border = Vector4{c.border, c.border, c.border, c.border};
+        Image* image = NewImage(c.imageSize);
+        image->set_sprite(NewSprite(state));
+        image->set_imageType(ImageType::Tiled);
+        Logged().clear();
+        EXPECT_EQ(Mesh(image).size(), c.vertices) << c.what;
+        EXPECT_EQ(CountLogged("Too many sprite tiles"), 0) << c.what;
     }
 }
 
