@@ -16,6 +16,7 @@
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/TestSupport/CanvasObjectWorld.h"
+#include "Modules/UI/TestSupport/CanvasOverlayFrame.h"
 #include "Runtime/GfxDevice/formats/TextureFormat.h"
 #include "Runtime/GfxDevice/formats/VertexData.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
@@ -213,21 +214,7 @@ protected:
     }
 
     // One frame: the canvases rebuilt, then the overlay pass of display 0 over black; read back.
-    std::vector<uint8_t> DrawFrame()
-    {
-        UI::CanvasManager& manager = *UI::GetCanvasManager();
-        manager.UpdateScreenSpaceCanvases();
-        manager.WillRenderCanvases();
-        m_Device->BeginFrame();
-        BeginIdentityScene(*m_Device, kGoldenSize);
-        manager.RenderOverlays(0);
-        m_Device->FinishRendering();
-        std::vector<uint8_t> pixels(size_t(kGoldenSize) * kGoldenSize * 4, 0);
-        m_Device->GetGLWrapper().gl.glReadPixels(0, 0, kGoldenSize, kGoldenSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                                                 pixels.data());
-        m_Device->EndFrame();
-        return pixels;
-    }
+    std::vector<uint8_t> DrawFrame() { return DrawCanvasOverlayFrame(*m_Device, kGoldenSize); }
 
     PropertyNameRegistryTestScope m_PropertyNames;
     std::unique_ptr<GameObjectWorld> m_World;

@@ -13,6 +13,7 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/TestSupport/CanvasOverlayFrame.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestSupport/GfxDeviceTestSupport.h"
@@ -271,19 +272,7 @@ OrvixEngine::Font* CanvasDrawWorld::NewDejaVuFont(int32_t size)
 
 std::vector<uint8_t> CanvasDrawWorld::DrawFrame()
 {
-    ::UI::CanvasManager& manager = *::UI::GetCanvasManager();
-    manager.UpdateScreenSpaceCanvases();
-    RunRebuild();
-    manager.WillRenderCanvases();
-    m_Device->BeginFrame();
-    BeginIdentityScene(*m_Device, kDisplaySize);
-    manager.RenderOverlays(0);
-    m_Device->FinishRendering();
-    std::vector<uint8_t> pixels(size_t(kDisplaySize) * kDisplaySize * 4, 0);
-    m_Device->GetGLWrapper().gl.glReadPixels(0, 0, kDisplaySize, kDisplaySize, GL_RGBA, GL_UNSIGNED_BYTE,
-                                             pixels.data());
-    m_Device->EndFrame();
-    return pixels;
+    return DrawCanvasOverlayFrame(*m_Device, kDisplaySize, [this] { RunRebuild(); });
 }
 
 std::vector<int> CanvasDrawWorld::PixelAt(const std::vector<uint8_t>& pixels, int x, int y)
