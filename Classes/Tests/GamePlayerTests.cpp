@@ -121,12 +121,12 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // path and its scripts listed; then the main menu's and exit screen's scripts listed, with their
     // scenes and texts; then every level's scene host, which lays the main menu over the level, the
     // popups' event system and the screens' raycasters, and the pieces' stored win listeners with
-    // their action assets).
+    // their action assets; then L02's hint with its prefab).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "c16f1f4347e17c4c"}, {"240", "64a47165b7ea449a"}};
+    } runs[] = {{"60", "deec489acb90ec89"}, {"240", "e24f51dba54085b3"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -223,7 +223,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "140", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "636e98d6981da313") << "after the cut";
+    EXPECT_EQ(first, "f8669414e610d9bc") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -319,7 +319,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "cbe51d6204f8762d"}, {"L05", "game-cancel.txt", "be78d419e95f68f6"}};
+    } runs[] = {{"L04", "game-merge.txt", "df589236acc704b7"}, {"L05", "game-cancel.txt", "71bcc68d81ae7349"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -636,7 +636,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "b9a611c5facda451");
+    EXPECT_EQ(first, "82a93807858556f7");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -675,7 +675,8 @@ TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsT
 // menu (game-menu, frame 20: the play button in the authored (0.98, 0.78, 0.3) over the dimmed
 // level); a tap on Play at 1.0 s starts the level again without the menu, which stays away; the drag
 // across the hanging square at 4.0 to 4.8 s cuts it, which wins the level: a second later L02 shows
-// its square (game-l02, frame 240). The save holds L01 completed and L02 current, and a later run
+// its square, and its hint over it, a band across its middle with a white mark at the centre, open
+// for four seconds (game-l02, frame 240). The save holds L01 completed and L02 current, and a later run
 // keeps it. The state hash is one value with 0 and 3 workers.
 TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL02)
 {
@@ -701,7 +702,7 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the win, pinned to guard against change.
-    EXPECT_EQ(first, "b95824f849347760");
+    EXPECT_EQ(first, "bb9d373d60c7394c");
 
     const std::string won = Preference("progress");
     const PlayerProcess again = Run({"-frames", "30"});
@@ -722,7 +723,9 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
         // The pieces' texture, from its foot's (226, 122, 46) to its top's (238, 146, 70).
         {"game-l02",
          "240",
-         {{"the foot of L02's square", 45, 40, {226, 122, 46}}, {"the top of L02's square", 45, 60, {238, 146, 70}}}},
+         {{"the foot of L02's square", 45, 40, {226, 122, 46}},
+          {"the top of L02's square", 45, 60, {238, 146, 70}},
+          {"the hint's mark, in its authored white", 64, 48, {255, 255, 255}}}},
     };
     for (const auto& shot : shots)
     {

@@ -167,7 +167,7 @@ bool WriteFlowLevels(const std::string& dataFolder)
         if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, kLaterLevels[i], 13))
             return false;
         AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
-        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddLevelEvents(file, sharedFile, 30) ||
+        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddLevelEvents(file, sharedFile, 30, kLaterLevels[i]) ||
             !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddMergeLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) ||

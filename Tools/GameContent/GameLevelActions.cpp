@@ -8,8 +8,10 @@
 
 #include "Game/Scripts/Actions/ActionListener.h"
 #include "Game/Scripts/Actions/CameraShakeAction.h"
+#include "Game/Scripts/Actions/CountingEventHub.h"
 #include "Game/Scripts/Actions/EventHub.h"
 #include "Game/Scripts/Actions/LevelActions.h"
+#include "Game/Scripts/Actions/TimedPopupAction.h"
 #include "Game/Scripts/Actions/ValueConditions.h"
 #include "Game/Scripts/Flow/SceneHost.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -19,8 +21,10 @@
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameAuthoring.h"
 #include "Tools/GameContent/GameFlowContent.h"
+#include "Tools/GameContent/GameHintPopup.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameScriptList.h"
+#include "Tools/GameContent/GameTitleCanvas.h"
 
 using namespace DemoAuthoring;
 
@@ -40,8 +44,11 @@ enum WinAsset : int64_t
     kComplete = 0,
     kShake,
     kFirstShareCondition,
+    kHint = kFirstShareCondition + 6,
 };
 const char* const kShareLevels[] = {"L02", "L03", "L04"};
+// L02's hint shows for four seconds: a second to open, two held, a second to close.
+const float kHintShowTime = 4.0f;
 // The share of a piece's area whose rescale wins each of them.
 const float kWinningShares[] = {0.25f, 0.333f, 0.75f};
 
@@ -107,9 +114,9 @@ void Listen(EventHub& hub, int32_t channel, ActionListener* listener)
 }
 } // namespace
 
-MonoBehaviour* GameScriptBehaviourOf(DemoFile& file, const char* className)
+MonoBehaviour* GameScriptBehaviourOf(DemoFile& file, const char* className, bool uiPackage)
 {
-    const int64_t script = GameScriptLocalIDOf(className);
+    const int64_t script = uiPackage ? GameUIScriptLocalIDOf(className) : GameScriptLocalIDOf(className);
     return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
 }
 
@@ -144,7 +151,26 @@ bool AddWinActionAssets(DemoFile& shared)
         complete->conditionKind = ConditionKind::ValueListCondition;
         complete->condition = condition;
     }
+    GameObject* hintPopup = AddHintPopupPrefab(shared);
+    auto* hint = assets.Add<TimedPopupAction>("TimedPopupAction", kWinAssetLocalID + kHint);
+    if (hintPopup == nullptr || hint == nullptr)
+        return false;
+    hint->showTime = kHintShowTime;
+    hint->popupPrefab = GameWrapperOf<OrvixEngine::GameObject>(*hintPopup);
     assets.Write();
+    return true;
+}
+
+bool AddLevelStartListeners(DemoFile& level, const char* levelName, CountingEventHub& hub)
+{
+    if (levelName == nullptr || std::string(levelName) != "L02")
+        return true;
+    auto* hint = SharedAsset<TimedPopupAction>(level, level.AddExternal(kGameSharedAssets), kWinAssetLocalID + kHint);
+    if (hint == nullptr)
+        return false;
+    EventChannel* started = hub.channels->Channel();
+    started->authored = ManagedList<ActionListener>::New();
+    started->authored->Add(Listener("hint", ActionKind::TimedPopupAction, hint, 0.0f, false));
     return true;
 }
 
@@ -184,6 +210,8 @@ bool WriteLevelPreloads(const std::string& dataFolder, int32_t firstBuildIndex, 
         PreloadData* preload = Produce<PreloadData>();
         preload->SetName(name.c_str());
         const int32_t shared = file.AddExternal(kGameSharedAssets);
+        // The hint's prefab first: the hint's action refers to it.
+        preload->m_Assets.push_back(PPtr<Object>(s_FileReferences->Add(shared, kHintPopupLocalID)));
         for (int64_t id = kWinAssetLocalID; id < kWinAssetLocalID + kWinAssetCount; ++id)
             preload->m_Assets.push_back(PPtr<Object>(s_FileReferences->Add(shared, id)));
         file.Add(preload, 1);

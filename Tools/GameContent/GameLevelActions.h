@@ -6,21 +6,23 @@
 #include <string>
 
 class MonoBehaviour;
+struct CountingEventHub;
 struct EventHub;
 namespace DemoAuthoring
 {
 class DemoFile;
 }
 
-// A behaviour of the game's named script for the file (null, printed, when the list lacks it).
-MonoBehaviour* GameScriptBehaviourOf(DemoAuthoring::DemoFile& file, const char* className);
+// A behaviour of the game's named script, or the UI package's, for the file (null when the list
+// lacks it).
+MonoBehaviour* GameScriptBehaviourOf(DemoAuthoring::DemoFile& file, const char* className, bool uiPackage = false);
 
 // "Scene Host", at local IDs id to id + 2.
 bool AddSceneHost(DemoAuthoring::DemoFile& level, int64_t id);
 
-// The action assets the win listeners run, into the shared assets being written at local IDs from
-// kWinAssetLocalID to kWinAssetLocalID + kWinAssetCount - 1 (a scene holds no assets of its own: a
-// behaviour without a game object is cut from it as damaged).
+// The action assets the levels' listeners run, into the shared assets being written at local IDs
+// from kWinAssetLocalID to kWinAssetLocalID + kWinAssetCount - 1 (a scene holds no assets of its own:
+// a behaviour without a game object is cut from it as damaged), with the hint's prefab.
 bool AddWinActionAssets(DemoAuthoring::DemoFile& sharedAssets);
 
 // The win listeners of the level into the piece's hub: L01's cut (channel 6) completes the level a
@@ -35,5 +37,9 @@ bool AddWinListeners(DemoAuthoring::DemoFile& level, const char* levelName, Even
 // as null (the first scene's shared assets are the file that holds them).
 bool WriteLevelPreloads(const std::string& dataFolder, int32_t firstBuildIndex, int32_t levelCount);
 
+// The listeners of the level's start counter: L02's start shows its hint ("Hint Popup") for four
+// seconds. Other levels are left as they are. Needs a stored-field session.
+bool AddLevelStartListeners(DemoAuthoring::DemoFile& level, const char* levelName, CountingEventHub& hub);
+
 // Scene host in the levels, action assets in the shared assets.
-const int64_t kSceneHostLocalID = 2600, kWinAssetLocalID = 1500, kWinAssetCount = 8;
+const int64_t kSceneHostLocalID = 2600, kWinAssetLocalID = 1500, kWinAssetCount = 9;

@@ -147,11 +147,11 @@ bool AddMergeEffectPrefab(DemoFile& shared, const GameLooks& looks)
     return true;
 }
 
-bool AddLevelEvents(DemoFile& level, int32_t sharedFile, int64_t firstID)
+bool AddLevelEvents(DemoFile& level, int32_t sharedFile, int64_t firstID, const char* levelName)
 {
     MonoBehaviour* behaviour = ScriptOf(level, "CountingEventHub");
     CountingEventHub* hub = behaviour == nullptr ? nullptr : MakeStoredInstance<CountingEventHub>(*behaviour);
-    if (hub == nullptr)
+    if (hub == nullptr || !AddLevelStartListeners(level, levelName, *hub))
         return false;
     hub->sounds->Add(
         MergeWrapperOf<OrvixEngine::AudioClip>(*OtherFileObject<AudioClip>(level, sharedFile, kRestartClipLocalID)));

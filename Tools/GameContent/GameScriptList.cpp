@@ -29,7 +29,9 @@ const std::vector<std::string>& GameScriptClasses()
         // The main menu and the exit scene.
         "MainMenu", "HintMover", "PlatformLinkButton", "PausingOverlay",
         // Every level's scene host and the action assets its win listeners run.
-        "SceneHost", "CompleteLevelAction", "CameraShakeAction", "ValueListCondition"};
+        "SceneHost", "CompleteLevelAction", "CameraShakeAction", "ValueListCondition",
+        // L02's hint.
+        "TimedPopupAction", "TimedPopup"};
     return s_Classes;
 }
 
