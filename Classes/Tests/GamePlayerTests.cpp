@@ -86,12 +86,12 @@ protected:
     }
     static void TearDownTestSuite() { EXPECT_EQ(system(("rm -rf '" + s_Bundle + "'").c_str()), 0); }
 
-    // A headless run with the switches that ends cleanly and writes its last 128 x 96 frame to the
-    // picture, read back into rgba.
+    // A headless run with the switches (and the environment, when given) that ends cleanly and
+    // writes its last 128 x 96 frame to the picture, read back into rgba.
     static void DrawFrame(const std::vector<std::string>& switches, const std::string& picture,
-                          std::vector<uint8_t>& rgba)
+                          std::vector<uint8_t>& rgba, const char* environment = nullptr)
     {
-        const PlayerProcess run = RunPlayerProcess(s_Bundle, switches);
+        const PlayerProcess run = RunPlayerProcess(s_Bundle, switches, 0, environment);
         ASSERT_EQ(run.status, 0) << run.text;
         EXPECT_EQ(FailureLines(run.text), "") << run.text;
         int width = 0, height = 0;
@@ -119,12 +119,14 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // each piece's event hub, the level's start counter with its sound object, and the dots' own
     // material; then the title's sorting layer "UI" in the tag manager; then L05's traveller, its
     // path and its scripts listed; then the main menu's and exit screen's scripts listed, with their
-    // scenes and texts).
+    // scenes and texts; then every level's scene host, which lays the main menu over the level, the
+    // popups' event system and the screens' raycasters, and the pieces' stored win listeners with
+    // their action assets; then L02's hint with its prefab).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "bf5a2dc14b0da990"}, {"240", "cb1394da120411f9"}};
+    } runs[] = {{"60", "deec489acb90ec89"}, {"240", "e24f51dba54085b3"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
@@ -212,30 +214,33 @@ TEST_F(GamePlayerTest, TheScreensShowTheirButtonsOnOpenGLES)
 
 // A drag across L01's hanging square cuts it: the run ends cleanly, the copies keep every behaviour
 // the square had gathered (one left without its script logs "is missing!"), and the state hash is
-// one value with 0 and 3 workers.
+// one value with 0 and 3 workers. The run ends at frame 140 (4.67 s), before the cut wins the level
+// (a second after the release) and the scene flow moves on to the level after the saved one.
 TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneStateOnEveryWorkerCount)
 {
     const std::string script = std::string(ENGINE_GLES_GOLDEN_DIR) + "/../Fixtures/game-cut.txt";
     const std::string first = OneHashOnEveryWorkerCount(
-        {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
+        {"-screen", "128x96", "-scene", "L01", "-frames", "140", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "f272d2583da603fd") << "after the cut";
+    EXPECT_EQ(first, "f8669414e610d9bc") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
 // pointer held past the square's right edge before the release: the preview line runs white across
-// the whole square (inside it, short of the far edge, it was black) (`game-cut-drag`). Frame 160, after
-// the release at 3.8 s: the upper half hangs on the rope and the lower half has dropped onto the floor
-// beneath it, each showing "1/2" (`game-cut`). The mix: silence, the drag's sound from the press at
-// 3.0 s, the cut's at the release, then silence again (`game-cut-mix`, within 1e-4).
+// the whole square (inside it, short of the far edge, it was black) (`game-cut-drag`). Frame 140, after
+// the release at 3.8 s and before the level is won at 4.8 s: the upper half hangs on the rope and the
+// lower half has dropped onto the floor beneath it, each showing "1/2" (`game-cut`). The mix:
+// the level's restart sound as Play (tapped at 0.2 s, game-cut.txt) starts it again, silence, the
+// drag's sound from the press at 3.0 s, the cut's at the release, then silence again (`game-cut-mix`,
+// within 1e-4).
 TEST_F(GamePlayerTest, TheCutShowsItsLineThenPartsTheSquareOnScreenAndInTheMix)
 {
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
     const std::string script = std::string(ENGINE_GLES_GOLDEN_DIR) + "/../Fixtures/game-cut.txt";
     const std::string mixPath = s_Bundle + "/game-cut-mix.wav";
-    for (const auto& [golden, frames] : {std::pair{"game-cut-drag", "110"}, std::pair{"game-cut", "160"}})
+    for (const auto& [golden, frames] : {std::pair{"game-cut-drag", "110"}, std::pair{"game-cut", "140"}})
     {
         const std::string picture = s_Bundle + "/" + golden + ".png";
         std::vector<std::string> switches = {"-headless", "-screen", "128x96", "-scene",      "L01",  "-input-script",
@@ -251,14 +256,17 @@ TEST_F(GamePlayerTest, TheCutShowsItsLineThenPartsTheSquareOnScreenAndInTheMix)
     }
     const SceneMix mix = ReadSceneMix(mixPath, "game-cut-mix");
     ASSERT_EQ(mix.problems, "");
-    EXPECT_EQ(mix.Loudness(0.0, 2.95), 0.0) << "nothing sounds before the press";
+    EXPECT_EQ(mix.Loudness(0.0, 0.3), 0.0) << "nothing sounds before Play";
+    EXPECT_GT(mix.Loudness(0.35, 0.75), 0.0) << "the restart sound of the level's second start, after Play";
+    EXPECT_EQ(mix.Loudness(0.85, 2.95), 0.0) << "nothing sounds before the press";
     EXPECT_GT(mix.Loudness(3.0, 3.4), 0.0) << "the drag";
     EXPECT_EQ(mix.Loudness(3.45, 3.75), 0.0) << "held still, no drag sound";
     EXPECT_GT(mix.Loudness(3.8, 4.2), 0.0) << "the cut";
-    EXPECT_EQ(mix.Loudness(4.5, 5.3), 0.0) << "and silence after it";
+    EXPECT_EQ(mix.Loudness(4.45, 4.65), 0.0) << "and silence after it";
 }
 
-// The merging levels, cut by a scripted drag across their hanging square at 3 to 3.8 s and seen at
+// The merging levels, the main menu's Play tapped at 0.2 s (which starts the level again without
+// it), cut by a scripted drag across their hanging square at 3 to 3.8 s and seen at
 // frame 240 (8 s), the pulse of the merge over. L04: the hanging 1/2 is cut in two, the free quarter
 // falls onto the 2/4 lying on the floor and they merge into "3/4" (the 4 still green from the merge's
 // pulse); the other quarter hangs on. L05: the whole square's falling half meets the 1/2 lying on the
@@ -311,7 +319,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "947c94b261a3de54"}, {"L05", "game-cancel.txt", "819711848e82d029"}};
+    } runs[] = {{"L04", "game-merge.txt", "df589236acc704b7"}, {"L05", "game-cancel.txt", "71bcc68d81ae7349"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -345,7 +353,8 @@ TEST_F(GamePlayerTest, TheMergingLevelsShowTheMergeAndTheCancelAsTheirGoldensSho
 // 0.86) at the top fading to 65% of the way to white at the bottom, linearly in the screen's height;
 // the title "Halves" across the top. The pieces'
 // texture is orange, (226, 122, 46) at its foot to (238, 146, 70) at its top; their digits are
-// white; the rope's line and the pieces' outlines are the rope texture's brown (92, 64, 40). Frame 90: the whole square
+// white; the rope's line and the pieces' outlines are the rope texture's brown (92, 64, 40). The main
+// menu's Play is tapped first (game-play.txt), so the level shows without it. Frame 90: the whole square
 // hangs under the hook showing "1", and the half triangle, slowed by its drag, is still on its way
 // down showing "1/2". Frame 240: the triangle lies on the floor, the square still hangs.
 TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
@@ -364,7 +373,7 @@ TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
         {"game-pieces",
          "90",
          // The sky 18% of the way up from the bottom (row 17) and 58% (row 55).
-         {{"the triangle in the air", 80, 35, {226, 122, 46}}, {"below the triangle", 94, 17, {179, 207, 238}}}},
+         {{"the triangle in the air", 84, 55, {226, 122, 46}}, {"below the triangle", 94, 17, {179, 207, 238}}}},
         {"game-rope",
          "240",
          {{"the triangle on the floor", 80, 17, {226, 122, 46}}, {"where it fell", 94, 55, {137, 181, 229}}}},
@@ -373,7 +382,9 @@ TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
     {
         const std::string picture = s_Bundle + "/" + shot.golden + ".png";
         std::vector<uint8_t> rgba;
-        DrawFrame({"-headless", "-screen", "128x96", "-frames", shot.frames, "-screenshot", picture}, picture, rgba);
+        DrawFrame({"-headless", "-screen", "128x96", "-frames", shot.frames, "-screenshot", picture, "-input-script",
+                   FixturePath("game-play.txt")},
+                  picture, rgba);
         if (HasFatalFailure())
             return;
         std::vector<FrameProbe> probes(std::begin(hanging), std::end(hanging));
@@ -409,10 +420,9 @@ private:
     std::string m_Before;
 };
 
-// "L05" on its own: the title canvas shows the chapter's name ("Quarters", in German "Viertel") in
-// DejaVu Sans across the top, over the second chapter's violet sky, which pales towards the bottom,
-// and over the hanging square, on the sorting layer "UI" after the level's; the traveller waits on
-// the floor at the left.
+// "L05" on its own, the main menu's Play tapped first: the title canvas shows the chapter's name ("Quarters", in German
+// "Viertel") in DejaVu Sans across the top, over the second chapter's violet sky, which pales towards the bottom, and
+// over the hanging square, on the sorting layer "UI" after the level's; the traveller waits on the floor at the left.
 // The device language comes from the player's environment. On a 244 x 112 screen (about 2.18:1) the
 // viewport keeps 1.8:1, 202 pixels in the middle, with black bars at the sides.
 TEST_F(GamePlayerTest, TheTitleShowsInTheDeviceLanguageOverTheChaptersSkyPillarboxedOnWideScreens)
@@ -424,15 +434,18 @@ TEST_F(GamePlayerTest, TheTitleShowsInTheDeviceLanguageOverTheChaptersSkyPillarb
         const char* golden;
         const char* language;
         const char* screen;
+        // The tap on the main menu's Play, where that screen shows it.
+        const char* play;
         int width, height;
         std::vector<FrameProbe> probes;
     } shots[] = {
-        {"game-title", "en", "128x96", 128, 96, {}},
-        {"game-title-de", "de", "128x96", 128, 96, {}},
+        {"game-title", "en", "128x96", "game-play.txt", 128, 96, {}},
+        {"game-title-de", "de", "128x96", "game-play.txt", 128, 96, {}},
         // The bars: the viewport starts 21 pixels in from either side.
         {"game-wide",
          "en",
          "244x112",
+         "game-play-wide.txt",
          244,
          112,
          {{"the left bar", 10, 56, {0, 0, 0}}, {"the right bar", 233, 56, {0, 0, 0}}}},
@@ -441,8 +454,9 @@ TEST_F(GamePlayerTest, TheTitleShowsInTheDeviceLanguageOverTheChaptersSkyPillarb
     {
         const std::string picture = s_Bundle + "/" + shot.golden + ".png";
         const LanguageForRun language(shot.language);
-        const PlayerProcess run = RunPlayerProcess(
-            s_Bundle, {"-headless", "-screen", shot.screen, "-scene", "L05", "-frames", "30", "-screenshot", picture});
+        const PlayerProcess run =
+            RunPlayerProcess(s_Bundle, {"-headless", "-screen", shot.screen, "-scene", "L05", "-frames", "30",
+                                        "-screenshot", picture, "-input-script", FixturePath(shot.play)});
         ASSERT_EQ(run.status, 0) << run.text;
         EXPECT_EQ(FailureLines(run.text), "") << run.text;
         std::vector<uint8_t> rgba;
@@ -622,7 +636,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "441076f86221285e");
+    EXPECT_EQ(first, "82a93807858556f7");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -655,4 +669,76 @@ TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsT
     EXPECT_EQ(run.text.find("Tables loaded"), std::string::npos) << "L01 was not loaded" << run.text;
     EXPECT_EQ(ProgressOf(Preference("progress")), std::make_pair(100, std::string("L01")))
         << "the root, made by the bootstrap, saved a fresh progress" << run.text;
+}
+
+// The game as a new player meets it (game-win.txt, a fresh data folder): L01 starts under the main
+// menu (game-menu, frame 20: the play button in the authored (0.98, 0.78, 0.3) over the dimmed
+// level); a tap on Play at 1.0 s starts the level again without the menu, which stays away; the drag
+// across the hanging square at 4.0 to 4.8 s cuts it, which wins the level: a second later L02 shows
+// its square, and its hint over it, a band across its middle with a white mark at the centre, open
+// for four seconds (game-l02, frame 240). The save holds L01 completed and L02 current, and a later run
+// keeps it. The state hash is one value with 0 and 3 workers.
+TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL02)
+{
+    const std::vector<std::string> win = {"-screen", "128x96",        "-frames",
+                                          "240",     "-input-script", FixturePath("game-win.txt")};
+    std::string first;
+    for (const char* workers : {"0", "3"})
+    {
+        SCOPED_TRACE(workers);
+        std::filesystem::remove_all(m_Data + "/com.orvix.game");
+        std::vector<std::string> switches = win;
+        switches.insert(switches.end(), {"-state-hash", "-random-seed", "1", "-job-worker-count", workers});
+        const PlayerProcess run = Run(switches);
+        ASSERT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << run.text;
+        const std::string saved = Preference("progress");
+        EXPECT_EQ(ProgressOf(saved), std::make_pair(100, std::string("L02"))) << saved;
+        EXPECT_EQ(ProgressTableEntry(saved, "completedLevels", "L01"), "true") << saved;
+        EXPECT_EQ(ProgressTableEntry(saved, "completedLevels", "L02"), "") << "L02 is not won yet: " << saved;
+        const std::string hash = GameStateHash(run);
+        if (first.empty())
+            first = hash;
+        EXPECT_EQ(hash, first);
+    }
+    // No published reference: this player's hash after the win, pinned to guard against change.
+    EXPECT_EQ(first, "bb9d373d60c7394c");
+
+    const std::string won = Preference("progress");
+    const PlayerProcess again = Run({"-frames", "30"});
+    ASSERT_EQ(again.status, 0) << again.text;
+    EXPECT_EQ(FailureLines(again.text), "") << again.text;
+    EXPECT_EQ(ProgressOf(Preference("progress")), ProgressOf(won)) << "a later run keeps the save";
+    EXPECT_EQ(ProgressTableEntry(Preference("progress"), "completedLevels", "L01"), "true");
+
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const struct
+    {
+        const char* golden;
+        const char* frames;
+        std::vector<FrameProbe> probes;
+    } shots[] = {
+        {"game-menu", "20", {{"the play button", 64, 36, {250, 199, 77}}}},
+        // The pieces' texture, from its foot's (226, 122, 46) to its top's (238, 146, 70).
+        {"game-l02",
+         "240",
+         {{"the foot of L02's square", 45, 40, {226, 122, 46}},
+          {"the top of L02's square", 45, 60, {238, 146, 70}},
+          {"the hint's mark, in its authored white", 64, 48, {255, 255, 255}}}},
+    };
+    for (const auto& shot : shots)
+    {
+        std::filesystem::remove_all(m_Data + "/com.orvix.game");
+        const std::string picture = s_Bundle + "/" + shot.golden + ".png";
+        std::vector<uint8_t> rgba;
+        DrawFrame({"-headless", "-screenshot", picture, "-screen", "128x96", "-frames", shot.frames, "-input-script",
+                   FixturePath("game-win.txt")},
+                  picture, rgba, m_Environment.c_str());
+        if (HasFatalFailure())
+            return;
+        ExpectFrameProbes(rgba, 128, shot.probes, shot.golden);
+        // Drawn by this player and looked at: no outside reference exists for the whole picture.
+        EXPECT_EQ(golden::Compare(shot.golden, rgba, 128, 96), "") << shot.golden;
+    }
 }

@@ -12,6 +12,7 @@
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/BusyLevel.h"
 #include "Tools/GameContent/GameFlowContent.h"
+#include "Tools/GameContent/GameLevelActions.h"
 #include "Tools/GameContent/GameMenuContent.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
@@ -64,7 +65,8 @@ bool WriteGameFiles(const std::string& data)
     }
     // The busy level comes last, after L01, the four flow levels, the main menu and the exit scene.
     return WriteLevelL01(data + "/level0") && WriteGameSharedAssets(data) &&
-           WriteResources(data + "/resources.assets") && WriteFlowLevels(data) && WriteMenuScenes(data) &&
+           WriteResources(data + "/resources.assets") && WriteFlowLevels(data) &&
+           WriteLevelPreloads(data, 1, kFlowLevelCount) && WriteMenuScenes(data) &&
            (!s_WithBusyLevel || WriteBusyLevel(data + "/level7", "level7"));
 }
 } // namespace

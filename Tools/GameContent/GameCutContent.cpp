@@ -187,6 +187,7 @@ bool AddCutLevelPieces(DemoFile& level, int32_t sharedFile, const char* levelNam
     // A whole square held still in the middle of the view until it is cut.
     PieceSetup square = {"Whole Square", Vector3f::zero, "square", 1, 1};
     square.gravityScale = 0.0f;
+    square.winListenersOf = levelName;
     if (finer)
         square.cutter.subdivisions = 3;
     else

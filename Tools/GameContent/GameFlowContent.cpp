@@ -5,6 +5,8 @@
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/LevelCatalog.h"
 #include "Game/Scripts/Flow/ServicesBootstrap.h"
+#include "Managed/UI/EventSystems/EventSystem.h"
+#include "Managed/UI/EventSystems/StandaloneInputModule.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -12,6 +14,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameAuthoring.h"
+#include "Tools/GameContent/GameLevelActions.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GameMusic.h"
@@ -32,6 +35,11 @@ const char kResourcesFile[] = "resources.assets";
 MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
 {
     const int64_t script = GameScriptLocalIDOf(className);
+    return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
+}
+MonoBehaviour* UIBehaviourOf(DemoFile& file, const char* className)
+{
+    const int64_t script = GameUIScriptLocalIDOf(className);
     return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
 }
 // What one level holds beyond the others: L05 the music and the traveller.
@@ -103,8 +111,15 @@ bool AddFlowPrefabs(DemoFile& shared)
     AddFlowObject(shared, AppSettings::kObjectName, kRootPrefabLocalID,
                   {root, catalogBehaviour, mouse, texts[0], texts[1]});
     AddFlowObject(shared, "Loading Overlay", kOverlayPrefabLocalID, {overlay});
-    // The popups' screens join it later; the bootstrap looks for it by name.
-    AddFlowObject(shared, ServicesBootstrap::kPopupsName, kPopupsPrefabLocalID, {});
+    // The bootstrap looks for it by name. Every scene has it, so the one event system that turns taps
+    // into the canvases' clicks lives here.
+    MonoBehaviour* eventSystem = UIBehaviourOf(shared, "EventSystem");
+    MonoBehaviour* inputModule = UIBehaviourOf(shared, "StandaloneInputModule");
+    if (eventSystem == nullptr || inputModule == nullptr ||
+        MakeStoredInstance<OrvixEngine::EventSystems::EventSystem>(*eventSystem) == nullptr ||
+        MakeStoredInstance<OrvixEngine::EventSystems::StandaloneInputModule>(*inputModule) == nullptr)
+        return false;
+    AddFlowObject(shared, ServicesBootstrap::kPopupsName, kPopupsPrefabLocalID, {eventSystem, inputModule});
     return true;
 }
 
@@ -152,11 +167,12 @@ bool WriteFlowLevels(const std::string& dataFolder)
         if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, kLaterLevels[i], 13))
             return false;
         AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
-        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddLevelEvents(file, sharedFile, 30) ||
+        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddLevelEvents(file, sharedFile, 30, kLaterLevels[i]) ||
             !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddMergeLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) ||
-            !AddLevelExtras(file, sharedFile, kLaterLevels[i]) || !file.Write(dataFolder + "/" + levelName))
+            !AddLevelExtras(file, sharedFile, kLaterLevels[i]) || !AddSceneHost(file, kSceneHostLocalID) ||
+            !file.Write(dataFolder + "/" + levelName))
         {
             PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);
             return false;

@@ -15,6 +15,8 @@ class DemoFile;
 }
 
 const int64_t kLevelsLocalID = 5;
+// L02 to L05, at build indices 1 to 4.
+const int32_t kFlowLevelCount = 4;
 const int64_t kRootPrefabLocalID = 700, kOverlayPrefabLocalID = 710, kPopupsPrefabLocalID = 720;
 
 // <chapter name="c1" title="chapter.c1"> with L01 to L03 (L03 marked), c2 with L04 and L05 (L05

@@ -10,6 +10,7 @@
 #include "Game/Scripts/Screens/LocalizedLabel.h"
 #include "Managed/UI/Controls/Button.h"
 #include "Managed/UI/Core/CanvasScaler.h"
+#include "Managed/UI/Graphics/GraphicRaycaster.h"
 #include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/Text/Text.h"
 #include "Modules/TextRendering/Font.h"
@@ -144,14 +145,16 @@ void ListenForClick(OrvixEngine::UI::Button& button, MonoBehaviour& target, cons
 }
 
 // A screen's canvas over a reference of 600 x 800, in front of the title and fitted to the screen
-// like it, with the screen's behaviour, at local IDs 10 to 15; written by WriteScreenCanvas once
+// like it, with the screen's behaviour, at local IDs 10 to 16; written by WriteScreenCanvas once
 // its parts are.
 struct ScreenCanvas
 {
     GameObject* gameObject = nullptr;
     UI::RectTransform* rect = nullptr;
     UI::Canvas* canvas = nullptr;
-    MonoBehaviour* behaviours[3] = {};
+    // The screen's behaviour, the scaler, the adapter and the raycaster that lets taps reach the
+    // buttons.
+    MonoBehaviour* behaviours[4] = {};
 };
 
 bool MakeScreenCanvas(DemoFile& file, const char* name, const char* script, ScreenCanvas& made)
@@ -161,13 +164,17 @@ bool MakeScreenCanvas(DemoFile& file, const char* name, const char* script, Scre
     made.canvas->SetSortingOrder(kMenuSortingOrder);
     made.canvas->m_PlaneDistance = kMenuPlaneDistance;
     const int64_t scripts[] = {GameScriptLocalIDOf(script), GameUIScriptLocalIDOf("CanvasScaler"),
-                               GameScriptLocalIDOf("CanvasAdapter")};
+                               GameScriptLocalIDOf("CanvasAdapter"), GameUIScriptLocalIDOf("GraphicRaycaster")};
+    static_assert(std::size(scripts) == std::size(decltype(ScreenCanvas::behaviours){}), "a behaviour a script");
     for (size_t i = 0; i < std::size(scripts); ++i)
+    {
         made.behaviours[i] = scripts[i] < 0 ? nullptr : MakeScriptBehaviour(file, scripts[i]);
-    if (made.behaviours[0] == nullptr || made.behaviours[1] == nullptr || made.behaviours[2] == nullptr)
-        return false;
+        if (made.behaviours[i] == nullptr)
+            return false;
+    }
     auto* scaler = MakeStoredInstance<OrvixEngine::UI::CanvasScaler>(*made.behaviours[1]);
-    if (scaler == nullptr || MakeStoredInstance<CanvasAdapter>(*made.behaviours[2]) == nullptr)
+    if (scaler == nullptr || MakeStoredInstance<CanvasAdapter>(*made.behaviours[2]) == nullptr ||
+        MakeStoredInstance<OrvixEngine::UI::GraphicRaycaster>(*made.behaviours[3]) == nullptr)
         return false;
     scaler->scaleMode = OrvixEngine::UI::ScaleMode::ScaleWithScreen;
     s_FileReferences->AddMade(*made.gameObject, 10);
@@ -178,8 +185,9 @@ bool MakeScreenCanvas(DemoFile& file, const char* name, const char* script, Scre
 
 void WriteScreenCanvas(DemoFile& file, ScreenCanvas& made, MenuCanvas& parts)
 {
-    AttachDetached(file, *made.gameObject,
-                   {{made.behaviours[0], 13}, {made.behaviours[1], 14}, {made.behaviours[2], 15}});
+    AttachDetached(
+        file, *made.gameObject,
+        {{made.behaviours[0], 13}, {made.behaviours[1], 14}, {made.behaviours[2], 15}, {made.behaviours[3], 16}});
     parts.Write();
     file.Add(made.canvas, 12);
     file.Add(made.rect, 11);

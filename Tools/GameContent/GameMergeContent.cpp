@@ -16,6 +16,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameFlowContent.h"
+#include "Tools/GameContent/GameLevelActions.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
@@ -77,6 +78,8 @@ bool AddLevelL04Pieces(DemoFile& level, int32_t sharedFile)
     const PieceSetup half = {"Half Square", Vector3f(0.0f, 1.2f, 0.0f), "square", 1, 2};
     PieceSetup lying = {"Two Quarters", Vector3f(0.0f, kFloorTop + 0.5f * kHalfSide + 0.02f, 0.0f), "square", 2, 4};
     lying.contact = PieceContact::Absorbing;
+    // The absorbed quarter makes it 3/4: that rescale wins the level.
+    lying.winListenersOf = "L04";
     return AddMergeLevel(level, sharedFile, 0.0f, half, 0.5f * kHalfSide, lying);
 }
 
@@ -100,6 +103,8 @@ std::vector<std::pair<Orvix::Component*, int64_t>> MakePieceContactBehaviours(De
     if (hub == nullptr)
         return {};
     hub->shape = &shape;
+    if (setup.winListenersOf != nullptr && !AddWinListeners(file, setup.winListenersOf, *hub))
+        return {};
     std::vector<std::pair<Orvix::Component*, int64_t>> made = {{hubBehaviour, firstID}};
     if (setup.contact == PieceContact::Absorbing)
     {
@@ -142,11 +147,11 @@ bool AddMergeEffectPrefab(DemoFile& shared, const GameLooks& looks)
     return true;
 }
 
-bool AddLevelEvents(DemoFile& level, int32_t sharedFile, int64_t firstID)
+bool AddLevelEvents(DemoFile& level, int32_t sharedFile, int64_t firstID, const char* levelName)
 {
     MonoBehaviour* behaviour = ScriptOf(level, "CountingEventHub");
     CountingEventHub* hub = behaviour == nullptr ? nullptr : MakeStoredInstance<CountingEventHub>(*behaviour);
-    if (hub == nullptr)
+    if (hub == nullptr || !AddLevelStartListeners(level, levelName, *hub))
         return false;
     hub->sounds->Add(
         MergeWrapperOf<OrvixEngine::AudioClip>(*OtherFileObject<AudioClip>(level, sharedFile, kRestartClipLocalID)));

@@ -30,9 +30,10 @@ std::vector<std::pair<Orvix::Component*, int64_t>> MakePieceContactBehaviours(De
 // drawn over the pieces, where two pieces cancelled out.
 bool AddMergeEffectPrefab(DemoAuthoring::DemoFile& sharedAssets, const GameLooks& looks);
 
-// "Level Events", the level's CountingEventHub with the shared restart clip, and "LevelSounds", the
-// object it plays on, at local IDs firstID to firstID + 6.
-bool AddLevelEvents(DemoAuthoring::DemoFile& level, int32_t sharedFile, int64_t firstID);
+// "Level Events", the level's CountingEventHub with the shared restart clip and the named level's
+// start listeners, and "LevelSounds", the object it plays on, at local IDs firstID to firstID + 6.
+bool AddLevelEvents(DemoAuthoring::DemoFile& level, int32_t sharedFile, int64_t firstID,
+                    const char* levelName = nullptr);
 
 // L04's and L05's frame, rope and pieces; other levels are left as they are. False when they could
 // not be made.

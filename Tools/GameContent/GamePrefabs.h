@@ -47,6 +47,8 @@ struct PieceSetup
     GameObject* mergeEffect = nullptr;
     // The piece kind, which names the fractions it snaps to.
     int32_t kind = 0;
+    // The level whose win listeners the piece's event hub holds (none: null).
+    const char* winListenersOf = nullptr;
 };
 
 // The piece's game object, written with its components at local IDs firstID to firstID + 41 (its

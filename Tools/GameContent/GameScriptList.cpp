@@ -27,7 +27,11 @@ const std::vector<std::string>& GameScriptClasses()
         // L05's traveller and its path.
         "StateMover", "Waypoint", "AreaCheck",
         // The main menu and the exit scene.
-        "MainMenu", "HintMover", "PlatformLinkButton", "PausingOverlay"};
+        "MainMenu", "HintMover", "PlatformLinkButton", "PausingOverlay",
+        // Every level's scene host and the action assets its win listeners run.
+        "SceneHost", "CompleteLevelAction", "CameraShakeAction", "ValueListCondition",
+        // L02's hint.
+        "TimedPopupAction", "TimedPopup"};
     return s_Classes;
 }
 

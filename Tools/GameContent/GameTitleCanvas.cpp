@@ -22,8 +22,15 @@ using namespace DemoAuthoring;
 
 namespace
 {
-// The title's scripts, then the main menu's.
-const char* const kUIScripts[] = {"CanvasScaler", "Text", "Image", "Button"};
+// The title's scripts, then the main menu's, then what lets a tap reach the buttons (the event
+// system's own two by their full names: they live outside the package's "OrvixEngine.UI").
+const char* const kUIScripts[] = {"CanvasScaler",
+                                  "Text",
+                                  "Image",
+                                  "Button",
+                                  "GraphicRaycaster",
+                                  "OrvixEngine.EventSystems.EventSystem",
+                                  "OrvixEngine.EventSystems.StandaloneInputModule"};
 // Sized for the 600 x 800 reference the adapter gives a 4:3 screen: a band across the top.
 const float kTitleHeight = 110.0f;
 const float kTitlePlaneDistance = 5.0f;
@@ -33,11 +40,16 @@ const OrvixEngine::Color kTitleColor = {0.22f, 0.16f, 0.1f, 1.0f};
 // The title's sorting layer's unique ID; "Default" holds 0.
 const uint32_t kTitleSortingLayerID = 1;
 
+// By class name alone: a full name's last part.
 int64_t UIScriptLocalIDOf(const char* className)
 {
     for (size_t i = 0; i < std::size(kUIScripts); ++i)
-        if (std::string(kUIScripts[i]) == className)
+    {
+        const std::string entry = kUIScripts[i];
+        const size_t dot = entry.rfind('.');
+        if ((dot == std::string::npos ? entry : entry.substr(dot + 1)) == className)
             return GameUIScriptLocalID(i);
+    }
     return -1;
 }
 

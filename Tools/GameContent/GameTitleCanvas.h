@@ -18,7 +18,7 @@ const std::vector<std::string>& GameUIScriptClasses();
 // over the level; without it in the tag manager the title fell back to "Default" and drew under
 // the pieces.
 void AppendTitleSortingLayers(std::vector<std::pair<std::string, uint32_t>>& layers);
-// The MonoScript's local ID of one of them; -1 when the list lacks it.
+// The MonoScript's local ID of one of them by class name ("EventSystem"); -1 when the list lacks it.
 int64_t GameUIScriptLocalIDOf(const char* className);
 // The chapter's title key of a level ("chapter.c1" for L01 to L03, "chapter.c2" after).
 std::string GameLevelTitleKey(const std::string& level);

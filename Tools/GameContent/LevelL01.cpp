@@ -12,6 +12,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameFlowContent.h"
+#include "Tools/GameContent/GameLevelActions.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GamePrefabs.h"
@@ -149,7 +150,8 @@ bool WriteLevelL01(const std::string& path)
 
     GameObject* hook = AddHookAndFloor(file, *unlit, kHookPosition, kFrameLocalID);
 
-    const PieceSetup square = {"Whole Square", kSquarePosition, "square", 1, 1};
+    PieceSetup square = {"Whole Square", kSquarePosition, "square", 1, 1};
+    square.winListenersOf = "L01";
     GameObject* hanging = AddPieceObject(file, looks, square, 1000);
     const PieceSetup triangle = {"Half Triangle", kTrianglePosition, "triangle",   1, 2, true,
                                  "zigzag",        kTriangleEdgeSeed, kTriangleDrag};
@@ -161,7 +163,7 @@ bool WriteLevelL01(const std::string& path)
         return false;
     }
     if (!AddLevelFlowObjects(file, sharedFile, 2000) || !AddTitleCanvas(file, sharedFile, "L01", 2100) ||
-        !AddLevelEvents(file, sharedFile, 2300))
+        !AddLevelEvents(file, sharedFile, 2300) || !AddSceneHost(file, kSceneHostLocalID))
         return false;
     return file.Write(path);
 }

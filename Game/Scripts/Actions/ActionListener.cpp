@@ -37,6 +37,9 @@ const char* const kActionKindNames[] = {
     "IntroSequenceAction",
 };
 static_assert(std::size(kActionKindNames) == size_t(ActionKind::IntroSequenceAction) + 1, "one name a kind");
+// The entry and its listener are stored inline in a channel's authored list (ECMA-335
+// "Serializable" with its layout bits).
+const uint32_t kStoredListenerFlags = 0x102001;
 } // namespace
 
 KestromClass* ActionKindClass()
@@ -53,19 +56,20 @@ KestromClass* ActionKindClass()
 
 KestromClass* ActionEntry::ManagedClass()
 {
-    static KestromClass* s_Class = ManagedClassDefinition<ActionEntry>(GameImage(), "", "ActionEntry", nullptr)
-                                       .Field<&ActionEntry::label>("label")
-                                       .Field<&ActionEntry::name>("name")
-                                       .Field<&ActionEntry::kind>("kind")
-                                       .Field<&ActionEntry::action>("action")
-                                       .Field<&ActionEntry::once>("once")
-                                       .Field<&ActionEntry::keep>("keep")
-                                       .Field<&ActionEntry::delay>("delay")
-                                       .Field<&ActionEntry::duration>("duration")
-                                       .Field<&ActionEntry::requiredFlag>("requiredFlag")
-                                       .Field<&ActionEntry::forbiddenFlag>("forbiddenFlag")
-                                       .Method<&ActionEntry::Construct>(".ctor")
-                                       .Done();
+    static KestromClass* s_Class =
+        ManagedClassDefinition<ActionEntry>(GameImage(), "", "ActionEntry", nullptr, 0, kStoredListenerFlags)
+            .Field<&ActionEntry::label>("label")
+            .Field<&ActionEntry::name>("name")
+            .Field<&ActionEntry::kind>("kind")
+            .Field<&ActionEntry::action>("action")
+            .Field<&ActionEntry::once>("once")
+            .Field<&ActionEntry::keep>("keep")
+            .Field<&ActionEntry::delay>("delay")
+            .Field<&ActionEntry::duration>("duration")
+            .Field<&ActionEntry::requiredFlag>("requiredFlag")
+            .Field<&ActionEntry::forbiddenFlag>("forbiddenFlag")
+            .Method<&ActionEntry::Construct>(".ctor")
+            .Done();
     return s_Class;
 }
 
@@ -78,21 +82,22 @@ ActionEntry* ActionEntry::New()
 
 KestromClass* ActionListener::ManagedClass()
 {
-    static KestromClass* s_Class = ManagedClassDefinition<ActionListener>(GameImage(), "", "ActionListener", nullptr)
-                                       .Field<&ActionListener::entry>("entry")
-                                       .Field<&ActionListener::removed>("removed")
-                                       .Method<&ActionListener::Accepts>("Accepts", kKestromMethodVirtual)
-                                       .Method<&ActionListener::Invoke>("Invoke", kKestromMethodVirtual)
-                                       .Method<&ActionListener::get_IsOneShot>("get_IsOneShot", kKestromMethodVirtual)
-                                       .Method<&ActionListener::HasRunningTime>("HasRunningTime", kKestromMethodVirtual)
-                                       .Method<&ActionListener::get_IsKept>("get_IsKept", kKestromMethodVirtual)
-                                       .Method<&ActionListener::get_IsRemoved>("get_IsRemoved", kKestromMethodVirtual)
-                                       .Method<&ActionListener::Sync>("Prepare", kKestromMethodVirtual)
-                                       .Method<&ActionListener::get_Name>("get_Name", kKestromMethodVirtual)
-                                       .Method<&ActionListener::GetAction>("GetAction")
-                                       .Method<&ActionListener::Stop>("Stop")
-                                       .Implementing(ManagedClassOf<IEventListener>())
-                                       .Done();
+    static KestromClass* s_Class =
+        ManagedClassDefinition<ActionListener>(GameImage(), "", "ActionListener", nullptr, 0, kStoredListenerFlags)
+            .Field<&ActionListener::entry>("entry")
+            .Field<&ActionListener::removed>("removed")
+            .Method<&ActionListener::Accepts>("Accepts", kKestromMethodVirtual)
+            .Method<&ActionListener::Invoke>("Invoke", kKestromMethodVirtual)
+            .Method<&ActionListener::get_IsOneShot>("get_IsOneShot", kKestromMethodVirtual)
+            .Method<&ActionListener::HasRunningTime>("HasRunningTime", kKestromMethodVirtual)
+            .Method<&ActionListener::get_IsKept>("get_IsKept", kKestromMethodVirtual)
+            .Method<&ActionListener::get_IsRemoved>("get_IsRemoved", kKestromMethodVirtual)
+            .Method<&ActionListener::Sync>("Prepare", kKestromMethodVirtual)
+            .Method<&ActionListener::get_Name>("get_Name", kKestromMethodVirtual)
+            .Method<&ActionListener::GetAction>("GetAction")
+            .Method<&ActionListener::Stop>("Stop")
+            .Implementing(ManagedClassOf<IEventListener>())
+            .Done();
     return s_Class;
 }
 

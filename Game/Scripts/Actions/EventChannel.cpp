@@ -1,7 +1,9 @@
 // The channel's list, its deferred changes and its clean-ups.
 #include "Game/Scripts/Actions/EventChannel.h"
 
+#include "Game/Scripts/Actions/ActionListener.h"
 #include "Game/Scripts/Common/GameImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/SerializationCallbackReceiver.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCollections.h"
 #include "StandIns/Kestrom/KestromGlobalMetadata.h"
@@ -10,26 +12,33 @@
 namespace
 {
 typedef ManagedList<IEventListener> ListenerList;
+// Stored as a field of the hubs' channel sets (ECMA-335 "Serializable" with its layout bits).
+const uint32_t kStoredChannelFlags = 0x102001;
 } // namespace
 
 KestromClass* EventChannel::ManagedClass()
 {
-    static KestromClass* s_Class = ManagedClassDefinition<EventChannel>(GameImage(), "", "EventChannel", nullptr)
-                                       .Field<&EventChannel::listeners>("listeners")
-                                       .Field<&EventChannel::dispatching>("dispatching", kKestromFieldPrivate)
-                                       .Field<&EventChannel::pendingAdds>("pendingAdds", kKestromFieldPrivate)
-                                       .Field<&EventChannel::pendingRemoves>("pendingRemoves", kKestromFieldPrivate)
-                                       .Method<&EventChannel::Add>("Add")
-                                       .Method<&EventChannel::Remove>("Remove")
-                                       .Method<&EventChannel::Raise>("Raise")
-                                       .Method<&EventChannel::HasListeners>("HasListeners")
-                                       .Method<&EventChannel::Compact>("Compact")
-                                       .Method<&EventChannel::KeepPersistent>("KeepPersistent")
-                                       .Method<&EventChannel::PrepareAll>("PrepareAll")
-                                       .Method<&EventChannel::FindByName>("FindByName")
-                                       .Method<&EventChannel::Release>("Release")
-                                       .Method<&EventChannel::ReleaseAll>("ReleaseAll")
-                                       .Done();
+    static KestromClass* s_Class =
+        ManagedClassDefinition<EventChannel>(GameImage(), "", "EventChannel", nullptr, 0, kStoredChannelFlags)
+            .Field<&EventChannel::listeners>("listeners")
+            .Field<&EventChannel::dispatching>("dispatching", kKestromFieldPrivate)
+            .Field<&EventChannel::pendingAdds>("pendingAdds", kKestromFieldPrivate)
+            .Field<&EventChannel::pendingRemoves>("pendingRemoves", kKestromFieldPrivate)
+            .Field<&EventChannel::authored>("authored")
+            .Method<&EventChannel::Add>("Add")
+            .Method<&EventChannel::Remove>("Remove")
+            .Method<&EventChannel::Raise>("Raise")
+            .Method<&EventChannel::HasListeners>("HasListeners")
+            .Method<&EventChannel::Compact>("Compact")
+            .Method<&EventChannel::KeepPersistent>("KeepPersistent")
+            .Method<&EventChannel::PrepareAll>("PrepareAll")
+            .Method<&EventChannel::FindByName>("FindByName")
+            .Method<&EventChannel::Release>("Release")
+            .Method<&EventChannel::ReleaseAll>("ReleaseAll")
+            .Method<&EventChannel::OnBeforeSerialize>("OnBeforeSerialize")
+            .Method<&EventChannel::OnAfterDeserialize>("OnAfterDeserialize")
+            .Implementing(OrvixEngine::SerializationCallbackReceiverInterface())
+            .Done();
     return s_Class;
 }
 
@@ -110,6 +119,18 @@ void EventChannel::EndDispatch(ListenerList* ran)
     for (int32_t i = 0; i < adds->Count(); ++i)
         Add(adds->At(i));
     adds->Clear();
+}
+
+void EventChannel::OnAfterDeserialize()
+{
+    if (authored == nullptr)
+        return;
+    for (int32_t i = 0; i < authored->Count(); ++i)
+    {
+        KestromObject* listener = authored->At(i);
+        if (listener != nullptr && (listeners == nullptr || listeners->IndexOfItem(listener) < 0))
+            Add(listener);
+    }
 }
 
 bool EventChannel::HasListeners() const

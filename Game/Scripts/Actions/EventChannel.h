@@ -2,8 +2,13 @@
 // A named game event's listeners: raised with an argument dictionary, it invokes each listener that
 // accepts the arguments. Adds and removals made while it dispatches wait until the dispatch ends,
 // so a raise walks the list it started with; one-shot listeners leave after they ran.
+// The listener list is typed by the interface, which the serializer cannot store: a level's own
+// listeners are stored as the concrete `ActionListener`s of `authored`, which join the list once the
+// channel is loaded (or copied with its object).
 #include "Game/Scripts/Actions/EventListener.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedList.h"
+
+struct ActionListener;
 
 struct EventChannel : KestromObject
 {
@@ -12,6 +17,8 @@ struct EventChannel : KestromObject
     bool dispatching;
     ManagedList<IEventListener>* pendingAdds;
     ManagedList<IEventListener>* pendingRemoves;
+    // The designer's listeners, as stored; null or empty when none was authored.
+    ManagedList<ActionListener>* authored;
 
     static KestromClass* ManagedClass();
     static EventChannel* New();
@@ -30,6 +37,9 @@ struct EventChannel : KestromObject
     // The first listener of the name (ordinal), or null.
     KestromObject* FindByName(KestromString* name);
     void Release() { listeners = nullptr; }
+    // After a load: each authored listener joins the list, once however often it runs.
+    void OnAfterDeserialize();
+    void OnBeforeSerialize() {}
     void ReleaseAll() { Release(); }
 
     int32_t Count() const { return listeners == nullptr ? 0 : listeners->Count(); }
@@ -40,7 +50,7 @@ private:
     void EndDispatch(ManagedList<IEventListener>* ran);
     template <class Keep> void Filter(Keep keep);
 };
-static_assert(sizeof(EventChannel) == 48, "three lists and the flag follow the header");
+static_assert(sizeof(EventChannel) == 56, "four lists and the flag follow the header");
 
 // Null-tolerant forms for the hubs' channel fields, which stay empty until first used.
 struct ChannelOps

@@ -45,7 +45,9 @@ bool FractionCondition::Check(EventArgs* args)
 {
     if (accepted->get_Count() == 0 && rejected->get_Count() == 0)
         return true;
-    EventValue* value = FindEventArg(args, EventArgKeys::kValue);
+    // The amount a hub's rescale raises (channel 9): the one float its raises carry; the value key
+    // holds the objects of the object raises.
+    EventValue* value = FindEventArg(args, EventArgKeys::kAmount);
     if (value == nullptr)
     {
         OrvixEngine::Debug::LogErrorMessage(&KestromStringFromUTF8(kMissingValueMessage)->object);

@@ -64,7 +64,8 @@ bool ValueListCondition::Check(EventArgs* args)
 {
     if (accepted->get_Count() == 0 && rejected->get_Count() == 0)
         return true;
-    EventValue* value = FindEventArg(args, EventArgKeys::kValue);
+    // The amount, as FractionCondition reads it.
+    EventValue* value = FindEventArg(args, EventArgKeys::kAmount);
     if (value == nullptr)
         return false;
     return ValueListsAccept(accepted, rejected, value->AsFloat());

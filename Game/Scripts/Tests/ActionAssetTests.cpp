@@ -11,6 +11,7 @@
 #include "Game/Scripts/Actions/ActionListener.h"
 #include "Game/Scripts/Actions/CameraShakeAction.h"
 #include "Game/Scripts/Actions/EffectAction.h"
+#include "Game/Scripts/Actions/EventChannel.h"
 #include "Game/Scripts/Actions/IntroSequenceAction.h"
 #include "Game/Scripts/Actions/LevelActions.h"
 #include "Game/Scripts/Actions/ObjectEffects.h"
@@ -97,6 +98,26 @@ TEST_F(ActionAssetTest, AnEntryRunsAtOnceOnlyWithoutDelayAndDurationAndOtherwise
     EXPECT_EQ(later->executions, 0);
     Frames(4);
     EXPECT_EQ(later->executions, 1);
+}
+
+// A level's listeners are stored as a channel's authored entries (the listener list, typed by the
+// interface, is not stored). Once loaded, however often the load callback runs (a copy of an object
+// is loaded again), the channel holds each authored listener once, and a raise runs its action.
+TEST_F(ActionAssetTest, AStoredListenerJoinsItsChannelOnceLoaded)
+{
+    TestAction* action = TestAction::New();
+    EventChannel* channel = EventChannel::New();
+    channel->authored = ManagedList<ActionListener>::New();
+    channel->authored->Add(ActionListener::New(Entry(0.0f, 0.0f, action)));
+    EXPECT_EQ(channel->Count(), 0) << "authored, not yet loaded";
+    channel->OnAfterDeserialize();
+    channel->OnAfterDeserialize();
+    ASSERT_EQ(channel->Count(), 1);
+    channel->Raise(NewEventArgs());
+    EXPECT_EQ(action->executions, 1);
+    EventChannel* none = EventChannel::New();
+    none->OnAfterDeserialize();
+    EXPECT_EQ(none->Count(), 0) << "nothing authored";
 }
 
 TEST_F(ActionAssetTest, WithoutAHostOrBehindASwitchNothingRuns)
@@ -189,7 +210,7 @@ TEST_F(ActionAssetTest, CountAndValueConditions)
     for (const auto& c : cases)
     {
         EventArgs* args = NewEventArgs();
-        PutEventArg(args, EventArgKeys::kValue, ManagedBox<float>(c.v));
+        PutEventArg(args, EventArgKeys::kAmount, ManagedBox<float>(c.v));
         EXPECT_EQ(values->Check(args), c.passes) << c.v;
     }
     EXPECT_FALSE(values->Check(NewEventArgs())) << "no value";

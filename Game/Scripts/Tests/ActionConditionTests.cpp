@@ -36,7 +36,7 @@ protected:
     static EventArgs* ValueArgs(float v)
     {
         EventArgs* args = NewEventArgs();
-        PutEventArg(args, EventArgKeys::kValue, ManagedBox<float>(v));
+        PutEventArg(args, EventArgKeys::kAmount, ManagedBox<float>(v));
         return args;
     }
     static FractionCondition* NewFractionCondition(std::vector<float> accepted, std::vector<float> rejected)
@@ -89,7 +89,7 @@ TEST_F(ActionConditionTest, FractionConditionWithoutAValueRefusesAndLogs)
     // Without lists the value is not even read.
     EXPECT_TRUE(ActionCondition::Check(NewFractionCondition({}, {}), NewEventArgs()));
     EventArgs* counted = NewEventArgs();
-    PutEventArg(counted, EventArgKeys::kValue, ManagedBox<int32_t>(1));
+    PutEventArg(counted, EventArgKeys::kAmount, ManagedBox<int32_t>(1));
     EXPECT_EQ(CatchRaised([&] { ActionCondition::Check(condition, counted); }).className, "InvalidCastException");
 }
 

@@ -4,6 +4,8 @@
 
 #include "Game/Scripts/Actions/CountingEventHub.h"
 #include "Game/Scripts/Actions/EventHub.h"
+#include "Game/Scripts/Actions/FractionCondition.h"
+#include "Game/Scripts/Actions/ValueConditions.h"
 #include "Game/Scripts/Pieces/CutInterfaces.h"
 #include "Game/Scripts/Tests/PieceWorld.h"
 #include "Game/Scripts/Tests/RecordingListener.h"
@@ -133,6 +135,17 @@ TEST_F(EventHubTest, ARescaleRaisesTheAreaRatioAsAFloat)
     EventValue* amount = FindEventArg(m_Seen, EventArgKeys::kAmount);
     ASSERT_NE(amount, nullptr);
     EXPECT_NEAR(amount->AsFloat(), 0.5f, 1e-4f);
+    // The conditions a level's rescale listeners carry read that amount: a half passes the lists
+    // holding 0.5 and fails those holding 0.25.
+    for (const float share : {0.5f, 0.25f})
+    {
+        auto* values = oe::ScriptableObject::CreateInstance<ValueListCondition>();
+        auto* fractions = oe::ScriptableObject::CreateInstance<FractionCondition>();
+        values->accepted->Add(share);
+        fractions->accepted->Add(share);
+        EXPECT_EQ(values->Check(m_Seen), share == 0.5f) << share;
+        EXPECT_EQ(fractions->Check(m_Seen), share == 0.5f) << share;
+    }
     // Disabled, the hub no longer hears the shape.
     hub->get_gameObject()->SetActive(false);
     hub->channels->Channel(9)->Add(RecordingListener::New("late"));

@@ -1,0 +1,222 @@
+// The levels' scene host and win listeners, their scripts' stored fields filled through live
+// instances.
+#include "Tools/GameContent/GameLevelActions.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Game/Scripts/Actions/ActionListener.h"
+#include "Game/Scripts/Actions/CameraShakeAction.h"
+#include "Game/Scripts/Actions/CountingEventHub.h"
+#include "Game/Scripts/Actions/EventHub.h"
+#include "Game/Scripts/Actions/LevelActions.h"
+#include "Game/Scripts/Actions/TimedPopupAction.h"
+#include "Game/Scripts/Actions/ValueConditions.h"
+#include "Game/Scripts/Flow/SceneHost.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Player/Loading/PreloadData.h"
+#include "StandIns/Kestrom/KestromStrings.h"
+#include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameAuthoring.h"
+#include "Tools/GameContent/GameFlowContent.h"
+#include "Tools/GameContent/GameHintPopup.h"
+#include "Tools/GameContent/GameLooks.h"
+#include "Tools/GameContent/GameScriptList.h"
+#include "Tools/GameContent/GameTitleCanvas.h"
+
+using namespace DemoAuthoring;
+
+namespace
+{
+// L01's shake: ten steps a second for half a second, a tenth of a unit either way.
+const float kShakeDuration = 0.5f, kShakeAmplitude = 0.1f, kShakeFrequency = 10.0f;
+// The cut's completion waits a second, so the halves are seen apart first.
+const float kCompletionDelay = 1.0f;
+
+// The action assets of the shared assets, one a local ID from kWinAssetLocalID: the plain
+// completion, the shake, then for each of L02 to L04 a condition and the completion it guards. The
+// condition comes first: read on the loading thread, a reference resolves only to an object read
+// before it, and a completion read without its condition would accept every rescale.
+enum WinAsset : int64_t
+{
+    kComplete = 0,
+    kShake,
+    kFirstShareCondition,
+    kHint = kFirstShareCondition + 6,
+};
+const char* const kShareLevels[] = {"L02", "L03", "L04"};
+// L02's hint shows for four seconds: a second to open, two held, a second to close.
+const float kHintShowTime = 4.0f;
+// The share of a piece's area whose rescale wins each of them.
+const float kWinningShares[] = {0.25f, 0.333f, 0.75f};
+
+int64_t ShareCompletionID(size_t level)
+{
+    return kWinAssetLocalID + kFirstShareCondition + int64_t(2 * level) + 1;
+}
+
+// Scriptable objects of the shared assets: each made at its local ID and filled by the caller, then
+// all written at once (a file writes an object as it joins, so one joined before it is filled would
+// be written with its defaults).
+class SharedAssets
+{
+public:
+    explicit SharedAssets(DemoFile& shared) : m_Shared(shared) {}
+
+    template <class T> T* Add(const char* className, int64_t id)
+    {
+        MonoBehaviour* behaviour = GameScriptBehaviourOf(m_Shared, className);
+        T* instance = behaviour != nullptr ? MakeStoredInstance<T>(*behaviour) : nullptr;
+        if (instance == nullptr)
+            return nullptr;
+        behaviour->SetName(className);
+        s_FileReferences->AddMade(*behaviour, id);
+        m_Made.push_back({behaviour, id});
+        return instance;
+    }
+    void Write()
+    {
+        for (const auto& [behaviour, id] : m_Made)
+            m_Shared.Add(behaviour, id);
+    }
+
+private:
+    DemoFile& m_Shared;
+    std::vector<std::pair<MonoBehaviour*, int64_t>> m_Made;
+};
+
+// The level's reference to the shared asset at the local ID, as its class's instance.
+template <class T> T* SharedAsset(DemoFile& level, int32_t sharedFile, int64_t id)
+{
+    return MakeStoredInstance<T>(*GameFileObject<MonoBehaviour>(level, sharedFile, id));
+}
+
+ActionListener* Listener(const char* name, ActionKind kind, ActionAsset* action, float delay, bool keep)
+{
+    ActionEntry* entry = ActionEntry::New();
+    entry->name = KestromStringFromUTF8(name);
+    entry->kind = kind;
+    entry->action = action;
+    entry->once = true;
+    entry->keep = keep;
+    entry->delay = delay;
+    return ActionListener::New(entry);
+}
+
+void Listen(EventHub& hub, int32_t channel, ActionListener* listener)
+{
+    EventChannel* stored = hub.channels->Channel(channel);
+    if (stored->authored == nullptr)
+        stored->authored = ManagedList<ActionListener>::New();
+    stored->authored->Add(listener);
+}
+} // namespace
+
+MonoBehaviour* GameScriptBehaviourOf(DemoFile& file, const char* className, bool uiPackage)
+{
+    const int64_t script = uiPackage ? GameUIScriptLocalIDOf(className) : GameScriptLocalIDOf(className);
+    return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
+}
+
+bool AddSceneHost(DemoFile& level, int64_t id)
+{
+    MonoBehaviour* host = GameScriptBehaviourOf(level, "SceneHost");
+    // Its stored fields are written from an instance: a behaviour written without one has none, and
+    // the player, which reads them, would read past the object's end.
+    if (host == nullptr || MakeStoredInstance<SceneHost>(*host) == nullptr)
+        return false;
+    AddFlowObject(level, "Scene Host", id, {host});
+    return true;
+}
+
+bool AddWinActionAssets(DemoFile& shared)
+{
+    SharedAssets assets(shared);
+    auto* shake = assets.Add<CameraShakeAction>("CameraShakeAction", kWinAssetLocalID + kShake);
+    if (assets.Add<CompleteLevelAction>("CompleteLevelAction", kWinAssetLocalID + kComplete) == nullptr ||
+        shake == nullptr)
+        return false;
+    shake->duration = kShakeDuration;
+    shake->amplitude = kShakeAmplitude;
+    shake->frequency = kShakeFrequency;
+    for (size_t i = 0; i < std::size(kShareLevels); ++i)
+    {
+        auto* condition = assets.Add<ValueListCondition>("ValueListCondition", ShareCompletionID(i) - 1);
+        auto* complete = assets.Add<CompleteLevelAction>("CompleteLevelAction", ShareCompletionID(i));
+        if (complete == nullptr || condition == nullptr)
+            return false;
+        condition->accepted->Add(kWinningShares[i]);
+        complete->conditionKind = ConditionKind::ValueListCondition;
+        complete->condition = condition;
+    }
+    GameObject* hintPopup = AddHintPopupPrefab(shared);
+    auto* hint = assets.Add<TimedPopupAction>("TimedPopupAction", kWinAssetLocalID + kHint);
+    if (hintPopup == nullptr || hint == nullptr)
+        return false;
+    hint->showTime = kHintShowTime;
+    hint->popupPrefab = GameWrapperOf<OrvixEngine::GameObject>(*hintPopup);
+    assets.Write();
+    return true;
+}
+
+bool AddLevelStartListeners(DemoFile& level, const char* levelName, CountingEventHub& hub)
+{
+    if (levelName == nullptr || std::string(levelName) != "L02")
+        return true;
+    auto* hint = SharedAsset<TimedPopupAction>(level, level.AddExternal(kGameSharedAssets), kWinAssetLocalID + kHint);
+    if (hint == nullptr)
+        return false;
+    EventChannel* started = hub.channels->Channel();
+    started->authored = ManagedList<ActionListener>::New();
+    started->authored->Add(Listener("hint", ActionKind::TimedPopupAction, hint, 0.0f, false));
+    return true;
+}
+
+bool AddWinListeners(DemoFile& level, const char* levelName, EventHub& hub)
+{
+    const int32_t sharedFile = level.AddExternal(kGameSharedAssets);
+    const std::string name = levelName;
+    if (name == "L01")
+    {
+        auto* complete = SharedAsset<CompleteLevelAction>(level, sharedFile, kWinAssetLocalID + kComplete);
+        auto* shake = SharedAsset<CameraShakeAction>(level, sharedFile, kWinAssetLocalID + kShake);
+        if (complete == nullptr || shake == nullptr)
+            return false;
+        Listen(hub, 6, Listener("complete", ActionKind::CompleteLevelAction, complete, kCompletionDelay, false));
+        Listen(hub, 6, Listener("shake", ActionKind::CameraShakeAction, shake, 0.0f, false));
+        return true;
+    }
+    for (size_t i = 0; i < std::size(kShareLevels); ++i)
+    {
+        if (name != kShareLevels[i])
+            continue;
+        auto* complete = SharedAsset<CompleteLevelAction>(level, sharedFile, ShareCompletionID(i));
+        if (complete == nullptr)
+            return false;
+        // Kept: the rescale that wins is a cut's new piece's, whose copied hub keeps only these.
+        Listen(hub, 9, Listener("complete", ActionKind::CompleteLevelAction, complete, 0.0f, true));
+    }
+    return true;
+}
+
+bool WriteLevelPreloads(const std::string& dataFolder, int32_t firstBuildIndex, int32_t levelCount)
+{
+    for (int32_t index = firstBuildIndex; index < firstBuildIndex + levelCount; ++index)
+    {
+        const std::string name = "sharedassets" + std::to_string(index) + ".assets";
+        DemoFile file;
+        PreloadData* preload = Produce<PreloadData>();
+        preload->SetName(name.c_str());
+        const int32_t shared = file.AddExternal(kGameSharedAssets);
+        // The hint's prefab first: the hint's action refers to it.
+        preload->m_Assets.push_back(PPtr<Object>(s_FileReferences->Add(shared, kHintPopupLocalID)));
+        for (int64_t id = kWinAssetLocalID; id < kWinAssetLocalID + kWinAssetCount; ++id)
+            preload->m_Assets.push_back(PPtr<Object>(s_FileReferences->Add(shared, id)));
+        file.Add(preload, 1);
+        if (!file.Write(dataFolder + "/" + name))
+            return false;
+    }
+    return true;
+}
