@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "Game/Scripts/Common/GameImage.h"
+#include "Game/Scripts/Common/SoundPlayer.h"
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/LevelCatalog.h"
 #include "Game/Scripts/Flow/LevelNode.h"
 #include "Game/Scripts/Flow/Localization.h"
 #include "Game/Scripts/Flow/PlayerProgress.h"
 #include "Game/Scripts/Flow/ProgressService.h"
+#include "Game/Scripts/Pieces/PersistentSound.h"
 #include "Game/Scripts/Screens/ChapterCarousel.h"
 #include "Game/Scripts/Screens/ChapterMap.h"
 #include "Game/Scripts/Screens/ChapterPage.h"
@@ -345,6 +347,7 @@ protected:
         ChapterTexts::ClearInstance();
         ChapterMap::chapterToOpen() = nullptr;
         ChapterTransition::leavingChapter() = nullptr;
+        ChapterTransition::enteringChapter() = nullptr;
         LevelSelectionTest::TearDown();
     }
 
@@ -500,4 +503,103 @@ TEST_F(ChapterPagerTest, TheScreenOpensTheChosenChapterOrTheCurrentOneAndBackRet
         ASSERT_NE(ChapterTransition::leavingChapter(), nullptr);
         EXPECT_EQ(KestromStringToUTF8(ChapterTransition::leavingChapter()), c.chapter);
     }
+}
+
+namespace
+{
+bool s_MusicPlaying = false;
+bool MusicPlaying(oe::AudioSource*)
+{
+    return s_MusicPlaying;
+}
+} // namespace
+
+TEST_F(ChapterPagerTest, TheMapStartsTheMusicWithItsClipsOnlyWhenTheMusicHasNoneAndIsSilent)
+{
+    const InternalCallEntry calls[] = {InternalCallOf("OrvixEngine.AudioSource::get_isPlaying", &MusicPlaying)};
+    RegisterInternalCallTable(calls);
+    InternalCallSlot::ForgetAllResolved();
+    oe::AudioClip* mapClip = FakeComponents::NewClip(2.0f);
+    oe::AudioClip* ownClip = FakeComponents::NewClip(3.0f);
+    const struct
+    {
+        const char* what;
+        bool music, ownClips, playing;
+        oe::AudioClip* played;
+    } cases[] = {
+        {"no music object", false, false, false, nullptr},
+        {"silent, no clips", true, false, false, mapClip},
+        {"already playing", true, false, true, nullptr},
+        {"clips of its own", true, true, false, ownClip},
+    };
+    for (const auto& c : cases)
+    {
+        s_MusicPlaying = c.playing;
+        PersistentSound* sound = nullptr;
+        if (c.music)
+        {
+            oe::GameObject* music = NewObject(ChapterMap::kMusicObjectName);
+            sound = music->AddComponent<PersistentSound>();
+            sound->player->source = m_Fakes->Add<oe::AudioSource>(music);
+            sound->player->loop = true;
+            if (c.ownClips)
+            {
+                SoundSettings* settings = NewObject("musicSettings")->AddComponent<SoundSettings>();
+                settings->clips->Add(ownClip);
+                settings->loop = true;
+                sound->player->settingsSource = settings->get_gameObject();
+            }
+        }
+        ChapterMap* map = NewObject("map")->AddComponent<ChapterMap>();
+        map->carousel = NewObject("row")->AddComponent<ChapterCarousel>();
+        map->musicClips = ManagedList<oe::AudioClip>::New();
+        map->musicClips->Add(mapClip);
+        map->Start();
+        if (sound == nullptr)
+            continue;
+        const FakeRecord& source = FakeComponents::Of(sound->player->source);
+        EXPECT_EQ(source.plays, c.played != nullptr ? 1 : 0) << c.what;
+        EXPECT_EQ(source.clip, c.played) << c.what;
+        EXPECT_EQ(sound->player->clips == map->musicClips, !c.ownClips) << c.what;
+        if (c.played != nullptr)
+        {
+            EXPECT_TRUE(source.loop) << c.what;
+        }
+        // The next case's music is found by name: this one steps aside.
+        sound->get_gameObject()->set_name(S("earlier music"));
+    }
+}
+
+TEST_F(ChapterPagerTest, TheMapOpensAtTheChapterLeftOrTheCurrentOneAndMovesToTheOneEntered)
+{
+    const struct
+    {
+        const char* leaving;
+        const char* entering;
+        int32_t at;
+    } cases[] = {{"c2", nullptr, 1}, {nullptr, nullptr, 0}, {"c1", "c2", 0}};
+    for (const auto& c : cases)
+    {
+        ChapterTransition::leavingChapter() = c.leaving != nullptr ? S(c.leaving) : nullptr;
+        ChapterTransition::enteringChapter() = c.entering != nullptr ? S(c.entering) : nullptr;
+        ChapterMap* map = NewObject("map")->AddComponent<ChapterMap>();
+        map->carousel = NewObject("row")->AddComponent<ChapterCarousel>();
+        map->Start();
+        EXPECT_EQ(map->carousel->get_Selected(), c.at) << (c.leaving != nullptr ? c.leaving : "current");
+        // Each is read once.
+        EXPECT_EQ(ChapterTransition::leavingChapter(), nullptr);
+        EXPECT_EQ(ChapterTransition::enteringChapter(), nullptr);
+    }
+    // The move to the chapter entered: a quarter second's wait, then an animated move at speed 0.25.
+    ChapterCarousel* row = NewObject("row")->AddComponent<ChapterCarousel>();
+    auto* move = static_cast<ChapterMapEntering*>(KestromAllocateObject(ChapterMapEntering::ManagedClass()));
+    move->carousel = row;
+    move->index = 1;
+    ASSERT_TRUE(move->MoveNext());
+    ASSERT_NE(move->get_Current(), nullptr);
+    EXPECT_EQ(row->state, Carousel::kIdle);
+    EXPECT_FALSE(move->MoveNext());
+    EXPECT_EQ(row->get_Selected(), 1);
+    EXPECT_EQ(row->state, Carousel::kBeginSnap);
+    EXPECT_EQ(row->speed, 0.25f);
 }
