@@ -220,6 +220,15 @@ TEST_F(LevelSelectionTest, BackOnTheMapQuitsUnlessTheLinksMenuIsOpen)
 TEST_F(LevelSelectionTest, ChapterTextsReadTheirGroupsAndRefuseAnUnknownOne)
 {
     ChapterTexts::ClearInstance();
+    // Without its text asset the wake-up raises (the exception is logged), and no group is known.
+    oe::GameObject* bare = NewObject("ChapterTexts");
+    bare->SetActive(false);
+    ChapterTexts* empty = bare->AddComponent<ChapterTexts>();
+    const size_t loggedBefore = Logged().size();
+    bare->SetActive(true);
+    EXPECT_EQ(Logged().size() - loggedBefore, 1u);
+    EXPECT_EQ(CatchRaised([&] { empty->Get(S("g1")); }).className, "ArgumentException");
+    ChapterTexts::ClearInstance();
     oe::GameObject* holder = NewObject("ChapterTexts");
     holder->SetActive(false);
     ChapterTexts* texts = holder->AddComponent<ChapterTexts>();
@@ -570,7 +579,7 @@ TEST_F(ChapterPagerTest, TheMapStartsTheMusicWithItsClipsOnlyWhenTheMusicHasNone
     }
 }
 
-TEST_F(ChapterPagerTest, TheMapOpensAtTheChapterLeftOrTheCurrentOneAndMovesToTheOneEntered)
+TEST_F(ChapterPagerTest, TheMapOpensAtTheChapterLeftOrTheCurrentOneHandsOnTheChosenAndMovesToTheEntered)
 {
     const struct
     {
@@ -590,6 +599,17 @@ TEST_F(ChapterPagerTest, TheMapOpensAtTheChapterLeftOrTheCurrentOneAndMovesToThe
         EXPECT_EQ(ChapterTransition::leavingChapter(), nullptr);
         EXPECT_EQ(ChapterTransition::enteringChapter(), nullptr);
     }
+    // Choosing a chapter hands it to the chapter screen, which replaces the map.
+    ChapterMap* map = NewObject("map")->AddComponent<ChapterMap>();
+    map->carousel = NewObject("row")->AddComponent<ChapterCarousel>();
+    FlowStandIns::sceneLoads.clear();
+    map->OnChapterChosen(S("c2"));
+    ASSERT_NE(ChapterMap::chapterToOpen(), nullptr);
+    EXPECT_EQ(KestromStringToUTF8(ChapterMap::chapterToOpen()), "c2");
+    ASSERT_EQ(FlowStandIns::sceneLoads.size(), 1u);
+    EXPECT_EQ(FlowStandIns::sceneLoads[0].name, ChapterMap::kChapterScreenScene);
+    EXPECT_FALSE(FlowStandIns::sceneLoads[0].additive);
+
     // The move to the chapter entered: a quarter second's wait, then an animated move at speed 0.25.
     ChapterCarousel* row = NewObject("row")->AddComponent<ChapterCarousel>();
     auto* move = static_cast<ChapterMapEntering*>(KestromAllocateObject(ChapterMapEntering::ManagedClass()));
