@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "Benchmarks/Game/GameBundleFolder.h"
 #include "Benchmarks/Player/WrappedPlayerLoop.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerShell.h"
@@ -51,27 +52,6 @@ const int kRuns = 10;
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-const std::string& GameBundle()
-{
-    static const std::string s_Bundle = []
-    {
-        char pattern[] = "/tmp/orvix-cut-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            abort();
-        const std::string folder = pattern;
-        if (system((std::string(ENGINE_GAME_CONTENT_BUILDER_PATH) + " " + folder + " > /dev/null 2>&1").c_str()) != 0)
-            abort();
-        atexit(
-            []
-            {
-                if (system(("rm -rf '" + GameBundle() + "'").c_str()) != 0)
-                    fprintf(stderr, "could not remove the game bundle\n");
-            });
-        return folder;
-    }();
-    return s_Bundle;
 }
 
 // What one run measured; the child sends it back whole.
@@ -192,7 +172,7 @@ CutRecord RunCut()
     static const char* const kArguments[] = {"GameCutFrameBenchmarks", "-force-gfx-null"};
     CommandLine::Initialize(2, kArguments);
     PlayerOptions options;
-    options.bundleFolder = GameBundle();
+    options.bundleFolder = GameBundleFolder();
     options.sceneName = "L01";
     options.frames = kRunFrames;
     options.headless = true;
@@ -239,7 +219,7 @@ CutRecord RunCutInChildProcess()
 
 static void BM_PieceCutReleaseToSplit(benchmark::State& state)
 {
-    GameBundle(); // written here, so that it outlives the children
+    GameBundleFolder(); // written here, so that it outlives the children
     CutRecord sum;
     int runs = 0;
     for (auto _ : state)

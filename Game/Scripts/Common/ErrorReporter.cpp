@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedDelegate.h"
+#include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedText.h"
 #include "StandIns/Kestrom/KestromEncoding.h"
 #include "StandIns/Kestrom/KestromException.h"
@@ -40,6 +41,9 @@ const char* const kSceneField = "scene";
 const char* const kTypeField = "type";
 const char* const kMessageField = "message";
 const char* const kStackField = "stack";
+
+// The quit action the panel's confirmation runs, made once for the class (a static of its record).
+KestromField* s_ErrorPanelQuitField = nullptr;
 
 // Ticks of 1 January 2000 00:00:00.
 const int64_t kEpoch2000Ticks = 630822816000000000;
@@ -70,14 +74,19 @@ KestromClass* ErrorConsole::ManagedClass()
 
 KestromClass* ErrorPanel::ManagedClass()
 {
-    static KestromClass* s_Class =
-        ManagedClassDefinition<ErrorPanel>(GameImage(), "", "ErrorPanel", ManagedClassOf<OrvixEngine::MonoBehaviour>())
-            .Method<&ErrorPanel::ShowError>("ShowError")
-            .Method<&ErrorPanel::ConfirmQuit>("ConfirmQuit")
-            .Method<&ErrorPanel::OpenLink>("OpenLink")
-            .Method<&ErrorPanel::Quit>("Quit")
-            .Method<&ErrorPanel::TypePrefix>("TypePrefix")
-            .Done();
+    static KestromClass* s_Class = []
+    {
+        KestromClass* klass = ManagedClassDefinition<ErrorPanel>(GameImage(), "", "ErrorPanel",
+                                                                 ManagedClassOf<OrvixEngine::MonoBehaviour>())
+                                  .Method<&ErrorPanel::ShowError>("ShowError")
+                                  .Method<&ErrorPanel::ConfirmQuit>("ConfirmQuit")
+                                  .Method<&ErrorPanel::OpenLink>("OpenLink")
+                                  .Method<&ErrorPanel::Quit>("Quit")
+                                  .Method<&ErrorPanel::TypePrefix>("TypePrefix")
+                                  .Done();
+        s_ErrorPanelQuitField = AddManagedStaticField<HostCallback*>(klass, "s_Quit");
+        return klass;
+    }();
     return s_Class;
 }
 
@@ -97,8 +106,7 @@ void ErrorPanel::ShowError(KestromString* condition)
 
 void ErrorPanel::ConfirmQuit()
 {
-    static KestromField* s_QuitAction = nullptr;
-    AskGateThenRun<ErrorPanel, &ErrorPanel::Quit>(s_QuitAction);
+    AskGateThenRun<ErrorPanel, &ErrorPanel::Quit>(s_ErrorPanelQuitField);
 }
 
 void ErrorPanel::Quit()

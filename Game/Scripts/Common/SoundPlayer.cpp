@@ -55,6 +55,8 @@ KestromClass* SoundPlayer::ManagedClass()
             .Method<&SoundPlayer::Construct>(".ctor")
             .Method<&SoundPlayer::ResolveSource>("ResolveSource")
             .Method<&SoundPlayer::PlayRandomClip>("PlayRandomClip")
+            .Method<&SoundPlayer::HasClipList>("HasClipList")
+            .Method<&SoundPlayer::UseClips>("UseClips")
             .Method<&SoundPlayer::Stop>("Stop")
             .Method<&SoundPlayer::StopAndRelease>("StopAndRelease")
             .Method<&SoundPlayer::ClipLength>("ClipLength")
@@ -113,6 +115,19 @@ void SoundPlayer::PlayRandomClip()
         OrvixEngine::Object::Destroy(playing, ClipLength());
         source = nullptr;
     }
+}
+
+bool SoundPlayer::HasClipList()
+{
+    if (!resolved && OrvixEngine::Object::op_Implicit(settingsSource))
+        return true;
+    return clips != nullptr && clips->Count() > 0;
+}
+
+void SoundPlayer::UseClips(ManagedList<AudioClip>* list)
+{
+    clips = list;
+    resolved = true;
 }
 
 void SoundPlayer::Stop()

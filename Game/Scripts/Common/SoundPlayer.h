@@ -36,6 +36,11 @@ struct SoundPlayer : KestromObject
     void ResolveSource();
     // Any clip of the list, each as likely; an empty list is logged and nothing plays.
     void PlayRandomClip();
+    // Whether the player has clips to draw from: its settings object's (read or still to read) or
+    // a list of its own with at least one clip.
+    bool HasClipList();
+    // Gives a player without clips the list given, in place of settings it does not have.
+    void UseClips(ManagedList<OrvixEngine::AudioClip>* list);
     void Stop();
     void StopAndRelease();
     // The last clip's length in seconds; 0 before any play.

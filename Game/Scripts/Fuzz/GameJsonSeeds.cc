@@ -1,5 +1,5 @@
 // Writes the game JSON fuzzer's seeds with the game's own writers: a saved progress, the two old
-// save forms and a settings record.
+// save forms and a settings record; and chapter-text tables, one with every member of an entry.
 // Usage: GameJsonSeeds <folder>.
 #include <cstdint>
 #include <string>
@@ -71,12 +71,26 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     InstallPrefsStandIn();
-    const std::string texts[] = {Progress(), Android(), Ios(), Settings(),
-                                 R"({"g1":{"titleKey":"group.g1","subtitleKey":"group.g1.sub"},"g2":{}})"};
-    const char* const names[] = {"progress", "android", "ios", "settings", "chapter-texts"};
-    for (uint8_t mode = 0; mode < 5; ++mode)
-        if (!WriteSelectedFuzzSeed(argv[1], names[mode], mode, 0, reinterpret_cast<const uint8_t*>(texts[mode].data()),
-                                   texts[mode].size()))
+    // The reader picked by the first byte: 0 progress, 1 and 2 the old saves, 3 (any other) the
+    // settings, 4 the chapter texts (a group with two members, one with all eight, one empty).
+    const struct
+    {
+        const char* name;
+        uint8_t mode;
+        std::string text;
+    } seeds[] = {
+        {"progress", 0, Progress()},
+        {"android", 1, Android()},
+        {"ios", 2, Ios()},
+        {"settings", 3, Settings()},
+        {"chapter-texts", 4, R"({"g1":{"titleKey":"group.g1","subtitleKey":"group.g1.sub"},"g2":{}})"},
+        {"chapter-texts-full", 4,
+         R"({"g3":{"name":"g3","chapter":"c1","art":"art/g3","colour":"#ffcc00","titleKey":"group.g3",)"
+         R"("music":"music/g3","hint":"hint.g3","subtitleKey":"group.g3.sub"}})"},
+    };
+    for (const auto& seed : seeds)
+        if (!WriteSelectedFuzzSeed(argv[1], seed.name, seed.mode, 0, reinterpret_cast<const uint8_t*>(seed.text.data()),
+                                   seed.text.size()))
             return 1;
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Game/Scripts/Flow/LevelCatalog.h"
 #include "Game/Scripts/Flow/LevelNode.h"
 #include "Game/Scripts/Flow/SceneFlow.h"
+#include "Game/Scripts/Pieces/PersistentSound.h"
 #include "Game/Scripts/Screens/LinksMenu.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/SceneManagement.h"
@@ -32,6 +33,7 @@ KestromClass* ChapterMap::ManagedClass()
                                   .Field<&ChapterMap::musicClips>("musicClips")
                                   .Field<&ChapterMap::busy>("busy", kKestromFieldPrivate)
                                   .Method<&ChapterMap::Start>("Start")
+                                  .Method<&ChapterMap::StartMusic>("StartMusic")
                                   .Method<&ChapterMap::Update>("Update")
                                   .Method<&ChapterMap::OnChapterChosen>("OnChapterChosen")
                                   .Method<&ChapterMap::OpenPopup>("OpenPopup")
@@ -49,8 +51,25 @@ KestromString*& ChapterMap::chapterToOpen()
     return ManagedStatic<KestromString*>(s_ChapterToOpenField);
 }
 
+void ChapterMap::StartMusic()
+{
+    OrvixEngine::GameObject* music = OrvixEngine::GameObject::Find(GameText::Of(kMusicObjectName));
+    if (!OrvixEngine::Object::op_Implicit(music))
+        return;
+    PersistentSound* sound = music->GetComponent<PersistentSound>();
+    if (sound == nullptr || sound->player == nullptr)
+        return;
+    SoundPlayer* player = sound->player;
+    if (!player->HasClipList())
+        player->UseClips(musicClips);
+    // Music already playing (kept from an earlier scene) goes on; a missing source plays nothing.
+    if (OrvixEngine::Object::op_Implicit(player->source) && !player->source->get_isPlaying())
+        player->PlayRandomClip();
+}
+
 void ChapterMap::Start()
 {
+    StartMusic();
     LevelCatalog* catalog = NotNull(LevelCatalog::get_Instance());
     int32_t index = 0;
     if (KestromString*& leaving = ChapterTransition::leavingChapter(); leaving != nullptr)

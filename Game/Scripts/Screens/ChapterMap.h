@@ -11,13 +11,17 @@ struct ChapterMap : OrvixEngine::MonoBehaviour
     bool busy;
 
     static constexpr const char* kChapterScreenScene = "ChapterScreen";
+    // The music object the "Music" scene keeps across scene loads.
+    static constexpr const char* kMusicObjectName = "Music";
 
     static KestromClass* ManagedClass();
     // Read (and cleared) by the chapter screen.
     static KestromString*& chapterToOpen();
-    // The row at the chapter just left (or the current level's), filled with the catalogue's
+    // The music plays on, or starts with the map's clips when it has none of its own; then the
+    // row at the chapter just left (or the current level's), filled with the catalogue's
     // chapters, then moved to the chapter just entered.
     void Start();
+    void StartMusic();
     void Update();
     void OnChapterChosen(KestromString* chapterName);
     void OpenPopup();

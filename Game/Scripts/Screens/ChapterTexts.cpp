@@ -3,6 +3,7 @@
 
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/GameText.h"
+#include "Game/Scripts/Common/NullCheck.h"
 #include "Game/Scripts/Common/SingleInstance.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Object.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
@@ -67,7 +68,9 @@ void ChapterTexts::Awake()
     }
     SingleInstance<ChapterTexts>::Slot() = this;
     OrvixEngine::Object::DontDestroyOnLoad(get_gameObject());
-    entries = Read(source->get_text());
+    // A table without its text asset is an authoring fault: the class library's null-reference
+    // exception names it (the entries stay empty).
+    entries = Read(NotNull(source)->get_text());
 }
 
 ManagedStringDictionary<ChapterTextEntry*>* ChapterTexts::Read(KestromString* text)

@@ -1,6 +1,6 @@
 // The error reporter: one report and one panel per reporter, the report's form as the web requests'
-// loopback HTTPS server receives it, the endpoint setting (off when empty, https only), and the
-// build date read from the image's version.
+// loopback HTTPS server receives it, the endpoint setting (off when empty, https only), the console
+// of every line, the build date read from the image's version, and the panel's two buttons.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Game/Scripts/Common/ErrorReporter.h"
 #include "Game/Scripts/Common/TransformUtil.h"
 #include "Game/Scripts/Tests/PieceWorld.h"
+#include "Game/Scripts/Tests/ScreenWorld.h"
 #include "Managed/UI/Text/Text.h"
 #include "Modules/Web/TestSupport/LoopbackHttpServer.h"
 #include "Modules/Web/TransportiPhone.h"
@@ -19,7 +21,9 @@
 #include "Modules/Web/WebRequestInternalCalls.h"
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Application.h"
+#include "Runtime/Mono/ManagedApi/IMGUIModule/Event.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/InternalCall.h"
+#include "Runtime/Mono/ScriptingClassApi.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace oe = OrvixEngine;
@@ -59,6 +63,11 @@ std::map<std::string, std::string> FormFields(const std::string& body)
     }
     return fields;
 }
+
+// The console's input field makes an input event on construction and marks its value changes for
+// the UI profiler; nothing reads either here.
+void EventInitStandIn(OrvixEngine::Event*, int32_t) {}
+void ProfilerMarkerStandIn(KestromString*, OrvixEngine::Object*) {}
 } // namespace
 
 class ErrorReporterTest : public PieceWorld
@@ -223,4 +232,91 @@ TEST_F(ErrorReporterTest, TheBuildDateCountsDaysFrom2000AndHalvedSeconds)
         EXPECT_EQ(ErrorReporter::DateText(date, false), c.text) << c.build;
         EXPECT_EQ(ErrorReporter::DateText(date, true), c.stamp) << c.build;
     }
+}
+
+TEST_F(ErrorReporterTest, TheConsoleGetsTheBuildStampThenEveryLineOfEveryType)
+{
+    const InternalCallEntry calls[] = {
+        InternalCallOf("OrvixEngine.Event::Init", &EventInitStandIn),
+        InternalCallOf("OrvixEngine.UISystemProfilerApi::AddMarker", &ProfilerMarkerStandIn),
+    };
+    RegisterInternalCallTable(calls);
+    InternalCallSlot::ForgetAllResolved();
+    oe::GameObject* prefab = NewObject("consolePrefab");
+    ErrorConsole* prefabConsole = prefab->AddComponent<ErrorConsole>();
+    prefabConsole->field = prefab->AddComponent<oe::UI::InputField>();
+    ErrorReporter* reporter = NewObject("reporter")->AddComponent<ErrorReporter>();
+    reporter->consolePrefab = prefab;
+    reporter->showConsole = true;
+    reporter->Start();
+    m_Reporters.push_back(reporter);
+    EXPECT_EQ(CountLogged(ErrorReporter::kConsoleOnLine), 1);
+    ASSERT_NE(reporter->console, nullptr);
+    ASSERT_NE(reporter->console, prefabConsole);
+    const std::string stamp = KestromStringToUTF8(ErrorReporter::BuildStamp());
+    EXPECT_NE(KestromStringToUTF8(reporter->console->field->get_text()).find("Build " + stamp), std::string::npos);
+    EXPECT_EQ(KestromStringToUTF8(prefabConsole->field->get_text()), "");
+
+    // The copy's field shows lines as the authored console does (this world's copy does not carry
+    // the field's line mode over).
+    reporter->console->field->set_lineMode(oe::UI::InputLineMode::LinesNewlineOnReturn);
+    reporter->console->field->set_text(S(""));
+    LogException("InvalidOperationException: first");
+    oe::Application::CallLogCallback(S("a warning"), S("at Level.Start ()"), oe::LogType::Warning, true);
+    LogException("NullReferenceException: second");
+    EXPECT_EQ(KestromStringToUTF8(reporter->console->field->get_text()),
+              "InvalidOperationException: first\nat Level.Update ()\n"
+              "a warning\nat Level.Start ()\n"
+              "NullReferenceException: second\nat Level.Update ()\n");
+    EXPECT_EQ(reporter->exceptionCount, 2);
+}
+
+namespace
+{
+int32_t s_PanelQuits = 0;
+std::vector<std::string> s_PanelOpened;
+void PanelQuit()
+{
+    ++s_PanelQuits;
+}
+void PanelOpenURL(KestromString* url)
+{
+    s_PanelOpened.push_back(KestromStringToUTF8(url));
+}
+} // namespace
+
+class ErrorPanelTest : public ScreenWorld
+{
+protected:
+    void SetUp() override
+    {
+        ScreenWorld::SetUp();
+        s_PanelQuits = 0;
+        s_PanelOpened.clear();
+        const InternalCallEntry calls[] = {
+            InternalCallOf("OrvixEngine.Application::Quit", &PanelQuit),
+            InternalCallOf("OrvixEngine.Application::OpenURL", &PanelOpenURL),
+        };
+        RegisterInternalCallTable(calls);
+        InternalCallSlot::ForgetAllResolved();
+    }
+};
+
+TEST_F(ErrorPanelTest, QuitWaitsForTheGatesConfirmationAndTheLinkOpensAtOnce)
+{
+    ErrorPanel* panel = NewObject("panel")->AddComponent<ErrorPanel>();
+    panel->ConfirmQuit();
+    EXPECT_TRUE(m_Popup->IsVisible());
+    EXPECT_EQ(s_PanelQuits, 0);
+    m_Popup->Close();
+    EXPECT_EQ(s_PanelQuits, 0);
+    panel->ConfirmQuit();
+    m_Popup->Confirmed();
+    EXPECT_EQ(s_PanelQuits, 1);
+    EXPECT_TRUE(s_PanelOpened.empty());
+
+    panel->OpenLink();
+    ASSERT_EQ(s_PanelOpened.size(), 1u);
+    EXPECT_EQ(s_PanelOpened[0], ErrorPanel::kLink);
+    EXPECT_EQ(s_PanelQuits, 1);
 }

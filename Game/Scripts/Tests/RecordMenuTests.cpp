@@ -272,3 +272,72 @@ TEST_F(RecordPanelTest, ThePanelClosesOnceOnBackOrAPressOutside)
         m_Input->SetKeyState(kPrimaryButton, false);
     }
 }
+
+namespace
+{
+int32_t NoTouches()
+{
+    return 0;
+}
+} // namespace
+
+// The record row's arrow keys, on three bare slots (the row's own start, without the catalogue).
+class RecordMenuKeysTest : public ScreenWorld
+{
+protected:
+    void SetUp() override
+    {
+        ScreenWorld::SetUp();
+        const InternalCallEntry calls[] = {InternalCallOf("OrvixEngine.Input::get_touchCount", &NoTouches)};
+        RegisterInternalCallTable(calls);
+        InternalCallSlot::ForgetAllResolved();
+    }
+    RecordMenu* NewRow(int32_t selected)
+    {
+        oe::GameObject* row = NewObject("menu");
+        RecordMenu* menu = row->AddComponent<RecordMenu>();
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            RecordMenuItem* item = NewObject("slot", row)->AddComponent<RecordMenuItem>();
+            item->get_transform()->set_localPosition(oe::Vector3{100.0f * float(i), 0.0f, 0.0f});
+            item->button = NewObject("button")->AddComponent<RecordMenuItem>();
+            menu->items->Add(item);
+        }
+        menu->selected = selected;
+        menu->Carousel::Start();
+        return menu;
+    }
+    void Press(RecordMenu* menu, int32_t key)
+    {
+        KeyDown(key);
+        menu->Update();
+        m_Input->ClearPerFrameState();
+        m_Input->SetKeyState(key, false);
+    }
+    static constexpr int32_t kLeft = 276;
+    static constexpr int32_t kRight = 275;
+    static constexpr int32_t kUp = 273;
+};
+
+TEST_F(RecordMenuKeysTest, TheArrowsMoveOneRecordAndStopAtEitherEnd)
+{
+    const struct
+    {
+        int32_t from, key, to;
+    } cases[] = {
+        {0, kRight, 1}, {1, kRight, 2}, {2, kRight, 2}, // the right arrow on the last record does nothing
+        {2, kLeft, 1},  {0, kLeft, 0},  {1, kUp, 1},
+    };
+    for (const auto& c : cases)
+    {
+        RecordMenu* menu = NewRow(c.from);
+        ASSERT_EQ(menu->get_Selected(), c.from);
+        Press(menu, c.key);
+        const bool moves = c.to != c.from;
+        EXPECT_EQ(menu->get_Selected(), c.to) << c.from << " key " << c.key;
+        EXPECT_EQ(menu->state, moves ? Carousel::kBeginSnap : Carousel::kIdle) << c.from << " key " << c.key;
+        EXPECT_EQ(menu->speed, 1.0f);
+        // A move tells the slots, whose buttons wait for its end.
+        EXPECT_EQ(static_cast<RecordMenuItem*>((*menu->items)[0])->button->get_enabled(), !moves) << c.from;
+    }
+}
