@@ -1048,6 +1048,27 @@ TEST_F(PlayerExecutableTest, TheCanvasShowsItsPanelLabelFillAndClippedChecker)
     EXPECT_EQ(golden::Compare("ui-canvas", rgba, 64, 64), "") << output.text;
 }
 
+// Under the scaler the controls stay where a tap finds them on the 64 x 64 screen too: "Toggle"
+// (44 units, centred (160, 150): pixel (53.3, 52), 12 from the top in view coordinates) is tapped at
+// 4.0 s, and its value hides "Badge" (the white knob right of it, over the corner camera's yellow
+// viewport, which shows there instead); the toggle is then the selection, its panel's fill
+// (226, 230, 236) tinted 245/255. The tapped run's state hash is one value on 0, 1 and 4 job workers.
+TEST_F(PlayerExecutableTest, TheCanvasToggleAnswersATapOnTheSmallScreen)
+{
+    const std::string script = s_Bundle + "/small-toggle.script";
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 53 12\n4.1 touch-up 1 53 12\n"));
+    ExpectOneStateHashOnEveryWorkerCount(script);
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("ui-small-untapped", "150", rgba, output)) << output.text;
+    ExpectPixelProbes(rgba, {{"badge: the white knob", 61, 52, 255, 255, 255}});
+    ASSERT_TRUE(ScreenshotOf64x64("ui-small-toggle", "150", rgba, output, " -input-script " + script)) << output.text;
+    ExpectPixelProbes(rgba, {{"badge: hidden, the yellow viewport behind it", 61, 52, 255, 255, 0},
+                             {"toggle: highlighted as the selection", 55, 50, 217, 221, 227}});
+}
+
 // The canvas's controls on a 160 x 90 screen, where the canvas scaler makes 4 canvas units a pixel
 // (640 x 360 units, the reference): "Button" (a nine-patch panel, "Tap", centred 50.6 pixels left of
 // the middle and 12.5 below) is tapped at 4.0 s, and its stored click sets "Label" to "Tapped";

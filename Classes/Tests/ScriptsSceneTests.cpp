@@ -381,7 +381,8 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the label, the debug overlay, the
     // jingle's sources and listener, the snapshot, the scene-start reporter, the flasher and its animator, the
     // clock's draws, the global managers with the connect ones), pinned so that any change of the scene's state
-    // shows. Rewrite it only when the scene changes on purpose (last: the global script list's scroll view,
+    // shows. Rewrite it only when the scene changes on purpose (last: the global script list's shadow
+    // script; before them its scroll view,
     // scrollbar, layout group and content fitter scripts; before them its image, text,
     // button, toggle and slider scripts and the built-in resources' gradient sky shader; before them the
     // flasher's controller storing a full human body mask on its layer, the panel's "UI/Default" material
@@ -390,7 +391,7 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // more plugin scripts, the label, the debug overlay, the jingle, the snapshot, the scene-start reporter,
     // the UI package's image and scripts, the tweens scene in the build list and the plugins' and web
     // images).
-    EXPECT_EQ(first, "b7f4962eb665d1a0");
+    EXPECT_EQ(first, "b05a6a2c4e320c0a");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its
