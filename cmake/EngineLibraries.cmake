@@ -211,7 +211,7 @@ engine_library(GameScripts              FOLDERS Game/Scripts                    
                                         TESTS ScriptingTestSupport CoreBindings CoreBindingsTestSupport GUIBindings
                                               PlatformiPhoneBindings Web WebTestSupport)
 # The demo game's scripts, written over the managed API.
-engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting GamePlugins)
+engine_library(DemoScripts              FOLDERS Game/Demo                                 DEPENDS ManagedApi Scripting GamePlugins ManagedUI)
 engine_library(Shell                    FOLDERS Classes                                   DEPENDS Player Scripting ManagedApi ManagedUI GamePlugins CoreBindings DemoScripts GameScripts Graphics MaterialBindings SpriteBindings MeshBindings GraphicsBindings RenderingBindings Lighting LightingBindings Rendering GUIBindings GfxDeviceGLES
                                                                                                   GfxDeviceMetal Foundation UIKit PlatformiPhone
                                                                                                   PlatformiPhoneBindings PlatformiPhoneGameCenter

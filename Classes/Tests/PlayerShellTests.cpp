@@ -14,8 +14,10 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Classes/PlayerOptions.h"
@@ -171,9 +173,9 @@ protected:
         return ::testing::AssertionSuccess();
     }
     // The last of that many frames of the scripted run on a 160 x 90 screen: each probe's pixel (from
-    // the lower left) within 2 of its colour, and the picture the golden's.
+    // the lower left) within 2 of its colour, and the picture the golden's; kept for the caller if asked.
     static void ExpectWideShot(const char* name, const char* frames, const std::string& script,
-                               const std::vector<PixelProbe>& probes)
+                               const std::vector<PixelProbe>& probes, std::vector<uint8_t>* kept = nullptr)
     {
         SCOPED_TRACE(name);
         const std::string path = s_Bundle + "/" + name + ".png";
@@ -194,6 +196,8 @@ protected:
             EXPECT_NEAR(pixel[2], probe.b, 2) << frames << ": " << probe.what;
         }
         EXPECT_EQ(golden::Compare(name, rgba, 160, 90), "") << output.text;
+        if (kept != nullptr)
+            *kept = std::move(rgba);
     }
 };
 
@@ -771,8 +775,9 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 // - The motes: a few red glints on the pentagon's lower edges (see
 //   TheMotesGlintAlongThePentagonsEdgesAsTheirRatePulses).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
-// the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's raw
-// image, its panel, label, fill and controls (two more draws) and its list and icons (two more): 38
+// the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's (its
+// raw image, its panel, label, fill and controls, its list and icons and the showcase's field and
+// dropdown, all on this screen under the canvas scaler, batched by material, texture and mask): 40
 // draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
 // in each camera, and so are the sparks, their trails and the motes, which have materials of their
 // own). The same frame without job workers is the same picture with the same batches.
@@ -794,9 +799,9 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
                                 {"rope: the line between the second and third links", 16, 47, 255, 255, 109},
                                 {"rope: the line from the last link to the pentagon", 16, 42, 255, 255, 36},
                                 {"rope: background left of the line", 14, 55, 49, 77, 121},
-                                {"rope: background right of the line", 17, 55, 49, 77, 121},
+                                {"rope: background right of the line, above the showcase's field", 17, 57, 49, 77, 121},
                                 {"rope: background right of the line above the pentagon", 18, 42, 49, 77, 121},
-                                {"halo: background above it, right of the spinner", 38, 52, 49, 77, 121},
+                                {"halo: background above it, right of the spinner", 37, 50, 49, 77, 121},
                                 {"halo: background left of it", 22, 44, 49, 77, 121},
                                 {"halo: background right of it", 42, 44, 49, 77, 121},
                                 {"sprites, simple: the frame", 1, 16, 240, 150, 30},
@@ -845,15 +850,16 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     // The score text: right of the rope, ending 2 pixels in from the right edge (its last column 61),
     // all of it above the yellow viewport (rows 56 up); the text's own width is the font's (no
     // reference gives it), so only that it is the whole line is checked: it reaches from the right
-    // edge past the viewport. Below row 56 the canvas's toggle, badge and slider are light too, so
-    // nothing of the text is looked for there but left of them (columns 18 to 47).
+    // edge past the viewport. Below row 56 the canvas's field, dropdown, toggle, badge and slider are
+    // light too, so nothing of the text is looked for there but between the field and the dropdown
+    // (columns 27 to 36).
     const WhiteArea score = WhitePixelsIn(rgba, 18, 63, 56, 63);
     EXPECT_GT(score.count, 40) << "score line: the text is drawn";
     EXPECT_NEAR(score.right, 61, 1) << "score line: right-aligned 2 pixels in";
-    EXPECT_EQ(WhitePixelsIn(rgba, 18, 47, 40, 55).count, 0) << "score line: above the yellow viewport";
+    EXPECT_EQ(WhitePixelsIn(rgba, 27, 36, 40, 55).count, 0) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 38 draw calls, 38 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 40 draw calls, 40 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -862,7 +868,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 38 draw calls, 38 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 40 draw calls, 40 batches\n"), std::string::npos) << serial.text;
 }
 
 // The sparks are first drawn with 89 frames and burst upward; by the 110th they have fallen back
@@ -883,7 +889,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
     std::vector<uint8_t> before;
     RunOutput beforeOutput;
     ASSERT_TRUE(ScreenshotOf64x64("sparks-before", "88", before, beforeOutput, " -frame-stats")) << beforeOutput.text;
-    EXPECT_NE(beforeOutput.text.find("frame stats: 34 draw calls, 34 batches\n"), std::string::npos)
+    EXPECT_NE(beforeOutput.text.find("frame stats: 36 draw calls, 36 batches\n"), std::string::npos)
         << beforeOutput.text;
     for (const char* workers : {"3", "0"})
     {
@@ -892,7 +898,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(
             ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 40 draw calls, 38 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 42 draw calls, 40 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         // The ground's top left of the disc glows orange: red high, blue low.
         const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
@@ -903,7 +909,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(ScreenshotOf64x64("sparks-trails", "96", trails, output,
                                       std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 40 draw calls, 38 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 42 draw calls, 40 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         EXPECT_EQ(golden::Compare("sparks-trails", trails, 64, 64), "") << workers << " workers: " << output.text;
     }
@@ -1134,6 +1140,46 @@ TEST_F(PlayerExecutableTest, TheCanvasListScrollsUnderADragBesideTheLaidOutIcons
                    {{"list: the track where the handle was", 138, 22, 140, 153, 173},
                     {"list: the handle at the bottom", 138, 5, 79, 89, 110},
                     {"icons: unmoved", 116, 58, 242, 140, 51}});
+}
+
+// The showcase's input field (along the top edge, right of the rope) and dropdown (along the top
+// edge, left of the toggle) on a 160 x 90 screen, 4 canvas units a pixel: the
+// field is tapped at 4.0 s and the touch keyboard sends "42" at 4.2 s (frame 135 shows it in the
+// field); a tap on the empty canvas at 4.6 s ends the editing and its end event writes "42" into
+// "Label" (frame 150); the dropdown is tapped at 5.0 s and its list of "Red", "Green" and "Blue"
+// opens below it (frame 165); "Blue" is tapped at 5.6 s and the list
+// fades out over 0.15 s (frame 180 shows "Blue" as the caption). Each frame is compared with its
+// golden; where the list was, frame 180 is frame 150 again. The run's state hash is one value on 0,
+// 1 and 4 job workers.
+TEST_F(PlayerExecutableTest, TheShowcaseFieldTakesKeyboardTextAndTheDropdownChoosesBlue)
+{
+    const std::string script = s_Bundle + "/showcase.script";
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 60 5\n4.1 touch-up 1 60 5\n4.2 text \"42\"\n"
+                                      "4.6 touch-down 2 80 85\n4.7 touch-up 2 80 85\n"
+                                      "5.0 touch-down 3 102 5\n5.1 touch-up 3 102 5\n"
+                                      "5.6 touch-down 4 100 31\n5.7 touch-up 4 100 31\n"));
+    ExpectOneStateHashOnEveryWorkerCount(script, "160x90", "180");
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::map<std::string, std::vector<uint8_t>> frames;
+    for (const char* frame : {"135", "150", "165", "180"})
+    {
+        ExpectWideShot((std::string("ui-field-") + frame).c_str(), frame, script, {}, &frames[frame]);
+        ASSERT_EQ(frames[frame].size(), size_t(4 * 160 * 90)) << frame;
+    }
+    // The list's rectangle below the dropdown (columns 90 to 113, rows 56 to 79 from the bottom): open
+    // at 165, gone by 180.
+    int openDifferences = 0, closedDifferences = 0;
+    for (int y = 56; y <= 79; ++y)
+        for (int x = 90; x <= 113; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                const size_t at = 4 * (size_t(y) * 160 + size_t(x)) + size_t(channel);
+                openDifferences += std::abs(frames["165"][at] - frames["150"][at]) > 2;
+                closedDifferences += std::abs(frames["180"][at] - frames["150"][at]) > 2;
+            }
+    EXPECT_GT(openDifferences, 0) << "the open list shows";
+    EXPECT_EQ(closedDifferences, 0) << "the chosen item closes the list";
 }
 
 // The spinner's legacy animation ("Spin", 1 s, looping) turns it once a second about z and bobs it

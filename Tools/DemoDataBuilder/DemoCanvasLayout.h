@@ -7,7 +7,9 @@
 // square, above the disc's rest), and on the right the toggle and its badge, the slider, the icons,
 // the fill right of the square and, below it, the list. On the 64 x 64 screen the left side keeps
 // clear of the scene's beacon and, with the middle, above the ground (y -97), clear of the scene's
-// row of sprites and its white label.
+// row of sprites and its white label. The top band between the rope and the toggle (x -112 to 136,
+// y 142 to 178) is the controls showcase's field and dropdown, which the game's script places at
+// its start (Game/Demo/ControlsShowcase.cpp).
 #include "Runtime/Core/Math/Vector2.h"
 
 namespace DemoAuthoring::CanvasLayout

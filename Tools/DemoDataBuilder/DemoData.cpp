@@ -7,6 +7,7 @@
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
 #include "Tools/DemoDataBuilder/DemoMotes.h"
 #include "Tools/DemoDataBuilder/DemoScrollList.h"
+#include "Tools/DemoDataBuilder/DemoShowcase.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/DemoSparks.h"
 #include "Tools/DemoDataBuilder/DemoSpinner.h"
@@ -173,9 +174,9 @@ void ApplyDemoSettings(int32_t slot, Object& manager, int32_t splashBackgroundID
         PlayerSettings& settings = static_cast<PlayerSettings&>(manager);
         settings.companyName = "Orvix";
         settings.productName = "Orvix Demo";
-        // The 2D scenes test no depth and use no stencil: only the lit scene needs the screen's
-        // depth buffer.
-        settings.disableDepthAndStencilBuffers = !withShadowsScene;
+        // The screen keeps its depth and stencil: the lit scene tests depth, and the first scene's
+        // dropdown list clips its items through a stencil mask.
+        settings.disableDepthAndStencilBuffers = false;
         // The splash runs its logo and fade phases while the first scene loads, over a square
         // background shown whole (aspect 1, the full UV rectangle).
         settings.m_ShowOrvixSplashScreen = true;
@@ -267,6 +268,7 @@ void SetDemoAssemblies(MonoManager& manager, int32_t assetsFile)
     ListControlScripts(manager, assetsFile);
     ListLayoutScripts(manager, assetsFile);
     ListTweenScripts(manager, assetsFile);
+    ListShowcaseScript(manager, assetsFile);
 }
 
 // Every project-wide manager this player has a class for, at local ID slot + 1. The shader list
@@ -381,6 +383,7 @@ bool WriteGlobalManagerAssets(const std::string& path)
     AddControlScriptAssets(file);
     AddLayoutScriptAssets(file);
     AddTweenScriptAssets(file);
+    AddShowcaseScriptAsset(file);
     return file.Write(path);
 }
 
@@ -1388,6 +1391,7 @@ bool WriteFirstScene(const std::string& path)
     AddFirstSceneCanvas(file, AddUISprites(file));
     AddFirstSceneTargets(file);
     AddEventSystemObject(file);
+    AddControlsShowcase(file);
     SetFirstSceneSourceClips(file, sources);
     return file.Write(path);
 }

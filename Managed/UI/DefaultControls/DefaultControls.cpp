@@ -2,8 +2,10 @@
 #include "Managed/UI/DefaultControls/DefaultControls.h"
 
 #include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Controls/Scrollbar.h"
 #include "Managed/UI/Controls/Slider.h"
 #include "Managed/UI/Controls/Toggle.h"
+#include "Managed/UI/DefaultControls/DefaultControlsParts.h"
 #include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/Graphics/RawImage.h"
 #include "Managed/UI/InputField/InputField.h"
@@ -12,48 +14,12 @@
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace OrvixEngine::UI
 {
-namespace
-{
-const Vector2 kThickSize{160.0f, 30.0f};
-const Vector2 kThinSize{160.0f, 20.0f};
-const Vector2 kImageSize{100.0f, 100.0f};
-const Color kDefaultSelectableColor{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kPanelColor{1.0f, 1.0f, 1.0f, 0.392f};
-const Color kTextColor{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
-
-RectTransform* RectOf(GameObject* object)
-{
-    return ManagedCastTo<RectTransform>(object->get_transform());
-}
-
-void Stretch(RectTransform* rect)
-{
-    rect->set_anchorMin(Vector2{0.0f, 0.0f});
-    rect->set_anchorMax(Vector2{1.0f, 1.0f});
-}
-
-// An image of the sprite, sliced, in the default selectable colour.
-Image* AddSlicedImage(GameObject* object, Sprite* sprite)
-{
-    auto* image = object->AddComponent<Image>();
-    image->set_sprite(sprite);
-    image->set_imageType(ImageType::NinePatch);
-    image->set_color(kDefaultSelectableColor);
-    return image;
-}
-
-void SetRect(RectTransform* rect, Vector2 anchorMin, Vector2 anchorMax, Vector2 position, Vector2 size)
-{
-    rect->set_anchorMin(anchorMin);
-    rect->set_anchorMax(anchorMax);
-    rect->set_anchoredPosition(position);
-    rect->set_sizeDelta(size);
-}
-} // namespace
+using namespace DefaultControlsParts;
 
 KestromClass* DefaultControls::Resources::ManagedClass()
 {
@@ -81,8 +47,11 @@ KestromClass* DefaultControls::ManagedClass()
             .Method<&DefaultControls::CreateImage>("CreateImage")
             .Method<&DefaultControls::CreateRawImage>("CreateRawImage")
             .Method<&DefaultControls::CreateSlider>("CreateSlider")
+            .Method<&DefaultControls::CreateScrollbar>("CreateScrollbar")
             .Method<&DefaultControls::CreateToggle>("CreateToggle")
             .Method<&DefaultControls::CreateInputField>("CreateInputField")
+            .Method<&DefaultControls::CreateDropdown>("CreateDropdown")
+            .Method<&DefaultControls::CreateScrollView>("CreateScrollView")
             .Done();
     }();
     return s_Class;
@@ -211,6 +180,26 @@ GameObject* DefaultControls::CreateSlider(Resources resources)
     return root;
 }
 
+GameObject* DefaultControls::CreateScrollbar(Resources resources)
+{
+    GameObject* root = CreateRoot("Scrollbar", kThinSize);
+    GameObject* slidingArea = CreateChild("Sliding Area", root);
+    GameObject* handle = CreateChild("Handle", slidingArea);
+
+    AddSlicedImage(root, resources.backgroundSprite);
+    Image* handleImage = AddSlicedImage(handle, resources.standard);
+    RectTransform* areaRect = RectOf(slidingArea);
+    areaRect->set_sizeDelta(Vector2{-20.0f, -20.0f});
+    Stretch(areaRect);
+    RectOf(handle)->set_sizeDelta(Vector2{20.0f, 20.0f});
+
+    auto* scrollbar = root->AddComponent<Scrollbar>();
+    scrollbar->set_handleRect(RectOf(handle));
+    scrollbar->set_targetGraphic(handleImage);
+    ApplyColourDefaults(scrollbar);
+    return root;
+}
+
 GameObject* DefaultControls::CreateToggle(Resources resources)
 {
     GameObject* root = CreateRoot("Toggle", kThinSize);
@@ -276,4 +265,10 @@ GameObject* DefaultControls::CreateInputField(Resources resources)
     field->set_placeholder(placeholder);
     return root;
 }
+
+namespace
+{
+// In the image from the start, so that a listed script names the class.
+const KestromImageRegistrar s_DefaultControlsRegistrar([] { DefaultControls::ManagedClass(); });
+} // namespace
 } // namespace OrvixEngine::UI

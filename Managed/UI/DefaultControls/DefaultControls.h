@@ -33,8 +33,11 @@ struct DefaultControls
     static GameObject* CreateImage(Resources resources);
     static GameObject* CreateRawImage(Resources resources);
     static GameObject* CreateSlider(Resources resources);
+    static GameObject* CreateScrollbar(Resources resources);
     static GameObject* CreateToggle(Resources resources);
     static GameObject* CreateInputField(Resources resources);
+    static GameObject* CreateDropdown(Resources resources);
+    static GameObject* CreateScrollView(Resources resources);
 
     static GameObject* CreateRoot(const char* name, Vector2 size);
     static GameObject* CreateChild(const char* name, GameObject* parent);

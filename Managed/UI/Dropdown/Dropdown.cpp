@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedStaticField.h"
 #include "Runtime/Mono/ManagedApi/UIModule/Canvas.h"
 #include "Runtime/Mono/ManagedApi/UIModule/RectTransformUtility.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace OrvixEngine::UI
@@ -300,4 +301,10 @@ bool Dropdown::ValidateTemplate()
     m_TemplateValid = true;
     return true;
 }
+
+namespace
+{
+// In the image from the start, so that a listed script names the class.
+const KestromImageRegistrar s_DropdownRegistrar([] { Dropdown::ManagedClass(); });
+} // namespace
 } // namespace OrvixEngine::UI

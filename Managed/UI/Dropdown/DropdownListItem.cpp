@@ -9,6 +9,7 @@
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedClassDefinition.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
 
 namespace OrvixEngine::UI
 {
@@ -17,10 +18,11 @@ KestromClass* DropdownListItem::ManagedClass()
     static KestromClass* s_Class =
         ManagedClassDefinition<DropdownListItem>(UIImage(), "OrvixEngine.UI", "DropdownListItem",
                                                  ManagedClassOf<MonoBehaviour>())
-            .Field<&DropdownListItem::m_Label>("m_Label", kKestromFieldPrivate)
-            .Field<&DropdownListItem::m_Icon>("m_Icon", kKestromFieldPrivate)
-            .Field<&DropdownListItem::m_RectTransform>("m_RectTransform", kKestromFieldPrivate)
-            .Field<&DropdownListItem::m_Toggle>("m_Toggle", kKestromFieldPrivate)
+            // Stored, so that a copy of the template's item (the open list's entries) keeps its parts.
+            .Field<&DropdownListItem::m_Label>("m_Label")
+            .Field<&DropdownListItem::m_Icon>("m_Icon")
+            .Field<&DropdownListItem::m_RectTransform>("m_RectTransform")
+            .Field<&DropdownListItem::m_Toggle>("m_Toggle")
             .Method<&DropdownListItem::get_label>("get_label")
             .Method<&DropdownListItem::set_label>("set_label")
             .Method<&DropdownListItem::get_icon>("get_icon")
@@ -48,4 +50,10 @@ void DropdownListItem::OnCancel(EventSystems::UIEventData*)
     if (Object::op_Implicit(dropdown))
         dropdown->CloseList();
 }
+
+namespace
+{
+// In the image from the start, so that a listed script names the class.
+const KestromImageRegistrar s_DropdownListItemRegistrar([] { DropdownListItem::ManagedClass(); });
+} // namespace
 } // namespace OrvixEngine::UI

@@ -5,6 +5,7 @@
 #include "Managed/UI/Core/PropertySetUtility.h"
 #include "Managed/UI/Layout/LayoutRebuildQueue.h"
 #include "Managed/UI/UIImage.h"
+#include "Runtime/Mono/ManagedApi/CoreModule/AttributeHelperEngine.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Texture.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedCast.h"
@@ -149,7 +150,9 @@ KestromClass* Graphic::ManagedClass()
             .Overriding()
             .Method<&Graphic::OnCanvasHierarchyChanged>("OnCanvasHierarchyChanged", kVirtual)
             .Overriding()
-            .Implementing(ManagedClassOf<ICanvasRebuildable>());
+            .Implementing(ManagedClassOf<ICanvasRebuildable>())
+            // A graphic draws through the canvas renderer beside it: adding one brings the other.
+            .Attribute(RequiredComponentsAttribute::New(TypeOf<CanvasRenderer>()));
         s_DefaultMaterial = AddManagedStaticField<Material*>(definition.Class(), "s_DefaultMaterial");
         s_WhiteTexture = AddManagedStaticField<Texture*>(definition.Class(), "s_WhiteTexture");
         s_WorkerMesh = AddManagedStaticField<Mesh*>(definition.Class(), "s_WorkerMesh");

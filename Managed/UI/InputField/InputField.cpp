@@ -20,6 +20,7 @@
 #include "Runtime/Mono/ManagedApi/Toolkit/ManagedText.h"
 #include "Runtime/Mono/ManagedApi/UIModule/RectTransformUtility.h"
 #include "StandIns/Kestrom/KestromDelegates.h"
+#include "StandIns/Kestrom/KestromGlobalMetadata.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 
 namespace OrvixEngine::UI
@@ -458,4 +459,10 @@ void InputField::NotifyEndEdit()
     if (m_OnEndEdit != nullptr)
         m_OnEndEdit->Invoke(m_Value);
 }
+
+namespace
+{
+// In the image from the start, so that a listed script names the class.
+const KestromImageRegistrar s_InputFieldRegistrar([] { InputField::ManagedClass(); });
+} // namespace
 } // namespace OrvixEngine::UI

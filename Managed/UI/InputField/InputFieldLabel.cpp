@@ -30,10 +30,23 @@ void InputField::RefreshLabel()
 
     const std::u16string_view value = TextUnits(m_Value);
     const std::u16string_view composition = TextUnits(CompositionOf(get_inputSource()));
-    std::u16string full(value);
+    // Copies only when the shown text differs from the value: a long value is laid out as it is.
+    std::u16string composed;
+    std::u16string_view full = value;
     if (!composition.empty())
-        full.insert(static_cast<size_t>(ClampIndex(m_AnchorIndex)), composition);
-    std::u16string shown = m_EntryKind == InputEntryKind::Masked ? std::u16string(full.size(), m_MaskChar) : full;
+    {
+        composed.assign(value);
+        composed.insert(static_cast<size_t>(ClampIndex(m_AnchorIndex)), composition);
+        full = composed;
+    }
+    std::u16string masked;
+    std::u16string_view shown = full;
+    if (m_EntryKind == InputEntryKind::Masked)
+    {
+        masked.assign(full.size(), m_MaskChar);
+        shown = masked;
+    }
+    const bool showsValue = composition.empty() && m_EntryKind != InputEntryKind::Masked;
 
     if (Object::op_Implicit(m_Placeholder))
         m_Placeholder->set_enabled(full.empty());
@@ -49,7 +62,7 @@ void InputField::RefreshLabel()
         settings.generateOutOfBounds = true;
         if (m_InputGenerator == nullptr)
             m_InputGenerator = TextGenerator::New();
-        m_InputGenerator->PopulateWithErrors(NewText(shown), settings, get_gameObject());
+        m_InputGenerator->PopulateWithErrors(showsValue ? m_Value : NewText(shown), settings, get_gameObject());
         KeepCaretVisible(SelectionIndexInternal());
         const int32_t length = static_cast<int32_t>(shown.size());
         const int32_t start = std::clamp(m_VisibleStart, 0, length);

@@ -29,7 +29,7 @@ static bool IsCopiedWithHierarchy(const Object& source)
     return type == GameObject::GetClassTypeRecord() || type == Transform::GetClassTypeRecord();
 }
 
-static void CopyState(Object& source, Object& clone, BlockMemoryCacheWriter& writer, InstanceIDRemapTransfer& remap)
+static void CopyState(Object& source, Object& clone, BlockMemoryCacheWriter& writer)
 {
     {
         BinaryWriteTransfer write(kCloneWriteFlags);
@@ -46,7 +46,6 @@ static void CopyState(Object& source, Object& clone, BlockMemoryCacheWriter& wri
         clone.TransferBinaryRead(read);
         read.GetCachedReader().End();
     }
-    clone.TransferInstanceIDRemap(remap);
 }
 
 Object* CloneObjectImpl(Object* source, TempRemapTable& table)
@@ -63,7 +62,17 @@ Object* CloneObjectImpl(Object* source, TempRemapTable& table)
         Object* clone = Object::IDToPointer(pair.clone);
         if (original == nullptr || clone == nullptr || IsCopiedWithHierarchy(*original))
             continue;
-        CopyState(*original, *clone, writer, remap);
+        CopyState(*original, *clone, writer);
+    }
+    // References are pointed at the clones once every clone holds its state: a script's field
+    // naming another cloned behaviour takes that clone's managed object, which its read makes.
+    for (const CloneRemapPair& pair : table)
+    {
+        Object* original = Object::IDToPointer(pair.source);
+        Object* clone = Object::IDToPointer(pair.clone);
+        if (original == nullptr || clone == nullptr || IsCopiedWithHierarchy(*original))
+            continue;
+        clone->TransferInstanceIDRemap(remap);
     }
     return Object::IDToPointer(table.FindClone(source->GetInstanceID()));
 }

@@ -9,9 +9,16 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/CoreString.h"
 
-// Created by the first descriptor, possibly during static initialisation.
+// Created by the first descriptor, possibly during static initialisation, and again on first use
+// after the runtime cleanup freed it.
 static MessageDescriptorList* s_MessageDescriptors = nullptr;
 static int32_t s_MessageMaskCount = 0;
+// The descriptors are made once, by static initialisers, but an engine may start again in the same
+// process after its cleanup: the chain keeps them, outside any allocation, for the next list.
+static MessageDescriptor* s_FirstInProcess = nullptr;
+static MessageDescriptor** s_NextInProcessLink = &s_FirstInProcess;
+// Descriptors made while a test scope is open belong to that scope's list alone.
+static int32_t s_OpenTestScopes = 0;
 
 static MessageDescriptorList* CreateDescriptorList()
 {
@@ -21,15 +28,30 @@ static MessageDescriptorList* CreateDescriptorList()
 MessageDescriptor::MessageDescriptor(const char* name, int32_t messageOptions, const ObjectTypeInfo* type,
                                      const char* scriptParameter)
     : messageName(name), scriptParameterName(scriptParameter), messageID(-1), parameterType(type),
-      options(messageOptions)
+      options(messageOptions), nextInProcess(nullptr)
 {
-    GetMessageDescriptorList().push_back(this);
+    const bool inProcess = s_OpenTestScopes == 0;
+    if (inProcess)
+    {
+        *s_NextInProcessLink = this;
+        s_NextInProcessLink = &nextInProcess;
+    }
+    // A list made now is made from the chain, this descriptor included.
+    const bool listMadeFromChain = inProcess && s_MessageDescriptors == nullptr;
+    MessageDescriptorList& list = GetMessageDescriptorList();
+    if (!listMadeFromChain)
+        list.push_back(this);
 }
 
 MessageDescriptorList& GetMessageDescriptorList()
 {
     if (s_MessageDescriptors == nullptr)
+    {
         s_MessageDescriptors = CreateDescriptorList();
+        for (MessageDescriptor* descriptor = s_FirstInProcess; descriptor != nullptr;
+             descriptor = descriptor->nextInProcess)
+            s_MessageDescriptors->push_back(descriptor);
+    }
     return *s_MessageDescriptors;
 }
 
@@ -43,6 +65,10 @@ static void FreeDescriptorListHook(void*)
     EngineDelete(s_MessageDescriptors, kMemDynamicArray);
     s_MessageDescriptors = nullptr;
     s_MessageMaskCount = 0;
+    // Numbered again at the next start.
+    for (MessageDescriptor* descriptor = s_FirstInProcess; descriptor != nullptr;
+         descriptor = descriptor->nextInProcess)
+        descriptor->messageID = -1;
 }
 
 static RegisterRuntimeInitializeAndCleanup s_DescriptorListCleanup(nullptr, &FreeDescriptorListHook, 0);
@@ -117,12 +143,14 @@ void AssignMessageIDs()
 MessageDescriptorListTestScope::MessageDescriptorListTestScope()
     : m_SavedList(s_MessageDescriptors), m_SavedMaskCount(s_MessageMaskCount)
 {
+    ++s_OpenTestScopes;
     s_MessageDescriptors = CreateDescriptorList();
     s_MessageMaskCount = 0;
 }
 
 MessageDescriptorListTestScope::~MessageDescriptorListTestScope()
 {
+    --s_OpenTestScopes;
     EngineDelete(s_MessageDescriptors, kMemDynamicArray);
     s_MessageDescriptors = m_SavedList;
     s_MessageMaskCount = m_SavedMaskCount;

@@ -20,7 +20,8 @@ enum MessageOptions : int32_t
 
 struct MessageDescriptor
 {
-    // Static storage only: the descriptor adds itself to the global list.
+    // Static storage only: the descriptor adds itself to the global list (and, outside a test scope,
+    // to the process's chain, from which the list is made again after the runtime cleanup freed it).
     MessageDescriptor(const char* name, int32_t options, const ObjectTypeInfo* parameterType = nullptr,
                       const char* scriptParameterName = nullptr);
     MessageDescriptor(const MessageDescriptor&) = delete;
@@ -32,6 +33,8 @@ struct MessageDescriptor
     int32_t messageID;
     const ObjectTypeInfo* parameterType;
     int32_t options;
+    // The next descriptor made outside a test scope, in the order they were made.
+    MessageDescriptor* nextInProcess;
 };
 
 typedef dynamic_array<MessageDescriptor*> MessageDescriptorList;

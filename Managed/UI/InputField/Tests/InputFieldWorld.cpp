@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "Managed/UI/InputField/Tests/EditLayoutStandIn.h"
 #include "Managed/UI/Text/Tests/TextLayoutStandIn.h"
 #include "Managed/UI/UIImage.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Transform.h"
@@ -20,106 +21,6 @@ namespace UITest
 namespace InputFieldNatives
 {
 using namespace OrvixEngine;
-
-struct EditLayout
-{
-    std::u16string text;
-    float width = 0.0f, height = 0.0f;
-    std::vector<UICharInfo> characters;
-    std::vector<UILineInfo> lines;
-};
-
-// Kept beside each generator (whose own native record stays the text stand-in's), so generators
-// finalised after this world reach the same disposal as every other.
-std::map<const TextGenerator*, EditLayout>& EditLayouts()
-{
-    static std::map<const TextGenerator*, EditLayout> s_Layouts;
-    return s_Layouts;
-}
-
-EditLayout* LayoutOf(TextGenerator* generator)
-{
-    return &EditLayouts()[generator];
-}
-
-bool Populate(TextGenerator* generator, KestromString* text, Font*, OrvixEngine::Color*, int32_t, float, float,
-              OrvixEngine::FontStyle, bool, bool, int32_t, int32_t, int32_t, int32_t, bool, TextAnchor, float extentsX,
-              float extentsY, float, float, bool, bool, uint32_t* error)
-{
-    auto* layout = LayoutOf(generator);
-    layout->text = std::u16string(TextUnits(text));
-    layout->width = extentsX;
-    layout->height = extentsY;
-    layout->characters.clear();
-    layout->lines.clear();
-    float top = 0.0f;
-    int32_t column = 0;
-    layout->lines.push_back(UILineInfo{0, 20, top, 0.0f});
-    for (size_t i = 0; i < layout->text.size(); ++i)
-    {
-        layout->characters.push_back(UICharInfo{Vector2{10.0f * float(column++), top}, 10.0f});
-        if (layout->text[i] == u'\n')
-        {
-            top -= 20.0f;
-            column = 0;
-            layout->lines.push_back(UILineInfo{int32_t(i) + 1, 20, top, 0.0f});
-        }
-    }
-    layout->characters.push_back(UICharInfo{Vector2{10.0f * float(column), top}, 0.0f});
-    *error = 0;
-    return true;
-}
-
-void Vertices(TextGenerator* generator, KestromObject* list)
-{
-    auto* vertices = static_cast<ManagedValueList<UIVertex>*>(list);
-    vertices->Clear();
-    for (const UICharInfo& character : LayoutOf(generator)->characters)
-        for (int32_t corner = 0; corner < 4; ++corner)
-        {
-            UIVertex vertex = UIVertex::simpleVert();
-            vertex.position = Vector3{character.cursorPos.x + (corner == 1 || corner == 2 ? 10.0f : 0.0f),
-                                      character.cursorPos.y - (corner >= 2 ? 20.0f : 0.0f), 0.0f};
-            vertices->Add(vertex);
-        }
-}
-
-void Characters(TextGenerator* generator, KestromObject* list)
-{
-    auto* characters = static_cast<ManagedValueList<UICharInfo>*>(list);
-    characters->Clear();
-    for (const UICharInfo& character : LayoutOf(generator)->characters)
-        characters->Add(character);
-}
-
-void Lines(TextGenerator* generator, KestromObject* list)
-{
-    auto* lines = static_cast<ManagedValueList<UILineInfo>*>(list);
-    lines->Clear();
-    for (const UILineInfo& line : LayoutOf(generator)->lines)
-        lines->Add(line);
-}
-
-int32_t CharacterCount(TextGenerator* generator)
-{
-    return int32_t(LayoutOf(generator)->characters.size());
-}
-
-int32_t LineCount(TextGenerator* generator)
-{
-    return int32_t(LayoutOf(generator)->lines.size());
-}
-
-void Extents(TextGenerator* generator, Rect* out)
-{
-    auto* layout = LayoutOf(generator);
-    *out = Rect{0.0f, 0.0f, layout->width, layout->height};
-}
-
-bool HasCharacter(Font*, char16_t ch)
-{
-    return ch >= u' ';
-}
 
 // Key events: each managed event holds its own copy of the last popped key.
 std::map<const Event*, QueuedKey>& EventKeys()
@@ -256,49 +157,38 @@ void KeyboardSelection(int32_t* start, int32_t* length)
     *length = Keyboard().selectionLength;
 }
 
-template <class F> void Register(const char* name, F* function)
-{
-    RegisterInternalCall(name, reinterpret_cast<const void*>(function));
-}
-
 void RegisterAll()
 {
-    Register("OrvixEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp", &Populate);
-    Register("OrvixEngine.TextGenerator::GetVerticesInternal", &Vertices);
-    Register("OrvixEngine.TextGenerator::GetCharactersInternal", &Characters);
-    Register("OrvixEngine.TextGenerator::GetLinesInternal", &Lines);
-    Register("OrvixEngine.TextGenerator::INTERNAL_get_rectExtents", &Extents);
-    Register("OrvixEngine.TextGenerator::get_characterCount", &CharacterCount);
-    Register("OrvixEngine.TextGenerator::get_lineCount", &LineCount);
-    Register("OrvixEngine.Font::HasCharacter", &HasCharacter);
-    Register("OrvixEngine.Event::Init", &EventInit);
-    Register("OrvixEngine.Event::Cleanup", &EventCleanup);
-    Register("OrvixEngine.Event::PopEvent", &PopEvent);
-    Register("OrvixEngine.Event::get_rawType", &RawType);
-    Register("OrvixEngine.Event::get_type", &Type);
-    Register("OrvixEngine.Event::get_modifiers", &Modifiers);
-    Register("OrvixEngine.Event::get_keyCode", &KeyCode);
-    Register("OrvixEngine.Event::get_character", &Character);
-    Register("OrvixEngine.Event::get_commandName", &CommandName);
-    Register("OrvixEngine.GUIUtility::get_systemCopyBuffer", &GetCopyBuffer);
-    Register("OrvixEngine.GUIUtility::set_systemCopyBuffer", &SetCopyBuffer);
-    Register("OrvixEngine.Application::get_platform", &Platform);
-    Register("OrvixEngine.SystemInfo::get_operatingSystemFamily", &OsFamily);
-    Register("OrvixEngine.Input::get_compositionString", &Composition);
-    Register("OrvixEngine.Input::get_imeCompositionMode", &GetCompositionMode);
-    Register("OrvixEngine.Input::set_imeCompositionMode", &SetCompositionMode);
-    Register("OrvixEngine.Input::get_touchSupported", &TouchSupported);
-    Register("OrvixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", &KeyboardConstruct);
-    Register("OrvixEngine.TouchScreenKeyboard::Destroy", &KeyboardDestroy);
-    Register("OrvixEngine.TouchScreenKeyboard::get_text", &KeyboardText);
-    Register("OrvixEngine.TouchScreenKeyboard::set_text", &KeyboardSetText);
-    Register("OrvixEngine.TouchScreenKeyboard::set_hideInput", &KeyboardHideInput);
-    Register("OrvixEngine.TouchScreenKeyboard::get_active", &KeyboardActive);
-    Register("OrvixEngine.TouchScreenKeyboard::set_active", &KeyboardSetActive);
-    Register("OrvixEngine.TouchScreenKeyboard::get_done", &KeyboardDone);
-    Register("OrvixEngine.TouchScreenKeyboard::get_wasCanceled", &KeyboardCanceled);
-    Register("OrvixEngine.TouchScreenKeyboard::get_canGetSelection", &KeyboardCanGetSelection);
-    Register("OrvixEngine.TouchScreenKeyboard::GetSelectionInternal", &KeyboardSelection);
+    RegisterEditLayoutStandIns();
+    RegisterStandInCall("OrvixEngine.Event::Init", &EventInit);
+    RegisterStandInCall("OrvixEngine.Event::Cleanup", &EventCleanup);
+    RegisterStandInCall("OrvixEngine.Event::PopEvent", &PopEvent);
+    RegisterStandInCall("OrvixEngine.Event::get_rawType", &RawType);
+    RegisterStandInCall("OrvixEngine.Event::get_type", &Type);
+    RegisterStandInCall("OrvixEngine.Event::get_modifiers", &Modifiers);
+    RegisterStandInCall("OrvixEngine.Event::get_keyCode", &KeyCode);
+    RegisterStandInCall("OrvixEngine.Event::get_character", &Character);
+    RegisterStandInCall("OrvixEngine.Event::get_commandName", &CommandName);
+    RegisterStandInCall("OrvixEngine.GUIUtility::get_systemCopyBuffer", &GetCopyBuffer);
+    RegisterStandInCall("OrvixEngine.GUIUtility::set_systemCopyBuffer", &SetCopyBuffer);
+    RegisterStandInCall("OrvixEngine.Application::get_platform", &Platform);
+    RegisterStandInCall("OrvixEngine.SystemInfo::get_operatingSystemFamily", &OsFamily);
+    RegisterStandInCall("OrvixEngine.Input::get_compositionString", &Composition);
+    RegisterStandInCall("OrvixEngine.Input::get_imeCompositionMode", &GetCompositionMode);
+    RegisterStandInCall("OrvixEngine.Input::set_imeCompositionMode", &SetCompositionMode);
+    RegisterStandInCall("OrvixEngine.Input::get_touchSupported", &TouchSupported);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
+                        &KeyboardConstruct);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::Destroy", &KeyboardDestroy);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::get_text", &KeyboardText);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::set_text", &KeyboardSetText);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::set_hideInput", &KeyboardHideInput);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::get_active", &KeyboardActive);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::set_active", &KeyboardSetActive);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::get_done", &KeyboardDone);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::get_wasCanceled", &KeyboardCanceled);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::get_canGetSelection", &KeyboardCanGetSelection);
+    RegisterStandInCall("OrvixEngine.TouchScreenKeyboard::GetSelectionInternal", &KeyboardSelection);
 }
 
 std::vector<std::string>* s_Changed = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Callbacks/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Memory/TestSupport/MemoryTestSupport.h"
 #include "Runtime/Objects/Messages/MessageDispatchTable.h"
 #include "Runtime/Objects/Types/ObjectTypeRegistry.h"
@@ -168,6 +169,37 @@ TEST(MessageNumbering, SameNamedDefinitionsAreComparedWithTheFirst)
         EXPECT_GE(first.messageID, 0);
         EXPECT_GE(second.messageID, 0);
         EXPECT_NE(first.messageID, second.messageID);
+    }
+}
+
+namespace
+{
+// Made at static initialisation, as the engine's messages are.
+MessageDescriptor s_RestartProbeMessage("OnRestartProbe", kSendToScripts);
+} // namespace
+
+// A player started again in the same process: the runtime cleanup frees the message list, and the
+// next start finds every message made at static initialisation again (and none of a test scope's),
+// numbered anew. Freed for good, the second start had no messages and delivered none.
+TEST(MessageNumbering, TheRuntimeCleanupLeavesTheStaticMessagesForTheNextStart)
+{
+    AssignMessageIDs();
+    const size_t count = GetMessageDescriptorList().size();
+    ASSERT_GE(s_RestartProbeMessage.messageID, 0);
+    {
+        MessageDescriptorListTestScope scope;
+        MessageDescriptor scoped("OnScopedProbe", 0);
+    }
+    for (int start = 0; start < 2; ++start)
+    {
+        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+        EXPECT_EQ(s_RestartProbeMessage.messageID, -1) << "start " << start;
+        AssignMessageIDs();
+        const MessageDescriptorList& list = GetMessageDescriptorList();
+        EXPECT_EQ(list.size(), count) << "start " << start;
+        ASSERT_GE(s_RestartProbeMessage.messageID, 0) << "start " << start;
+        EXPECT_EQ(list[size_t(s_RestartProbeMessage.messageID)], &s_RestartProbeMessage);
     }
 }
 
