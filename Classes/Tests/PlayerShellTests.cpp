@@ -110,13 +110,13 @@ void ExpectFirstScenePieces(const std::vector<uint8_t>& rgba, int scale)
                       {
                           {"background, bottom left", 0, 0, 49, 77, 121},
                           {"background, top, right of the rope", 20, 63, 49, 77, 121},
-                          {"background between the pieces", 32, 32, 49, 77, 121},
+                          {"background between the pieces, above the canvas's panel", 32, 37, 49, 77, 121},
                           {"pentagon centre", 16, 32, 255, 0, 0},
                           {"pentagon below its top corner", 16, 39, 255, 0, 0},
                           {"background left of the rope's line above the pentagon", 13, 42, 49, 77, 121},
                           {"square, lower band", 48, 26, 0, 0, 255},
                           {"square, left tower", 41, 38, 0, 0, 255},
-                          {"square, right tower", 55, 38, 0, 0, 255},
+                          {"square, right tower", 55, 36, 0, 0, 255},
                           {"the square's notch", 48, 39, 49, 77, 121},
                           {"background right of the square", 61, 32, 49, 77, 121},
                       },
@@ -697,8 +697,10 @@ WhiteArea WhitePixelsIn(const std::vector<uint8_t>& rgba, int x0, int x1, int y0
 // left of the score line's panel (see the frame's test for where each comes from).
 void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 {
-    // The lower half of the screen: the score line's text and the rope's white top are in the upper.
-    const WhiteArea label = WhitePixelsIn(rgba, 0, 63, 0, 31);
+    // Up to the ground's rows and left of the canvas's list in the bottom right corner: the canvas's
+    // light panels and knobs are above the ground or right of column 51, the score line's text and
+    // the rope's white top in the upper half.
+    const WhiteArea label = WhitePixelsIn(rgba, 0, 51, 0, 20);
     EXPECT_GT(label.count, 40) << "the label is drawn";
     EXPECT_GE(label.bottom, 3) << "the label's line";
     EXPECT_LE(label.top, 17) << "the label's line";
@@ -756,6 +758,11 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 //   render texture on a dark grey background, which a 1.5 x 1.5 "Unlit/Texture" quad at (-4.25, 4.1)
 //   shows (pixels 0 to 9.6 from the left, 53.4 to 63 from the bottom: the whole scene at 3/20 of its
 //   size, its pentagon a quarter of the way across).
+// - The overlay canvas, scaled with the screen from 640 x 360 (7.5 canvas units a pixel here), over
+//   the scene (TheCanvasShowsItsPanelLabelFillAndClippedChecker): the clipped checker and the button
+//   on the left, the panel and label between the pentagon and the square, the toggle, slider and
+//   icons over the yellow viewport, the fill right of the square and the list in the bottom right
+//   corner over the score line's panel; the probes here keep clear of them.
 // - The score line, the main camera's GUI layer, in whole screen pixels: "Score 0" in the built-in
 //   font at size 10, right-aligned 2 pixels in from the right edge at the top, its capitals above the
 //   yellow viewport; and a 16 x 16 panel (a 3-pixel light frame (230, 200, 60) round a dark middle)
@@ -768,9 +775,10 @@ void ExpectFirstSceneLabel(const std::vector<uint8_t>& rgba)
 // - The motes: a few red glints on the pentagon's lower edges (see
 //   TheMotesGlintAlongThePentagonsEdgesAsTheirRatePulses).
 // The frame's draws: the main camera's, with the render-texture quad, and the target camera's of
-// the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's raw
-// image, its controls, its list and icons and the showcase's field and dropdown (off this screen, in
-// seven more draws): 41 draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
+// the scene before it (it has no GUI layer and leaves the quad out), and the overlay canvas's (its
+// raw image, its panel, label, fill and controls, its list and icons and the showcase's field and
+// dropdown, all on this screen under the canvas scaler, batched by material, texture and mask): 40
+// draw calls and batches (the spinner, which moves, is drawn apart from the row of sprites
 // in each camera, and so are the sparks, their trails and the motes, which have materials of their
 // own). The same frame without job workers is the same picture with the same batches.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheSceneDefinesIt)
@@ -791,9 +799,9 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
                                 {"rope: the line between the second and third links", 16, 47, 255, 255, 109},
                                 {"rope: the line from the last link to the pentagon", 16, 42, 255, 255, 36},
                                 {"rope: background left of the line", 14, 55, 49, 77, 121},
-                                {"rope: background right of the line", 17, 55, 49, 77, 121},
+                                {"rope: background right of the line, above the showcase's field", 17, 57, 49, 77, 121},
                                 {"rope: background right of the line above the pentagon", 18, 42, 49, 77, 121},
-                                {"halo: background above it, right of the spinner", 38, 52, 49, 77, 121},
+                                {"halo: background above it, right of the spinner", 37, 50, 49, 77, 121},
                                 {"halo: background left of it", 22, 44, 49, 77, 121},
                                 {"halo: background right of it", 42, 44, 49, 77, 121},
                                 {"sprites, simple: the frame", 1, 16, 240, 150, 30},
@@ -823,16 +831,16 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
                                 {"targets: the yellow viewport's clear", 56, 48, 255, 255, 0},
                                 {"targets: the viewport's bottom left pixel", 48, 40, 255, 255, 0},
                                 {"targets: the viewport's top right pixel", 63, 55, 255, 255, 0},
-                                {"targets: background below the viewport, right of the square", 60, 38, 49, 77, 121},
+                                {"targets: background below the viewport, right of the square", 60, 35, 49, 77, 121},
                                 {"targets: background left of the viewport", 46, 48, 49, 77, 121},
                                 {"targets: the texture right of its square", 9, 58, 51, 51, 51},
                                 {"targets: the texture's pentagon", 2, 58, 255, 0, 0},
                                 {"targets: background right of the quad", 12, 58, 49, 77, 121},
                                 {"score line: the panel's frame, bottom left", 47, 3, 230, 200, 60},
-                                {"score line: the panel's frame, top right", 60, 16, 230, 200, 60},
-                                {"score line: background right of the panel", 63, 10, 49, 77, 121},
-                                {"score line: background above the panel, below the ground", 54, 18, 49, 77, 121},
-                                {"score line: the ground above the panel", 54, 20, 102, 102, 102},
+                                {"score line: the panel's frame, top left", 47, 16, 230, 200, 60},
+                                {"score line: background right of the panel, below the list", 63, 5, 49, 77, 121},
+                                {"score line: background above the panel, below the ground", 48, 18, 49, 77, 121},
+                                {"score line: the ground above the panel", 48, 20, 102, 102, 102},
                             });
     const uint8_t* haloCentre = &rgba[4 * (44 * 64 + 32)];
     EXPECT_GT(haloCentre[0], 49 + 60) << "halo: red rises";
@@ -840,15 +848,18 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
     EXPECT_NEAR(haloCentre[2], 121, 2) << "halo: no blue in yellow";
     ExpectFirstSceneLabel(rgba);
     // The score text: right of the rope, ending 2 pixels in from the right edge (its last column 61),
-    // all of it above the yellow viewport; the text's own width is the font's (no reference gives it),
-    // so only that it is the whole line is checked: it reaches from the right edge past the viewport.
-    const WhiteArea score = WhitePixelsIn(rgba, 18, 63, 40, 63);
+    // all of it above the yellow viewport (rows 56 up); the text's own width is the font's (no
+    // reference gives it), so only that it is the whole line is checked: it reaches from the right
+    // edge past the viewport. Below row 56 the canvas's field, dropdown, toggle, badge and slider are
+    // light too, so nothing of the text is looked for there but between the field and the dropdown
+    // (columns 27 to 36).
+    const WhiteArea score = WhitePixelsIn(rgba, 18, 63, 56, 63);
     EXPECT_GT(score.count, 40) << "score line: the text is drawn";
     EXPECT_NEAR(score.right, 61, 1) << "score line: right-aligned 2 pixels in";
-    EXPECT_GE(score.bottom, 56) << "score line: above the yellow viewport";
+    EXPECT_EQ(WhitePixelsIn(rgba, 27, 36, 40, 55).count, 0) << "score line: above the yellow viewport";
     EXPECT_LT(score.left, 40) << "score line: the text reaches left of the viewport";
     EXPECT_GT(WhitePixelsIn(rgba, 48, 63, 56, 63).count, 20) << "score line: the text above the viewport";
-    EXPECT_NE(output.text.find("frame stats: 41 draw calls, 41 batches\n"), std::string::npos) << output.text;
+    EXPECT_NE(output.text.find("frame stats: 40 draw calls, 40 batches\n"), std::string::npos) << output.text;
     EXPECT_EQ(golden::Compare("first-scene-90", rgba, 64, 64), "") << output.text;
 
     std::vector<uint8_t> withoutWorkers;
@@ -857,7 +868,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameNinetyShowsEachFeatureWhereTheScen
         ScreenshotOf64x64("first-scene-90-serial", "90", withoutWorkers, serial, " -frame-stats -job-worker-count 0"))
         << serial.text;
     EXPECT_TRUE(withoutWorkers == rgba) << "the frame without job workers differs";
-    EXPECT_NE(serial.text.find("frame stats: 41 draw calls, 41 batches\n"), std::string::npos) << serial.text;
+    EXPECT_NE(serial.text.find("frame stats: 40 draw calls, 40 batches\n"), std::string::npos) << serial.text;
 }
 
 // The sparks are first drawn with 89 frames and burst upward; by the 110th they have fallen back
@@ -878,7 +889,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
     std::vector<uint8_t> before;
     RunOutput beforeOutput;
     ASSERT_TRUE(ScreenshotOf64x64("sparks-before", "88", before, beforeOutput, " -frame-stats")) << beforeOutput.text;
-    EXPECT_NE(beforeOutput.text.find("frame stats: 37 draw calls, 37 batches\n"), std::string::npos)
+    EXPECT_NE(beforeOutput.text.find("frame stats: 36 draw calls, 36 batches\n"), std::string::npos)
         << beforeOutput.text;
     for (const char* workers : {"3", "0"})
     {
@@ -887,7 +898,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(
             ScreenshotOf64x64("sparks", "110", rgba, output, std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 43 draw calls, 41 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 42 draw calls, 40 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         // The ground's top left of the disc glows orange: red high, blue low.
         const uint8_t* glow = &rgba[4 * ((63 - 42) * 64 + 25)];
@@ -898,7 +909,7 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
         ASSERT_TRUE(ScreenshotOf64x64("sparks-trails", "96", trails, output,
                                       std::string(" -frame-stats -job-worker-count ") + workers))
             << output.text;
-        EXPECT_NE(output.text.find("frame stats: 43 draw calls, 41 batches\n"), std::string::npos)
+        EXPECT_NE(output.text.find("frame stats: 42 draw calls, 40 batches\n"), std::string::npos)
             << workers << " workers: " << output.text;
         EXPECT_EQ(golden::Compare("sparks-trails", trails, 64, 64), "") << workers << " workers: " << output.text;
     }
@@ -916,7 +927,8 @@ TEST_F(PlayerExecutableTest, TheSparksBounceAndShedEmbersMatchingTheirGoldenOnEv
 // onto it: its bottom row reaches row 21, its towers' tops are down at row 40.3. The green
 // (0, 204, 0) disc of radius 0.6, a body with a circle collider, has fallen from (0, 3), past the
 // light, and rests centred on (0, -1.1), row 25; above it the background shows. The pentagon stays
-// clear of the ground, and the label and the score line's panel below the ground stay uncovered.
+// clear of the ground, and the label and the left of the score line's panel below the ground stay
+// uncovered (the canvas's list lies over the panel's right).
 // Compared with the golden at 2/255 per channel.
 TEST_F(PlayerExecutableTest, FirstSceneAtFrameHundredFiftyShowsThePiecesAtRest)
 {
@@ -936,7 +948,7 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameHundredFiftyShowsThePiecesAtRest)
                                 {"pentagon: centre", 16, 32, 255, 0, 0},
                                 {"pentagon: background between it and the ground", 16, 22, 49, 77, 121},
                                 {"ground: left", 5, 19, 102, 102, 102},
-                                {"ground: right", 60, 20, 102, 102, 102},
+                                {"ground: right, left of the list", 50, 20, 102, 102, 102},
                                 {"ground: background above it", 5, 21, 49, 77, 121},
                                 {"ground: background below it, right of the sprites", 44, 18, 49, 77, 121},
                                 {"square: the lower band", 48, 26, 0, 0, 255},
@@ -945,9 +957,9 @@ TEST_F(PlayerExecutableTest, FirstSceneAtFrameHundredFiftyShowsThePiecesAtRest)
                                 {"square: background above the left tower", 41, 41, 49, 77, 121},
                                 {"disc: centre", 32, 25, 0, 204, 0},
                                 {"disc: low", 32, 22, 0, 204, 0},
-                                {"disc: background above it", 32, 30, 49, 77, 121},
+                                {"disc: background above it, below the canvas's panel", 32, 29, 49, 77, 121},
                                 {"score line: the panel's frame, bottom left", 47, 3, 230, 200, 60},
-                                {"score line: the panel's frame, top right", 60, 16, 230, 200, 60},
+                                {"score line: the panel's frame, top left", 47, 16, 230, 200, 60},
                             });
     ExpectFirstSceneLabel(rgba);
     EXPECT_EQ(golden::Compare("first-scene-150", rgba, 64, 64), "") << output.text;
@@ -972,7 +984,7 @@ TEST_F(PlayerExecutableTest, ATapOnTheRestingSquareHidesIt)
                                 {"square: gone from its lower band", 48, 26, 49, 77, 121},
                                 {"square: gone from its left tower", 41, 39, 49, 77, 121},
                                 {"disc: centre", 32, 25, 0, 204, 0},
-                                {"ground: right", 60, 20, 102, 102, 102},
+                                {"ground: right, left of the list", 50, 20, 102, 102, 102},
                             });
     EXPECT_EQ(golden::Compare("ui-tap", rgba, 64, 64), "") << output.text;
 }
@@ -1006,11 +1018,70 @@ TEST_F(PlayerExecutableTest, TheCanvasDrawsTheClippedCheckerAndATapHidesIt)
         rgba, {{"image: hidden by the tap", 6, 46, 49, 77, 121}, {"image: hidden by the tap", 9, 50, 49, 77, 121}});
 }
 
-// The canvas's controls, outside the middle 64 x 64 pixels, on a 160 x 90 screen: "Button" (a
-// nine-patch panel, "Tap") is tapped at 4.0 s, and its stored click sets "Label" to "Tapped"; "Toggle"
-// (on, its checkmark shown) is tapped at 4.5 s: the checkmark fades and its value hides "Badge"; the
-// "Slider"'s knob (at 0.25 of its 30-pixel slide area) is dragged to three quarters over 5.0 to 5.3 s,
-// and its value becomes "Fill"'s amount. Frames 150, 165 and 180 are compared with their goldens;
+// The first scene's canvas on its own 64 x 64 screen, scaled with the screen from 640 x 360 (width
+// and height matched equally: 7.5 canvas units a pixel), at frame 90. "Panel", the UI sprites'
+// 24 x 24 panel as a nine-patch (8-texel borders, a light fill (226, 230, 236)), 96 x 48 units
+// centred 10 above the middle (pixels 25.6 to 38.4 across, 30.1 to 36.7 up), lies under "Label"
+// ("UI ★" in the ink (31, 36, 46) with a shadow), which darkens its middle; "Fill", the knob's disc
+// tinted (0.25, 0.7, 0.95) and filled radially to 0.6 from the bottom, clockwise, 40 units across
+// centred (218, -30) (pixels 58.4 to 63.7 across, 25.3 to 30.7 up), shows its left half and leaves
+// the lower right quarter empty; the clipped checker is as TheCanvasDrawsTheClippedCheckerAndATapHidesIt
+// says. Compared with the golden at 2/255 per channel.
+TEST_F(PlayerExecutableTest, TheCanvasShowsItsPanelLabelFillAndClippedChecker)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("ui-canvas", "90", rgba, output)) << output.text;
+    ExpectPixelProbes(rgba, {
+                                {"panel: its fill left of the label", 27, 33, 226, 230, 236},
+                                {"panel: its fill right of the label", 37, 33, 226, 230, 236},
+                                {"panel: background left of it", 25, 33, 49, 77, 121},
+                                {"panel: background below it", 32, 29, 49, 77, 121},
+                                {"fill: its left half", 59, 27, 64, 179, 242},
+                                {"fill: the empty lower right quarter", 61, 26, 49, 77, 121},
+                                {"fill: the square left of it", 57, 28, 0, 0, 255},
+                                {"checker: a light square inside the mask", 5, 46, 250, 250, 250},
+                                {"checker: a dark square inside the mask", 7, 46, 200, 40, 120},
+                            });
+    // The label's ink: the darkest pixel of the panel's middle is well below its fill.
+    int darkest = 255;
+    for (int y = 31; y <= 34; ++y)
+        for (int x = 28; x <= 36; ++x)
+            darkest = std::min(darkest, int(rgba[4 * (y * 64 + x)]));
+    EXPECT_LT(darkest, 160) << "label: the text darkens the panel";
+    EXPECT_EQ(golden::Compare("ui-canvas", rgba, 64, 64), "") << output.text;
+}
+
+// Under the scaler the controls stay where a tap finds them on the 64 x 64 screen too: "Toggle"
+// (44 units, centred (160, 150): pixel (53.3, 52), 12 from the top in view coordinates) is tapped at
+// 4.0 s, and its value hides "Badge" (the white knob right of it, over the corner camera's yellow
+// viewport, which shows there instead); the toggle is then the selection, its panel's fill
+// (226, 230, 236) tinted 245/255. The tapped run's state hash is one value on 0, 1 and 4 job workers.
+TEST_F(PlayerExecutableTest, TheCanvasToggleAnswersATapOnTheSmallScreen)
+{
+    const std::string script = s_Bundle + "/small-toggle.script";
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 53 12\n4.1 touch-up 1 53 12\n"));
+    ExpectOneStateHashOnEveryWorkerCount(script);
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
+    std::vector<uint8_t> rgba;
+    RunOutput output;
+    ASSERT_TRUE(ScreenshotOf64x64("ui-small-untapped", "150", rgba, output)) << output.text;
+    ExpectPixelProbes(rgba, {{"badge: the white knob", 61, 52, 255, 255, 255}});
+    ASSERT_TRUE(ScreenshotOf64x64("ui-small-toggle", "150", rgba, output, " -input-script " + script)) << output.text;
+    ExpectPixelProbes(rgba, {{"badge: hidden, the yellow viewport behind it", 61, 52, 255, 255, 0},
+                             {"toggle: highlighted as the selection", 55, 50, 217, 221, 227}});
+}
+
+// The canvas's controls on a 160 x 90 screen, where the canvas scaler makes 4 canvas units a pixel
+// (640 x 360 units, the reference): "Button" (a nine-patch panel, "Tap", centred 50.6 pixels left of
+// the middle and 12.5 below) is tapped at 4.0 s, and its stored click sets "Label" to "Tapped";
+// "Toggle" (on, its checkmark shown, 40 right and 37.5 above) is tapped at 4.5 s: the checkmark fades
+// and its value hides "Badge"; the "Slider"'s knob (at 0.25 of its 24-pixel slide area, 25 above the
+// middle) is dragged to three quarters over 5.0 to 5.3 s, and its value becomes "Fill"'s amount.
+// Frames 150, 165 and 180 are compared with their goldens;
 // the probes' colours are the scene's own: the screen's clear colour where the badge was, the
 // toggle's panel fill (226, 230, 236) tinted 245/255 while it is the selection and plain once the
 // slider is, the slider's track (140, 153, 173) and its white knob. The run's state hash is one
@@ -1018,73 +1089,75 @@ TEST_F(PlayerExecutableTest, TheCanvasDrawsTheClippedCheckerAndATapHidesIt)
 TEST_F(PlayerExecutableTest, TheCanvasControlsAnswerTapsAndADrag)
 {
     const std::string script = s_Bundle + "/controls.script";
-    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 24 33\n4.1 touch-up 1 24 33\n"
-                                      "4.5 touch-down 2 136 15\n4.6 touch-up 2 136 15\n"
-                                      "5.0 touch-down 3 128.5 65\n5.1 touch-move 3 133.5 65\n"
-                                      "5.2 touch-move 3 138.5 65\n5.3 touch-move 3 143.5 65\n"
-                                      "5.35 touch-up 3 143.5 65\n"));
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 29 57\n4.1 touch-up 1 29 57\n"
+                                      "4.5 touch-down 2 120 8\n4.6 touch-up 2 120 8\n"
+                                      "5.0 touch-down 3 119 20\n5.1 touch-move 3 123 20\n"
+                                      "5.2 touch-move 3 127 20\n5.3 touch-move 3 131 20\n"
+                                      "5.35 touch-up 3 131 20\n"));
     ExpectOneStateHashOnEveryWorkerCount(script, "160x90", "180");
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     ExpectWideShot("ui-button", "150", script,
-                   {{"badge: hidden by the toggle", 136, 53, 49, 77, 121},
-                    {"toggle: no checkmark, highlighted as the selection", 136, 75, 217, 221, 227},
-                    {"slider: track where the knob will go", 143, 25, 140, 153, 173},
-                    {"slider: knob at a quarter", 128, 25, 255, 255, 255}});
+                   {{"badge: hidden by the toggle", 133, 80, 49, 77, 121},
+                    {"toggle: no checkmark, highlighted as the selection", 118, 80, 217, 221, 227},
+                    {"slider: track where the knob will go", 131, 70, 140, 153, 173},
+                    {"slider: knob at a quarter", 119, 70, 255, 255, 255}});
     ExpectWideShot("ui-toggle", "165", script, {});
     ExpectWideShot("ui-slider", "180", script,
-                   {{"slider: knob at three quarters", 143, 25, 255, 255, 255},
-                    {"toggle: plain once the slider is the selection", 136, 75, 226, 230, 236}});
+                   {{"slider: knob at three quarters", 131, 70, 255, 255, 255},
+                    {"toggle: plain once the slider is the selection", 118, 80, 226, 230, 236}});
 }
 
-// The canvas's layout showcase on a 160 x 90 screen, left of and below the controls. "List" (34 x 20
-// in the lower left corner) scrolls eight 10-high text rows, laid out top down by a vertical group in
-// a content fitted to their 80 units of height, under a rect mask; its bar (4 wide on its right, the
-// track (140, 153, 173), the handle (79, 89, 110)) is a quarter of the track long (20 of 80 shown)
-// and starts at the top. At frame 90 (3 s) the first rows show and the handle is at the top; a touch
-// drags the list up 30 pixels over 4.0 to 4.3 s and lets go, the content slides on with inertia, and
-// at frame 150 later rows show and the handle is near the bottom. "Icons" is a horizontal group of
-// three 10 x 10 images 3 apart in the middle of its 40 x 12 row (x 118 to 154, y 34 to 44): the
-// white knob tinted (0.95, 0.55, 0.2), the gap, the panel's fill (226, 230, 236) tinted (0.55, 0.65,
-// 0.95). The run's state hash is one value on 0, 1 and 4 job workers.
+// The canvas's layout showcase on a 160 x 90 screen (4 canvas units a pixel), below and above the
+// fill on the right. "List" (90 x 100 units, pixels 117.5 to 140 across and 0 to 25 up) scrolls
+// eight 25-unit text rows, laid out top down by a vertical group in a content fitted to their 200
+// units of height, under a rect mask; its bar (14 units wide on its right, the track (140, 153, 173),
+// the handle (79, 89, 110)) is half the track long (100 of 200 shown) and starts at the top. At
+// frame 90 (3 s) the first rows show and the handle is at the top; a touch drags the list up 21
+// pixels over 4.0 to 4.3 s and lets go, the content slides on with inertia, and at frame 150 the
+// last rows show and the handle is at the bottom. "Icons" is a horizontal group of three 26-unit
+// images 8 apart in the middle of its 120 x 30 row (pixels 113.25 to 136.75 across, round row 58.75):
+// the white knob tinted (0.95, 0.55, 0.2), the gap (where the corner camera's yellow viewport shows
+// behind), the panel's fill (226, 230, 236) tinted (0.55, 0.65, 0.95). The run's state hash is one
+// value on 0, 1 and 4 job workers.
 TEST_F(PlayerExecutableTest, TheCanvasListScrollsUnderADragBesideTheLaidOutIcons)
 {
     const std::string script = s_Bundle + "/list.script";
-    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 14 82\n4.1 touch-move 1 14 72\n"
-                                      "4.2 touch-move 1 14 62\n4.3 touch-move 1 14 52\n"
-                                      "4.35 touch-up 1 14 52\n"));
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 125 87\n4.1 touch-move 1 125 80\n"
+                                      "4.2 touch-move 1 125 73\n4.3 touch-move 1 125 66\n"
+                                      "4.35 touch-up 1 125 66\n"));
     ExpectOneStateHashOnEveryWorkerCount(script, "160x90", "150");
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
     ExpectWideShot("ui-layout", "90", script,
-                   {{"list: its background left of the rows' text", 3, 15, 226, 230, 236},
-                    {"list: the handle at the top of the bar", 33, 18, 79, 89, 110},
-                    {"list: the track below the handle", 33, 6, 140, 153, 173},
-                    {"icons: the knob, first", 123, 39, 242, 140, 51},
-                    {"icons: the spacing after the knob", 129, 39, 49, 77, 121},
-                    {"icons: the panel, last", 149, 39, 124, 150, 224}});
+                   {{"list: its background left of the rows' text", 119, 12, 226, 230, 236},
+                    {"list: the handle at the top of the bar", 138, 22, 79, 89, 110},
+                    {"list: the track below the handle", 138, 5, 140, 153, 173},
+                    {"icons: the knob, first", 116, 58, 242, 140, 51},
+                    {"icons: the spacing after the knob, the yellow viewport behind", 120, 58, 255, 255, 0},
+                    {"icons: the panel, last", 133, 58, 124, 150, 224}});
     ExpectWideShot("ui-scroll", "150", script,
-                   {{"list: the track where the handle was", 33, 18, 140, 153, 173},
-                    {"list: the handle near the bottom", 33, 5, 79, 89, 110},
-                    {"icons: unmoved", 123, 39, 242, 140, 51}});
+                   {{"list: the track where the handle was", 138, 22, 140, 153, 173},
+                    {"list: the handle at the bottom", 138, 5, 79, 89, 110},
+                    {"icons: unmoved", 116, 58, 242, 140, 51}});
 }
 
-// The showcase's input field (along the top edge) and dropdown (along the bottom edge, right of the
-// level's name) on a 160 x 90 screen: the
+// The showcase's input field (along the top edge, right of the rope) and dropdown (along the top
+// edge, left of the toggle) on a 160 x 90 screen, 4 canvas units a pixel: the
 // field is tapped at 4.0 s and the touch keyboard sends "42" at 4.2 s (frame 135 shows it in the
 // field); a tap on the empty canvas at 4.6 s ends the editing and its end event writes "42" into
 // "Label" (frame 150); the dropdown is tapped at 5.0 s and its list of "Red", "Green" and "Blue"
-// opens above it, flipped to stay on the canvas (frame 165); "Blue" is tapped at 5.6 s and the list
+// opens below it (frame 165); "Blue" is tapped at 5.6 s and the list
 // fades out over 0.15 s (frame 180 shows "Blue" as the caption). Each frame is compared with its
 // golden; where the list was, frame 180 is frame 150 again. The run's state hash is one value on 0,
 // 1 and 4 job workers.
 TEST_F(PlayerExecutableTest, TheShowcaseFieldTakesKeyboardTextAndTheDropdownChoosesBlue)
 {
     const std::string script = s_Bundle + "/showcase.script";
-    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 84 5\n4.1 touch-up 1 84 5\n4.2 text \"42\"\n"
+    ASSERT_TRUE(WriteTextFile(script, "4.0 touch-down 1 60 5\n4.1 touch-up 1 60 5\n4.2 text \"42\"\n"
                                       "4.6 touch-down 2 80 85\n4.7 touch-up 2 80 85\n"
-                                      "5.0 touch-down 3 118 84\n5.1 touch-up 3 118 84\n"
-                                      "5.6 touch-down 4 117 67\n5.7 touch-up 4 117 67\n"));
+                                      "5.0 touch-down 3 102 5\n5.1 touch-up 3 102 5\n"
+                                      "5.6 touch-down 4 100 31\n5.7 touch-up 4 100 31\n"));
     ExpectOneStateHashOnEveryWorkerCount(script, "160x90", "180");
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context through EGL here";
@@ -1094,10 +1167,11 @@ TEST_F(PlayerExecutableTest, TheShowcaseFieldTakesKeyboardTextAndTheDropdownChoo
         ExpectWideShot((std::string("ui-field-") + frame).c_str(), frame, script, {}, &frames[frame]);
         ASSERT_EQ(frames[frame].size(), size_t(4 * 160 * 90)) << frame;
     }
-    // The list's rectangle (columns 96 to 139, rows 12 to 60 from the bottom): open at 165, gone by 180.
+    // The list's rectangle below the dropdown (columns 90 to 113, rows 56 to 79 from the bottom): open
+    // at 165, gone by 180.
     int openDifferences = 0, closedDifferences = 0;
-    for (int y = 12; y <= 60; ++y)
-        for (int x = 96; x <= 139; ++x)
+    for (int y = 56; y <= 79; ++y)
+        for (int x = 90; x <= 113; ++x)
             for (int channel = 0; channel < 3; ++channel)
             {
                 const size_t at = 4 * (size_t(y) * 160 + size_t(x)) + size_t(channel);

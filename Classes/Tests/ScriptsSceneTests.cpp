@@ -381,7 +381,8 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // trigger's three discs, the grown disc, the panel's canvas and its quad, the label, the debug overlay, the
     // jingle's sources and listener, the snapshot, the scene-start reporter, the flasher and its animator, the
     // clock's draws, the global managers with the connect ones), pinned so that any change of the scene's state
-    // shows. Rewrite it only when the scene changes on purpose (last: the global script list's controls
+    // shows. Rewrite it only when the scene changes on purpose (last: the global script list's shadow
+    // script; before them its controls
     // showcase script and the package's field, dropdown, list item and mask scripts, those classes in the
     // package's image from the start, the screen keeping its depth and stencil; before them its scroll view,
     // scrollbar, layout group and content fitter scripts; before them its image, text,
@@ -392,7 +393,7 @@ TEST_F(ScriptsSceneTest, StateHashAndClockLinesAreTheSameOnEveryWorkerCount)
     // more plugin scripts, the label, the debug overlay, the jingle, the snapshot, the scene-start reporter,
     // the UI package's image and scripts, the tweens scene in the build list and the plugins' and web
     // images).
-    EXPECT_EQ(first, "e249352371c086c9");
+    EXPECT_EQ(first, "abd290c99b97dd78");
 }
 
 // The clock at its start counts the runs in a preference ("Clock: run N"), then logs a draw at its

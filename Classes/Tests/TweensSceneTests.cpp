@@ -206,7 +206,8 @@ TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
     }
     // No outside reference gives this value: this player's hash of the scene at the 150th frame,
     // pinned so that any change of the scene's state shows. Rewrite it only when the scene changes on
-    // purpose (last: the global managers' script list with the controls showcase and four more package
+    // purpose (last: the global managers' script list with the UI package's shadow;
+    // before, the same list with the controls showcase and four more package
     // scripts, those classes in the package's image, and the screen keeping its depth and stencil; before,
     // the same list with the UI package's scroll view, scrollbar, layout groups and content fitter; before,
     // the same list with its image, text, button, toggle
@@ -215,6 +216,6 @@ TEST_F(TweensSceneTest, StateHashIsTheSameOnEveryWorkerCount)
     // global managers' script list with the UI graphics scripts, the camera's antialiasing and the JSON
     // self-check's display, the global managers' script list with the scripts scene's flasher, the
     // showcase's looped source and its listener, then the screen fade, Runner's flash and the follower).
-    EXPECT_EQ(first, "3195da563135bfa0");
+    EXPECT_EQ(first, "a6ade8d488b43cae");
 }
 } // namespace

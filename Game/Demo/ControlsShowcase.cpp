@@ -18,18 +18,19 @@ using UI::DefaultControls;
 
 namespace
 {
-// Canvas pixels from the centre, clear of the middle 64 x 64 pixels and of the other controls: the
-// field along the top edge right of the rope, the dropdown along the bottom edge between the level's
-// name and the square in the corner (its list opens above it, over the slider).
-const Vector2 kFieldCentre{4.0f, 40.0f}, kDropdownCentre{38.0f, -39.0f};
-const Vector2 kFieldSize{44.0f, 10.0f}, kDropdownSize{44.0f, 12.0f};
-// The factory's texts are sized for controls of 30 pixels; these are half that.
-const int32_t kFontSize = 8;
-const Vector2 kFieldTextOffsetMin{4.0f, 1.0f}, kFieldTextOffsetMax{-4.0f, -1.0f};
-const Vector2 kCaptionOffsetMin{4.0f, 1.0f}, kCaptionOffsetMax{-4.0f, -1.0f};
-const float kItemHeight = 12.0f;
-const Vector2 kCheckmarkCentre{6.0f, 0.0f}, kCheckmarkSize{8.0f, 8.0f};
-const Vector2 kItemLabelOffsetMin{14.0f, 0.0f}, kItemLabelOffsetMax{-4.0f, 0.0f};
+// Canvas units from the centre (the canvas scales with the screen from 640 x 360: 4 units a pixel
+// on 160 x 90, 7.5 on 64 x 64), in the top band both screens show, clear of the canvas's other
+// children (laid out by the demo data builder's DemoCanvasLayout.h): the field right of the rope,
+// the dropdown right of the spinner, left of the toggle (its list opens below it).
+const Vector2 kFieldCentre{-78.0f, 160.0f}, kDropdownCentre{88.0f, 160.0f};
+const Vector2 kFieldSize{68.0f, 36.0f}, kDropdownSize{96.0f, 36.0f};
+// The factory's texts are sized for controls of 30 units; these are a little larger.
+const int32_t kFontSize = 18;
+const Vector2 kFieldTextOffsetMin{8.0f, 2.0f}, kFieldTextOffsetMax{-8.0f, -2.0f};
+const Vector2 kCaptionOffsetMin{8.0f, 2.0f}, kCaptionOffsetMax{-24.0f, -2.0f};
+const float kItemHeight = 36.0f;
+const Vector2 kArrowCentre{-14.0f, 0.0f}, kCheckmarkCentre{14.0f, 0.0f}, kCheckmarkSize{20.0f, 20.0f};
+const Vector2 kItemLabelOffsetMin{28.0f, 0.0f}, kItemLabelOffsetMax{-8.0f, 0.0f};
 
 GameObject* ShowcaseNamed(const char* name)
 {
@@ -133,7 +134,7 @@ void ControlsShowcase::Start()
     Place(dropdownObject, canvas, kDropdownCentre, kDropdownSize);
     SetOffsets(ChildNamed(dropdownObject, "Label"), kCaptionOffsetMin, kCaptionOffsetMax);
     ShowcaseRect(ChildNamed(dropdownObject, "Arrow"))->set_sizeDelta(kCheckmarkSize);
-    ShowcaseRect(ChildNamed(dropdownObject, "Arrow"))->set_anchoredPosition(Vector2{-8.0f, 0.0f});
+    ShowcaseRect(ChildNamed(dropdownObject, "Arrow"))->set_anchoredPosition(kArrowCentre);
     ShowcaseRect(ChildNamed(dropdownObject, "Item"))->set_sizeDelta(Vector2{0.0f, kItemHeight});
     RectTransform* checkmark = ShowcaseRect(ChildNamed(dropdownObject, "Item Checkmark"));
     checkmark->set_anchoredPosition(kCheckmarkCentre);

@@ -18,6 +18,7 @@
 #include "Runtime/Objects/Transforms/RectTransform.h"
 #include "StandIns/Kestrom/KestromStrings.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoCanvasLayout.h"
 #include "Tools/DemoDataBuilder/DemoCanvasParts.h"
 #include "Tools/DemoDataBuilder/DemoEventSystem.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
@@ -37,10 +38,6 @@ const int64_t kGraphicRaycasterScriptID = 44, kRectMaskScriptID = kCanvasRectMas
               kImageTriggerScriptID = 43;
 // First scene objects, clear of the canvas's and the event system's.
 const int64_t kGraphicRaycasterLocalID = 7720, kClipObjectLocalID = 7721, kImageLocalID = 7725, kCheckerLocalID = 7730;
-
-// A 64 x 64 overlay canvas is centred on the screen: the mask covers pixels 3 to 12 across and 38
-// to 53 up, the image (16 x 16) pixels 0 to 15 across, cut to the mask's 10 at its sides.
-const Vector2f kClipCentre(8.0f - 32.0f, 46.0f - 32.0f), kClipSize(10.0f, 16.0f), kImageSize(16.0f, 16.0f);
 
 // Light and dark squares, repeating.
 Texture2D* MakeCheckerTexture()
@@ -127,12 +124,12 @@ void AddClippedRawImage(DemoFile& file, UI::RectTransform& canvasRect)
     s_FileReferences->AddMade(*checker, kCheckerLocalID);
 
     UI::RectTransform* clipRect = nullptr;
-    GameObject* clip = MakeRectChild("Clip", canvasRect, clipRect, kClipCentre, kClipSize);
+    GameObject* clip = MakeRectChild("Clip", canvasRect, clipRect, CanvasLayout::kClipCentre, CanvasLayout::kClipSize);
     MonoBehaviour* mask = MakePackageBehaviour(file, kRectMaskScriptID);
     MakeStoredInstance<ManagedUI::RectMask2D>(*mask);
 
     UI::RectTransform* imageRect = nullptr;
-    GameObject* image = MakeRectChild("Image", *clipRect, imageRect, Vector2f(0.0f, 0.0f), kImageSize);
+    GameObject* image = MakeRectChild("Image", *clipRect, imageRect, Vector2f(0.0f, 0.0f), CanvasLayout::kImageSize);
     UI::CanvasRenderer* renderer = Produce<UI::CanvasRenderer>();
     MonoBehaviour* rawImage = MakePackageBehaviour(file, kRawImageScriptID);
     if (ManagedUI::RawImage* instance = MakeStoredInstance<ManagedUI::RawImage>(*rawImage))

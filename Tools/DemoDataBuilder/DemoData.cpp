@@ -1158,8 +1158,8 @@ void AddSceneSprite(DemoFile& file, const SceneSprite& entry, Material& material
         file.Add(object.first, object.second);
 }
 
-// An overlay canvas with a graphic raycaster, a "Label" child with its canvas renderer (no graphic
-// gives it geometry yet) and the clipped raw image of DemoCanvasUI.
+// An overlay canvas scaling with the screen, with a graphic raycaster, "Panel" and "Label" children
+// with their canvas renderers and the clipped raw image of DemoCanvasUI.
 GameObject* MakeOverlayCanvas(UI::RectTransform*& canvasRect, UI::Canvas*& canvas)
 {
     GameObject* canvasObject = Produce<GameObject>();
@@ -1200,25 +1200,30 @@ void AddFirstSceneCanvas(DemoFile& file, const UISprites& sprites)
     GameObject* canvasObject = MakeOverlayCanvas(canvasRect, canvas);
     std::vector<std::pair<Object*, int64_t>> objects = {
         {canvas, kCanvasID}, {canvasRect, kCanvasRectID}, {canvasObject, kCanvasObjectID}};
-    int64_t id = 7606;
-    GameObject* label = nullptr;
-    UI::RectTransform* labelRect = nullptr;
-    for (const char* name : {"Label"})
+    // The panel first: the canvas draws its children in order, and the label lies on it.
+    const struct
     {
-        UI::RectTransform* rect = nullptr;
+        const char* name;
+        int64_t localID;
+    } kChildren[] = {{"Panel", 7603}, {"Label", 7606}};
+    GameObject* children[2] = {};
+    UI::RectTransform* childRects[2] = {};
+    for (int index = 0; index < 2; ++index)
+    {
         UI::CanvasRenderer* renderer = nullptr;
-        GameObject* child = MakeCanvasChild(name, *canvasRect, rect, renderer);
-        objects.insert(objects.begin(), {{renderer, id + 2}, {rect, id + 1}});
-        objects.push_back({child, id});
-        id += 3;
-        label = child;
-        labelRect = rect;
+        const int64_t id = kChildren[index].localID;
+        children[index] = MakeCanvasChild(kChildren[index].name, *canvasRect, childRects[index], renderer);
+        objects.insert(objects.begin(), {{renderer, id + 2}, {childRects[index], id + 1}});
+        objects.push_back({children[index], id});
     }
     for (const auto& object : objects)
         s_FileReferences->AddMade(*object.first, object.second);
+    AddCanvasScaler(file, *canvasObject);
     AddCanvasRaycaster(file, *canvasObject);
+    if (sprites.panel != nullptr)
+        AddPanelImage(file, *children[0], *childRects[0], sprites);
     AddClippedRawImage(file, *canvasRect);
-    AddCanvasControls(file, *canvasRect, sprites, AddLabelText(file, *label, *labelRect));
+    AddCanvasControls(file, *canvasRect, sprites, AddLabelText(file, *children[1], *childRects[1]));
     AddCanvasScrollList(file, *canvasRect, sprites);
     AddCanvasIcons(file, *canvasRect, sprites);
     // Components go first: a game object's destruction leaves its components to their own.

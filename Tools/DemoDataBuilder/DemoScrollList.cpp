@@ -10,6 +10,7 @@
 #include "Managed/UI/Layout/LinearLayoutGroup.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Objects/Transforms/RectTransform.h"
+#include "Tools/DemoDataBuilder/DemoCanvasLayout.h"
 #include "Tools/DemoDataBuilder/DemoCanvasParts.h"
 #include "Tools/DemoDataBuilder/DemoUIParts.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
@@ -33,14 +34,7 @@ const PackageScript kLayoutScripts[] = {{"ScrollRect", kScrollRectScriptID},
 // bar, then the scroll view.
 const int64_t kFirstListLocalID = 8200, kScrollbarLocalID = 8380, kListLocalID = 8390, kFirstIconLocalID = 8400;
 
-// Canvas pixels from the centre. The list fills the lower left corner below the fill, left of the
-// sprites' row; its rows are 10 high, so two show at a time and the content is 80 high.
-const Vector2f kListCentre(-62.0f, -34.0f), kListSize(34.0f, 20.0f);
-const float kRowHeight = 10.0f, kBarWidth = 4.0f;
 const int kRowCount = 8;
-// The icons sit right of the middle between the badge and the slider.
-const Vector2f kIconsCentre(56.0f, -5.5f), kIconsSize(40.0f, 12.0f), kIconSize(10.0f, 10.0f);
-const float kIconSpacing = 3.0f;
 // The middle of a layout group's nine alignments.
 const int32_t kMiddleCentre = 4;
 
@@ -66,8 +60,8 @@ MonoBehaviour* PlainImage(CanvasParts& parts, CanvasPart& part, const UISprites&
 // The bar on the list's right edge, full height, its handle's position and length the scroll view's.
 MonoBehaviour* AddListScrollbar(CanvasParts& parts, CanvasPart& list, const UISprites& sprites)
 {
-    CanvasPart& bar =
-        parts.Child("Scrollbar", *list.rect, Vector2f(0.0f, 0.0f), Vector2f(kBarWidth, 0.0f), kScrollbarLocalID);
+    CanvasPart& bar = parts.Child("Scrollbar", *list.rect, Vector2f(0.0f, 0.0f),
+                                  Vector2f(CanvasLayout::kBarWidth, 0.0f), kScrollbarLocalID);
     Anchor(*bar.rect, Vector2f(1.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(1.0f, 1.0f));
     PlainImage(parts, bar, sprites, kTrack);
     MonoBehaviour* scrollbar = parts.Behaviour(bar, kScrollbarScriptID, false);
@@ -100,9 +94,10 @@ UI::RectTransform* AddListContent(DemoFile& file, CanvasParts& parts, CanvasPart
     for (int row = 1; row <= kRowCount; ++row)
     {
         const std::string name = "Item " + std::to_string(row);
-        CanvasPart& text = parts.Child(name.c_str(), *content.rect, Vector2f(0.0f, 0.0f),
-                                       Vector2f(kListSize.x - kBarWidth, kRowHeight));
-        StoredText(file, *parts.Behaviour(text, kCanvasTextScriptID, true), name.c_str(), 8);
+        CanvasPart& text =
+            parts.Child(name.c_str(), *content.rect, Vector2f(0.0f, 0.0f),
+                        Vector2f(CanvasLayout::kListSize.x - CanvasLayout::kBarWidth, CanvasLayout::kRowHeight));
+        StoredText(file, *parts.Behaviour(text, kCanvasTextScriptID, true), name.c_str(), CanvasLayout::kRowFontSize);
     }
     return content.rect;
 }
@@ -123,7 +118,8 @@ void AddCanvasScrollList(DemoFile& file, UI::RectTransform& canvasRect, const UI
     if (sprites.white == nullptr)
         return;
     CanvasParts parts(file, kFirstListLocalID);
-    CanvasPart& list = parts.Child("List", canvasRect, kListCentre, kListSize, kListLocalID);
+    CanvasPart& list =
+        parts.Child("List", canvasRect, CanvasLayout::kListCentre, CanvasLayout::kListSize, kListLocalID);
     PlainImage(parts, list, sprites, kListBackground);
     MonoBehaviour* scrollRect = parts.Behaviour(list, kScrollRectScriptID, false);
 
@@ -150,12 +146,12 @@ void AddCanvasIcons(DemoFile& file, UI::RectTransform& canvasRect, const UISprit
     if (sprites.knob == nullptr)
         return;
     CanvasParts parts(file, kFirstIconLocalID);
-    CanvasPart& icons = parts.Child("Icons", canvasRect, kIconsCentre, kIconsSize);
+    CanvasPart& icons = parts.Child("Icons", canvasRect, CanvasLayout::kIconsCentre, CanvasLayout::kIconsSize);
     if (auto* group = MakeStoredInstance<ManagedUI::HorizontalLayoutGroup>(
             *parts.Behaviour(icons, kHorizontalGroupScriptID, false)))
     {
         // The icons keep their own sizes and sit in the middle of the row.
-        group->m_Spacing = kIconSpacing;
+        group->m_Spacing = CanvasLayout::kIconSpacing;
         group->m_ChildAlignment = kMiddleCentre;
         group->m_ControlChildWidth = group->m_ControlChildHeight = false;
         group->m_ExpandChildWidth = group->m_ExpandChildHeight = false;
@@ -170,7 +166,7 @@ void AddCanvasIcons(DemoFile& file, UI::RectTransform& canvasRect, const UISprit
                   {"Panel Icon", sprites.panel, OrvixEngine::Color{0.55f, 0.65f, 0.95f, 1.0f}}};
     for (const auto& icon : kIcons)
     {
-        CanvasPart& part = parts.Child(icon.name, *icons.rect, Vector2f(0.0f, 0.0f), kIconSize);
+        CanvasPart& part = parts.Child(icon.name, *icons.rect, Vector2f(0.0f, 0.0f), CanvasLayout::kIconSize);
         if (ManagedUI::Image* image = StoredImage(*parts.Behaviour(part, kCanvasImageScriptID, true), icon.sprite,
                                                   ManagedUI::ImageType::Simple))
             image->m_Color = icon.color;

@@ -1,6 +1,6 @@
 #pragma once
-// The first scene's layout showcase on the "Canvas", in the lower left corner and right of the
-// middle, clear of the controls: "List", a scroll view (vertical only, elastic, with inertia) whose
+// The first scene's layout showcase on the "Canvas", where DemoCanvasLayout.h puts it (the list in
+// the lower right corner, the icons above the fill): "List", a scroll view (vertical only, elastic, with inertia) whose
 // "Viewport" clips with a rect mask the "Content" of eight text rows laid out by a vertical layout
 // group, sized to their preferred height by a content size fitter, with a vertical "Scrollbar" that
 // hides and gives its room to the viewport when the rows fit; and "Icons", a horizontal layout group

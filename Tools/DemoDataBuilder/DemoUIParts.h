@@ -17,10 +17,8 @@ void AddUIPartScriptAssets(DemoFile& file);
 void ListUIPartScripts(MonoManager& manager, int32_t assetsFile);
 
 // Joins the canvas's game object before it is written (after the game object is known to the
-// file: the scaler is written as it joins); stored fields need a StoredFieldSession. Not yet called:
-// the first scene's canvas children are laid out in screen pixels, and scaled from 640 x 360 on
-// the 64 x 64 screen they would shrink to a seventh; it joins with the children laid out in the
-// reference's units.
+// file: the scaler is written as it joins); stored fields need a StoredFieldSession. The canvas's
+// children are laid out in the reference's units (DemoCanvasLayout.h).
 void AddCanvasScaler(DemoFile& file, GameObject& canvas);
 // The texture and its four sprites, at 100 pixels per unit (the canvas's reference); the sprites
 // for the canvas's graphics (null when the texture could not be made).
