@@ -116,8 +116,8 @@ double AudioClockSeconds()
         return 0.0;
     const int64_t interval = application->GetDisplayLinkInterval();
     const int64_t refreshes = static_cast<int64_t>(application->Now() / KitApplication::kRefreshSeconds + 0.5);
-    const int64_t covered = application->CurrentLinkFiring() != 0 ? refreshes + interval
-                                                                  : (refreshes + interval - 1) / interval * interval;
+    const int64_t covered =
+        application->CurrentLinkFiring() != 0 ? refreshes + interval : (refreshes + interval - 1) / interval * interval;
     return static_cast<double>(covered) * KitApplication::kRefreshSeconds;
 }
 
@@ -494,6 +494,8 @@ void RunApplication(PlayerRun& run, const std::vector<ScriptEvent>& script)
     kitOptions.screenHeight = options.screenHeight;
     kitOptions.script = script;
     kitOptions.maximumLinkFirings = options.frames;
+    // A counted run's loads complete on frames that follow from the frames alone.
+    GetPreloadManager().SetSettlesEveryFrame(options.frames >= 0);
     kitOptions.window = !options.headless;
     KitApplication application(kitOptions);
     // The sound kit uses the audio device only in a window; "-audio-out" writes the mix instead, on

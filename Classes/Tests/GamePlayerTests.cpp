@@ -319,7 +319,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "df589236acc704b7"}, {"L05", "game-cancel.txt", "71bcc68d81ae7349"}};
+    } runs[] = {{"L04", "game-merge.txt", "c7b1bda05324340b"}, {"L05", "game-cancel.txt", "1134f2760bb9dd62"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -636,7 +636,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "82a93807858556f7");
+    EXPECT_EQ(first, "2b7a2106550ce08e");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";

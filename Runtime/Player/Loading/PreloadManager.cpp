@@ -64,7 +64,16 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
         Mutex::AutoLock lock(m_QueueLock);
         m_Queue.push_back(operation);
     }
-    m_WorkSemaphore.Signal();
+    if (m_SettlesEveryFrame)
+        ++m_HeldWork;
+    else
+        m_WorkSemaphore.Signal();
+}
+
+void PreloadManager::ReleaseHeldWork()
+{
+    for (int32_t held = m_HeldWork.exchange(0); held > 0; --held)
+        m_WorkSemaphore.Signal();
 }
 
 bool PreloadManager::IsLoadingOrQueued()
@@ -75,9 +84,15 @@ bool PreloadManager::IsLoadingOrQueued()
 
 void PreloadManager::SettleWithoutCompleting()
 {
+    ReleaseHeldWork();
     if (!m_Thread.IsRunning())
         return;
-    PreloadManagerOperation* first = nullptr;
+    if (PreloadManagerOperation* first = WaitUntilThreadSettles())
+        first->IntegrateWithBudget(kUnlimitedBudgetMilliseconds);
+}
+
+PreloadManagerOperation* PreloadManager::WaitUntilThreadSettles()
+{
     for (;;)
     {
         const uint64_t seen = GetProgressCount();
@@ -90,15 +105,10 @@ void PreloadManager::SettleWithoutCompleting()
             // with every taken operation performed leaves it nothing to read.
             const bool waitsForIntegration = !m_InProcess.empty() && !m_InProcess.back()->LetsLoadingThreadContinue();
             if (allPerformed && (m_Queue.empty() || waitsForIntegration))
-            {
-                first = m_InProcess.empty() ? nullptr : m_InProcess[0];
-                break;
-            }
+                return m_InProcess.empty() ? nullptr : m_InProcess[0];
         }
         WaitForProgress(seen, 0.001);
     }
-    if (first != nullptr)
-        first->IntegrateWithBudget(kUnlimitedBudgetMilliseconds);
 }
 
 void PreloadManager::StartLoadingThread()
@@ -251,9 +261,21 @@ bool PreloadManager::AnyMustCompleteNextFrame()
 
 void PreloadManager::UpdatePreloading()
 {
+    ReleaseHeldWork();
     if (AnyMustCompleteNextFrame())
     {
         WaitForAllAsyncOperationsToComplete();
+        return;
+    }
+    if (m_SettlesEveryFrame)
+    {
+        StartLoadingThread();
+        // A completed operation may let the thread take the next one: it settles again first.
+        if (!m_Thread.IsRunning())
+            return;
+        do
+            WaitUntilThreadSettles();
+        while (UpdatePreloadingSingleStep(0, kUnlimitedBudgetMilliseconds));
         return;
     }
     const int32_t budget = GetBudgetForPriority(m_Thread.GetPriority());
@@ -265,6 +287,7 @@ void PreloadManager::UpdatePreloading()
 
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
+    ReleaseHeldWork();
     const ThreadPriority previous = m_Thread.GetPriority();
     m_Thread.SetPriority(kHighPriority);
     while (IsLoadingOrQueued())
@@ -304,6 +327,7 @@ void PreloadManager::Stop()
     }
     m_Thread.WaitForExit();
     m_WorkSemaphore.Reset();
+    m_HeldWork = 0;
 
     dynamic_array<PreloadManagerOperation*> abandoned(kMemTempAlloc);
     {

@@ -62,6 +62,11 @@ public:
     static int32_t GetBudgetForPriority(int32_t priority);
 
     void SetClock(Clock clock);
+    // Counted runs: the loading thread is given queued work only at the frame's step, which waits
+    // until it can do nothing more on its own and then integrates without a time budget. What a
+    // load reads, the instance IDs it hands out and the frame it completes on then follow the
+    // frames alone, not how fast the machine reads or how busy it is.
+    void SetSettlesEveryFrame(bool settles) { m_SettlesEveryFrame = settles; }
     bool IsLoadingThreadRunning() const { return m_Thread.IsRunning(); }
 
 private:
@@ -69,6 +74,11 @@ private:
     void StartLoadingThread();
     void ProcessSingleOperation();
     bool AnyMustCompleteNextFrame();
+    // Waits until every operation the thread took is performed and it has nothing left that it may
+    // read on its own; the first taken operation then, or null.
+    PreloadManagerOperation* WaitUntilThreadSettles();
+    // Hands the loading thread the operations queued since the last step (counted runs hold them).
+    void ReleaseHeldWork();
     // The main thread's waits for the loading thread: the thread counts each operation it has
     // performed and its leaving, and a wait ends at the first count after `seen` or at the
     // timeout (the waits keep their old period as the longest, for work nobody announces).
@@ -88,6 +98,8 @@ private:
     uint64_t m_ProgressCount = 0;
     // Set by the loading thread as it leaves its loop: it takes no more work and may be joined.
     std::atomic<bool> m_LoadingThreadLeft{false};
+    bool m_SettlesEveryFrame = false;
+    std::atomic<int32_t> m_HeldWork{0};
 };
 
 // Constructed on first use.

@@ -302,3 +302,44 @@ TEST_F(PreloadManagerTest, FrameBudgetFollowsTheInjectedClock)
     EXPECT_TRUE(operations[2]->m_Budgets.empty());
     EXPECT_FALSE(operations[2]->IsDone());
 }
+
+// Counted runs: queued work reaches the loading thread only at the frame's step, which waits out
+// the read however long it takes and completes the load in that frame; operations queued behind
+// one that completes are read and completed in the same step; a held activation still waits.
+TEST_F(PreloadManagerTest, ASettlingStepReadsAndCompletesInItsOwnFrame)
+{
+    m_Manager.SetSettlesEveryFrame(true);
+    std::atomic<bool> gate{false};
+    RecordingOperation* slow = Queue("slow", 0, [&](RecordingOperation& operation) { operation.m_Gate = &gate; });
+    RecordingOperation* next = Queue("next");
+    RecordingOperation* held =
+        Queue("held", 0, [](RecordingOperation& operation) { operation.m_AllowActivation = false; });
+    // Nothing is read between the queueing and the step (the thread has not even started).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(m_Log.WithPrefix("perform "), std::vector<std::string>{});
+
+    std::thread opener(
+        [&gate]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            gate = true;
+        });
+    m_Manager.UpdatePreloading();
+    opener.join();
+    EXPECT_TRUE(slow->IsDone());
+    EXPECT_TRUE(next->IsDone());
+    EXPECT_EQ(held->GetStatus(), PreloadManagerOperation::kPerformed);
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_EQ((std::vector<std::string>{"slow", "next"}), m_Log.WithPrefix("final "));
+
+    // Queued during a frame: read at the next step, not before.
+    const size_t performed = m_Log.WithPrefix("perform ").size();
+    held->SetAllowSceneActivation(true);
+    RecordingOperation* later = Queue("later");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(m_Log.WithPrefix("perform ").size(), performed);
+    m_Manager.UpdatePreloading();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_TRUE(later->IsDone());
+    EXPECT_FALSE(m_Manager.IsLoadingOrQueued());
+}
