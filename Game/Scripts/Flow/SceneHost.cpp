@@ -5,10 +5,13 @@
 #include <cstdio>
 
 #include "Game/Plugins/Tween/TweenEngine.h"
+#include "Game/Scripts/Common/AnalyticsReporter.h"
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Common/GameText.h"
+#include "Game/Scripts/Common/NullCheck.h"
 #include "Game/Scripts/Common/StaticFlags.h"
 #include "Game/Scripts/Cutting/CutInputFactory.h"
+#include "Game/Scripts/Flow/AppSettings.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Debug.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Input.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Resources.h"
@@ -98,6 +101,7 @@ void SceneHost::Start()
     if (!IsMenuDismissed() && FeatureSwitches::Allows(true, nullptr, GameText::Of(kNoMenuFlag)))
         SceneManager::LoadScene(GameText::Of(kMainMenuScene), LoadSceneMode::Additive);
     activeSceneName = SceneManager::GetActiveScene().GetName();
+    NotNull(AppSettings::get_Instance())->get_Analytics()->BeginLevel(activeSceneName);
 }
 
 void SceneHost::Update()

@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Scripts/Common/AnalyticsReporter.h"
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Cutting/CutInputFactory.h"
 #include "Game/Scripts/Cutting/InputService.h"
 #include "Game/Scripts/Cutting/MouseInput.h"
+#include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/MainMenu.h"
 #include "Game/Scripts/Flow/PlatformLinks.h"
 #include "Game/Scripts/Flow/SceneHost.h"
@@ -219,6 +221,9 @@ TEST_F(MenuAndGateTest, TheHostLaysTheMenuUntilPlayWasPressedOnce)
     ASSERT_EQ(FlowStandIns::sceneLoads.size(), 1u);
     EXPECT_TRUE(FlowStandIns::sceneLoads[0].additive);
     EXPECT_EQ(KestromStringToUTF8(m_Host->activeSceneName), "L01");
+    AnalyticsReporter* analytics = AppSettings::get_Instance()->get_Analytics();
+    EXPECT_EQ(KestromStringToUTF8(analytics->currentLevel), "L01") << "the scene's start is reported";
+    EXPECT_EQ(analytics->attempts, 0);
 
     MainMenu* menu = NewMenu();
     EXPECT_EQ(MainMenu::Find(), menu);
@@ -231,6 +236,7 @@ TEST_F(MenuAndGateTest, TheHostLaysTheMenuUntilPlayWasPressedOnce)
     m_Host = NewObject("host again")->AddComponent<SceneHost>();
     Tick();
     EXPECT_EQ(LoadsOf(SceneHost::kMainMenuScene), 1);
+    EXPECT_EQ(analytics->attempts, 1) << "the level's second start is a second attempt";
 }
 
 TEST_F(MenuAndGateTest, TheHostsEndStopsItsDelayedCalls)
