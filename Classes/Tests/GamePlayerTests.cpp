@@ -119,15 +119,18 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // each piece's event hub, the level's start counter with its sound object, and the dots' own
     // material; then the title's sorting layer "UI" in the tag manager; then L05's traveller, its
     // path and its scripts listed; then the main menu's and exit screen's scripts listed, with their
-    // scenes and texts).
+    // scenes and texts; then the loading, staying and chapter scenes in the build list, the root's
+    // group texts, the level selection's scripts listed, and each behaviour's script named among
+    // its file's types).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "bf5a2dc14b0da990"}, {"240", "cb1394da120411f9"}};
+    } runs[] = {{"60", "8ab64ddda4aeea8c"}, {"240", "2c09ee0bbe0c1eba"}};
     for (const auto& expected : runs)
     {
-        const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
+        // L01 on its own: the build list starts with the loading scene, which has no tables to load.
+        const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-scene", "L01", "-frames", expected.frames},
                                                            [](const PlayerProcess& run)
                                                            {
                                                                // 21 distinct set names over the 22 kinds, and
@@ -220,7 +223,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "f272d2583da603fd") << "after the cut";
+    EXPECT_EQ(first, "7a247701a3d5628a") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -311,7 +314,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "947c94b261a3de54"}, {"L05", "game-cancel.txt", "819711848e82d029"}};
+    } runs[] = {{"L04", "game-merge.txt", "ad72deb1de56e755"}, {"L05", "game-cancel.txt", "77058110c17a8467"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -373,7 +376,8 @@ TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
     {
         const std::string picture = s_Bundle + "/" + shot.golden + ".png";
         std::vector<uint8_t> rgba;
-        DrawFrame({"-headless", "-screen", "128x96", "-frames", shot.frames, "-screenshot", picture}, picture, rgba);
+        DrawFrame({"-headless", "-screen", "128x96", "-scene", "L01", "-frames", shot.frames, "-screenshot", picture},
+                  picture, rgba);
         if (HasFatalFailure())
             return;
         std::vector<FrameProbe> probes(std::begin(hanging), std::end(hanging));
@@ -591,10 +595,10 @@ std::string ProgressTableEntry(const std::string& saved, const char* table, cons
 // the area its third waypoint watches; the scripted drag (game-walk.txt) cuts the hanging square,
 // its falling half cancels the lying one, and the way is clear. The traveller walks waypoint by
 // waypoint to the last and finishes: the level is completed and its reward "r1" unlocked in the
-// save. The flow would go on to the chapter map, which this build does not hold: the engine says
-// so, the flow says the level stays, and it does. The state hash is one value with 0 and 3 workers.
-// Drawn at frame 300 (10 s): the traveller at the last waypoint at the right, green from its finish,
-// showing r1's red picture; where it waited, the sky.
+// save. The flow goes on to the chapter map, with the row at the chapter just left. The state hash
+// is one value with 0 and 3 workers.
+// Drawn at frame 300 (10 s), on the chapter map: the second chapter's picture in the centre and the
+// first's at the left edge, both in the chapters' colour (0.55, 0.75, 0.95).
 TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesTheLevelAndUnlocksItsReward)
 {
     const std::string script = FixturePath("game-walk.txt");
@@ -611,8 +615,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         const PlayerProcess run = Run(switches);
         ASSERT_EQ(run.status, 0) << run.text;
         EXPECT_EQ(FailureLines(run.text), "") << run.text;
-        EXPECT_NE(run.text.find("The chapter map is not in this build; the level stays"), std::string::npos)
-            << run.text;
+        EXPECT_EQ(run.text.find("The chapter map is not in this build"), std::string::npos) << run.text;
         const std::string saved = Preference("progress");
         EXPECT_EQ(ProgressTableEntry(saved, "completedLevels", "L05"), "true") << saved;
         EXPECT_EQ(ProgressTableEntry(saved, "unlockedRecords", "r1"), "true") << saved;
@@ -622,7 +625,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "441076f86221285e");
+    EXPECT_EQ(first, "2418f2e13da5a706");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -639,9 +642,8 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
     ASSERT_EQ(width, 128);
     ASSERT_EQ(height, 96);
     ExpectFrameProbes(rgba, width,
-                      {{"the traveller at the last waypoint, green from its finish", 120, 14, {51, 179, 77}},
-                       {"its reward, r1's red picture", 117, 14, {200, 60, 50}},
-                       {"where it waited, now the sky", 16, 14, {198, 182, 221}}},
+                      {{"the chapter just left, c2, in the centre", 64, 48, {140, 191, 242}},
+                       {"c1 at the left edge", 5, 48, {140, 191, 242}}},
                       "game-walk");
     // Drawn by this player and looked at: no outside reference exists for the whole picture.
     EXPECT_EQ(golden::Compare("game-walk", rgba, width, height), "") << "game-walk";

@@ -11,7 +11,9 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/BusyLevel.h"
+#include "Tools/GameContent/GameChapterContent.h"
 #include "Tools/GameContent/GameFlowContent.h"
+#include "Tools/GameContent/GameLoadingContent.h"
 #include "Tools/GameContent/GameMenuContent.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
@@ -47,6 +49,7 @@ bool WriteResources(const std::string& path)
     file.Add(MakeTextAsset("profiles", GameProfilesDocument()), kProfilesLocalID);
     file.Add(MakeTextAsset("shapes", GameShapesDocument(GameShapes())), kShapesLocalID);
     file.Add(MakeTextAsset("levels", GameLevelsDocument()), kLevelsLocalID);
+    file.Add(MakeTextAsset("chapter-texts", GameChapterTextsDocument()), kChapterTextsLocalID);
     return AddTextAndRecordResources(file) && file.Write(path);
 }
 
@@ -62,10 +65,11 @@ bool WriteGameFiles(const std::string& data)
         PrintConsole("GameContentBuilder: no managed runtime for the stored fields\n");
         return false;
     }
-    // The busy level comes last, after L01, the four flow levels, the main menu and the exit scene.
-    return WriteLevelL01(data + "/level0") && WriteGameSharedAssets(data) &&
+    // The build list's order: the loading scene, L01, the four flow levels, the main menu and the
+    // exit scene, the four staying scenes, the chapter map and screen, and the busy level last.
+    return WriteLoadingScenes(data) && WriteLevelL01(data + "/level1") && WriteGameSharedAssets(data) &&
            WriteResources(data + "/resources.assets") && WriteFlowLevels(data) && WriteMenuScenes(data) &&
-           (!s_WithBusyLevel || WriteBusyLevel(data + "/level7", "level7"));
+           WriteChapterScenes(data) && (!s_WithBusyLevel || WriteBusyLevel(data + "/level14", "level14"));
 }
 } // namespace
 
@@ -75,9 +79,12 @@ bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel)
     GameBundleDescription game;
     game.identifier = "com.orvix.game";
     game.displayName = "Orvix Game";
-    game.scenes = {kGameFirstScenePath};
+    AppendLoadingScene(game.scenes);
+    game.scenes.push_back(kGameFirstScenePath);
     AppendFlowScenes(game.scenes);
     AppendMenuScenes(game.scenes);
+    AppendStayingScenes(game.scenes);
+    AppendChapterScenes(game.scenes);
     if (withBusyLevel)
         game.scenes.push_back(kBusyScenePath);
     game.gameImage = kGameImage;
@@ -88,6 +95,7 @@ bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel)
                       {ShapeCatalog::kResourcePath, kShapesLocalID},
                       {"game/levels", kLevelsLocalID}};
     AppendTextAndRecordPaths(game.resources);
+    AppendChapterTextsPath(game.resources);
     game.writeGameFiles = &WriteGameFiles;
     // The cut's pointer relay hears presses and releases through them.
     game.usesOnMouseEvents = true;

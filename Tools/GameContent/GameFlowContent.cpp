@@ -12,6 +12,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameAuthoring.h"
+#include "Tools/GameContent/GameChapterContent.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GameMusic.h"
@@ -98,10 +99,11 @@ bool AddFlowPrefabs(DemoFile& shared)
     catalog->source =
         GameWrapperOf<OrvixEngine::TextAsset>(*GameFileObject<TextAsset>(shared, resources, kLevelsLocalID));
     std::vector<MonoBehaviour*> texts;
-    if (!MakeRootTextBehaviours(shared, resources, texts) || !AddChapterSkies(shared))
+    MonoBehaviour* groupTexts = MakeChapterTextsBehaviour(shared, resources);
+    if (groupTexts == nullptr || !MakeRootTextBehaviours(shared, resources, texts) || !AddChapterSkies(shared))
         return false;
     AddFlowObject(shared, AppSettings::kObjectName, kRootPrefabLocalID,
-                  {root, catalogBehaviour, mouse, texts[0], texts[1]});
+                  {root, catalogBehaviour, mouse, texts[0], texts[1], groupTexts});
     AddFlowObject(shared, "Loading Overlay", kOverlayPrefabLocalID, {overlay});
     // The popups' screens join it later; the bootstrap looks for it by name.
     AddFlowObject(shared, ServicesBootstrap::kPopupsName, kPopupsPrefabLocalID, {});
@@ -135,25 +137,46 @@ bool AddServicesObject(DemoFile& level, int32_t sharedFile, int64_t firstID)
     return true;
 }
 
+namespace
+{
+bool AddFramedCamera(DemoFile& file, int32_t sharedFile, const std::string& levelName, const char* name, bool main)
+{
+    Camera* camera = MakeOrthographicCamera(ColorRGBA(0.93f, 0.9f, 0.82f, 1.0f));
+    Transform* transform = nullptr;
+    GameObject* gameObject = MakeSceneObject(name, Vector3f(0.0f, 0.0f, -10.0f), Vector3f::one, *camera, transform);
+    if (main)
+        gameObject->SetTag(kMainCameraTag);
+    else
+        camera->SetDepth(-1.0f);
+    s_FileReferences->AddMade(*gameObject, 10);
+    if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, levelName, 13))
+        return false;
+    AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
+    return true;
+}
+} // namespace
+
+bool AddMainCamera(DemoFile& file, int32_t sharedFile, const std::string& levelName)
+{
+    return AddFramedCamera(file, sharedFile, levelName, "Main Camera", true);
+}
+
+bool AddBackdropCamera(DemoFile& file, int32_t sharedFile, const std::string& levelName)
+{
+    return AddFramedCamera(file, sharedFile, levelName, "Backdrop Camera", false);
+}
+
 bool WriteFlowLevels(const std::string& dataFolder)
 {
     for (size_t i = 0; i < std::size(kLaterLevels); ++i)
     {
-        const std::string levelName = "level" + std::to_string(i + 1);
+        // After the loading scene and L01.
+        const std::string levelName = "level" + std::to_string(i + 2);
         DemoFile file;
         AddSceneSettings(file, levelName);
         const int32_t sharedFile = file.AddExternal(kGameSharedAssets);
-        Camera* camera = MakeOrthographicCamera(ColorRGBA(0.93f, 0.9f, 0.82f, 1.0f));
-        Transform* transform = nullptr;
-        GameObject* gameObject =
-            MakeSceneObject("Main Camera", Vector3f(0.0f, 0.0f, -10.0f), Vector3f::one, *camera, transform);
-        gameObject->SetTag(kMainCameraTag);
-        s_FileReferences->AddMade(*gameObject, 10);
-        if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, kLaterLevels[i], 13))
-            return false;
-        AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
-        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddLevelEvents(file, sharedFile, 30) ||
-            !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
+        if (!AddMainCamera(file, sharedFile, kLaterLevels[i]) || !AddLevelFlowObjects(file, sharedFile, 20) ||
+            !AddLevelEvents(file, sharedFile, 30) || !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddMergeLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) ||
             !AddLevelExtras(file, sharedFile, kLaterLevels[i]) || !file.Write(dataFolder + "/" + levelName))

@@ -27,7 +27,10 @@ const std::vector<std::string>& GameScriptClasses()
         // L05's traveller and its path.
         "StateMover", "Waypoint", "AreaCheck",
         // The main menu and the exit scene.
-        "MainMenu", "HintMover", "PlatformLinkButton", "PausingOverlay"};
+        "MainMenu", "HintMover", "PlatformLinkButton", "PausingOverlay",
+        // The start scene's loader, the gate, the group texts on "Root" and the level selection.
+        "LoadingScene", "PopupManager", "ChapterTexts", "ChapterMap", "ChapterCarousel", "ChapterCarouselItem",
+        "ChapterScreen", "ChapterPager", "ChapterPage", "LevelButton"};
     return s_Classes;
 }
 

@@ -135,6 +135,8 @@ std::string GameTextsDocument(const char* language)
   <t key="exit.continue">Weiter</t>
   <t key="exit.back">Zurück</t>
   <t key="exit.link">Mehr</t>
+  <t key="group.g1">Erste Schnitte</t>
+  <t key="group.g1.subtitle">Teilen und vergleichen</t>
 </texts>
 )";
     return R"(<texts>
@@ -149,6 +151,8 @@ std::string GameTextsDocument(const char* language)
   <t key="exit.continue">Continue</t>
   <t key="exit.back">Back</t>
   <t key="exit.link">More</t>
+  <t key="group.g1">First cuts</t>
+  <t key="group.g1.subtitle">Share and compare</t>
 </texts>
 )";
 }

@@ -137,7 +137,7 @@ bool AddRope(DemoFile& file, int32_t sharedFile, const GameLooks& looks, GameObj
 bool WriteLevelL01(const std::string& path)
 {
     DemoFile file;
-    AddSceneSettings(file, "level0");
+    AddSceneSettings(file, "level1");
     const int32_t sharedFile = file.AddExternal(kGameSharedAssets);
     if (!AddCamera(file, sharedFile))
         return false;
