@@ -121,12 +121,12 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // path and its scripts listed; then the main menu's and exit screen's scripts listed, with their
     // scenes and texts; then the loading, staying and chapter scenes in the build list, the root's
     // group texts, the level selection's scripts listed, and each behaviour's script named among
-    // its file's types).
+    // its file's types; then the event system on the popups).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "8ab64ddda4aeea8c"}, {"240", "2c09ee0bbe0c1eba"}};
+    } runs[] = {{"60", "90f39818e010458b"}, {"240", "c00dbf5a6b7a3449"}};
     for (const auto& expected : runs)
     {
         // L01 on its own: the build list starts with the loading scene, which has no tables to load.
@@ -223,7 +223,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "7a247701a3d5628a") << "after the cut";
+    EXPECT_EQ(first, "f03a90cd7b94beb2") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -314,7 +314,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "ad72deb1de56e755"}, {"L05", "game-cancel.txt", "77058110c17a8467"}};
+    } runs[] = {{"L04", "game-merge.txt", "b754eed6f7e70a8e"}, {"L05", "game-cancel.txt", "8de7dba5117d4569"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -625,7 +625,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "2418f2e13da5a706");
+    EXPECT_EQ(first, "7d7ca725a83df45a");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";

@@ -16,6 +16,7 @@
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GameMusic.h"
+#include "Tools/GameContent/GameScreenParts.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSky.h"
 #include "Tools/GameContent/GameTexts.h"
@@ -105,8 +106,11 @@ bool AddFlowPrefabs(DemoFile& shared)
     AddFlowObject(shared, AppSettings::kObjectName, kRootPrefabLocalID,
                   {root, catalogBehaviour, mouse, texts[0], texts[1], groupTexts});
     AddFlowObject(shared, "Loading Overlay", kOverlayPrefabLocalID, {overlay});
-    // The popups' screens join it later; the bootstrap looks for it by name.
-    AddFlowObject(shared, ServicesBootstrap::kPopupsName, kPopupsPrefabLocalID, {});
+    // The bootstrap looks for it by name; the event system on it serves every scene's screens.
+    std::vector<MonoBehaviour*> events;
+    if (!MakeEventSystemBehaviours(shared, events))
+        return false;
+    AddFlowObject(shared, ServicesBootstrap::kPopupsName, kPopupsPrefabLocalID, {events[0], events[1]});
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include "Game/Scripts/Screens/LocalizedLabel.h"
 #include "Managed/UI/Controls/Button.h"
 #include "Managed/UI/Core/CanvasScaler.h"
+#include "Managed/UI/EventSystems/EventSystem.h"
+#include "Managed/UI/EventSystems/StandaloneInputModule.h"
+#include "Managed/UI/Graphics/GraphicRaycaster.h"
 #include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/Text/Text.h"
 #include "Modules/TextRendering/Font.h"
@@ -129,28 +132,33 @@ bool MakeScreenCanvas(DemoFile& file, const char* name, const char* script, Scre
     made.canvas->SetSortingOrder(kScreenSortingOrder);
     made.canvas->m_PlaneDistance = kScreenPlaneDistance;
     const int64_t scripts[] = {GameScriptLocalIDOf(script), GameUIScriptLocalIDOf("CanvasScaler"),
-                               GameScriptLocalIDOf("CanvasAdapter")};
+                               GameScriptLocalIDOf("CanvasAdapter"), GameUIScriptLocalIDOf("GraphicRaycaster")};
     for (size_t i = 0; i < std::size(scripts); ++i)
+    {
         made.behaviours[i] = scripts[i] < 0 ? nullptr : MakeScriptBehaviour(file, scripts[i]);
-    if (made.behaviours[0] == nullptr || made.behaviours[1] == nullptr || made.behaviours[2] == nullptr)
-        return false;
+        if (made.behaviours[i] == nullptr)
+            return false;
+    }
     auto* scaler = MakeStoredInstance<OrvixEngine::UI::CanvasScaler>(*made.behaviours[1]);
-    if (scaler == nullptr || MakeStoredInstance<CanvasAdapter>(*made.behaviours[2]) == nullptr)
+    if (scaler == nullptr || MakeStoredInstance<CanvasAdapter>(*made.behaviours[2]) == nullptr ||
+        MakeStoredInstance<OrvixEngine::UI::GraphicRaycaster>(*made.behaviours[3]) == nullptr)
         return false;
     scaler->scaleMode = OrvixEngine::UI::ScaleMode::ScaleWithScreen;
     s_FileReferences->AddMade(*made.gameObject, made.id);
     s_FileReferences->AddMade(*made.rect, made.id + 1);
     s_FileReferences->AddMade(*made.canvas, made.id + 2);
-    for (int64_t i = 0; i < 3; ++i)
+    for (int64_t i = 0; i < int64_t(std::size(made.behaviours)); ++i)
         s_FileReferences->AddMade(*made.behaviours[i], made.id + 3 + i);
     return true;
 }
 
 void WriteScreenCanvas(DemoFile& file, ScreenCanvas& made, MenuCanvas& parts)
 {
-    AttachDetached(
-        file, *made.gameObject,
-        {{made.behaviours[0], made.id + 3}, {made.behaviours[1], made.id + 4}, {made.behaviours[2], made.id + 5}});
+    AttachDetached(file, *made.gameObject,
+                   {{made.behaviours[0], made.id + 3},
+                    {made.behaviours[1], made.id + 4},
+                    {made.behaviours[2], made.id + 5},
+                    {made.behaviours[3], made.id + 6}});
     parts.Write();
     file.Add(made.canvas, made.id + 2);
     file.Add(made.rect, made.id + 1);
@@ -175,4 +183,20 @@ ScreenButton AddScreenButton(DemoFile& file, int32_t sharedFile, MenuCanvas& par
         made.button->m_TargetGraphic = GameWrapperOf<OrvixEngine::UI::Graphic>(*image);
     made.part = &part;
     return made;
+}
+
+bool MakeEventSystemBehaviours(DemoFile& shared, std::vector<MonoBehaviour*>& behaviours)
+{
+    const int64_t system = GameUIScriptLocalIDOf("OrvixEngine.EventSystems.EventSystem");
+    const int64_t module = GameUIScriptLocalIDOf("OrvixEngine.EventSystems.StandaloneInputModule");
+    if (system < 0 || module < 0)
+        return false;
+    MonoBehaviour* systemBehaviour = MakeScriptBehaviour(shared, system);
+    MonoBehaviour* moduleBehaviour = MakeScriptBehaviour(shared, module);
+    if (MakeStoredInstance<OrvixEngine::EventSystems::EventSystem>(*systemBehaviour) == nullptr ||
+        MakeStoredInstance<OrvixEngine::EventSystems::StandaloneInputModule>(*moduleBehaviour) == nullptr)
+        return false;
+    behaviours.push_back(systemBehaviour);
+    behaviours.push_back(moduleBehaviour);
+    return true;
 }

@@ -85,11 +85,15 @@ struct ScreenCanvas
     GameObject* gameObject = nullptr;
     UI::RectTransform* rect = nullptr;
     UI::Canvas* canvas = nullptr;
-    MonoBehaviour* behaviours[3] = {};
+    // The screen's script, the scaler, the adapter and the raycaster that lets taps reach its parts.
+    MonoBehaviour* behaviours[4] = {};
 };
 
 bool MakeScreenCanvas(DemoAuthoring::DemoFile& file, const char* name, const char* script, ScreenCanvas& made);
 void WriteScreenCanvas(DemoAuthoring::DemoFile& file, ScreenCanvas& made, MenuCanvas& parts);
+// The UI event system and its standalone input module, for the persistent popups' object, which
+// every scene keeps. Needs a stored-field session.
+bool MakeEventSystemBehaviours(DemoAuthoring::DemoFile& shared, std::vector<MonoBehaviour*>& behaviours);
 
 // A button with its image in the colour and a localised caption in font A.
 struct ScreenButton

@@ -23,7 +23,11 @@ using namespace DemoAuthoring;
 namespace
 {
 // The title's scripts, then the main menu's.
-const char* const kUIScripts[] = {"CanvasScaler", "Text", "Image", "Button"};
+const char* const kUIScripts[] = {"CanvasScaler", "Text", "Image", "Button",
+                                  // The screens' taps: the raycaster on each screen, the event system
+                                  // and its input module on the persistent popups.
+                                  "GraphicRaycaster", "OrvixEngine.EventSystems.EventSystem",
+                                  "OrvixEngine.EventSystems.StandaloneInputModule"};
 // Sized for the 600 x 800 reference the adapter gives a 4:3 screen: a band across the top.
 const float kTitleHeight = 110.0f;
 const float kTitlePlaneDistance = 5.0f;
