@@ -130,16 +130,17 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     for (const auto& expected : runs)
     {
         // L01 on its own: the build list starts with the loading scene, which has no tables to load.
-        const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-scene", "L01", "-frames", expected.frames},
-                                                           [](const PlayerProcess& run)
-                                                           {
-                                                               // 21 distinct set names over the 22 kinds, and
-                                                               // three profiles, as the content tool writes them.
-                                                               EXPECT_NE(run.text.find("Tables loaded: 21 fraction "
-                                                                                       "sets, 3 edge profiles"),
-                                                                         std::string::npos)
-                                                                   << run.text;
-                                                           });
+        const std::string hash =
+            OneHashOnEveryWorkerCount({"-force-gfx-null", "-scene", "L01", "-frames", expected.frames},
+                                      [](const PlayerProcess& run)
+                                      {
+                                          // 21 distinct set names over the 22 kinds, and
+                                          // three profiles, as the content tool writes them.
+                                          EXPECT_NE(run.text.find("Tables loaded: 21 fraction "
+                                                                  "sets, 3 edge profiles"),
+                                                    std::string::npos)
+                                              << run.text;
+                                      });
         EXPECT_EQ(hash, expected.hash) << expected.frames << " frames";
     }
 }
@@ -657,4 +658,87 @@ TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsT
     EXPECT_EQ(run.text.find("Tables loaded"), std::string::npos) << "L01 was not loaded" << run.text;
     EXPECT_EQ(ProgressOf(Preference("progress")), std::make_pair(100, std::string("L01")))
         << "the root, made by the bootstrap, saved a fresh progress" << run.text;
+}
+
+// The game from its start, as scripts/play plays it headless (Tools/GameContent/Scripts/playthrough.txt,
+// 160 x 120, a fresh data folder): the loading scene brings in the chapter map, the first chapter's
+// picture centred with "Halves" under it and the second's at the right edge (game-play-map); a tap on
+// it opens the chapter screen with the chapter's title, the group's "First cuts" and "Share and
+// compare", L01 current (its marker under it), L02 locked and L03 locked and marked
+// (game-play-screen); a tap on L02 is refused, one on L01 starts it through the scene flow, and the
+// drag cuts its hanging square into two halves (game-play-cut). The save holds L01 current and open
+// alone. One state hash with 0 and 3 workers; the frames on OpenGL ES.
+class GamePlaythroughTest : public GameSavesPlayerTest
+{
+protected:
+    static std::string Playthrough()
+    {
+        return std::string(ENGINE_GLES_GOLDEN_DIR) + "/../../../Tools/GameContent/Scripts/playthrough.txt";
+    }
+    PlayerProcess Play(const char* workers, bool drawn)
+    {
+        std::filesystem::remove_all(m_Data);
+        std::filesystem::create_directories(m_Data);
+        std::vector<std::string> switches = {
+            "-headless",     "-screen",     "160x120",     "-random-seed",      "1",
+            "-input-script", Playthrough(), "-state-hash", "-job-worker-count", workers};
+        if (!drawn)
+            switches.push_back("-force-gfx-null");
+        return RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
+    }
+};
+
+TEST_F(GamePlaythroughTest, FromTheStartAChapterOpensItsScreenItsFirstLevelStartsAndItsSquareIsCut)
+{
+    std::string first;
+    for (const char* workers : {"0", "3"})
+    {
+        SCOPED_TRACE(workers);
+        const PlayerProcess run = Play(workers, false);
+        ASSERT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << run.text;
+        EXPECT_NE(run.text.find("The level L02 is locked"), std::string::npos) << run.text;
+        EXPECT_NE(run.text.find("Tables loaded"), std::string::npos) << "L01 was not started" << run.text;
+        EXPECT_EQ(ProgressOf(Preference("progress")), std::make_pair(100, std::string("L01"))) << run.text;
+        const std::string saved = Preference("progress");
+        EXPECT_EQ(ProgressTableEntry(saved, "unlockedLevels", "L01"), "true") << saved;
+        EXPECT_EQ(ProgressTableEntry(saved, "unlockedLevels", "L02"), "") << saved;
+        const std::string hash = GameStateHash(run);
+        if (first.empty())
+            first = hash;
+        EXPECT_EQ(hash, first);
+    }
+    // No published reference: this player's hash at the playthrough's end, pinned to guard against
+    // change.
+    EXPECT_EQ(first, "25613363b238eac6");
+
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const PlayerProcess run = Play("0", true);
+    ASSERT_EQ(run.status, 0) << run.text;
+    const struct
+    {
+        const char* golden;
+        std::vector<FrameProbe> probes;
+    } shots[] = {
+        // The chapters' colour (0.55, 0.75, 0.95) on the centred picture and the next one's edge.
+        {"game-play-map",
+         {{"the first chapter's picture", 80, 80, {140, 191, 242}},
+          {"the second's at the right edge", 156, 80, {140, 191, 242}}}},
+        // The buttons' colour (0.98, 0.78, 0.3) and the markers' red (0.85, 0.2, 0.2).
+        {"game-play-screen", {{"L01's button", 22, 72, {250, 199, 77}}, {"L02's button", 48, 72, {250, 199, 77}}}},
+        {"game-play-cut", {}},
+    };
+    for (const auto& shot : shots)
+    {
+        const std::string picture = m_Data + "/orvix-player/" + shot.golden + ".png";
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << shot.golden << run.text;
+        ASSERT_EQ(width, 160);
+        ASSERT_EQ(height, 120);
+        ExpectFrameProbes(rgba, width, shot.probes, shot.golden);
+        // Drawn by this player and looked at: no outside reference exists for the whole picture.
+        EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
+    }
 }
