@@ -121,12 +121,12 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // path and its scripts listed; then the main menu's and exit screen's scripts listed, with their
     // scenes and texts; then the loading, staying and chapter scenes in the build list, the root's
     // group texts, the level selection's scripts listed, and each behaviour's script named among
-    // its file's types; then the event system on the popups).
+    // its file's types; then the event system on the popups; then every level's error reporter).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "90f39818e010458b"}, {"240", "c00dbf5a6b7a3449"}};
+    } runs[] = {{"60", "c5e33550f8c872e3"}, {"240", "816bcf579885a3fc"}};
     for (const auto& expected : runs)
     {
         // L01 on its own: the build list starts with the loading scene, which has no tables to load.
@@ -224,7 +224,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "f03a90cd7b94beb2") << "after the cut";
+    EXPECT_EQ(first, "36ca6063c7bcd135") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -315,7 +315,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "b754eed6f7e70a8e"}, {"L05", "game-cancel.txt", "8de7dba5117d4569"}};
+    } runs[] = {{"L04", "game-merge.txt", "e33148e3f12d2a80"}, {"L05", "game-cancel.txt", "df355787bff88888"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -626,7 +626,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "7d7ca725a83df45a");
+    EXPECT_EQ(first, "46b2d24ffa974516");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -710,7 +710,7 @@ TEST_F(GamePlaythroughTest, FromTheStartAChapterOpensItsScreenItsFirstLevelStart
     }
     // No published reference: this player's hash at the playthrough's end, pinned to guard against
     // change.
-    EXPECT_EQ(first, "25613363b238eac6");
+    EXPECT_EQ(first, "9f3a2e190a72a1f2");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";

@@ -1,6 +1,7 @@
 // The flow's prefabs and level objects, their scripts' stored fields filled through live instances.
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameCutContent.h"
+#include "Tools/GameContent/GameErrorContent.h"
 
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/LevelCatalog.h"
@@ -183,7 +184,8 @@ bool WriteFlowLevels(const std::string& dataFolder)
             !AddLevelEvents(file, sharedFile, 30) || !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddMergeLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) ||
-            !AddLevelExtras(file, sharedFile, kLaterLevels[i]) || !file.Write(dataFolder + "/" + levelName))
+            !AddLevelExtras(file, sharedFile, kLaterLevels[i]) || !AddErrorReporter(file, sharedFile) ||
+            !file.Write(dataFolder + "/" + levelName))
         {
             PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);
             return false;

@@ -25,6 +25,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameErrorContent.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMergeContent.h"
@@ -277,7 +278,7 @@ bool WriteGameSharedAssets(const std::string& dataFolder)
         PrintConsole("GameContentBuilder: the prefabs could not be made\n");
         return false;
     }
-    if (!AddFlowPrefabs(file))
+    if (!AddFlowPrefabs(file) || !AddErrorPanelPrefab(file))
     {
         PrintConsole("GameContentBuilder: the flow's prefabs could not be made\n");
         return false;

@@ -30,7 +30,9 @@ const std::vector<std::string>& GameScriptClasses()
         "MainMenu", "HintMover", "PlatformLinkButton", "PausingOverlay",
         // The start scene's loader, the gate, the group texts on "Root" and the level selection.
         "LoadingScene", "PopupManager", "ChapterTexts", "ChapterMap", "ChapterCarousel", "ChapterCarouselItem",
-        "ChapterScreen", "ChapterPager", "ChapterPage", "LevelButton"};
+        "ChapterScreen", "ChapterPager", "ChapterPage", "LevelButton",
+        // Every level's error reporter and the panel it shows.
+        "ErrorReporter", "ErrorPanel"};
     return s_Classes;
 }
 

@@ -137,6 +137,8 @@ std::string GameTextsDocument(const char* language)
   <t key="exit.link">Mehr</t>
   <t key="group.g1">Erste Schnitte</t>
   <t key="group.g1.subtitle">Teilen und vergleichen</t>
+  <t key="error.quit">Beenden</t>
+  <t key="error.help">Hilfe</t>
 </texts>
 )";
     return R"(<texts>
@@ -153,6 +155,8 @@ std::string GameTextsDocument(const char* language)
   <t key="exit.link">More</t>
   <t key="group.g1">First cuts</t>
   <t key="group.g1.subtitle">Share and compare</t>
+  <t key="error.quit">Quit</t>
+  <t key="error.help">Help</t>
 </texts>
 )";
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameErrorContent.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMergeContent.h"
@@ -161,7 +162,7 @@ bool WriteLevelL01(const std::string& path)
         return false;
     }
     if (!AddLevelFlowObjects(file, sharedFile, 2000) || !AddTitleCanvas(file, sharedFile, "L01", 2100) ||
-        !AddLevelEvents(file, sharedFile, 2300))
+        !AddLevelEvents(file, sharedFile, 2300) || !AddErrorReporter(file, sharedFile))
         return false;
     return file.Write(path);
 }
