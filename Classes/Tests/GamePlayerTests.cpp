@@ -121,12 +121,13 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // path and its scripts listed; then the main menu's and exit screen's scripts listed, with their
     // scenes and texts; then the loading, staying and chapter scenes in the build list, the root's
     // group texts, the level selection's scripts listed, and each behaviour's script named among
-    // its file's types; then the event system on the popups; then every level's error reporter).
+    // its file's types; then the event system on the popups; then every level's error reporter;
+    // then every level's pause button and screen).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "c5e33550f8c872e3"}, {"240", "816bcf579885a3fc"}};
+    } runs[] = {{"60", "c05097a626e660dd"}, {"240", "8ab8eb2ae54df03f"}};
     for (const auto& expected : runs)
     {
         // L01 on its own: the build list starts with the loading scene, which has no tables to load.
@@ -224,7 +225,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "160", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "36ca6063c7bcd135") << "after the cut";
+    EXPECT_EQ(first, "dcae8e820631d196") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -315,7 +316,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "e33148e3f12d2a80"}, {"L05", "game-cancel.txt", "df355787bff88888"}};
+    } runs[] = {{"L04", "game-merge.txt", "98643abc636ef145"}, {"L05", "game-cancel.txt", "c278bb12278b6df7"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -626,7 +627,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "46b2d24ffa974516");
+    EXPECT_EQ(first, "978cb281040d1835");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -666,8 +667,11 @@ TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsT
 // it opens the chapter screen with the chapter's title, the group's "First cuts" and "Share and
 // compare", L01 current (its marker under it), L02 locked and L03 locked and marked
 // (game-play-screen); a tap on L02 is refused, one on L01 starts it through the scene flow, and the
-// drag cuts its hanging square into two halves (game-play-cut). The save holds L01 current and open
-// alone. One state hash with 0 and 3 workers; the frames on OpenGL ES.
+// drag cuts its hanging square into two halves (game-play-cut). The pause button shows the pause
+// screen over the level (game-play-pause); the back key there leaves for the chapter map
+// (game-play-back) and on the map quits with status 0, long before the script's own quit at 30 s
+// (the clocks are in the hash). The save holds L01 current and open alone. One state hash with 0
+// and 3 workers; the frames on OpenGL ES.
 class GamePlaythroughTest : public GameSavesPlayerTest
 {
 protected:
@@ -710,7 +714,7 @@ TEST_F(GamePlaythroughTest, FromTheStartAChapterOpensItsScreenItsFirstLevelStart
     }
     // No published reference: this player's hash at the playthrough's end, pinned to guard against
     // change.
-    EXPECT_EQ(first, "9f3a2e190a72a1f2");
+    EXPECT_EQ(first, "1428a67f79beebe8");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
@@ -728,6 +732,8 @@ TEST_F(GamePlaythroughTest, FromTheStartAChapterOpensItsScreenItsFirstLevelStart
         // The buttons' colour (0.98, 0.78, 0.3) and the markers' red (0.85, 0.2, 0.2).
         {"game-play-screen", {{"L01's button", 22, 72, {250, 199, 77}}, {"L02's button", 48, 72, {250, 199, 77}}}},
         {"game-play-cut", {}},
+        {"game-play-pause", {{"the resume button", 60, 86, {250, 199, 77}}}},
+        {"game-play-back", {{"the first chapter's picture again", 80, 80, {140, 191, 242}}}},
     };
     for (const auto& shot : shots)
     {

@@ -55,27 +55,6 @@ OrvixEngine::UI::Text* AddScriptText(DemoFile& file, int32_t sharedFile, MenuCan
                             int32_t(size.y * 0.6f));
 }
 
-// A clickable image: the button's click calls the method of the script made on the same object.
-// The button comes after the script it calls: a clone copies its objects in their order, and a
-// reference to a script behaviour not yet copied comes out empty.
-template <class Script>
-Script* AddClickable(MenuCanvas& parts, MenuPart& part, const char* script, const char* method,
-                     const OrvixEngine::Color& color, OrvixEngine::UI::Image*& image, OrvixEngine::UI::Button*& button)
-{
-    image = StoredMenuImage(parts.Behaviour(part, GameUIScriptLocalIDOf("Image")), color);
-    MonoBehaviour* scriptBehaviour = parts.Behaviour(part, GameScriptLocalIDOf(script));
-    MonoBehaviour* buttonBehaviour = parts.Behaviour(part, GameUIScriptLocalIDOf("Button"));
-    if (image == nullptr || buttonBehaviour == nullptr || scriptBehaviour == nullptr)
-        return nullptr;
-    button = MakeStoredInstance<OrvixEngine::UI::Button>(*buttonBehaviour);
-    Script* made = MakeStoredInstance<Script>(*scriptBehaviour);
-    if (button == nullptr || made == nullptr)
-        return nullptr;
-    button->m_TargetGraphic = image;
-    ListenForClick(*button, *scriptBehaviour, method);
-    return made;
-}
-
 // One chapter of the map's row: its picture, the animation it plays while it holds the current
 // level, and its title under it.
 ChapterCarouselItem* AddChapterItem(DemoFile& file, int32_t sharedFile, MenuCanvas& parts, MenuPart& row, int index)

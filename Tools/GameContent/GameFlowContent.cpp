@@ -17,6 +17,7 @@
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GameMusic.h"
+#include "Tools/GameContent/GamePauseContent.h"
 #include "Tools/GameContent/GameScreenParts.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSky.h"
@@ -185,7 +186,7 @@ bool WriteFlowLevels(const std::string& dataFolder)
             !AddMergeLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) ||
             !AddLevelExtras(file, sharedFile, kLaterLevels[i]) || !AddErrorReporter(file, sharedFile) ||
-            !file.Write(dataFolder + "/" + levelName))
+            !AddPauseScreens(file, sharedFile) || !file.Write(dataFolder + "/" + levelName))
         {
             PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);
             return false;

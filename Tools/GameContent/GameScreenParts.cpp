@@ -125,15 +125,27 @@ void ListenForClick(OrvixEngine::UI::Button& button, MonoBehaviour& target, cons
     button.get_onClick()->m_SerializedListeners->m_Entries->Add(listener);
 }
 
+void ListenForActivation(OrvixEngine::UI::Button& button, GameObject& target)
+{
+    auto* listener = OrvixEngine::Events::SerializedListener::New();
+    listener->m_Target = GameWrapperOf<OrvixEngine::Object>(target);
+    listener->m_MethodName = KestromStringFromUTF8("SetActive");
+    listener->m_Mode = OrvixEngine::Events::ListenerArgumentMode::BoolArgument;
+    listener->m_Arguments->m_BoolArgument = true;
+    listener->m_ListenerState = OrvixEngine::Events::ListenerCallState::RuntimeOnly;
+    button.get_onClick()->m_SerializedListeners->m_Entries->Add(listener);
+}
+
 bool MakeScreenCanvas(DemoFile& file, const char* name, const char* script, ScreenCanvas& made)
 {
     made.gameObject = MakeOverlayCanvas(made.rect, made.canvas);
     made.gameObject->SetName(name);
     made.canvas->SetSortingOrder(kScreenSortingOrder);
     made.canvas->m_PlaneDistance = kScreenPlaneDistance;
-    const int64_t scripts[] = {GameScriptLocalIDOf(script), GameUIScriptLocalIDOf("CanvasScaler"),
-                               GameScriptLocalIDOf("CanvasAdapter"), GameUIScriptLocalIDOf("GraphicRaycaster")};
-    for (size_t i = 0; i < std::size(scripts); ++i)
+    const int64_t scripts[] = {script != nullptr ? GameScriptLocalIDOf(script) : -1,
+                               GameUIScriptLocalIDOf("CanvasScaler"), GameScriptLocalIDOf("CanvasAdapter"),
+                               GameUIScriptLocalIDOf("GraphicRaycaster")};
+    for (size_t i = script != nullptr ? 0 : 1; i < std::size(scripts); ++i)
     {
         made.behaviours[i] = scripts[i] < 0 ? nullptr : MakeScriptBehaviour(file, scripts[i]);
         if (made.behaviours[i] == nullptr)
@@ -148,17 +160,16 @@ bool MakeScreenCanvas(DemoFile& file, const char* name, const char* script, Scre
     s_FileReferences->AddMade(*made.rect, made.id + 1);
     s_FileReferences->AddMade(*made.canvas, made.id + 2);
     for (int64_t i = 0; i < int64_t(std::size(made.behaviours)); ++i)
-        s_FileReferences->AddMade(*made.behaviours[i], made.id + 3 + i);
+        if (made.behaviours[i] != nullptr)
+            s_FileReferences->AddMade(*made.behaviours[i], made.id + 3 + i);
     return true;
 }
 
 void WriteScreenCanvas(DemoFile& file, ScreenCanvas& made, MenuCanvas& parts)
 {
-    AttachDetached(file, *made.gameObject,
-                   {{made.behaviours[0], made.id + 3},
-                    {made.behaviours[1], made.id + 4},
-                    {made.behaviours[2], made.id + 5},
-                    {made.behaviours[3], made.id + 6}});
+    for (int64_t i = 0; i < int64_t(std::size(made.behaviours)); ++i)
+        if (made.behaviours[i] != nullptr)
+            AttachDetached(file, *made.gameObject, {{made.behaviours[i], made.id + 3 + i}});
     parts.Write();
     file.Add(made.canvas, made.id + 2);
     file.Add(made.rect, made.id + 1);

@@ -7,8 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "Managed/UI/Controls/Button.h"
+#include "Managed/UI/Graphics/Image.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Mono/ManagedApi/CoreModule/Color.h"
+#include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameScriptList.h"
+#include "Tools/GameContent/GameTitleCanvas.h"
 
 class GameObject;
 class MonoBehaviour;
@@ -24,8 +29,6 @@ class Canvas;
 } // namespace UI
 namespace OrvixEngine::UI
 {
-struct Button;
-struct Image;
 struct Text;
 } // namespace OrvixEngine::UI
 namespace DemoAuthoring
@@ -75,10 +78,12 @@ bool StoredMenuText(DemoAuthoring::DemoFile& file, int32_t sharedFile, MonoBehav
                     MonoBehaviour* labelBehaviour, const char* key, int32_t fontSize);
 // The button's click calls the method of the target's script.
 void ListenForClick(OrvixEngine::UI::Button& button, MonoBehaviour& target, const char* method);
+// The button's click activates the game object.
+void ListenForActivation(OrvixEngine::UI::Button& button, GameObject& target);
 
-// A screen's canvas over a reference of 600 x 800, in front of the title and fitted to the screen
-// like it, with the screen's behaviour, at local IDs id to id + 5; written by WriteScreenCanvas
-// once its parts are.
+// A screen's canvas (with no screen script when script is null) over a reference of 600 x 800, in front of the title
+// and fitted to the screen like it, with the screen's behaviour, at local IDs id to id + 5; written by
+// WriteScreenCanvas once its parts are.
 struct ScreenCanvas
 {
     int64_t id = 10;
@@ -105,3 +110,24 @@ struct ScreenButton
 ScreenButton AddScreenButton(DemoAuthoring::DemoFile& file, int32_t sharedFile, MenuCanvas& parts,
                              UI::RectTransform& parent, const char* name, const char* key, Vector2f centre,
                              Vector2f size);
+
+// A clickable image: the button's click calls the method of the script made on the same object.
+// The button comes after the script it calls: a clone copies its objects in their order, and a
+// reference to a script behaviour not yet copied comes out empty.
+template <class Script>
+Script* AddClickable(MenuCanvas& parts, MenuPart& part, const char* script, const char* method,
+                     const OrvixEngine::Color& color, OrvixEngine::UI::Image*& image, OrvixEngine::UI::Button*& button)
+{
+    image = StoredMenuImage(parts.Behaviour(part, GameUIScriptLocalIDOf("Image")), color);
+    MonoBehaviour* scriptBehaviour = parts.Behaviour(part, GameScriptLocalIDOf(script));
+    MonoBehaviour* buttonBehaviour = parts.Behaviour(part, GameUIScriptLocalIDOf("Button"));
+    if (image == nullptr || buttonBehaviour == nullptr || scriptBehaviour == nullptr)
+        return nullptr;
+    button = DemoAuthoring::MakeStoredInstance<OrvixEngine::UI::Button>(*buttonBehaviour);
+    Script* made = DemoAuthoring::MakeStoredInstance<Script>(*scriptBehaviour);
+    if (button == nullptr || made == nullptr)
+        return nullptr;
+    button->m_TargetGraphic = image;
+    ListenForClick(*button, *scriptBehaviour, method);
+    return made;
+}

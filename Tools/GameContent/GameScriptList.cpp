@@ -32,7 +32,9 @@ const std::vector<std::string>& GameScriptClasses()
         "LoadingScene", "PopupManager", "ChapterTexts", "ChapterMap", "ChapterCarousel", "ChapterCarouselItem",
         "ChapterScreen", "ChapterPager", "ChapterPage", "LevelButton",
         // Every level's error reporter and the panel it shows.
-        "ErrorReporter", "ErrorPanel"};
+        "ErrorReporter", "ErrorPanel",
+        // Every level's pause screen.
+        "PauseController", "VolumeToggle"};
     return s_Classes;
 }
 

@@ -139,6 +139,10 @@ std::string GameTextsDocument(const char* language)
   <t key="group.g1.subtitle">Teilen und vergleichen</t>
   <t key="error.quit">Beenden</t>
   <t key="error.help">Hilfe</t>
+  <t key="pause.pause">II</t>
+  <t key="pause.resume">Weiter</t>
+  <t key="pause.restart">Nochmal</t>
+  <t key="pause.map">Karte</t>
 </texts>
 )";
     return R"(<texts>
@@ -157,6 +161,10 @@ std::string GameTextsDocument(const char* language)
   <t key="group.g1.subtitle">Share and compare</t>
   <t key="error.quit">Quit</t>
   <t key="error.help">Help</t>
+  <t key="pause.pause">II</t>
+  <t key="pause.resume">Resume</t>
+  <t key="pause.restart">Restart</t>
+  <t key="pause.map">Map</t>
 </texts>
 )";
 }

@@ -15,6 +15,7 @@
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMergeContent.h"
+#include "Tools/GameContent/GamePauseContent.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSky.h"
@@ -162,7 +163,8 @@ bool WriteLevelL01(const std::string& path)
         return false;
     }
     if (!AddLevelFlowObjects(file, sharedFile, 2000) || !AddTitleCanvas(file, sharedFile, "L01", 2100) ||
-        !AddLevelEvents(file, sharedFile, 2300) || !AddErrorReporter(file, sharedFile))
+        !AddLevelEvents(file, sharedFile, 2300) || !AddErrorReporter(file, sharedFile) ||
+        !AddPauseScreens(file, sharedFile))
         return false;
     return file.Write(path);
 }
