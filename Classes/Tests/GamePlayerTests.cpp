@@ -128,12 +128,13 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // their action assets; then L02's hint with its prefab; then the loading, staying and chapter
     // scenes in the build list, the root's group texts, the level selection's scripts listed, and
     // each behaviour's script named among its file's types; then every level's error reporter; then
-    // every level's pause button and screen).
+    // every level's pause button and screen; then the scene hosts and win listeners beside the pause and
+    // error content in one bundle).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "c05097a626e660dd"}, {"240", "8ab8eb2ae54df03f"}};
+    } runs[] = {{"60", "1ce2e0ab71ffe633"}, {"240", "a4cd2d59f4763e58"}};
     for (const auto& expected : runs)
     {
         // L01 on its own: the build list starts with the loading scene, which has no tables to load.
@@ -232,7 +233,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "140", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "dcae8e820631d196") << "after the cut";
+    EXPECT_EQ(first, "2cf6b8198694f4a1") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -328,7 +329,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "98643abc636ef145"}, {"L05", "game-cancel.txt", "c278bb12278b6df7"}};
+    } runs[] = {{"L04", "game-merge.txt", "0c7ab3500b8cc093"}, {"L05", "game-cancel.txt", "c86dd80bb45b2328"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -647,7 +648,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "978cb281040d1835");
+    EXPECT_EQ(first, "a9bfaf03e8a1ddaf");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -713,7 +714,7 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the win, pinned to guard against change.
-    EXPECT_EQ(first, "bb9d373d60c7394c");
+    EXPECT_EQ(first, "86694f2eb7214718");
 
     const std::string won = Preference("progress");
     const PlayerProcess again = Run({"-frames", "30"});
@@ -759,33 +760,62 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
 // picture centred with "Halves" under it and the second's at the right edge (game-play-map); a tap on
 // it opens the chapter screen with the chapter's title, the group's "First cuts" and "Share and
 // compare", L01 current (its marker under it), L02 locked and L03 locked and marked
-// (game-play-screen); a tap on L02 is refused, one on L01 starts it through the scene flow, and the
-// drag cuts its hanging square into two halves (game-play-cut). The pause button shows the pause
-// screen over the level (game-play-pause); the back key there leaves for the chapter map
-// (game-play-back) and on the map quits with status 0, long before the script's own quit at 30 s
-// (the clocks are in the hash). The save holds L01 current and open alone. One state hash with 0
-// and 3 workers; the frames on OpenGL ES.
+// (game-play-screen); a tap on L02 is refused, one on L01 starts it through the scene flow under the
+// main menu (game-play-menu). Play starts the level again without the menu, and the drag cuts its
+// hanging square into two halves (game-play-cut), which wins L01; L02 follows, and once its hint has
+// gone a drag cuts a quarter off its square, which wins it: L03 starts, its square whole
+// (game-play-won). The pause button shows the pause screen over L03 (game-play-pause); the back key
+// there leaves for the chapter map (game-play-back) and on the map quits with status 0, long
+// before the script's own quit at 40 s (the clocks are in the hash). The save holds L01 and L02
+// completed and L03 current. One state hash with 0 and 3 workers; the frames on OpenGL ES.
 class GamePlaythroughTest : public GameSavesPlayerTest
 {
 protected:
-    static std::string Playthrough()
+    static std::string GameScript(const char* name)
     {
-        return std::string(ENGINE_GLES_GOLDEN_DIR) + "/../../../Tools/GameContent/Scripts/playthrough.txt";
+        return std::string(ENGINE_GLES_GOLDEN_DIR) + "/../../../Tools/GameContent/Scripts/" + name;
+    }
+    PlayerProcess RunScript(const char* script, const char* workers, bool drawn)
+    {
+        std::vector<std::string> switches = {
+            "-headless",     "-screen",          "160x120",     "-random-seed",      "1",
+            "-input-script", GameScript(script), "-state-hash", "-job-worker-count", workers};
+        if (!drawn)
+            switches.push_back("-force-gfx-null");
+        return RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
     }
     PlayerProcess Play(const char* workers, bool drawn)
     {
         std::filesystem::remove_all(m_Data);
         std::filesystem::create_directories(m_Data);
-        std::vector<std::string> switches = {
-            "-headless",     "-screen",     "160x120",     "-random-seed",      "1",
-            "-input-script", Playthrough(), "-state-hash", "-job-worker-count", workers};
-        if (!drawn)
-            switches.push_back("-force-gfx-null");
-        return RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
+        return RunScript("playthrough.txt", workers, drawn);
+    }
+    // The saved progress's completed levels and current level, as "L01 L02 > L03".
+    std::string CompletedAndCurrent() const
+    {
+        const std::string saved = Preference("progress");
+        std::string levels;
+        for (const char* level : {"L01", "L02", "L03", "L04", "L05"})
+            if (ProgressTableEntry(saved, "completedLevels", level) == "true")
+                levels += std::string(level) + " ";
+        return levels + "> " + ProgressOf(saved).second;
+    }
+    // The capture's frame, 160 x 120, against its golden and the probes.
+    void ExpectCapture(const char* golden, const std::vector<FrameProbe>& probes, const std::string& log)
+    {
+        const std::string picture = m_Data + "/orvix-player/" + golden + ".png";
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << golden << log;
+        ASSERT_EQ(width, 160);
+        ASSERT_EQ(height, 120);
+        ExpectFrameProbes(rgba, width, probes, golden);
+        // Drawn by this player and looked at: no outside reference exists for the whole picture.
+        EXPECT_EQ(golden::Compare(golden, rgba, width, height), "") << golden;
     }
 };
 
-TEST_F(GamePlaythroughTest, FromTheStartAChapterOpensItsScreenItsFirstLevelStartsAndItsSquareIsCut)
+TEST_F(GamePlaythroughTest, FromTheStartTheFirstTwoLevelsAreWonAndTheThirdPausedAndLeft)
 {
     std::string first;
     for (const char* workers : {"0", "3"})
@@ -796,10 +826,8 @@ TEST_F(GamePlaythroughTest, FromTheStartAChapterOpensItsScreenItsFirstLevelStart
         EXPECT_EQ(FailureLines(run.text), "") << run.text;
         EXPECT_NE(run.text.find("The level L02 is locked"), std::string::npos) << run.text;
         EXPECT_NE(run.text.find("Tables loaded"), std::string::npos) << "L01 was not started" << run.text;
-        EXPECT_EQ(ProgressOf(Preference("progress")), std::make_pair(100, std::string("L01"))) << run.text;
-        const std::string saved = Preference("progress");
-        EXPECT_EQ(ProgressTableEntry(saved, "unlockedLevels", "L01"), "true") << saved;
-        EXPECT_EQ(ProgressTableEntry(saved, "unlockedLevels", "L02"), "") << saved;
+        EXPECT_EQ(CompletedAndCurrent(), "L01 L02 > L03") << Preference("progress");
+        EXPECT_EQ(ProgressOf(Preference("progress")).first, 100);
         const std::string hash = GameStateHash(run);
         if (first.empty())
             first = hash;
@@ -807,7 +835,7 @@ TEST_F(GamePlaythroughTest, FromTheStartAChapterOpensItsScreenItsFirstLevelStart
     }
     // No published reference: this player's hash at the playthrough's end, pinned to guard against
     // change.
-    EXPECT_EQ(first, "1428a67f79beebe8");
+    EXPECT_EQ(first, "62b7494c5cbfed95");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
@@ -823,21 +851,43 @@ TEST_F(GamePlaythroughTest, FromTheStartAChapterOpensItsScreenItsFirstLevelStart
          {{"the first chapter's picture", 80, 80, {140, 191, 242}},
           {"the second's at the right edge", 156, 80, {140, 191, 242}}}},
         // The buttons' colour (0.98, 0.78, 0.3) and the markers' red (0.85, 0.2, 0.2).
-        {"game-play-screen", {{"L01's button", 22, 72, {250, 199, 77}}, {"L02's button", 48, 72, {250, 199, 77}}}},
+        {"game-play-screen",
+         {{"L01's button", 22, 72, {250, 199, 77}},
+          {"L02's button", 48, 72, {250, 199, 77}},
+          {"the current level's marker under L01", 29, 58, {217, 51, 51}}}},
+        {"game-play-menu", {{"the play button", 80, 48, {250, 199, 77}}}},
         {"game-play-cut", {}},
+        // The pieces' texture, from its foot's (226, 122, 46) to its top's (238, 146, 70).
+        {"game-play-won", {{"the foot of L03's square", 62, 38, {226, 122, 46}}, {"its top", 90, 78, {238, 146, 70}}}},
         {"game-play-pause", {{"the resume button", 60, 86, {250, 199, 77}}}},
         {"game-play-back", {{"the first chapter's picture again", 80, 80, {140, 191, 242}}}},
     };
     for (const auto& shot : shots)
-    {
-        const std::string picture = m_Data + "/orvix-player/" + shot.golden + ".png";
-        std::vector<uint8_t> rgba;
-        int width = 0, height = 0;
-        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << shot.golden << run.text;
-        ASSERT_EQ(width, 160);
-        ASSERT_EQ(height, 120);
-        ExpectFrameProbes(rgba, width, shot.probes, shot.golden);
-        // Drawn by this player and looked at: no outside reference exists for the whole picture.
-        EXPECT_EQ(golden::Compare(shot.golden, rgba, width, height), "") << shot.golden;
-    }
+        ExpectCapture(shot.golden, shot.probes, run.text);
+}
+
+// Progress is kept: the game started again on the folder the playthrough left (restart.txt) shows
+// the first chapter's screen with L01 and L02 open and L03 current, its marker under it and none
+// under L01 (game-play-restart); a tap on L02 then starts it, where the first run was refused, and
+// makes it the current level.
+TEST_F(GamePlaythroughTest, AStartOnThePlaythroughsFolderKeepsItsProgressAndOpensTheWonLevels)
+{
+    const bool drawn = CanCreateGLESContext(3);
+    const PlayerProcess played = Play("0", drawn);
+    ASSERT_EQ(played.status, 0) << played.text;
+    ASSERT_EQ(CompletedAndCurrent(), "L01 L02 > L03") << Preference("progress");
+
+    const PlayerProcess again = RunScript("restart.txt", "0", drawn);
+    ASSERT_EQ(again.status, 0) << again.text;
+    EXPECT_EQ(FailureLines(again.text), "") << again.text;
+    EXPECT_EQ(again.text.find("Legacy import"), std::string::npos) << "no fresh progress" << again.text;
+    EXPECT_EQ(again.text.find("is locked"), std::string::npos) << again.text;
+    EXPECT_EQ(CompletedAndCurrent(), "L01 L02 > L02") << Preference("progress");
+    if (!drawn)
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
+    ExpectCapture("game-play-restart",
+                  {{"the current level's marker under L03", 80, 58, {217, 51, 51}},
+                   {"no marker under L01", 29, 58, {146, 187, 231}},
+                   {"L03's button", 80, 72, {250, 199, 77}}},
+                  again.text);
 }
