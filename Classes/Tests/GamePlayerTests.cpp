@@ -50,14 +50,17 @@ std::string FailureLines(const std::string& text)
 class GamePlayerTest : public ::testing::Test
 {
 protected:
+    // A bundle that cannot be written fails every case (in SetUp): a failure here alone would let
+    // GoogleTest skip the cases, and CTest count the skip as no failure.
     static void SetUpTestSuite()
     {
         char pattern[] = "/tmp/orvix-game-bundle-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        s_BundleWritten =
+            mkdtemp(pattern) != nullptr &&
+            system((std::string(ENGINE_GAME_CONTENT_BUILDER_PATH) + " " + pattern + " > /dev/null 2>&1").c_str()) == 0;
         s_Bundle = pattern;
-        ASSERT_EQ(
-            system((std::string(ENGINE_GAME_CONTENT_BUILDER_PATH) + " " + s_Bundle + " > /dev/null 2>&1").c_str()), 0);
     }
+    void SetUp() override { ASSERT_TRUE(s_BundleWritten) << "the content tool could not write " << s_Bundle; }
     // The state hash of runs with the switches on 0 and 3 workers, each ending cleanly and checked
     // further by the caller; "" unless every run gave the same one.
     template <class Check>
@@ -101,6 +104,7 @@ protected:
     }
 
     static inline std::string s_Bundle;
+    static inline bool s_BundleWritten = false;
 };
 
 // Headless runs end cleanly, load both tables and hash one state with 0 and 3 workers: after 60
@@ -121,24 +125,30 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     // path and its scripts listed; then the main menu's and exit screen's scripts listed, with their
     // scenes and texts; then every level's scene host, which lays the main menu over the level, the
     // popups' event system and the screens' raycasters, and the pieces' stored win listeners with
-    // their action assets; then L02's hint with its prefab).
+    // their action assets; then L02's hint with its prefab; then the loading, staying and chapter
+    // scenes in the build list, the root's group texts, the level selection's scripts listed, and
+    // each behaviour's script named among its file's types; then every level's error reporter; then
+    // every level's pause button and screen; then the scene hosts and win listeners beside the pause and
+    // error content in one bundle).
     const struct
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "deec489acb90ec89"}, {"240", "e24f51dba54085b3"}};
+    } runs[] = {{"60", "1ce2e0ab71ffe633"}, {"240", "a4cd2d59f4763e58"}};
     for (const auto& expected : runs)
     {
-        const std::string hash = OneHashOnEveryWorkerCount({"-force-gfx-null", "-frames", expected.frames},
-                                                           [](const PlayerProcess& run)
-                                                           {
-                                                               // 21 distinct set names over the 22 kinds, and
-                                                               // three profiles, as the content tool writes them.
-                                                               EXPECT_NE(run.text.find("Tables loaded: 21 fraction "
-                                                                                       "sets, 3 edge profiles"),
-                                                                         std::string::npos)
-                                                                   << run.text;
-                                                           });
+        // L01 on its own: the build list starts with the loading scene, which has no tables to load.
+        const std::string hash =
+            OneHashOnEveryWorkerCount({"-force-gfx-null", "-scene", "L01", "-frames", expected.frames},
+                                      [](const PlayerProcess& run)
+                                      {
+                                          // 21 distinct set names over the 22 kinds, and
+                                          // three profiles, as the content tool writes them.
+                                          EXPECT_NE(run.text.find("Tables loaded: 21 fraction "
+                                                                  "sets, 3 edge profiles"),
+                                                    std::string::npos)
+                                              << run.text;
+                                      });
         EXPECT_EQ(hash, expected.hash) << expected.frames << " frames";
     }
 }
@@ -223,7 +233,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "140", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "f8669414e610d9bc") << "after the cut";
+    EXPECT_EQ(first, "2cf6b8198694f4a1") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -319,7 +329,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "c7b1bda05324340b"}, {"L05", "game-cancel.txt", "1134f2760bb9dd62"}};
+    } runs[] = {{"L04", "game-merge.txt", "0c7ab3500b8cc093"}, {"L05", "game-cancel.txt", "c86dd80bb45b2328"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -382,8 +392,8 @@ TEST_F(GamePlayerTest, PiecesHangAndFallAsTheirGoldensShowOnOpenGLES)
     {
         const std::string picture = s_Bundle + "/" + shot.golden + ".png";
         std::vector<uint8_t> rgba;
-        DrawFrame({"-headless", "-screen", "128x96", "-frames", shot.frames, "-screenshot", picture, "-input-script",
-                   FixturePath("game-play.txt")},
+        DrawFrame({"-headless", "-screen", "128x96", "-scene", "L01", "-frames", shot.frames, "-screenshot", picture,
+                   "-input-script", FixturePath("game-play.txt")},
                   picture, rgba);
         if (HasFatalFailure())
             return;
@@ -484,6 +494,9 @@ class GameSavesPlayerTest : public GamePlayerTest
 protected:
     void SetUp() override
     {
+        GamePlayerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         char pattern[] = "/tmp/orvix-game-data-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Data = pattern;
@@ -605,10 +618,10 @@ std::string ProgressTableEntry(const std::string& saved, const char* table, cons
 // the area its third waypoint watches; the scripted drag (game-walk.txt) cuts the hanging square,
 // its falling half cancels the lying one, and the way is clear. The traveller walks waypoint by
 // waypoint to the last and finishes: the level is completed and its reward "r1" unlocked in the
-// save. The flow would go on to the chapter map, which this build does not hold: the engine says
-// so, the flow says the level stays, and it does. The state hash is one value with 0 and 3 workers.
-// Drawn at frame 300 (10 s): the traveller at the last waypoint at the right, green from its finish,
-// showing r1's red picture; where it waited, the sky.
+// save. The flow goes on to the chapter map, with the row at the chapter just left. The state hash
+// is one value with 0 and 3 workers.
+// Drawn at frame 300 (10 s), on the chapter map: the second chapter's picture in the centre and the
+// first's at the left edge, both in the chapters' colour (0.55, 0.75, 0.95).
 TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesTheLevelAndUnlocksItsReward)
 {
     const std::string script = FixturePath("game-walk.txt");
@@ -625,8 +638,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         const PlayerProcess run = Run(switches);
         ASSERT_EQ(run.status, 0) << run.text;
         EXPECT_EQ(FailureLines(run.text), "") << run.text;
-        EXPECT_NE(run.text.find("The chapter map is not in this build; the level stays"), std::string::npos)
-            << run.text;
+        EXPECT_EQ(run.text.find("The chapter map is not in this build"), std::string::npos) << run.text;
         const std::string saved = Preference("progress");
         EXPECT_EQ(ProgressTableEntry(saved, "completedLevels", "L05"), "true") << saved;
         EXPECT_EQ(ProgressTableEntry(saved, "unlockedRecords", "r1"), "true") << saved;
@@ -636,7 +648,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "2b7a2106550ce08e");
+    EXPECT_EQ(first, "a9bfaf03e8a1ddaf");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -653,9 +665,8 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
     ASSERT_EQ(width, 128);
     ASSERT_EQ(height, 96);
     ExpectFrameProbes(rgba, width,
-                      {{"the traveller at the last waypoint, green from its finish", 120, 14, {51, 179, 77}},
-                       {"its reward, r1's red picture", 117, 14, {200, 60, 50}},
-                       {"where it waited, now the sky", 16, 14, {198, 182, 221}}},
+                      {{"the chapter just left, c2, in the centre", 64, 48, {140, 191, 242}},
+                       {"c1 at the left edge", 5, 48, {140, 191, 242}}},
                       "game-walk");
     // Drawn by this player and looked at: no outside reference exists for the whole picture.
     EXPECT_EQ(golden::Compare("game-walk", rgba, width, height), "") << "game-walk";
@@ -680,8 +691,9 @@ TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsT
 // keeps it. The state hash is one value with 0 and 3 workers.
 TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL02)
 {
-    const std::vector<std::string> win = {"-screen", "128x96",        "-frames",
-                                          "240",     "-input-script", FixturePath("game-win.txt")};
+    // L01 on its own: the build list starts with the loading scene.
+    const std::vector<std::string> win = {"-screen", "128x96", "-scene",        "L01",
+                                          "-frames", "240",    "-input-script", FixturePath("game-win.txt")};
     std::string first;
     for (const char* workers : {"0", "3"})
     {
@@ -702,7 +714,7 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the win, pinned to guard against change.
-    EXPECT_EQ(first, "bb9d373d60c7394c");
+    EXPECT_EQ(first, "86694f2eb7214718");
 
     const std::string won = Preference("progress");
     const PlayerProcess again = Run({"-frames", "30"});
@@ -732,8 +744,8 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
         std::filesystem::remove_all(m_Data + "/com.orvix.game");
         const std::string picture = s_Bundle + "/" + shot.golden + ".png";
         std::vector<uint8_t> rgba;
-        DrawFrame({"-headless", "-screenshot", picture, "-screen", "128x96", "-frames", shot.frames, "-input-script",
-                   FixturePath("game-win.txt")},
+        DrawFrame({"-headless", "-screenshot", picture, "-screen", "128x96", "-scene", "L01", "-frames", shot.frames,
+                   "-input-script", FixturePath("game-win.txt")},
                   picture, rgba, m_Environment.c_str());
         if (HasFatalFailure())
             return;
@@ -741,4 +753,141 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
         // Drawn by this player and looked at: no outside reference exists for the whole picture.
         EXPECT_EQ(golden::Compare(shot.golden, rgba, 128, 96), "") << shot.golden;
     }
+}
+
+// The game from its start, as scripts/play plays it headless (Tools/GameContent/Scripts/playthrough.txt,
+// 160 x 120, a fresh data folder): the loading scene brings in the chapter map, the first chapter's
+// picture centred with "Halves" under it and the second's at the right edge (game-play-map); a tap on
+// it opens the chapter screen with the chapter's title, the group's "First cuts" and "Share and
+// compare", L01 current (its marker under it), L02 locked and L03 locked and marked
+// (game-play-screen); a tap on L02 is refused, one on L01 starts it through the scene flow under the
+// main menu (game-play-menu). Play starts the level again without the menu, and the drag cuts its
+// hanging square into two halves (game-play-cut), which wins L01; L02 follows, and once its hint has
+// gone a drag cuts a quarter off its square, which wins it: L03 starts, its square whole
+// (game-play-won). The pause button shows the pause screen over L03 (game-play-pause); the back key
+// there leaves for the chapter map (game-play-back) and on the map quits with status 0, long
+// before the script's own quit at 40 s (the clocks are in the hash). The save holds L01 and L02
+// completed and L03 current. One state hash with 0 and 3 workers; the frames on OpenGL ES.
+class GamePlaythroughTest : public GameSavesPlayerTest
+{
+protected:
+    static std::string GameScript(const char* name)
+    {
+        return std::string(ENGINE_GLES_GOLDEN_DIR) + "/../../../Tools/GameContent/Scripts/" + name;
+    }
+    PlayerProcess RunScript(const char* script, const char* workers, bool drawn)
+    {
+        std::vector<std::string> switches = {
+            "-headless",     "-screen",          "160x120",     "-random-seed",      "1",
+            "-input-script", GameScript(script), "-state-hash", "-job-worker-count", workers};
+        if (!drawn)
+            switches.push_back("-force-gfx-null");
+        return RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
+    }
+    PlayerProcess Play(const char* workers, bool drawn)
+    {
+        std::filesystem::remove_all(m_Data);
+        std::filesystem::create_directories(m_Data);
+        return RunScript("playthrough.txt", workers, drawn);
+    }
+    // The saved progress's completed levels and current level, as "L01 L02 > L03".
+    std::string CompletedAndCurrent() const
+    {
+        const std::string saved = Preference("progress");
+        std::string levels;
+        for (const char* level : {"L01", "L02", "L03", "L04", "L05"})
+            if (ProgressTableEntry(saved, "completedLevels", level) == "true")
+                levels += std::string(level) + " ";
+        return levels + "> " + ProgressOf(saved).second;
+    }
+    // The capture's frame, 160 x 120, against its golden and the probes.
+    void ExpectCapture(const char* golden, const std::vector<FrameProbe>& probes, const std::string& log)
+    {
+        const std::string picture = m_Data + "/orvix-player/" + golden + ".png";
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << golden << log;
+        ASSERT_EQ(width, 160);
+        ASSERT_EQ(height, 120);
+        ExpectFrameProbes(rgba, width, probes, golden);
+        // Drawn by this player and looked at: no outside reference exists for the whole picture.
+        EXPECT_EQ(golden::Compare(golden, rgba, width, height), "") << golden;
+    }
+};
+
+TEST_F(GamePlaythroughTest, FromTheStartTheFirstTwoLevelsAreWonAndTheThirdPausedAndLeft)
+{
+    std::string first;
+    for (const char* workers : {"0", "3"})
+    {
+        SCOPED_TRACE(workers);
+        const PlayerProcess run = Play(workers, false);
+        ASSERT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << run.text;
+        EXPECT_NE(run.text.find("The level L02 is locked"), std::string::npos) << run.text;
+        EXPECT_NE(run.text.find("Tables loaded"), std::string::npos) << "L01 was not started" << run.text;
+        EXPECT_EQ(CompletedAndCurrent(), "L01 L02 > L03") << Preference("progress");
+        EXPECT_EQ(ProgressOf(Preference("progress")).first, 100);
+        const std::string hash = GameStateHash(run);
+        if (first.empty())
+            first = hash;
+        EXPECT_EQ(hash, first);
+    }
+    // No published reference: this player's hash at the playthrough's end, pinned to guard against
+    // change.
+    EXPECT_EQ(first, "62b7494c5cbfed95");
+
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const PlayerProcess run = Play("0", true);
+    ASSERT_EQ(run.status, 0) << run.text;
+    const struct
+    {
+        const char* golden;
+        std::vector<FrameProbe> probes;
+    } shots[] = {
+        // The chapters' colour (0.55, 0.75, 0.95) on the centred picture and the next one's edge.
+        {"game-play-map",
+         {{"the first chapter's picture", 80, 80, {140, 191, 242}},
+          {"the second's at the right edge", 156, 80, {140, 191, 242}}}},
+        // The buttons' colour (0.98, 0.78, 0.3) and the markers' red (0.85, 0.2, 0.2).
+        {"game-play-screen",
+         {{"L01's button", 22, 72, {250, 199, 77}},
+          {"L02's button", 48, 72, {250, 199, 77}},
+          {"the current level's marker under L01", 29, 58, {217, 51, 51}}}},
+        {"game-play-menu", {{"the play button", 80, 48, {250, 199, 77}}}},
+        {"game-play-cut", {}},
+        // The pieces' texture, from its foot's (226, 122, 46) to its top's (238, 146, 70).
+        {"game-play-won", {{"the foot of L03's square", 62, 38, {226, 122, 46}}, {"its top", 90, 78, {238, 146, 70}}}},
+        {"game-play-pause", {{"the resume button", 60, 86, {250, 199, 77}}}},
+        {"game-play-back", {{"the first chapter's picture again", 80, 80, {140, 191, 242}}}},
+    };
+    for (const auto& shot : shots)
+        ExpectCapture(shot.golden, shot.probes, run.text);
+}
+
+// Progress is kept: the game started again on the folder the playthrough left (restart.txt) shows
+// the first chapter's screen with L01 and L02 open and L03 current, its marker under it and none
+// under L01 (game-play-restart); a tap on L02 then starts it, where the first run was refused, and
+// makes it the current level.
+TEST_F(GamePlaythroughTest, AStartOnThePlaythroughsFolderKeepsItsProgressAndOpensTheWonLevels)
+{
+    const bool drawn = CanCreateGLESContext(3);
+    const PlayerProcess played = Play("0", drawn);
+    ASSERT_EQ(played.status, 0) << played.text;
+    ASSERT_EQ(CompletedAndCurrent(), "L01 L02 > L03") << Preference("progress");
+
+    const PlayerProcess again = RunScript("restart.txt", "0", drawn);
+    ASSERT_EQ(again.status, 0) << again.text;
+    EXPECT_EQ(FailureLines(again.text), "") << again.text;
+    EXPECT_EQ(again.text.find("Legacy import"), std::string::npos) << "no fresh progress" << again.text;
+    EXPECT_EQ(again.text.find("is locked"), std::string::npos) << again.text;
+    EXPECT_EQ(CompletedAndCurrent(), "L01 L02 > L02") << Preference("progress");
+    if (!drawn)
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
+    ExpectCapture("game-play-restart",
+                  {{"the current level's marker under L03", 80, 58, {217, 51, 51}},
+                   {"no marker under L01", 29, 58, {146, 187, 231}},
+                   {"L03's button", 80, 72, {250, 199, 77}}},
+                  again.text);
 }

@@ -11,8 +11,10 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/BusyLevel.h"
+#include "Tools/GameContent/GameChapterContent.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLevelActions.h"
+#include "Tools/GameContent/GameLoadingContent.h"
 #include "Tools/GameContent/GameMenuContent.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
@@ -48,6 +50,7 @@ bool WriteResources(const std::string& path)
     file.Add(MakeTextAsset("profiles", GameProfilesDocument()), kProfilesLocalID);
     file.Add(MakeTextAsset("shapes", GameShapesDocument(GameShapes())), kShapesLocalID);
     file.Add(MakeTextAsset("levels", GameLevelsDocument()), kLevelsLocalID);
+    file.Add(MakeTextAsset("chapter-texts", GameChapterTextsDocument()), kChapterTextsLocalID);
     return AddTextAndRecordResources(file) && file.Write(path);
 }
 
@@ -63,11 +66,13 @@ bool WriteGameFiles(const std::string& data)
         PrintConsole("GameContentBuilder: no managed runtime for the stored fields\n");
         return false;
     }
-    // The busy level comes last, after L01, the four flow levels, the main menu and the exit scene.
-    return WriteLevelL01(data + "/level0") && WriteGameSharedAssets(data) &&
+    // The build list's order: the loading scene, L01, the four flow levels, the main menu and the
+    // exit scene, the four staying scenes, the chapter map and screen, and the busy level last. Each
+    // level's own preload list holds the action assets its listeners name.
+    return WriteLoadingScenes(data) && WriteLevelL01(data + "/level1") && WriteGameSharedAssets(data) &&
            WriteResources(data + "/resources.assets") && WriteFlowLevels(data) &&
-           WriteLevelPreloads(data, 1, kFlowLevelCount) && WriteMenuScenes(data) &&
-           (!s_WithBusyLevel || WriteBusyLevel(data + "/level7", "level7"));
+           WriteLevelPreloads(data, 1, 1 + kFlowLevelCount) && WriteMenuScenes(data) && WriteChapterScenes(data) &&
+           (!s_WithBusyLevel || WriteBusyLevel(data + "/level14", "level14"));
 }
 } // namespace
 
@@ -77,9 +82,12 @@ bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel)
     GameBundleDescription game;
     game.identifier = "com.orvix.game";
     game.displayName = "Orvix Game";
-    game.scenes = {kGameFirstScenePath};
+    AppendLoadingScene(game.scenes);
+    game.scenes.push_back(kGameFirstScenePath);
     AppendFlowScenes(game.scenes);
     AppendMenuScenes(game.scenes);
+    AppendStayingScenes(game.scenes);
+    AppendChapterScenes(game.scenes);
     if (withBusyLevel)
         game.scenes.push_back(kBusyScenePath);
     game.gameImage = kGameImage;
@@ -90,6 +98,7 @@ bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel)
                       {ShapeCatalog::kResourcePath, kShapesLocalID},
                       {"game/levels", kLevelsLocalID}};
     AppendTextAndRecordPaths(game.resources);
+    AppendChapterTextsPath(game.resources);
     game.writeGameFiles = &WriteGameFiles;
     // The cut's pointer relay hears presses and releases through them.
     game.usesOnMouseEvents = true;

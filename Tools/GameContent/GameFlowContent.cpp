@@ -1,6 +1,7 @@
 // The flow's prefabs and level objects, their scripts' stored fields filled through live instances.
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameCutContent.h"
+#include "Tools/GameContent/GameErrorContent.h"
 
 #include "Game/Scripts/Flow/AppSettings.h"
 #include "Game/Scripts/Flow/LevelCatalog.h"
@@ -14,10 +15,13 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameAuthoring.h"
+#include "Tools/GameContent/GameChapterContent.h"
 #include "Tools/GameContent/GameLevelActions.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GameMusic.h"
+#include "Tools/GameContent/GamePauseContent.h"
+#include "Tools/GameContent/GameScreenParts.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSky.h"
 #include "Tools/GameContent/GameTexts.h"
@@ -106,20 +110,17 @@ bool AddFlowPrefabs(DemoFile& shared)
     catalog->source =
         GameWrapperOf<OrvixEngine::TextAsset>(*GameFileObject<TextAsset>(shared, resources, kLevelsLocalID));
     std::vector<MonoBehaviour*> texts;
-    if (!MakeRootTextBehaviours(shared, resources, texts) || !AddChapterSkies(shared))
+    MonoBehaviour* groupTexts = MakeChapterTextsBehaviour(shared, resources);
+    if (groupTexts == nullptr || !MakeRootTextBehaviours(shared, resources, texts) || !AddChapterSkies(shared))
         return false;
     AddFlowObject(shared, AppSettings::kObjectName, kRootPrefabLocalID,
-                  {root, catalogBehaviour, mouse, texts[0], texts[1]});
+                  {root, catalogBehaviour, mouse, texts[0], texts[1], groupTexts});
     AddFlowObject(shared, "Loading Overlay", kOverlayPrefabLocalID, {overlay});
-    // The bootstrap looks for it by name. Every scene has it, so the one event system that turns taps
-    // into the canvases' clicks lives here.
-    MonoBehaviour* eventSystem = UIBehaviourOf(shared, "EventSystem");
-    MonoBehaviour* inputModule = UIBehaviourOf(shared, "StandaloneInputModule");
-    if (eventSystem == nullptr || inputModule == nullptr ||
-        MakeStoredInstance<OrvixEngine::EventSystems::EventSystem>(*eventSystem) == nullptr ||
-        MakeStoredInstance<OrvixEngine::EventSystems::StandaloneInputModule>(*inputModule) == nullptr)
+    // The bootstrap looks for it by name; the event system on it serves every scene's screens.
+    std::vector<MonoBehaviour*> events;
+    if (!MakeEventSystemBehaviours(shared, events))
         return false;
-    AddFlowObject(shared, ServicesBootstrap::kPopupsName, kPopupsPrefabLocalID, {eventSystem, inputModule});
+    AddFlowObject(shared, ServicesBootstrap::kPopupsName, kPopupsPrefabLocalID, {events[0], events[1]});
     return true;
 }
 
@@ -150,28 +151,51 @@ bool AddServicesObject(DemoFile& level, int32_t sharedFile, int64_t firstID)
     return true;
 }
 
+namespace
+{
+bool AddFramedCamera(DemoFile& file, int32_t sharedFile, const std::string& levelName, const char* name, bool main)
+{
+    Camera* camera = MakeOrthographicCamera(ColorRGBA(0.93f, 0.9f, 0.82f, 1.0f));
+    Transform* transform = nullptr;
+    GameObject* gameObject = MakeSceneObject(name, Vector3f(0.0f, 0.0f, -10.0f), Vector3f::one, *camera, transform);
+    if (main)
+        gameObject->SetTag(kMainCameraTag);
+    else
+        camera->SetDepth(-1.0f);
+    s_FileReferences->AddMade(*gameObject, 10);
+    if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, levelName, 13))
+        return false;
+    AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
+    return true;
+}
+} // namespace
+
+bool AddMainCamera(DemoFile& file, int32_t sharedFile, const std::string& levelName)
+{
+    return AddFramedCamera(file, sharedFile, levelName, "Main Camera", true);
+}
+
+bool AddBackdropCamera(DemoFile& file, int32_t sharedFile, const std::string& levelName)
+{
+    return AddFramedCamera(file, sharedFile, levelName, "Backdrop Camera", false);
+}
+
 bool WriteFlowLevels(const std::string& dataFolder)
 {
     for (size_t i = 0; i < std::size(kLaterLevels); ++i)
     {
-        const std::string levelName = "level" + std::to_string(i + 1);
+        // After the loading scene and L01.
+        const std::string levelName = "level" + std::to_string(i + 2);
         DemoFile file;
         AddSceneSettings(file, levelName);
         const int32_t sharedFile = file.AddExternal(kGameSharedAssets);
-        Camera* camera = MakeOrthographicCamera(ColorRGBA(0.93f, 0.9f, 0.82f, 1.0f));
-        Transform* transform = nullptr;
-        GameObject* gameObject =
-            MakeSceneObject("Main Camera", Vector3f(0.0f, 0.0f, -10.0f), Vector3f::one, *camera, transform);
-        gameObject->SetTag(kMainCameraTag);
-        s_FileReferences->AddMade(*gameObject, 10);
-        if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, kLaterLevels[i], 13))
-            return false;
-        AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
-        if (!AddLevelFlowObjects(file, sharedFile, 20) || !AddLevelEvents(file, sharedFile, 30, kLaterLevels[i]) ||
+        if (!AddMainCamera(file, sharedFile, kLaterLevels[i]) || !AddLevelFlowObjects(file, sharedFile, 20) ||
+            !AddLevelEvents(file, sharedFile, 30, kLaterLevels[i]) ||
             !AddCutLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddMergeLevelPieces(file, sharedFile, kLaterLevels[i]) ||
             !AddTitleCanvas(file, sharedFile, kLaterLevels[i], 2100) ||
             !AddLevelExtras(file, sharedFile, kLaterLevels[i]) || !AddSceneHost(file, kSceneHostLocalID) ||
+            !AddErrorReporter(file, sharedFile) || !AddPauseScreens(file, sharedFile) ||
             !file.Write(dataFolder + "/" + levelName))
         {
             PrintConsole("GameContentBuilder: %s could not be written\n", kLaterLevels[i]);

@@ -37,5 +37,9 @@ bool AddLevelFlowObjects(DemoAuthoring::DemoFile& level, int32_t sharedFile, int
 // The bootstrap alone, at local IDs from firstID to firstID + 4: a screen laid over a level that
 // may also be started on its own.
 bool AddServicesObject(DemoAuthoring::DemoFile& level, int32_t sharedFile, int64_t firstID);
-// "level1" to "level4" (L02 to L05) into the data folder.
+// The level's "Main Camera" (tagged so) with its framing and its chapter's sky, at local IDs 10 to 15.
+bool AddMainCamera(DemoAuthoring::DemoFile& file, int32_t sharedFile, const std::string& levelName);
+// The same, untagged and drawn first (depth -1): the sky behind the screens' own cameras.
+bool AddBackdropCamera(DemoAuthoring::DemoFile& file, int32_t sharedFile, const std::string& levelName);
+// "level2" to "level5" (L02 to L05) into the data folder.
 bool WriteFlowLevels(const std::string& dataFolder);

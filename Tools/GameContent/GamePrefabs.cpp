@@ -25,6 +25,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoSounds.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameErrorContent.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLevelActions.h"
 #include "Tools/GameContent/GameLooks.h"
@@ -278,7 +279,7 @@ bool WriteGameSharedAssets(const std::string& dataFolder)
         PrintConsole("GameContentBuilder: the prefabs could not be made\n");
         return false;
     }
-    if (!AddFlowPrefabs(file) || !AddWinActionAssets(file))
+    if (!AddFlowPrefabs(file) || !AddWinActionAssets(file) || !AddErrorPanelPrefab(file))
     {
         PrintConsole("GameContentBuilder: the flow's prefabs could not be made\n");
         return false;

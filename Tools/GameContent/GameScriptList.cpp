@@ -31,7 +31,14 @@ const std::vector<std::string>& GameScriptClasses()
         // Every level's scene host and the action assets its win listeners run.
         "SceneHost", "CompleteLevelAction", "CameraShakeAction", "ValueListCondition",
         // L02's hint.
-        "TimedPopupAction", "TimedPopup"};
+        "TimedPopupAction", "TimedPopup",
+        // The start scene's loader, the gate, the group texts on "Root" and the level selection.
+        "LoadingScene", "PopupManager", "ChapterTexts", "ChapterMap", "ChapterCarousel", "ChapterCarouselItem",
+        "ChapterScreen", "ChapterPager", "ChapterPage", "LevelButton",
+        // Every level's error reporter and the panel it shows.
+        "ErrorReporter", "ErrorPanel",
+        // Every level's pause screen.
+        "PauseController", "VolumeToggle"};
     return s_Classes;
 }
 

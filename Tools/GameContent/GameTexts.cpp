@@ -135,6 +135,14 @@ std::string GameTextsDocument(const char* language)
   <t key="exit.continue">Weiter</t>
   <t key="exit.back">Zurück</t>
   <t key="exit.link">Mehr</t>
+  <t key="group.g1">Erste Schnitte</t>
+  <t key="group.g1.subtitle">Teilen und vergleichen</t>
+  <t key="error.quit">Beenden</t>
+  <t key="error.help">Hilfe</t>
+  <t key="pause.pause">II</t>
+  <t key="pause.resume">Weiter</t>
+  <t key="pause.restart">Nochmal</t>
+  <t key="pause.map">Karte</t>
 </texts>
 )";
     return R"(<texts>
@@ -149,6 +157,14 @@ std::string GameTextsDocument(const char* language)
   <t key="exit.continue">Continue</t>
   <t key="exit.back">Back</t>
   <t key="exit.link">More</t>
+  <t key="group.g1">First cuts</t>
+  <t key="group.g1.subtitle">Share and compare</t>
+  <t key="error.quit">Quit</t>
+  <t key="error.help">Help</t>
+  <t key="pause.pause">II</t>
+  <t key="pause.resume">Resume</t>
+  <t key="pause.restart">Restart</t>
+  <t key="pause.map">Map</t>
 </texts>
 )";
 }

@@ -22,14 +22,11 @@ using namespace DemoAuthoring;
 
 namespace
 {
-// The title's scripts, then the main menu's, then what lets a tap reach the buttons (the event
-// system's own two by their full names: they live outside the package's "OrvixEngine.UI").
-const char* const kUIScripts[] = {"CanvasScaler",
-                                  "Text",
-                                  "Image",
-                                  "Button",
-                                  "GraphicRaycaster",
-                                  "OrvixEngine.EventSystems.EventSystem",
+// The title's scripts, then the main menu's.
+const char* const kUIScripts[] = {"CanvasScaler", "Text", "Image", "Button",
+                                  // The screens' taps: the raycaster on each screen, the event system
+                                  // and its input module on the persistent popups.
+                                  "GraphicRaycaster", "OrvixEngine.EventSystems.EventSystem",
                                   "OrvixEngine.EventSystems.StandaloneInputModule"};
 // Sized for the 600 x 800 reference the adapter gives a 4:3 screen: a band across the top.
 const float kTitleHeight = 110.0f;
@@ -47,7 +44,8 @@ int64_t UIScriptLocalIDOf(const char* className)
     {
         const std::string entry = kUIScripts[i];
         const size_t dot = entry.rfind('.');
-        if ((dot == std::string::npos ? entry : entry.substr(dot + 1)) == className)
+        // By full name or by class name alone.
+        if (entry == className || (dot != std::string::npos && entry.substr(dot + 1) == className))
             return GameUIScriptLocalID(i);
     }
     return -1;

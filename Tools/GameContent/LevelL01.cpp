@@ -11,10 +11,12 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
+#include "Tools/GameContent/GameErrorContent.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLevelActions.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMergeContent.h"
+#include "Tools/GameContent/GamePauseContent.h"
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSky.h"
@@ -138,7 +140,7 @@ bool AddRope(DemoFile& file, int32_t sharedFile, const GameLooks& looks, GameObj
 bool WriteLevelL01(const std::string& path)
 {
     DemoFile file;
-    AddSceneSettings(file, "level0");
+    AddSceneSettings(file, "level1");
     const int32_t sharedFile = file.AddExternal(kGameSharedAssets);
     if (!AddCamera(file, sharedFile))
         return false;
@@ -163,7 +165,8 @@ bool WriteLevelL01(const std::string& path)
         return false;
     }
     if (!AddLevelFlowObjects(file, sharedFile, 2000) || !AddTitleCanvas(file, sharedFile, "L01", 2100) ||
-        !AddLevelEvents(file, sharedFile, 2300) || !AddSceneHost(file, kSceneHostLocalID))
+        !AddLevelEvents(file, sharedFile, 2300) || !AddSceneHost(file, kSceneHostLocalID) ||
+        !AddErrorReporter(file, sharedFile) || !AddPauseScreens(file, sharedFile))
         return false;
     return file.Write(path);
 }

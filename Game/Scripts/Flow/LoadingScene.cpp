@@ -18,7 +18,8 @@ using OrvixEngine::SceneManagement::SceneManager;
 namespace
 {
 const int32_t kFrameRate = 60;
-const char* const kPermanentScenes[] = {"MainMenu", "Popups", "Sounds"};
+// The bootstrap's scene first, so the others find the application root when they wake.
+const char* const kPermanentScenes[] = {"Services", "Popups", "Music"};
 } // namespace
 
 KestromClass* LoadingScene::ManagedClass()

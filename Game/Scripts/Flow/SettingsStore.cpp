@@ -79,7 +79,8 @@ void SettingsStore::Save()
 
 KestromString* SceneNames::LoadingSceneName()
 {
-    return GameText::Of("Loading");
+    // Not "Loading": that is the start scene, which loading again would start the loader anew.
+    return GameText::Of("Backdrop");
 }
 
 namespace

@@ -34,7 +34,7 @@ struct SettingsStore : KestromObject
     void Save();
 };
 
-// The scene the loading screen loads ("Loading": the build switch choosing the other is off).
+// The scene the loading screen loads fourth ("Backdrop": the build switch choosing the other is off).
 struct SceneNames
 {
     static KestromString* LoadingSceneName();

@@ -460,7 +460,9 @@ TEST_F(FlowTest, TheLoadingSceneLoadsFiveScenesThenGoes)
     EXPECT_TRUE(FlowStandIns::sceneLoads.empty()) << "after the first wait";
     EXPECT_TRUE(routine->MoveNext());
     ASSERT_EQ(FlowStandIns::sceneLoads.size(), 5u);
-    const char* const names[] = {"MainMenu", "Popups", "Sounds", "Loading", "ChapterMap"};
+    // The five named in the game's build list; the fourth must not be the start scene itself, which
+    // would load the loader again.
+    const char* const names[] = {"Services", "Popups", "Music", "Backdrop", "ChapterMap"};
     for (size_t i = 0; i < 5; ++i)
     {
         EXPECT_EQ(FlowStandIns::sceneLoads[i].name, names[i]);

@@ -1,0 +1,94 @@
+// The levels' pause button and pause screen, their scripts' stored fields filled through live
+// instances.
+#include "Tools/GameContent/GamePauseContent.h"
+
+#include "Game/Scripts/Screens/PauseController.h"
+#include "Game/Scripts/Screens/VolumeToggle.h"
+#include "Modules/Animation/Animator/Animator.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Objects/Transforms/RectTransform.h"
+#include "Tools/DemoDataBuilder/DemoAuthoring.h"
+#include "Tools/DemoDataBuilder/DemoData.h"
+#include "Tools/GameContent/GameAuthoring.h"
+#include "Tools/GameContent/GameScreenParts.h"
+
+using namespace DemoAuthoring;
+
+namespace
+{
+// Clear of the levels' other objects.
+const int64_t kPauseButtonLocalID = 7000, kPauseButtonPartsLocalID = 7100, kPauseScreenLocalID = 8000,
+              kPauseScreenPartsLocalID = 8100, kPauseAnimatorLocalID = 8090;
+const OrvixEngine::Color kPausePanelColor = {0.0f, 0.0f, 0.0f, 0.5f};
+
+// The screen, inactive: showing it the first time starts its controller, which pauses.
+bool AddPauseScreen(DemoFile& level, int32_t sharedFile, ScreenCanvas& screen)
+{
+    screen.id = kPauseScreenLocalID;
+    if (!MakeScreenCanvas(level, "Pause Screen", "PauseController", screen))
+        return false;
+    PauseController* controller = MakeStoredInstance<PauseController>(*screen.behaviours[0]);
+    if (controller == nullptr)
+        return false;
+    // Resume sets its closing trigger; the screen has no closing animation yet, so it stays.
+    Animator* animator = Produce<Animator>();
+    animator->SetDefaultValues();
+    s_FileReferences->AddMade(*animator, kPauseAnimatorLocalID);
+    controller->animator = GameWrapperOf<OrvixEngine::Animator>(*animator);
+
+    MenuCanvas parts(level, kPauseScreenPartsLocalID);
+    MenuPart& panel = parts.Child("Panel", *screen.rect, Vector2f(0.0f, 0.0f), Vector2f(600.0f, 450.0f));
+    if (StoredMenuImage(parts.Behaviour(panel, GameUIScriptLocalIDOf("Image")), kPausePanelColor) == nullptr)
+        return false;
+    const struct
+    {
+        const char* name;
+        const char* key;
+        const char* method;
+        float y;
+    } buttons[] = {{"Resume", "pause.resume", "Resume", 110.0f},
+                   {"Restart", "pause.restart", "Restart", 10.0f},
+                   {"Map", "pause.map", "ExitToMap", -90.0f}};
+    for (const auto& b : buttons)
+    {
+        const ScreenButton made = AddScreenButton(level, sharedFile, parts, *panel.rect, b.name, b.key,
+                                                  Vector2f(0.0f, b.y), Vector2f(300.0f, 80.0f));
+        if (made.button == nullptr)
+            return false;
+        ListenForClick(*made.button, *screen.behaviours[0], b.method);
+    }
+    MenuPart& volume = parts.Child("Volume", *panel.rect, Vector2f(-230.0f, 170.0f), Vector2f(70.0f, 70.0f));
+    OrvixEngine::UI::Image* icon = nullptr;
+    OrvixEngine::UI::Button* volumeButton = nullptr;
+    auto* toggle =
+        AddClickable<VolumeToggle>(parts, volume, "VolumeToggle", "Toggle", kScreenButtonColor, icon, volumeButton);
+    if (toggle == nullptr)
+        return false;
+    toggle->icon = icon;
+    AttachDetached(level, *screen.gameObject, {{animator, kPauseAnimatorLocalID}});
+    screen.gameObject->SetSelfActiveForLoading(false);
+    WriteScreenCanvas(level, screen, parts);
+    return true;
+}
+} // namespace
+
+bool AddPauseScreens(DemoFile& level, int32_t sharedFile)
+{
+    ScreenCanvas pauseScreen;
+    if (!AddPauseScreen(level, sharedFile, pauseScreen))
+        return false;
+    ScreenCanvas buttonCanvas;
+    buttonCanvas.id = kPauseButtonLocalID;
+    if (!MakeScreenCanvas(level, "Pause Button", nullptr, buttonCanvas))
+        return false;
+    MenuCanvas parts(level, kPauseButtonPartsLocalID);
+    const ScreenButton pause = AddScreenButton(level, sharedFile, parts, *buttonCanvas.rect, "Pause", "pause.pause",
+                                               Vector2f(250.0f, 180.0f), Vector2f(70.0f, 70.0f));
+    if (pause.button == nullptr)
+        return false;
+    ListenForActivation(*pause.button, *pauseScreen.gameObject);
+    WriteScreenCanvas(level, buttonCanvas, parts);
+    return true;
+}
