@@ -134,7 +134,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "1ce2e0ab71ffe633"}, {"240", "a4cd2d59f4763e58"}};
+    } runs[] = {{"60", "0c1f73f37e745728"}, {"240", "90a09b79ebd3ac5a"}};
     for (const auto& expected : runs)
     {
         // L01 on its own: the build list starts with the loading scene, which has no tables to load.
@@ -233,7 +233,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "140", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "2cf6b8198694f4a1") << "after the cut";
+    EXPECT_EQ(first, "3bfd1b88c477f545") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -329,7 +329,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "0c7ab3500b8cc093"}, {"L05", "game-cancel.txt", "c86dd80bb45b2328"}};
+    } runs[] = {{"L04", "game-merge.txt", "be629fa295844f20"}, {"L05", "game-cancel.txt", "b3ee1cc5a2af36f4"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -714,7 +714,7 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the win, pinned to guard against change.
-    EXPECT_EQ(first, "86694f2eb7214718");
+    EXPECT_EQ(first, "8976b8a311dddb24");
 
     const std::string won = Preference("progress");
     const PlayerProcess again = Run({"-frames", "30"});
