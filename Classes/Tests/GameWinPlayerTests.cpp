@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Classes/TestSupport/PlayerProcess.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
 
 namespace
 {
@@ -39,12 +41,18 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_Data); }
 
-    // A headless run of the level from a fresh data folder, the script's taps and drags at 128 x 96.
-    PlayerProcess Play(const char* level, const char* frames, const char* script = nullptr)
+    // A headless run of the level from a fresh data folder, the script's taps and drags at 128 x 96;
+    // with a picture, the last frame is drawn (OpenGL ES) and written there.
+    PlayerProcess Play(const char* level, const char* frames, const char* script = nullptr,
+                       const std::string& picture = "")
     {
         std::filesystem::remove_all(m_Data + "/com.orvix.game");
-        std::vector<std::string> switches = {"-headless", "-force-gfx-null", "-screen", "128x96",       "-scene",
-                                             level,       "-frames",         frames,    "-random-seed", "1"};
+        std::vector<std::string> switches = {"-headless", "-screen", "128x96",       "-scene", level,
+                                             "-frames",   frames,    "-random-seed", "1"};
+        if (picture.empty())
+            switches.push_back("-force-gfx-null");
+        else
+            switches.insert(switches.end(), {"-screenshot", picture});
         if (script != nullptr)
             switches.insert(switches.end(),
                             {"-input-script", std::string(ENGINE_GLES_GOLDEN_DIR) + "/../Fixtures/" + script});
@@ -97,6 +105,39 @@ TEST_F(GameWinPlayerTest, TheFirstLevelsStartPlaysTheMenusIntroWithoutAFailure)
     ASSERT_EQ(run.status, 0) << run.text;
     EXPECT_EQ(run.text.find("xception"), std::string::npos) << run.text;
     EXPECT_EQ(run.text.find("rror"), std::string::npos) << run.text;
+}
+
+// Every level start fades out the start overlay, a sheet of the paper colour (0.93, 0.9, 0.82)
+// over the view, in a second. L04 with its menu tapped away at 0.2 s starts again at 0.3 s: at frame
+// 12 (0.4 s) the rope above the title is washed towards the paper, by frame 60 (2 s) it shows in its
+// own dark brown (0.36, 0.25, 0.16).
+TEST_F(GameWinPlayerTest, ALevelsStartFadesOutTheStartOverlay)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const int paper[] = {237, 230, 209}, rope[] = {92, 64, 40};
+    int distanceToPaper[2] = {}, distanceToRope[2] = {};
+    const char* frames[] = {"12", "60"};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(frames[i]);
+        const std::string picture = m_Data + "/start-" + frames[i] + ".png";
+        const PlayerProcess run = Play("L04", frames[i], "game-merge.txt", picture);
+        ASSERT_EQ(run.status, 0) << run.text;
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << run.text;
+        ASSERT_EQ(width, 128);
+        // The rope at (64, 86), rows counted from the bottom as the picture is read back.
+        const uint8_t* pixel = &rgba[size_t((86 * width + 64) * 4)];
+        for (int c = 0; c < 3; ++c)
+        {
+            distanceToPaper[i] += std::abs(pixel[c] - paper[c]);
+            distanceToRope[i] += std::abs(pixel[c] - rope[c]);
+        }
+    }
+    EXPECT_LT(distanceToPaper[0], distanceToPaper[1]) << "nearer the paper while the overlay fades";
+    EXPECT_LE(distanceToRope[1], 6) << "the rope in its own colour once it has faded";
 }
 
 // L04 is won by its merge: the cut's free quarter falls onto the lying 2/4, whose rescale to 3/4
