@@ -40,7 +40,9 @@ const std::vector<std::string>& GameScriptClasses()
         // Every level's pause screen.
         "PauseController", "VolumeToggle",
         // L04's merge and L01's intro.
-        "SlowMotionAction", "IntroOnceAction"};
+        "SlowMotionAction", "IntroOnceAction",
+        // The persistent popups besides the gate.
+        "LinksMenu", "PersistentPanel"};
     return s_Classes;
 }
 
