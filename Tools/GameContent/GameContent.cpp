@@ -19,6 +19,7 @@
 #include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameShapes.h"
+#include "Tools/GameContent/GameStartOverlay.h"
 #include "Tools/GameContent/GameTables.h"
 #include "Tools/GameContent/GameTexts.h"
 #include "Tools/GameContent/GameTitleCanvas.h"
@@ -51,7 +52,7 @@ bool WriteResources(const std::string& path)
     file.Add(MakeTextAsset("shapes", GameShapesDocument(GameShapes())), kShapesLocalID);
     file.Add(MakeTextAsset("levels", GameLevelsDocument()), kLevelsLocalID);
     file.Add(MakeTextAsset("chapter-texts", GameChapterTextsDocument()), kChapterTextsLocalID);
-    return AddTextAndRecordResources(file) && file.Write(path);
+    return AddTextAndRecordResources(file) && AddStartOverlayResource(file) && file.Write(path);
 }
 
 // Set while a bundle with the busy level is written: the writer's callback takes no argument.
@@ -99,6 +100,7 @@ bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel)
                       {"game/levels", kLevelsLocalID}};
     AppendTextAndRecordPaths(game.resources);
     AppendChapterTextsPath(game.resources);
+    AppendStartOverlayPath(game.resources);
     game.writeGameFiles = &WriteGameFiles;
     // The cut's pointer relay hears presses and releases through them.
     game.usesOnMouseEvents = true;

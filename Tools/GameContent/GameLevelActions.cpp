@@ -11,6 +11,8 @@
 #include "Game/Scripts/Actions/CountingEventHub.h"
 #include "Game/Scripts/Actions/EventHub.h"
 #include "Game/Scripts/Actions/LevelActions.h"
+#include "Game/Scripts/Actions/SceneActions.h"
+#include "Game/Scripts/Actions/SlowMotionAction.h"
 #include "Game/Scripts/Actions/TimedPopupAction.h"
 #include "Game/Scripts/Actions/ValueConditions.h"
 #include "Game/Scripts/Flow/SceneHost.h"
@@ -45,12 +47,23 @@ enum WinAsset : int64_t
     kShake,
     kFirstShareCondition,
     kHint = kFirstShareCondition + 6,
+    kSlowMotion,
+    kIntroOnce,
 };
 const char* const kShareLevels[] = {"L02", "L03", "L04"};
 // L02's hint shows for four seconds: a second to open, two held, a second to close.
 const float kHintShowTime = 4.0f;
 // The share of a piece's area whose rescale wins each of them.
 const float kWinningShares[] = {0.25f, 0.333f, 0.75f};
+// L04's merge plays at half speed for half a second of game time (a second of real time). Its
+// completion waits past that, so the next level never starts with the game still slowed (the
+// restore runs on this level's host, which the next level's load destroys), and long enough for the
+// merged 3/4 to be seen whole, its green pulse over.
+const float kSlowMotionScale = 0.5f, kSlowMotionHold = 0.5f, kMergeCompletionDelay = 3.5f;
+const size_t kMergeLevel = 2;
+// L01's intro waits a tenth of a second: the main menu it plays is loaded beside the level by the
+// scene host's start, and is there only from the next frame on.
+const float kIntroDelay = 0.1f;
 
 int64_t ShareCompletionID(size_t level)
 {
@@ -93,13 +106,14 @@ template <class T> T* SharedAsset(DemoFile& level, int32_t sharedFile, int64_t i
     return MakeStoredInstance<T>(*GameFileObject<MonoBehaviour>(level, sharedFile, id));
 }
 
-ActionListener* Listener(const char* name, ActionKind kind, ActionAsset* action, float delay, bool keep)
+ActionListener* Listener(const char* name, ActionKind kind, ActionAsset* action, float delay, bool keep,
+                         bool once = true)
 {
     ActionEntry* entry = ActionEntry::New();
     entry->name = KestromStringFromUTF8(name);
     entry->kind = kind;
     entry->action = action;
-    entry->once = true;
+    entry->once = once;
     entry->keep = keep;
     entry->delay = delay;
     return ActionListener::New(entry);
@@ -141,6 +155,7 @@ bool AddWinActionAssets(DemoFile& shared)
     shake->duration = kShakeDuration;
     shake->amplitude = kShakeAmplitude;
     shake->frequency = kShakeFrequency;
+    ValueListCondition* mergeCondition = nullptr;
     for (size_t i = 0; i < std::size(kShareLevels); ++i)
     {
         auto* condition = assets.Add<ValueListCondition>("ValueListCondition", ShareCompletionID(i) - 1);
@@ -150,7 +165,20 @@ bool AddWinActionAssets(DemoFile& shared)
         condition->accepted->Add(kWinningShares[i]);
         complete->conditionKind = ConditionKind::ValueListCondition;
         complete->condition = condition;
+        if (i == kMergeLevel)
+            mergeCondition = condition;
     }
+    // L04's slow motion answers the same rescale as its completion: the merge's 3/4, never the 2/4
+    // its piece starts with.
+    auto* slowMotion = assets.Add<SlowMotionAction>("SlowMotionAction", kWinAssetLocalID + kSlowMotion);
+    if (slowMotion == nullptr)
+        return false;
+    slowMotion->timeScale = kSlowMotionScale;
+    slowMotion->holdTime = kSlowMotionHold;
+    slowMotion->conditionKind = ConditionKind::ValueListCondition;
+    slowMotion->condition = mergeCondition;
+    if (assets.Add<IntroOnceAction>("IntroOnceAction", kWinAssetLocalID + kIntroOnce) == nullptr)
+        return false;
     GameObject* hintPopup = AddHintPopupPrefab(shared);
     auto* hint = assets.Add<TimedPopupAction>("TimedPopupAction", kWinAssetLocalID + kHint);
     if (hintPopup == nullptr || hint == nullptr)
@@ -163,6 +191,17 @@ bool AddWinActionAssets(DemoFile& shared)
 
 bool AddLevelStartListeners(DemoFile& level, const char* levelName, CountingEventHub& hub)
 {
+    if (levelName != nullptr && std::string(levelName) == "L01")
+    {
+        auto* intro =
+            SharedAsset<IntroOnceAction>(level, level.AddExternal(kGameSharedAssets), kWinAssetLocalID + kIntroOnce);
+        if (intro == nullptr)
+            return false;
+        EventChannel* started = hub.channels->Channel();
+        started->authored = ManagedList<ActionListener>::New();
+        started->authored->Add(Listener("intro", ActionKind::IntroOnceAction, intro, kIntroDelay, false));
+        return true;
+    }
     if (levelName == nullptr || std::string(levelName) != "L02")
         return true;
     auto* hint = SharedAsset<TimedPopupAction>(level, level.AddExternal(kGameSharedAssets), kWinAssetLocalID + kHint);
@@ -196,7 +235,18 @@ bool AddWinListeners(DemoFile& level, const char* levelName, EventHub& hub)
         if (complete == nullptr)
             return false;
         // Kept: the rescale that wins is a cut's new piece's, whose copied hub keeps only these.
-        Listen(hub, 9, Listener("complete", ActionKind::CompleteLevelAction, complete, 0.0f, true));
+        // L04's lying piece wins by its merge, its second rescale: its first, to 2/4 as it starts,
+        // would take a one-shot listener away unheard (a channel drops those after any raise).
+        const bool merge = i == kMergeLevel;
+        Listen(hub, 9,
+               Listener("complete", ActionKind::CompleteLevelAction, complete, merge ? kMergeCompletionDelay : 0.0f,
+                        true, !merge));
+        if (!merge)
+            continue;
+        auto* slowMotion = SharedAsset<SlowMotionAction>(level, sharedFile, kWinAssetLocalID + kSlowMotion);
+        if (slowMotion == nullptr)
+            return false;
+        Listen(hub, 9, Listener("slow motion", ActionKind::SlowMotionAction, slowMotion, 0.0f, true, false));
     }
     return true;
 }

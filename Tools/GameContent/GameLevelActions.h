@@ -27,8 +27,9 @@ bool AddWinActionAssets(DemoAuthoring::DemoFile& sharedAssets);
 
 // The win listeners of the level into the piece's hub: L01's cut (channel 6) completes the level a
 // second later, once, and shakes the camera; the cuts of L02 to L04 complete it when a piece is
-// rescaled to 1/4, 1/3 or 3/4 of its area (channel 9). Other levels are left as they are. Needs a
-// stored-field session.
+// rescaled to 1/4, 1/3 or 3/4 of its area (channel 9); L04's is its merge, which also slows the game
+// to half speed for half a second and completes a second later. Other levels are left as they are.
+// Needs a stored-field session.
 bool AddWinListeners(DemoAuthoring::DemoFile& level, const char* levelName, EventHub& hub);
 
 // The preload lists of the scenes at build indices first to first + count - 1,
@@ -37,9 +38,10 @@ bool AddWinListeners(DemoAuthoring::DemoFile& level, const char* levelName, Even
 // as null (the first scene's shared assets are the file that holds them).
 bool WriteLevelPreloads(const std::string& dataFolder, int32_t firstBuildIndex, int32_t levelCount);
 
-// The listeners of the level's start counter: L02's start shows its hint ("Hint Popup") for four
+// The listeners of the level's start counter: L01's start plays the main menu's intro (the logo's
+// kick, the hint's glide) once per scene host; L02's start shows its hint ("Hint Popup") for four
 // seconds. Other levels are left as they are. Needs a stored-field session.
 bool AddLevelStartListeners(DemoAuthoring::DemoFile& level, const char* levelName, CountingEventHub& hub);
 
 // Scene host in the levels, action assets in the shared assets.
-const int64_t kSceneHostLocalID = 2600, kWinAssetLocalID = 1500, kWinAssetCount = 9;
+const int64_t kSceneHostLocalID = 2600, kWinAssetLocalID = 1500, kWinAssetCount = 11;

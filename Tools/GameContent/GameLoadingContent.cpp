@@ -2,7 +2,6 @@
 // instances.
 #include "Tools/GameContent/GameLoadingContent.h"
 
-#include "Game/Scripts/Screens/PopupManager.h"
 #include "Runtime/Graphics/Camera/Camera.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
@@ -11,6 +10,7 @@
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameMusic.h"
+#include "Tools/GameContent/GamePopupsContent.h"
 #include "Tools/GameContent/GameScriptList.h"
 
 using namespace DemoAuthoring;
@@ -45,24 +45,11 @@ bool WriteStartScene(const std::string& dataFolder)
     return file.Write(dataFolder + "/level0");
 }
 
-// The gate, hidden until a link asks for it; the level buttons ask it whether every level is open.
-bool AddGatePopup(DemoFile& file)
-{
-    const int64_t script = GameScriptLocalIDOf("PopupManager");
-    if (script < 0)
-        return false;
-    MonoBehaviour* gate = MakeScriptBehaviour(file, script);
-    if (MakeStoredInstance<PopupManager>(*gate) == nullptr)
-        return false;
-    AddFlowObject(file, "Gate Popup", 100, {gate});
-    return true;
-}
-
 // What a staying scene holds besides the bootstrap, which lets each start on its own.
 bool AddStayingContent(DemoFile& file, int32_t sharedFile, const std::string& scene)
 {
     if (scene == "Popups")
-        return AddGatePopup(file);
+        return AddPopupsContent(file, sharedFile);
     if (scene == "Music")
         return AddMusicObject(file, 100);
     if (scene == "Backdrop")

@@ -38,7 +38,11 @@ const std::vector<std::string>& GameScriptClasses()
         // Every level's error reporter and the panel it shows.
         "ErrorReporter", "ErrorPanel",
         // Every level's pause screen.
-        "PauseController", "VolumeToggle"};
+        "PauseController", "VolumeToggle",
+        // L04's merge and L01's intro.
+        "SlowMotionAction", "IntroOnceAction",
+        // The persistent popups besides the gate.
+        "LinksMenu", "PersistentPanel"};
     return s_Classes;
 }
 

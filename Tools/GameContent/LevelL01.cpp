@@ -165,7 +165,7 @@ bool WriteLevelL01(const std::string& path)
         return false;
     }
     if (!AddLevelFlowObjects(file, sharedFile, 2000) || !AddTitleCanvas(file, sharedFile, "L01", 2100) ||
-        !AddLevelEvents(file, sharedFile, 2300) || !AddSceneHost(file, kSceneHostLocalID) ||
+        !AddLevelEvents(file, sharedFile, 2300, "L01") || !AddSceneHost(file, kSceneHostLocalID) ||
         !AddErrorReporter(file, sharedFile) || !AddPauseScreens(file, sharedFile))
         return false;
     return file.Write(path);

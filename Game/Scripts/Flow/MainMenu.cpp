@@ -25,7 +25,10 @@ namespace
 // The logo's intro: a kick of its size, there and back (no published reference for the values).
 const float kIntroTime = 2.0f;
 const Vector3 kIntroKick{0.5f, 0.5f, 0.0f};
-const int32_t kIntroRepeat = 2;
+// The repeat as the engine's own value: a plain integer in the table becomes a float when the table
+// is cleaned, which the engine's repeat cannot be read from (the intro then stopped with a cast
+// failure and the logo never moved).
+const TweenRepeat kIntroRepeat = TweenRepeat::Reverse;
 
 void SetScaleIfPresent(GameObject* target, Vector3 scale)
 {
