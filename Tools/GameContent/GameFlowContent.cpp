@@ -41,11 +41,6 @@ MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
     const int64_t script = GameScriptLocalIDOf(className);
     return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
 }
-MonoBehaviour* UIBehaviourOf(DemoFile& file, const char* className)
-{
-    const int64_t script = GameUIScriptLocalIDOf(className);
-    return script < 0 ? nullptr : MakeScriptBehaviour(file, script);
-}
 // What one level holds beyond the others: L05 the music and the traveller.
 bool AddLevelExtras(DemoFile& file, int32_t sharedFile, const std::string& level)
 {
