@@ -494,8 +494,8 @@ void RunApplication(PlayerRun& run, const std::vector<ScriptEvent>& script)
     kitOptions.screenHeight = options.screenHeight;
     kitOptions.script = script;
     kitOptions.maximumLinkFirings = options.frames;
-    // A counted run's loads complete on frames that follow from the frames alone.
-    GetPreloadManager().SetSettlesEveryFrame(options.frames >= 0);
+    // A counted or headless run's loads complete on frames that follow from the frames alone.
+    GetPreloadManager().SetSettlesEveryFrame(options.frames >= 0 || options.headless);
     kitOptions.window = !options.headless;
     KitApplication application(kitOptions);
     // The sound kit uses the audio device only in a window; "-audio-out" writes the mix instead, on

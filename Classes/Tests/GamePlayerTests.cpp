@@ -134,7 +134,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "0c1f73f37e745728"}, {"240", "90a09b79ebd3ac5a"}};
+    } runs[] = {{"60", "072fe342545fe599"}, {"240", "6660a9a031539f49"}};
     for (const auto& expected : runs)
     {
         // L01 on its own: the build list starts with the loading scene, which has no tables to load.
@@ -233,7 +233,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "140", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "3bfd1b88c477f545") << "after the cut";
+    EXPECT_EQ(first, "9b813335decc149a") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -329,7 +329,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "be629fa295844f20"}, {"L05", "game-cancel.txt", "b3ee1cc5a2af36f4"}};
+    } runs[] = {{"L04", "game-merge.txt", "1f8c2544aee7140e"}, {"L05", "game-cancel.txt", "50355db2c1250cf5"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -648,7 +648,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "a9bfaf03e8a1ddaf");
+    EXPECT_EQ(first, "48d44d87f61c84b4");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -714,7 +714,7 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the win, pinned to guard against change.
-    EXPECT_EQ(first, "8976b8a311dddb24");
+    EXPECT_EQ(first, "03e7a8efc0609840");
 
     const std::string won = Preference("progress");
     const PlayerProcess again = Run({"-frames", "30"});
@@ -835,7 +835,7 @@ TEST_F(GamePlaythroughTest, FromTheStartTheFirstTwoLevelsAreWonAndTheThirdPaused
     }
     // No published reference: this player's hash at the playthrough's end, pinned to guard against
     // change.
-    EXPECT_EQ(first, "62b7494c5cbfed95");
+    EXPECT_EQ(first, "7cd9a2fbc4d779e7");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
