@@ -6,15 +6,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "Classes/TestSupport/GameBundleFolder.h"
+
 inline const std::string& GameBundleFolder()
 {
     static const std::string s_Bundle = []
     {
-        char pattern[] = "/tmp/orvix-game-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            abort();
-        const std::string folder = pattern;
-        if (system((std::string(ENGINE_GAME_CONTENT_BUILDER_PATH) + " " + folder + " > /dev/null 2>&1").c_str()) != 0)
+        const std::string folder = WriteGameBundleFolder("orvix-game-bench");
+        if (folder.empty())
             abort();
         atexit(
             []

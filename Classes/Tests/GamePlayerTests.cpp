@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/TestSupport/GameBundleFolder.h"
 #include "Classes/TestSupport/PlayerProcess.h"
 #include "Classes/Tests/FrameProbes.h"
 #include "Classes/Tests/SceneMix.h"
@@ -54,11 +55,8 @@ protected:
     // GoogleTest skip the cases, and CTest count the skip as no failure.
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/orvix-game-bundle-XXXXXX";
-        s_BundleWritten =
-            mkdtemp(pattern) != nullptr &&
-            system((std::string(ENGINE_GAME_CONTENT_BUILDER_PATH) + " " + pattern + " > /dev/null 2>&1").c_str()) == 0;
-        s_Bundle = pattern;
+        s_Bundle = WriteGameBundleFolder("orvix-game-bundle");
+        s_BundleWritten = !s_Bundle.empty();
     }
     void SetUp() override { ASSERT_TRUE(s_BundleWritten) << "the content tool could not write " << s_Bundle; }
     // The state hash of runs with the switches on 0 and 3 workers, each ending cleanly and checked

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/TestSupport/GameBundleFolder.h"
 #include "Classes/TestSupport/PlayerProcess.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESBackend.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GoldenImageGLES.h"
@@ -22,11 +23,8 @@ class GameWinPlayerTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/orvix-win-bundle-XXXXXX";
-        s_Written =
-            mkdtemp(pattern) != nullptr &&
-            system((std::string(ENGINE_GAME_CONTENT_BUILDER_PATH) + " " + pattern + " > /dev/null 2>&1").c_str()) == 0;
-        s_Bundle = pattern;
+        s_Bundle = WriteGameBundleFolder("orvix-win-bundle");
+        s_Written = !s_Bundle.empty();
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(s_Bundle); }
     // A bundle that cannot be written fails every case: a failure in the suite's set-up alone would
