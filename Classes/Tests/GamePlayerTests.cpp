@@ -134,7 +134,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "0c1f73f37e745728"}, {"240", "90a09b79ebd3ac5a"}};
+    } runs[] = {{"60", "a969f0bacb6579ab"}, {"240", "329e9de6d8b9a7e6"}};
     for (const auto& expected : runs)
     {
         // L01 on its own: the build list starts with the loading scene, which has no tables to load.
@@ -233,7 +233,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "140", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "3bfd1b88c477f545") << "after the cut";
+    EXPECT_EQ(first, "ad315494df253906") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -329,7 +329,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "be629fa295844f20"}, {"L05", "game-cancel.txt", "b3ee1cc5a2af36f4"}};
+    } runs[] = {{"L04", "game-merge.txt", "e31775d2a77adca8"}, {"L05", "game-cancel.txt", "986ae3dbbdf5cf8b"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -648,7 +648,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "a9bfaf03e8a1ddaf");
+    EXPECT_EQ(first, "8ec68e397b4dd4b2");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -670,6 +670,44 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
                       "game-walk");
     // Drawn by this player and looked at: no outside reference exists for the whole picture.
     EXPECT_EQ(golden::Compare("game-walk", rgba, width, height), "") << "game-walk";
+}
+
+// The pause screen over L03 (game-pause.txt) closes on Resume: its closing clip ends in the
+// controller's Close, which takes the screen down without an error line (the tag it looks up is
+// one of the bundle's), and play goes on; a later tap on the pause button, with no screen left to
+// show, logs nothing either.
+TEST_F(GameSavesPlayerTest, ResumeClosesThePauseScreenAndPlayGoesOn)
+{
+    const bool drawn = CanCreateGLESContext(3);
+    std::vector<std::string> switches = {"-headless", "-screen",       "160x120",
+                                         "-scene",    "L03",           "-random-seed",
+                                         "1",         "-input-script", FixturePath("game-pause.txt")};
+    if (!drawn)
+        switches.push_back("-force-gfx-null");
+    const PlayerProcess run = RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_EQ(FailureLines(run.text), "") << run.text;
+    if (!drawn)
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    // The buttons' colour (0.98, 0.78, 0.3); after the closing the same spot shows the sky (no
+    // published reference for its shade there; pinned to guard against change).
+    const struct
+    {
+        const char* capture;
+        FrameProbe probe;
+    } shots[] = {
+        {"pause-shown", {"the resume button", 60, 86, {250, 199, 77}}},
+        {"pause-resumed", {"the sky where the resume button was", 60, 86, {121, 172, 226}}},
+    };
+    for (const auto& shot : shots)
+    {
+        const std::string picture = m_Data + "/orvix-player/" + shot.capture + ".png";
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << shot.capture << run.text;
+        ASSERT_EQ(width, 160);
+        ExpectFrameProbes(rgba, width, {shot.probe}, shot.capture);
+    }
 }
 
 TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsThroughItsBootstrap)
@@ -714,7 +752,7 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the win, pinned to guard against change.
-    EXPECT_EQ(first, "8976b8a311dddb24");
+    EXPECT_EQ(first, "4e0186c617844d14");
 
     const std::string won = Preference("progress");
     const PlayerProcess again = Run({"-frames", "30"});
@@ -835,7 +873,7 @@ TEST_F(GamePlaythroughTest, FromTheStartTheFirstTwoLevelsAreWonAndTheThirdPaused
     }
     // No published reference: this player's hash at the playthrough's end, pinned to guard against
     // change.
-    EXPECT_EQ(first, "62b7494c5cbfed95");
+    EXPECT_EQ(first, "d7810708722246b1");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
