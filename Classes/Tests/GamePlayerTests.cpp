@@ -648,7 +648,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "8ec68e397b4dd4b2");
+    EXPECT_EQ(first, "64becfd4c70e8f3d");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -708,6 +708,27 @@ TEST_F(GameSavesPlayerTest, ResumeClosesThePauseScreenAndPlayGoesOn)
         ASSERT_EQ(width, 160);
         ExpectFrameProbes(rgba, width, {shot.probe}, shot.capture);
     }
+}
+
+// The chapter map's music: from the game's start (game-map-music.txt) the map hands the music
+// object its clip, which plays at once, through its 4 s, and ends: nothing plays it again while
+// the map stays open. The mix has no golden: the map's load, and with it the music's first sample,
+// lands on a different mixer block from run to run.
+TEST_F(GameSavesPlayerTest, TheChapterMapPlaysItsMusicOnceFromTheStart)
+{
+    const std::string mixPath = m_Data + "/game-map-mix.wav";
+    const PlayerProcess run = Run({"-screen", "160x120", "-random-seed", "1", "-input-script",
+                                   FixturePath("game-map-music.txt"), "-audio-out", mixPath});
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_EQ(FailureLines(run.text), "") << run.text;
+    SceneMix mix;
+    int channels = 0;
+    ASSERT_TRUE(soundkit_test::ReadWav(mixPath, mix.samples, channels, mix.rate)) << run.text;
+    ASSERT_EQ(channels, 2);
+    // A tone every half second: each stretch of it sounds.
+    for (double from = 0.5; from < 3.5; from += 0.5)
+        EXPECT_GT(mix.Loudness(from, from + 0.5), 0.0) << "from " << from << " s";
+    EXPECT_EQ(mix.Loudness(4.3, 4.9), 0.0) << "the clip has ended and plays once";
 }
 
 TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsThroughItsBootstrap)
@@ -873,7 +894,7 @@ TEST_F(GamePlaythroughTest, FromTheStartTheFirstTwoLevelsAreWonAndTheThirdPaused
     }
     // No published reference: this player's hash at the playthrough's end, pinned to guard against
     // change.
-    EXPECT_EQ(first, "d7810708722246b1");
+    EXPECT_EQ(first, "9f773ea6d57426e6");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
