@@ -670,6 +670,65 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
     EXPECT_EQ(golden::Compare("game-walk", rgba, width, height), "") << "game-walk";
 }
 
+// The pause screen over L03 (game-pause.txt) closes on Resume: its closing clip ends in the
+// controller's Close, which takes the screen down without an error line (the tag it looks up is
+// one of the bundle's), and play goes on; a later tap on the pause button, with no screen left to
+// show, logs nothing either.
+TEST_F(GameSavesPlayerTest, ResumeClosesThePauseScreenAndPlayGoesOn)
+{
+    const bool drawn = CanCreateGLESContext(3);
+    std::vector<std::string> switches = {"-headless", "-screen",       "160x120",
+                                         "-scene",    "L03",           "-random-seed",
+                                         "1",         "-input-script", FixturePath("game-pause.txt")};
+    if (!drawn)
+        switches.push_back("-force-gfx-null");
+    const PlayerProcess run = RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_EQ(FailureLines(run.text), "") << run.text;
+    if (!drawn)
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    // The buttons' colour (0.98, 0.78, 0.3); after the closing the same spot shows the sky (no
+    // published reference for its shade there; pinned to guard against change).
+    const struct
+    {
+        const char* capture;
+        FrameProbe probe;
+    } shots[] = {
+        {"pause-shown", {"the resume button", 60, 86, {250, 199, 77}}},
+        {"pause-resumed", {"the sky where the resume button was", 60, 86, {121, 172, 226}}},
+    };
+    for (const auto& shot : shots)
+    {
+        const std::string picture = m_Data + "/orvix-player/" + shot.capture + ".png";
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << shot.capture << run.text;
+        ASSERT_EQ(width, 160);
+        ExpectFrameProbes(rgba, width, {shot.probe}, shot.capture);
+    }
+}
+
+// The chapter map's music: from the game's start (game-map-music.txt) the map hands the music
+// object its clip, which plays at once, through its 4 s, and ends: nothing plays it again while
+// the map stays open. The mix has no golden: the map's load, and with it the music's first sample,
+// lands on a different mixer block from run to run.
+TEST_F(GameSavesPlayerTest, TheChapterMapPlaysItsMusicOnceFromTheStart)
+{
+    const std::string mixPath = m_Data + "/game-map-mix.wav";
+    const PlayerProcess run = Run({"-screen", "160x120", "-random-seed", "1", "-input-script",
+                                   FixturePath("game-map-music.txt"), "-audio-out", mixPath});
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_EQ(FailureLines(run.text), "") << run.text;
+    SceneMix mix;
+    int channels = 0;
+    ASSERT_TRUE(soundkit_test::ReadWav(mixPath, mix.samples, channels, mix.rate)) << run.text;
+    ASSERT_EQ(channels, 2);
+    // A tone every half second: each stretch of it sounds.
+    for (double from = 0.5; from < 3.5; from += 0.5)
+        EXPECT_GT(mix.Loudness(from, from + 0.5), 0.0) << "from " << from << " s";
+    EXPECT_EQ(mix.Loudness(4.3, 4.9), 0.0) << "the clip has ended and plays once";
+}
+
 TEST_F(GameSavesPlayerTest, ALaterLevelStartedOnItsOwnMakesThePersistentObjectsThroughItsBootstrap)
 {
     const PlayerProcess run = Run({"-scene", "L04", "-frames", "10"});

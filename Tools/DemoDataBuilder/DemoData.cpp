@@ -1654,8 +1654,12 @@ void ApplyGameSettings(int32_t slot, Object& manager, const GameBundleDescriptio
             resources.m_Container.insert(
                 {core::string(path.c_str()), PPtr<Object>(s_FileReferences->Add(resourcesFile, localID))});
     }
-    else if (slot == kTagManagerSlot && !game.sortingLayers.empty())
+    else if (slot == kTagManagerSlot && (!game.sortingLayers.empty() || !game.tags.empty()))
     {
+        std::vector<core::string> tags;
+        for (const std::string& tag : game.tags)
+            tags.emplace_back(tag.c_str());
+        static_cast<TagManager&>(manager).GetTables().RegisterUserTags(tags.data(), tags.size());
         std::vector<SortingLayerEntry> layers(1);
         layers[0].name = "Default";
         for (const auto& [name, uniqueID] : game.sortingLayers)

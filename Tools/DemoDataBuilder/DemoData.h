@@ -42,6 +42,8 @@ struct GameBundleDescription
     bool usesOnMouseEvents = false;
     // The sorting layers after "Default" (drawn after it, in this order): name and unique ID.
     std::vector<std::pair<std::string, uint32_t>> sortingLayers;
+    // The user tags the game's scripts look objects up by, in this order.
+    std::vector<std::string> tags;
 };
 
 // Needs what WriteDemoBundle needs. False (with the reason printed) when a file could not be written.

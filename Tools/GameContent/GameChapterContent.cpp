@@ -10,6 +10,7 @@
 #include "Managed/UI/Graphics/Image.h"
 #include "Managed/UI/Text/Text.h"
 #include "Modules/Animation/Legacy/Animation.h"
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Scripts/TextAsset.h"
@@ -20,9 +21,11 @@
 #include "Tools/GameContent/GameAuthoring.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLooks.h"
+#include "Tools/GameContent/GamePrefabs.h"
 #include "Tools/GameContent/GameScreenParts.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameTitleCanvas.h"
+#include "Tools/GameContent/OtherFileObject.h"
 
 using namespace DemoAuthoring;
 
@@ -106,6 +109,8 @@ bool AddChapterMap(DemoFile& file, int32_t sharedFile)
     }
     map->carousel = carousel;
     map->musicClips = ManagedList<OrvixEngine::AudioClip>::New();
+    map->musicClips->Add(
+        GameWrapperOf<OrvixEngine::AudioClip>(*OtherFileObject<AudioClip>(file, sharedFile, kMapMusicClipLocalID)));
     WriteScreenCanvas(file, screen, parts);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Game/Scripts/Common/GameImage.h"
 #include "Game/Scripts/Geometry/ProfileTable.h"
 #include "Game/Scripts/Geometry/ShapeCatalog.h"
+#include "Game/Scripts/Screens/PauseController.h"
 #include "Runtime/Mono/Scripts/TextAsset.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
@@ -105,5 +106,7 @@ bool WriteGameContentBundle(const std::string& bundleFolder, bool withBusyLevel)
     // The cut's pointer relay hears presses and releases through them.
     game.usesOnMouseEvents = true;
     AppendTitleSortingLayers(game.sortingLayers);
+    // The pause screen's Close takes down what carries its tag.
+    game.tags = {PauseController::kScreenTag};
     return WriteGameBundle(bundleFolder, game);
 }

@@ -22,7 +22,8 @@ bool AddMusicObject(DemoFile& level, int64_t firstID)
         return false;
     AudioSource* source = Produce<AudioSource>();
     source->SetDefaultValues();
-    // Its clips come with the music's sound settings; until the game has music it stays silent.
+    // No sound settings: the chapter map hands it its music clips and plays one each time it opens
+    // while nothing plays.
     music->player->source = GameWrapperOf<OrvixEngine::AudioSource>(*source);
     music->player->loop = true;
     GameObject* gameObject = Produce<GameObject>();

@@ -5,6 +5,7 @@
 #include "Game/Scripts/Screens/PauseController.h"
 #include "Game/Scripts/Screens/VolumeToggle.h"
 #include "Modules/Animation/Animator/Animator.h"
+#include "Modules/Animation/Controller/AnimatorController.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -12,6 +13,7 @@
 #include "Tools/DemoDataBuilder/DemoAuthoring.h"
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/GameContent/GameAuthoring.h"
+#include "Tools/GameContent/GamePauseClosing.h"
 #include "Tools/GameContent/GameScreenParts.h"
 
 using namespace DemoAuthoring;
@@ -20,7 +22,7 @@ namespace
 {
 // Clear of the levels' other objects.
 const int64_t kPauseButtonLocalID = 7000, kPauseButtonPartsLocalID = 7100, kPauseScreenLocalID = 8000,
-              kPauseScreenPartsLocalID = 8100, kPauseAnimatorLocalID = 8090;
+              kPauseScreenPartsLocalID = 8100, kPauseAnimatorLocalID = 8090, kPauseControllerLocalID = 8095;
 const OrvixEngine::Color kPausePanelColor = {0.0f, 0.0f, 0.0f, 0.5f};
 
 // The screen, inactive: showing it the first time starts its controller, which pauses.
@@ -32,9 +34,13 @@ bool AddPauseScreen(DemoFile& level, int32_t sharedFile, ScreenCanvas& screen)
     PauseController* controller = MakeStoredInstance<PauseController>(*screen.behaviours[0]);
     if (controller == nullptr)
         return false;
-    // Resume sets its closing trigger; the screen has no closing animation yet, so it stays.
+    // Resume sets its closing trigger; the closing clip's end calls Close, which takes the screen down.
+    AnimatorController* closing = AddPauseClosingController(level, kPauseControllerLocalID);
+    if (closing == nullptr)
+        return false;
     Animator* animator = Produce<Animator>();
     animator->SetDefaultValues();
+    animator->GetStoredFields().m_Controller.m_InstanceID = closing->GetInstanceID();
     s_FileReferences->AddMade(*animator, kPauseAnimatorLocalID);
     controller->animator = GameWrapperOf<OrvixEngine::Animator>(*animator);
 

@@ -258,7 +258,9 @@ bool WriteGameSharedAssets(const std::string& dataFolder)
     } sounds[] = {{"cut", CutSound(), 40, kCutSoundLocalID},
                   {"drag", DragSound(), 41, kDragSoundLocalID},
                   {"merge", MergeSound(), 42, kMergeSoundLocalID},
-                  {"restart", RestartSound(), kRestartClipLocalID, kRestartSoundLocalID}};
+                  {"restart", RestartSound(), kRestartClipLocalID, kRestartSoundLocalID},
+                  // The chapter map's, which its music object plays through its own player.
+                  {"map music", MapMusic(), kMapMusicClipLocalID, 0}};
     std::vector<uint8_t> resource;
     for (const auto& sound : sounds)
     {
@@ -269,7 +271,7 @@ bool WriteGameSharedAssets(const std::string& dataFolder)
         file.Add(clip, sound.clipID);
         preload->m_Assets.push_back(PPtr<Object>(s_FileReferences->Add(0, sound.clipID)));
         const std::string settingsName = std::string(1, char(sound.name[0] - 'a' + 'A')) + (sound.name + 1) + " Sound";
-        if (!AddSoundSettings(file, settingsName.c_str(), *clip, sound.settingsID))
+        if (sound.settingsID != 0 && !AddSoundSettings(file, settingsName.c_str(), *clip, sound.settingsID))
             return false;
     }
     const PieceSetup whole = {"Piece", Vector3f::zero, "square", 1, 1};

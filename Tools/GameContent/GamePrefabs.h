@@ -59,7 +59,8 @@ GameObject* AddPieceObject(DemoAuthoring::DemoFile& file, const GameLooks& looks
 
 // The shared assets' local IDs that levels refer to.
 const int64_t kPiecePrefabLocalID = 100, kRopeLinkPrefabLocalID = 200, kCutSoundLocalID = 300, kDragSoundLocalID = 310,
-              kMergeSoundLocalID = 320, kRestartSoundLocalID = 330, kRestartClipLocalID = 43, kMergeEffectLocalID = 340;
+              kMergeSoundLocalID = 320, kRestartSoundLocalID = 330, kRestartClipLocalID = 43, kMergeEffectLocalID = 340,
+              kMapMusicClipLocalID = 44;
 
 // "sharedassets0.assets" with its "sharedassets0.resource" (the clips' WAVs): the looks, the piece
 // prefab "Piece" (a whole square), the link prefab "Rope Link" (a body, a spring joint and a

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace
 {
@@ -87,4 +88,24 @@ std::vector<float> MergeSound()
 std::vector<float> RestartSound()
 {
     return TwoBells(783.99, 523.25);
+}
+
+std::vector<float> MapMusic()
+{
+    // C, E, G, high C, G, E, D, C: one bell tone every half second, each ringing on into the next.
+    const double notes[] = {261.63, 329.63, 392.00, 523.25, 392.00, 329.63, 293.66, 261.63};
+    const double step = 0.5, length = step * double(std::size(notes));
+    const int frames = Frames(length);
+    std::vector<float> samples(size_t(frames), 0.0f);
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = double(i) / kGameSoundRate;
+        double sum = 0.0;
+        for (size_t n = 0; n < std::size(notes); ++n)
+            sum += Bell(t, step * double(n), notes[n], 3.0);
+        // The last tone fades over its last 0.3 s, so the clip ends without a click.
+        const double tail = std::fmin(1.0, (length - t) / 0.3);
+        samples[size_t(i)] = float(0.22 * tail * sum);
+    }
+    return samples;
 }

@@ -13,3 +13,6 @@ std::vector<float> DragSound();
 std::vector<float> MergeSound();
 // A restart: the merge's two tones the other way, falling a fifth (784 then 523 Hz).
 std::vector<float> RestartSound();
+// The chapter map's music: 4 s of soft bell tones walking a C major chord (C E G C G E D C), one
+// every half second, the last fading out.
+std::vector<float> MapMusic();

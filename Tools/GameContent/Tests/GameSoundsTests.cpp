@@ -19,7 +19,8 @@ TEST(GameSoundsTest, EachSoundHasItsLengthStaysInRangeAndFadesOut)
     } sounds[] = {{"cut", CutSound(), 0.12},
                   {"drag", DragSound(), 0.25},
                   {"merge", MergeSound(), 0.4},
-                  {"restart", RestartSound(), 0.4}};
+                  {"restart", RestartSound(), 0.4},
+                  {"map music", MapMusic(), 4.0}};
     for (const auto& sound : sounds)
     {
         EXPECT_EQ(sound.samples.size(), size_t(std::lround(sound.seconds * kGameSoundRate))) << sound.name;
