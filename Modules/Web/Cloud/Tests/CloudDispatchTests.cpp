@@ -175,11 +175,13 @@ TEST_F(CloudSessionTest, AnswersDecideRetries)
         Queue(session, 0, 3);
         session->Flush();
         ASSERT_TRUE(PumpUntil([&] { return local.Requests().size() == 1; })) << c.firstStatus;
-        LoopbackRoute accepted;
-        local.SetRoute("/v1/events", accepted);
         if (c.retried)
         {
+            // The server holds the request before it answers: the route changes only once the
+            // dispatcher has the first answer, or a slow answer would already be the accepting one.
             ASSERT_TRUE(PumpUntil([&] { return session->GetDispatcher().GetRetryDelay() == 2; }));
+            LoopbackRoute accepted;
+            local.SetRoute("/v1/events", accepted);
             clock.Advance(1.0);
             PumpUntil([] { return false; }, 0.05);
             EXPECT_EQ(local.Requests().size(), 1u) << "not before two seconds";
