@@ -42,7 +42,9 @@ const std::vector<std::string>& GameScriptClasses()
         // L04's merge and L01's intro.
         "SlowMotionAction", "IntroOnceAction",
         // The persistent popups besides the gate.
-        "LinksMenu", "PersistentPanel"};
+        "LinksMenu", "PersistentPanel",
+        // The chapter screen's menu.
+        "PauseMenu"};
     return s_Classes;
 }
 
