@@ -726,6 +726,16 @@ TEST_F(GameSavesPlayerTest, TheChapterScreensMenuButtonShowsThePauseMenuAndResum
                          {"chapter-menu-resumed", {"the sky where the resume button was", 45, 100, {109, 164, 223}}}});
 }
 
+// L05's record menu (game-records.txt): its button shows the menu, whose panel has grown to its
+// full size by the capture, and the back key closes it, the level showing again, without an error
+// line. No published reference for the shades; pinned to guard against change.
+TEST_F(GameSavesPlayerTest, TheRecordsButtonOpensTheRecordMenuAndTheBackKeyClosesIt)
+{
+    RunAndProbeCaptures("game-records.txt", "L05",
+                        {{"records-shown", {"the panel left of the row", 30, 60, {77, 67, 106}}},
+                         {"records-closed", {"the sky where the panel was", 30, 60, {169, 144, 203}}}});
+}
+
 // The chapter map's music: from the game's start (game-map-music.txt) the map hands the music
 // object its clip, which plays at once, through its 4 s, and ends: nothing plays it again while
 // the map stays open. The mix has no golden: the map's load, and with it the music's first sample,

@@ -43,8 +43,8 @@ const std::vector<std::string>& GameScriptClasses()
         "SlowMotionAction", "IntroOnceAction",
         // The persistent popups besides the gate.
         "LinksMenu", "PersistentPanel",
-        // The chapter screen's menu.
-        "PauseMenu"};
+        // The chapter screen's menu and L05's record menu.
+        "PauseMenu", "RecordPreview", "RecordMenu", "RecordMenuItem"};
     return s_Classes;
 }
 

@@ -145,6 +145,7 @@ std::string GameTextsDocument(const char* language)
   <t key="pause.map">Karte</t>
   <t key="pause.rate">Bewerten</t>
   <t key="pause.games">Mehr Spiele</t>
+  <t key="menu.records">R</t>
 </texts>
 )";
     return R"(<texts>
@@ -169,6 +170,7 @@ std::string GameTextsDocument(const char* language)
   <t key="pause.map">Map</t>
   <t key="pause.rate">Rate</t>
   <t key="pause.games">More games</t>
+  <t key="menu.records">R</t>
 </texts>
 )";
 }
