@@ -36,7 +36,7 @@ const std::vector<std::string>& GameScriptClasses()
         "LoadingScene", "PopupManager", "ChapterTexts", "ChapterMap", "ChapterCarousel", "ChapterCarouselItem",
         "ChapterScreen", "ChapterPager", "ChapterPage", "LevelButton",
         // Every level's error reporter and the panel it shows.
-        "ErrorReporter", "ErrorPanel",
+        "ErrorReporter", "ErrorPanel", "ErrorConsole",
         // Every level's pause screen.
         "PauseController", "VolumeToggle",
         // L04's merge and L01's intro.
