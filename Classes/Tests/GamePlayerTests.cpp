@@ -716,13 +716,16 @@ TEST_F(GameSavesPlayerTest, ResumeClosesThePauseScreenAndPlayGoesOn)
 }
 
 // The chapter screen's menu (game-chapter-menu.txt): its button shows the pause menu over the
-// screen, and Resume takes it down again, without an error line.
+// screen, a link shows the grown-up gate first, and once that is cancelled Resume takes the menu
+// down, without an error line.
 TEST_F(GameSavesPlayerTest, TheChapterScreensMenuButtonShowsThePauseMenuAndResumeTakesItDown)
 {
-    // The buttons' colour (0.98, 0.78, 0.3), left of the Resume caption; once resumed the screen's
-    // sky shows there (no published reference for its shade; pinned to guard against change).
+    // The buttons' colour (0.98, 0.78, 0.3), left of the Resume caption; the gate's authored
+    // (0.95, 0.93, 0.88); once resumed the screen's sky shows there (no published reference for its
+    // shade; pinned to guard against change).
     RunAndProbeCaptures("game-chapter-menu.txt", nullptr,
                         {{"chapter-menu-shown", {"the resume button", 45, 100, {250, 199, 77}}},
+                         {"chapter-menu-gate", {"the gate's panel", 10, 110, {242, 237, 224}}},
                          {"chapter-menu-resumed", {"the sky where the resume button was", 45, 100, {109, 164, 223}}}});
 }
 
