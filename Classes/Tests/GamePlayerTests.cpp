@@ -502,6 +502,38 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_Data); }
 
+    struct CaptureProbe
+    {
+        const char* capture;
+        FrameProbe probe;
+    };
+    // A headless run at 160 x 120 of the input script (from the game's start, or the scene when one
+    // is named) that ends cleanly, each capture's probe then checked; without an OpenGL ES 3 context
+    // only the clean end is.
+    void RunAndProbeCaptures(const char* fixture, const char* scene, const std::vector<CaptureProbe>& shots)
+    {
+        const bool drawn = CanCreateGLESContext(3);
+        std::vector<std::string> switches = {"-headless", "-screen",       "160x120",           "-random-seed",
+                                             "1",         "-input-script", FixturePath(fixture)};
+        if (scene != nullptr)
+            switches.insert(switches.end(), {"-scene", scene});
+        if (!drawn)
+            switches.push_back("-force-gfx-null");
+        const PlayerProcess run = RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
+        ASSERT_EQ(run.status, 0) << run.text;
+        EXPECT_EQ(FailureLines(run.text), "") << run.text;
+        if (!drawn)
+            GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+        for (const CaptureProbe& shot : shots)
+        {
+            const std::string picture = m_Data + "/orvix-player/" + shot.capture + ".png";
+            std::vector<uint8_t> rgba;
+            int width = 0, height = 0;
+            ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << shot.capture << run.text;
+            ASSERT_EQ(width, 160);
+            ExpectFrameProbes(rgba, width, {shot.probe}, shot.capture);
+        }
+    }
     std::string PreferencesPath() const { return m_Data + "/com.orvix.game/Preferences/com.orvix.game.json"; }
     PlayerProcess Run(std::vector<std::string> switches)
     {
@@ -676,36 +708,35 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
 // show, logs nothing either.
 TEST_F(GameSavesPlayerTest, ResumeClosesThePauseScreenAndPlayGoesOn)
 {
-    const bool drawn = CanCreateGLESContext(3);
-    std::vector<std::string> switches = {"-headless", "-screen",       "160x120",
-                                         "-scene",    "L03",           "-random-seed",
-                                         "1",         "-input-script", FixturePath("game-pause.txt")};
-    if (!drawn)
-        switches.push_back("-force-gfx-null");
-    const PlayerProcess run = RunPlayerProcess(s_Bundle, switches, 0, m_Environment.c_str());
-    ASSERT_EQ(run.status, 0) << run.text;
-    EXPECT_EQ(FailureLines(run.text), "") << run.text;
-    if (!drawn)
-        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
     // The buttons' colour (0.98, 0.78, 0.3); after the closing the same spot shows the sky (no
     // published reference for its shade there; pinned to guard against change).
-    const struct
-    {
-        const char* capture;
-        FrameProbe probe;
-    } shots[] = {
-        {"pause-shown", {"the resume button", 60, 86, {250, 199, 77}}},
-        {"pause-resumed", {"the sky where the resume button was", 60, 86, {121, 172, 226}}},
-    };
-    for (const auto& shot : shots)
-    {
-        const std::string picture = m_Data + "/orvix-player/" + shot.capture + ".png";
-        std::vector<uint8_t> rgba;
-        int width = 0, height = 0;
-        ASSERT_TRUE(golden::ReadPNG(picture, rgba, width, height)) << shot.capture << run.text;
-        ASSERT_EQ(width, 160);
-        ExpectFrameProbes(rgba, width, {shot.probe}, shot.capture);
-    }
+    RunAndProbeCaptures("game-pause.txt", "L03",
+                        {{"pause-shown", {"the resume button", 60, 86, {250, 199, 77}}},
+                         {"pause-resumed", {"the sky where the resume button was", 60, 86, {121, 172, 226}}}});
+}
+
+// The chapter screen's menu (game-chapter-menu.txt): its button shows the pause menu over the
+// screen, a link shows the grown-up gate first, and once that is cancelled Resume takes the menu
+// down, without an error line.
+TEST_F(GameSavesPlayerTest, TheChapterScreensMenuButtonShowsThePauseMenuAndResumeTakesItDown)
+{
+    // The buttons' colour (0.98, 0.78, 0.3), left of the Resume caption; the gate's authored
+    // (0.95, 0.93, 0.88); once resumed the screen's sky shows there (no published reference for its
+    // shade; pinned to guard against change).
+    RunAndProbeCaptures("game-chapter-menu.txt", nullptr,
+                        {{"chapter-menu-shown", {"the resume button", 45, 100, {250, 199, 77}}},
+                         {"chapter-menu-gate", {"the gate's panel", 10, 110, {242, 237, 224}}},
+                         {"chapter-menu-resumed", {"the sky where the resume button was", 45, 100, {109, 164, 223}}}});
+}
+
+// L05's record menu (game-records.txt): its button shows the menu, whose panel has grown to its
+// full size by the capture, and the back key closes it, the level showing again, without an error
+// line. No published reference for the shades; pinned to guard against change.
+TEST_F(GameSavesPlayerTest, TheRecordsButtonOpensTheRecordMenuAndTheBackKeyClosesIt)
+{
+    RunAndProbeCaptures("game-records.txt", "L05",
+                        {{"records-shown", {"the panel left of the row", 30, 60, {77, 67, 106}}},
+                         {"records-closed", {"the sky where the panel was", 30, 60, {169, 144, 203}}}});
 }
 
 // The chapter map's music: from the game's start (game-map-music.txt) the map hands the music

@@ -19,6 +19,7 @@
 #include "Tools/DemoDataBuilder/DemoData.h"
 #include "Tools/DemoDataBuilder/StoredScriptFields.h"
 #include "Tools/GameContent/GameAuthoring.h"
+#include "Tools/GameContent/GameChapterPauseMenu.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GamePrefabs.h"
@@ -207,7 +208,7 @@ bool AddChapterScreen(DemoFile& file, int32_t sharedFile)
     chapterScreen->pager = pager;
     templateRoot.Write();
     WriteScreenCanvas(file, screen, parts);
-    return pager->title != nullptr;
+    return pager->title != nullptr && AddChapterPauseMenu(file, sharedFile);
 }
 
 bool WriteChapterFile(const std::string& dataFolder, const char* fileName, bool (*addScreen)(DemoFile&, int32_t))

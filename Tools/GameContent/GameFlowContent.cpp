@@ -21,6 +21,7 @@
 #include "Tools/GameContent/GameMergeContent.h"
 #include "Tools/GameContent/GameMusic.h"
 #include "Tools/GameContent/GamePauseContent.h"
+#include "Tools/GameContent/GameRecordMenuContent.h"
 #include "Tools/GameContent/GameScreenParts.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameSky.h"
@@ -44,7 +45,8 @@ MonoBehaviour* ScriptBehaviourOf(DemoFile& file, const char* className)
 // What one level holds beyond the others: L05 the music and the traveller.
 bool AddLevelExtras(DemoFile& file, int32_t sharedFile, const std::string& level)
 {
-    return level != "L05" || (AddMusicObject(file, 2200) && AddTraveller(file, sharedFile, 2400));
+    return level != "L05" ||
+           (AddMusicObject(file, 2200) && AddTraveller(file, sharedFile, 2400) && AddRecordMenu(file, sharedFile));
 }
 } // namespace
 

@@ -22,8 +22,8 @@ namespace
 // Their local IDs in the shared assets.
 const int64_t kDigitTextureLocalID = 10, kFirstDigitSpriteLocalID = 11, kDigitAtlasLocalID = 22,
               kDigitMaterialLocalID = 23, kPieceTextureLocalID = 24, kPieceMaterialLocalID = 25,
-              kRopeTextureLocalID = 26, kRopeMaterialLocalID = 27, kDotTextureLocalID = 28, kDotSpriteLocalID = 29,
-              kDotMaterialLocalID = 30, kOutlineEdgeLocalID = 400, kOutlineCornerLocalID = 410;
+              kRopeTextureLocalID = 26, kRopeMaterialLocalID = 27, kDotTextureLocalID = 28, kDotMaterialLocalID = 30,
+              kOutlineEdgeLocalID = 400, kOutlineCornerLocalID = 410;
 // The outline: lines 0.08 wide in the rope's brown, and dots of a quarter unit at the corners,
 // over the piece and under its label.
 const float kOutlineWidth = 0.08f;
@@ -159,7 +159,7 @@ bool MakeGameLooks(DemoFile& file, int32_t sharedFile, GameLooks& looks)
                                                         {pieceTexture, kPieceTextureLocalID},
                                                         {ropeTexture, kRopeTextureLocalID},
                                                         {dotTexture, kDotTextureLocalID},
-                                                        {dot, kDotSpriteLocalID}};
+                                                        {dot, kGameDotSpriteLocalID}};
     for (int i = 0; i < kDigitCellCount; ++i)
         objects.push_back({looks.digits.sprites[size_t(i)], kFirstDigitSpriteLocalID + i});
     if (looks.digits.texture != nullptr && pieceTexture != nullptr && ropeTexture != nullptr && dotTexture != nullptr)

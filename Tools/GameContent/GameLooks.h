@@ -20,6 +20,9 @@ class DemoFile;
 // The first level's shared assets, which hold the looks, the prefabs and the sounds.
 extern const char kGameSharedAssets[];
 
+// The white dot's sprite in the shared assets, which other files refer to.
+const int64_t kGameDotSpriteLocalID = 29;
+
 struct GameLooks
 {
     DigitAtlas digits;

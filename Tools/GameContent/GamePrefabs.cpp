@@ -281,7 +281,8 @@ bool WriteGameSharedAssets(const std::string& dataFolder)
         PrintConsole("GameContentBuilder: the prefabs could not be made\n");
         return false;
     }
-    if (!AddFlowPrefabs(file) || !AddWinActionAssets(file) || !AddErrorPanelPrefab(file))
+    if (!AddFlowPrefabs(file) || !AddWinActionAssets(file) || !AddErrorPanelPrefab(file) ||
+        !AddErrorConsolePrefab(file))
     {
         PrintConsole("GameContentBuilder: the flow's prefabs could not be made\n");
         return false;

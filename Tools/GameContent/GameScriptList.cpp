@@ -36,13 +36,15 @@ const std::vector<std::string>& GameScriptClasses()
         "LoadingScene", "PopupManager", "ChapterTexts", "ChapterMap", "ChapterCarousel", "ChapterCarouselItem",
         "ChapterScreen", "ChapterPager", "ChapterPage", "LevelButton",
         // Every level's error reporter and the panel it shows.
-        "ErrorReporter", "ErrorPanel",
+        "ErrorReporter", "ErrorPanel", "ErrorConsole",
         // Every level's pause screen.
         "PauseController", "VolumeToggle",
         // L04's merge and L01's intro.
         "SlowMotionAction", "IntroOnceAction",
         // The persistent popups besides the gate.
-        "LinksMenu", "PersistentPanel"};
+        "LinksMenu", "PersistentPanel",
+        // The chapter screen's menu and L05's record menu.
+        "PauseMenu", "RecordPreview", "RecordMenu", "RecordMenuItem"};
     return s_Classes;
 }
 

@@ -143,6 +143,9 @@ std::string GameTextsDocument(const char* language)
   <t key="pause.resume">Weiter</t>
   <t key="pause.restart">Nochmal</t>
   <t key="pause.map">Karte</t>
+  <t key="pause.rate">Bewerten</t>
+  <t key="pause.games">Mehr Spiele</t>
+  <t key="menu.records">R</t>
 </texts>
 )";
     return R"(<texts>
@@ -165,6 +168,9 @@ std::string GameTextsDocument(const char* language)
   <t key="pause.resume">Resume</t>
   <t key="pause.restart">Restart</t>
   <t key="pause.map">Map</t>
+  <t key="pause.rate">Rate</t>
+  <t key="pause.games">More games</t>
+  <t key="menu.records">R</t>
 </texts>
 )";
 }

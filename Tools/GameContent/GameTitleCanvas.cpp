@@ -27,7 +27,9 @@ const char* const kUIScripts[] = {"CanvasScaler", "Text", "Image", "Button",
                                   // The screens' taps: the raycaster on each screen, the event system
                                   // and its input module on the persistent popups.
                                   "GraphicRaycaster", "OrvixEngine.EventSystems.EventSystem",
-                                  "OrvixEngine.EventSystems.StandaloneInputModule"};
+                                  "OrvixEngine.EventSystems.StandaloneInputModule",
+                                  // The error console's field.
+                                  "InputField"};
 // Sized for the 600 x 800 reference the adapter gives a 4:3 screen: a band across the top.
 const float kTitleHeight = 110.0f;
 const float kTitlePlaneDistance = 5.0f;
