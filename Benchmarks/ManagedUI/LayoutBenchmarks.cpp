@@ -76,17 +76,9 @@ struct ColumnWorld : CoreApiWorld
     }
     ::GameObject* NewRect(const char* name, ::GameObject* parent, Vector2f size)
     {
-        auto* native = static_cast<::GameObject*>(::Object::Produce(::GameObject::GetClassTypeRecord(),
-                                                                    ::GameObject::GetClassTypeRecord(), 0,
-                                                                    kMemBaseObject, kCreateObjectDefault));
-        native->SetDefaultValues();
-        native->SetName(name);
-        auto* rect = static_cast<UI::RectTransform*>(::Object::Produce(UI::RectTransform::GetClassTypeRecord(),
-                                                                       UI::RectTransform::GetClassTypeRecord(), 0,
-                                                                       kMemBaseObject, kCreateObjectDefault));
-        rect->SetDefaultValues();
+        ::GameObject* native = UITest::NewRectNative(name);
+        UI::RectTransform* rect = RectOf(native);
         rect->SetSizeDelta(size);
-        native->AddComponentInternal(rect);
         if (parent != nullptr)
             rect->SetParent(static_cast<::Transform*>(parent->GetTransformComponent()),
                             ::Transform::kLocalPositionStays);
