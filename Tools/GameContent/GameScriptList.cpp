@@ -42,7 +42,9 @@ const std::vector<std::string>& GameScriptClasses()
         // L04's merge and L01's intro.
         "SlowMotionAction", "IntroOnceAction",
         // The persistent popups besides the gate.
-        "LinksMenu", "PersistentPanel"};
+        "LinksMenu", "PersistentPanel",
+        // L05's intro, its caption and its first-start condition.
+        "IntroSequenceAction", "IntroText", "CountRangeCondition"};
     return s_Classes;
 }
 

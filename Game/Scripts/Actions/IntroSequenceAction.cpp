@@ -66,6 +66,11 @@ void IntroSequenceAction::Construct()
 {
     ScriptableObject::Construct();
     duration = kDefaultIntroDuration;
+    // Stored inline: an intro made at run time, which has no stored ones, still has its players for
+    // the template's settings to fill.
+    soundA = SoundPlayer::New();
+    soundB = SoundPlayer::New();
+    soundC = SoundPlayer::New();
 }
 
 void IntroSequenceAction::Prepare(EventArgs*, KestromObject*)

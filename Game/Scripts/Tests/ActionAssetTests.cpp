@@ -376,9 +376,10 @@ TEST_F(ActionAssetTest, TheIntroTimesItsStepsByItsDuration)
     auto* intro = oe::ScriptableObject::CreateInstance<IntroSequenceAction>();
     EXPECT_EQ(intro->duration, 11.0f);
     intro->introPrefab = prefab;
+    // Made with its players, for stored or template settings to fill.
     for (SoundPlayer** player : {&intro->soundA, &intro->soundB, &intro->soundC})
     {
-        *player = SoundPlayer::New();
+        ASSERT_NE(*player, nullptr);
         (*player)->settingsSource = m_Sounds;
     }
     intro->captions = ResourceStandIn::NewTextAsset(
