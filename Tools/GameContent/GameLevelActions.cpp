@@ -10,6 +10,7 @@
 #include "Game/Scripts/Actions/CameraShakeAction.h"
 #include "Game/Scripts/Actions/CountingEventHub.h"
 #include "Game/Scripts/Actions/EventHub.h"
+#include "Game/Scripts/Actions/IntroSequenceAction.h"
 #include "Game/Scripts/Actions/LevelActions.h"
 #include "Game/Scripts/Actions/SceneActions.h"
 #include "Game/Scripts/Actions/SlowMotionAction.h"
@@ -24,6 +25,7 @@
 #include "Tools/GameContent/GameAuthoring.h"
 #include "Tools/GameContent/GameFlowContent.h"
 #include "Tools/GameContent/GameHintPopup.h"
+#include "Tools/GameContent/GameIntroContent.h"
 #include "Tools/GameContent/GameLooks.h"
 #include "Tools/GameContent/GameScriptList.h"
 #include "Tools/GameContent/GameTitleCanvas.h"
@@ -49,6 +51,9 @@ enum WinAsset : int64_t
     kHint = kFirstShareCondition + 6,
     kSlowMotion,
     kIntroOnce,
+    // L05's intro and the condition that holds it to the first start, read before it.
+    kFirstStartCondition,
+    kIntroSequence,
 };
 const char* const kShareLevels[] = {"L02", "L03", "L04"};
 // L02's hint shows for four seconds: a second to open, two held, a second to close.
@@ -179,6 +184,15 @@ bool AddWinActionAssets(DemoFile& shared)
     slowMotion->condition = mergeCondition;
     if (assets.Add<IntroOnceAction>("IntroOnceAction", kWinAssetLocalID + kIntroOnce) == nullptr)
         return false;
+    auto* firstStart = assets.Add<CountRangeCondition>("CountRangeCondition", kWinAssetLocalID + kFirstStartCondition);
+    auto* intro = assets.Add<IntroSequenceAction>("IntroSequenceAction", kWinAssetLocalID + kIntroSequence);
+    if (firstStart == nullptr || intro == nullptr || !AddIntroContent(shared, *intro))
+        return false;
+    // The start count is 0 on the first start since the level was entered.
+    firstStart->min = 0;
+    firstStart->max = 1;
+    intro->conditionKind = ConditionKind::CountRangeCondition;
+    intro->condition = firstStart;
     GameObject* hintPopup = AddHintPopupPrefab(shared);
     auto* hint = assets.Add<TimedPopupAction>("TimedPopupAction", kWinAssetLocalID + kHint);
     if (hintPopup == nullptr || hint == nullptr)

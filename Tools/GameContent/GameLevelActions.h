@@ -22,7 +22,8 @@ bool AddSceneHost(DemoAuthoring::DemoFile& level, int64_t id);
 
 // The action assets the levels' listeners run, into the shared assets being written at local IDs
 // from kWinAssetLocalID to kWinAssetLocalID + kWinAssetCount - 1 (a scene holds no assets of its own:
-// a behaviour without a game object is cut from it as damaged), with the hint's prefab.
+// a behaviour without a game object is cut from it as damaged), with the hint's prefab and L05's
+// intro (its action held to a level's first start, not yet listened to by L05).
 bool AddWinActionAssets(DemoAuthoring::DemoFile& sharedAssets);
 
 // The win listeners of the level into the piece's hub: L01's cut (channel 6) completes the level a
@@ -44,4 +45,4 @@ bool WriteLevelPreloads(const std::string& dataFolder, int32_t firstBuildIndex, 
 bool AddLevelStartListeners(DemoAuthoring::DemoFile& level, const char* levelName, CountingEventHub& hub);
 
 // Scene host in the levels, action assets in the shared assets.
-const int64_t kSceneHostLocalID = 2600, kWinAssetLocalID = 1500, kWinAssetCount = 11;
+const int64_t kSceneHostLocalID = 2600, kWinAssetLocalID = 1500, kWinAssetCount = 13;

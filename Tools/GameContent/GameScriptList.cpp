@@ -44,7 +44,9 @@ const std::vector<std::string>& GameScriptClasses()
         // The persistent popups besides the gate.
         "LinksMenu", "PersistentPanel",
         // The chapter screen's menu and L05's record menu.
-        "PauseMenu", "RecordPreview", "RecordMenu", "RecordMenuItem"};
+        "PauseMenu", "RecordPreview", "RecordMenu", "RecordMenuItem",
+        // L05's intro, its caption and its first-start condition.
+        "IntroSequenceAction", "IntroText", "CountRangeCondition"};
     return s_Classes;
 }
 

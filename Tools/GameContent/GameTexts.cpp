@@ -45,14 +45,6 @@ const TitleFont kTitleFonts[] = {
     {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"},
 };
 
-TextAsset* MakeTextAssetNamed(const char* name, const std::string& text)
-{
-    TextAsset* asset = Produce<TextAsset>();
-    asset->SetName(name);
-    asset->SetScriptString(core::string(text.c_str()));
-    return asset;
-}
-
 // A record's picture: a disc in the record's own colour on a clear square.
 Texture2D* MakeRecordPicture(const char* id, int index)
 {
@@ -114,6 +106,14 @@ TextRendering::Font* AddTitleFont(DemoFile& shared, const TitleFont& entry, int6
 }
 } // namespace
 
+TextAsset* MakeTextAssetNamed(const char* name, const std::string& text)
+{
+    TextAsset* asset = Produce<TextAsset>();
+    asset->SetName(name);
+    asset->SetScriptString(core::string(text.c_str()));
+    return asset;
+}
+
 int64_t GameTitleFontLocalID(int kind)
 {
     return kFirstFontLocalID + 3 * int64_t(kind) + 2;
@@ -146,6 +146,7 @@ std::string GameTextsDocument(const char* language)
   <t key="pause.rate">Bewerten</t>
   <t key="pause.games">Mehr Spiele</t>
   <t key="menu.records">R</t>
+  <t key="intro.l05">Auf zum Ziel!</t>
 </texts>
 )";
     return R"(<texts>
@@ -171,6 +172,7 @@ std::string GameTextsDocument(const char* language)
   <t key="pause.rate">Rate</t>
   <t key="pause.games">More games</t>
   <t key="menu.records">R</t>
+  <t key="intro.l05">Off to the goal!</t>
 </texts>
 )";
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class MonoBehaviour;
+class TextAsset;
 namespace DemoAuthoring
 {
 class DemoFile;
@@ -25,6 +26,8 @@ void AppendTextAndRecordPaths(std::vector<std::pair<std::string, int64_t>>& path
 // The records' pictures as sprites in "resources.assets": their count and the local ID of picture i.
 int GameRecordPictureCount();
 int64_t GameRecordSpriteLocalID(int picture);
+// A text asset of the name holding the text.
+TextAsset* MakeTextAssetNamed(const char* name, const std::string& text);
 // The shared assets' local ID of title font kind (0 to 2).
 int64_t GameTitleFontLocalID(int kind);
 // Into the shared assets being written: the fonts, then "Root"'s localisation and record catalogue
