@@ -132,7 +132,7 @@ TEST_F(GamePlayerTest, HeadlessRunsLoadBothTablesWithoutErrorAndHashOneStateOnEv
     {
         const char* frames;
         const char* hash;
-    } runs[] = {{"60", "71137e0f58dd259b"}, {"240", "2ce9de2c10881b18"}};
+    } runs[] = {{"60", "9bce47efb08b97a1"}, {"240", "9e76a2f23c4cac22"}};
     for (const auto& expected : runs)
     {
         // L01 on its own: the build list starts with the loading scene, which has no tables to load.
@@ -231,7 +231,7 @@ TEST_F(GamePlayerTest, ADragAcrossTheHangingSquareCutsItCleanlyAndHashesOneState
         {"-screen", "128x96", "-scene", "L01", "-frames", "140", "-input-script", script},
         [](const PlayerProcess& run) { EXPECT_EQ(run.text.find("is missing!"), std::string::npos) << run.text; });
     // No published reference: this player's hash after the cut, pinned to guard against change.
-    EXPECT_EQ(first, "4ab58bbbb7b5bd44") << "after the cut";
+    EXPECT_EQ(first, "ee5d7af7d915b654") << "after the cut";
 }
 
 // The cut of "L01"'s hanging square on screen and in the mix (OpenGL ES). Frame 110 (3.67 s), the
@@ -327,7 +327,7 @@ TEST_F(GamePlayerTest, TheMergingLevelsCutMergeAndCancelCleanlyAndHashOneStateOn
         const char* level;
         const char* script;
         const char* hash;
-    } runs[] = {{"L04", "game-merge.txt", "9525daefc3a575c3"}, {"L05", "game-cancel.txt", "db01ded3112c11a6"}};
+    } runs[] = {{"L04", "game-merge.txt", "a49438e365c072b3"}, {"L05", "game-cancel.txt", "c0b2ffcdc2e75f6b"}};
     for (const auto& expected : runs)
     {
         const std::string hash = OneHashOnEveryWorkerCount(
@@ -678,7 +678,7 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the walk, pinned to guard against change.
-    EXPECT_EQ(first, "6978cc67d959426e");
+    EXPECT_EQ(first, "2cc6d3e1419f12c6");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frame cannot be drawn";
@@ -700,6 +700,39 @@ TEST_F(GameSavesPlayerTest, TheCutClearsTheTravellersWayAndItsFinishCompletesThe
                       "game-walk");
     // Drawn by this player and looked at: no outside reference exists for the whole picture.
     EXPECT_EQ(golden::Compare("game-walk", rgba, width, height), "") << "game-walk";
+}
+
+// L04 won into L05 from a fresh save (game-merge.txt): 3.5 s after the merge the flow loads L05,
+// whose first start since it was entered plays its intro. Frame 290 (9.67 s), the loading overlay
+// gone: the caption "Off to the goal!" across the middle over the level (`game-intro`). 1.1 s after
+// the caption came (a tenth of the intro's 11 s), the white flash covers the whole screen: frame
+// 302 is white to the last pixel.
+TEST_F(GameSavesPlayerTest, WinningL04IntoL05PlaysItsIntroCaptionThenTheWhiteFlash)
+{
+    if (!CanCreateGLESContext(3))
+        GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";
+    const std::string flash = m_Data + "/game-intro-flash.png";
+    const std::string frames = m_Data + "/frames";
+    std::filesystem::create_directories(frames);
+    const PlayerProcess run = RunPlayerProcess(s_Bundle,
+                                               {"-headless", "-screen", "128x96", "-scene", "L04", "-input-script",
+                                                FixturePath("game-merge.txt"), "-frames", "302", "-screenshot", flash,
+                                                "-frames-dir", frames, "-frames-every", "145"},
+                                               0, m_Environment.c_str());
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_EQ(FailureLines(run.text), "") << run.text;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(golden::ReadPNG(frames + "/frame-000290.png", rgba, width, height)) << run.text;
+    ASSERT_EQ(width, 128);
+    ASSERT_EQ(height, 96);
+    // Drawn by this player and looked at: no outside reference exists for the whole picture.
+    EXPECT_EQ(golden::Compare("game-intro", rgba, width, height), "") << "game-intro";
+    ASSERT_TRUE(golden::ReadPNG(flash, rgba, width, height)) << run.text;
+    size_t unlit = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        unlit += rgba[i] != 255 || rgba[i + 1] != 255 || rgba[i + 2] != 255;
+    EXPECT_EQ(unlit, 0u) << "pixels short of white at the flash";
 }
 
 // The pause screen over L03 (game-pause.txt) closes on Resume: its closing clip ends in the
@@ -802,7 +835,7 @@ TEST_F(GameSavesPlayerTest, PlayDismissesTheMenuAndTheCutOfTheSquareWinsL01IntoL
         EXPECT_EQ(hash, first);
     }
     // No published reference: this player's hash after the win, pinned to guard against change.
-    EXPECT_EQ(first, "03bbc854855bf70e");
+    EXPECT_EQ(first, "1c0c24e95f70dfc7");
 
     const std::string won = Preference("progress");
     const PlayerProcess again = Run({"-frames", "30"});
@@ -923,7 +956,7 @@ TEST_F(GamePlaythroughTest, FromTheStartTheFirstTwoLevelsAreWonAndTheThirdPaused
     }
     // No published reference: this player's hash at the playthrough's end, pinned to guard against
     // change.
-    EXPECT_EQ(first, "d7d8a0ef16e0f86b");
+    EXPECT_EQ(first, "493501288a0f1fb7");
 
     if (!CanCreateGLESContext(3))
         GTEST_SKIP() << "no OpenGL ES 3 context here: the frames cannot be drawn";

@@ -1629,9 +1629,12 @@ void ApplyGameSettings(int32_t slot, Object& manager, const GameBundleDescriptio
         MonoManager& scripting = static_cast<MonoManager&>(manager);
         scripting.m_AssemblyNames.clear();
         scripting.m_AssemblyTypes.clear();
-        // The audio module's image too: the game's sound player plays clips through its sources.
+        // The audio module's image too: the game's sound player plays clips through its sources; and
+        // the immediate-mode GUI's, whose GUI texture the tweens' screen fade is (without its class,
+        // an added GUI texture would be handed out as a plain behaviour).
         std::vector<const char*> images = {kEngineImage,          kCoreModuleImage,    kAnimationModuleImage,
-                                           kPhysics2DModuleImage, kPhysicsModuleImage, kAudioModuleImage};
+                                           kPhysics2DModuleImage, kPhysicsModuleImage, kAudioModuleImage,
+                                           kIMGUIModuleImage};
         if (!game.uiScriptClasses.empty())
             images.insert(images.end(), {kUIModuleImage, kTextRenderingModuleImage, kUIImage});
         images.push_back(game.gameImage);

@@ -9,6 +9,7 @@
 #include "Managed/UI/EventSystems/EventSystem.h"
 #include "Managed/UI/EventSystems/StandaloneInputModule.h"
 #include "Runtime/Graphics/Camera/Camera.h"
+#include "Runtime/Graphics/GUI/GUILayer.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Scripts/TextAsset.h"
@@ -162,6 +163,13 @@ bool AddFramedCamera(DemoFile& file, int32_t sharedFile, const std::string& leve
     s_FileReferences->AddMade(*gameObject, 10);
     if (!AttachCameraFraming(file, sharedFile, *gameObject, *camera, levelName, 13))
         return false;
+    if (main)
+    {
+        // Draws the screen fade (a GUI texture) over the level: L05's intro flashes white.
+        GUILayer* layer = Produce<GUILayer>();
+        layer->SetDefaultValues();
+        AttachDetached(file, *gameObject, {{layer, 16}});
+    }
     AddMadeObjects(file, {{camera, 12}, {transform, 11}, {gameObject, 10}});
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include "Game/Scripts/Actions/IntroSequenceAction.h"
 #include "Game/Scripts/Common/SoundPlayer.h"
+#include "Game/Scripts/Screens/CanvasAdapter.h"
+#include "Managed/UI/Core/CanvasScaler.h"
 #include "Managed/UI/Text/Text.h"
 #include "Modules/Animation/Animator/Animator.h"
 #include "Modules/Animation/Controller/AnimatorController.h"
@@ -50,12 +52,19 @@ bool AddIntroContent(DemoFile& shared, IntroSequenceAction& intro)
     AnimatorController* controller = AddPauseClosingController(shared, id + 20);
     MonoBehaviour* introBehaviour = GameScriptBehaviourOf(shared, "IntroText");
     MonoBehaviour* textBehaviour = GameScriptBehaviourOf(shared, "Text", true);
-    if (controller == nullptr || introBehaviour == nullptr || textBehaviour == nullptr)
+    // Drawn by the main camera at the game's reference sizes, as every canvas of the game.
+    MonoBehaviour* scalerBehaviour = GameScriptBehaviourOf(shared, "CanvasScaler", true);
+    MonoBehaviour* adapterBehaviour = GameScriptBehaviourOf(shared, "CanvasAdapter");
+    if (controller == nullptr || introBehaviour == nullptr || textBehaviour == nullptr || scalerBehaviour == nullptr ||
+        adapterBehaviour == nullptr)
         return false;
     auto* caption = MakeStoredInstance<IntroText>(*introBehaviour);
     auto* text = MakeStoredInstance<OrvixEngine::UI::Text>(*textBehaviour);
-    if (caption == nullptr || text == nullptr)
+    auto* scaler = MakeStoredInstance<OrvixEngine::UI::CanvasScaler>(*scalerBehaviour);
+    if (caption == nullptr || text == nullptr || scaler == nullptr ||
+        MakeStoredInstance<CanvasAdapter>(*adapterBehaviour) == nullptr)
         return false;
+    scaler->scaleMode = OrvixEngine::UI::ScaleMode::ScaleWithScreen;
     text->m_FontData->fontSize = kIntroFontSize;
     text->m_FontData->alignment = OrvixEngine::TextAnchor::MiddleCenter;
     text->m_Color = kIntroCaptionColor;
@@ -79,10 +88,14 @@ bool AddIntroContent(DemoFile& shared, IntroSequenceAction& intro)
                                      {canvas, id + 2},
                                      {panel, id + 10},
                                      {panelRect, id + 11},
-                                     {renderer, id + 12}})
+                                     {renderer, id + 12},
+                                     // Known before the caption, whose label it is, is written.
+                                     {textBehaviour, id + 13}})
         s_FileReferences->AddMade(*object, at);
 
-    AttachDetached(shared, *root, {{animator, id + 3}, {introBehaviour, id + 4}});
+    AttachDetached(
+        shared, *root,
+        {{animator, id + 3}, {introBehaviour, id + 4}, {scalerBehaviour, id + 5}, {adapterBehaviour, id + 6}});
     AttachDetached(shared, *panel, {{textBehaviour, id + 13}});
     AddMadeObjects(shared, {{renderer, id + 12}, {panelRect, id + 11}, {panel, id + 10}});
     AddMadeObjects(shared, {{canvas, id + 2}, {rect, id + 1}, {root, id}});

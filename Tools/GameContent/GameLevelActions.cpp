@@ -69,6 +69,8 @@ const size_t kMergeLevel = 2;
 // L01's intro waits a tenth of a second: the main menu it plays is loaded beside the level by the
 // scene host's start, and is there only from the next frame on.
 const float kIntroDelay = 0.1f;
+// L05's sound object for its intro, beside the scene host.
+const int64_t kIntroSoundHostLocalID = kSceneHostLocalID + 10;
 
 int64_t ShareCompletionID(size_t level)
 {
@@ -214,6 +216,19 @@ bool AddLevelStartListeners(DemoFile& level, const char* levelName, CountingEven
         EventChannel* started = hub.channels->Channel();
         started->authored = ManagedList<ActionListener>::New();
         started->authored->Add(Listener("intro", ActionKind::IntroOnceAction, intro, kIntroDelay, false));
+        return true;
+    }
+    if (levelName != nullptr && std::string(levelName) == "L05")
+    {
+        auto* intro = SharedAsset<IntroSequenceAction>(level, level.AddExternal(kGameSharedAssets),
+                                                       kWinAssetLocalID + kIntroSequence);
+        if (intro == nullptr)
+            return false;
+        EventChannel* started = hub.channels->Channel();
+        started->authored = ManagedList<ActionListener>::New();
+        started->authored->Add(Listener("intro", ActionKind::IntroSequenceAction, intro, 0.0f, false));
+        // The intro's sounds play on audio sources it adds to this object.
+        AddFlowObject(level, IntroSequenceAction::kSoundHost, kIntroSoundHostLocalID, {});
         return true;
     }
     if (levelName == nullptr || std::string(levelName) != "L02")

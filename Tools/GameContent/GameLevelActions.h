@@ -23,7 +23,7 @@ bool AddSceneHost(DemoAuthoring::DemoFile& level, int64_t id);
 // The action assets the levels' listeners run, into the shared assets being written at local IDs
 // from kWinAssetLocalID to kWinAssetLocalID + kWinAssetCount - 1 (a scene holds no assets of its own:
 // a behaviour without a game object is cut from it as damaged), with the hint's prefab and L05's
-// intro (its action held to a level's first start, not yet listened to by L05).
+// intro (its action held to a level's first start).
 bool AddWinActionAssets(DemoAuthoring::DemoFile& sharedAssets);
 
 // The win listeners of the level into the piece's hub: L01's cut (channel 6) completes the level a
@@ -41,7 +41,8 @@ bool WriteLevelPreloads(const std::string& dataFolder, int32_t firstBuildIndex, 
 
 // The listeners of the level's start counter: L01's start plays the main menu's intro (the logo's
 // kick, the hint's glide) once per scene host; L02's start shows its hint ("Hint Popup") for four
-// seconds. Other levels are left as they are. Needs a stored-field session.
+// seconds; L05's first start plays its captioned intro, with the "Sounds" object it plays on. Other
+// levels are left as they are. Needs a stored-field session.
 bool AddLevelStartListeners(DemoAuthoring::DemoFile& level, const char* levelName, CountingEventHub& hub);
 
 // Scene host in the levels, action assets in the shared assets.

@@ -1,6 +1,7 @@
 // Screen fades: one game object with a full-screen GUI texture of one colour, drawn by the camera's
 // GUI layer in front of everything (its z is the drawing depth). Fades are tints of that object;
 // their launchers refuse to start while it does not exist.
+#include "Game/Plugins/Common/PluginFailures.h"
 #include "Game/Plugins/Tween/TweenEngine.h"
 #include "Game/Plugins/Tween/TweenHash.h"
 #include "Game/Plugins/Tween/TweenKeys.h"
@@ -55,7 +56,8 @@ GameObject* TweenEngine::CreateFadeObject(Texture2D* texture, int32_t depth)
     GameObject* fade = GameObject::New(KestromStringFromUTF8(kFadeObjectName));
     FadeObjectSlot() = fade;
     fade->get_transform()->set_position(Vector3{0.5f, 0.5f, float(depth)});
-    GUITexture* element = fade->AddComponentOfType<GUITexture>();
+    // Null (as the language would raise it) where the player's assemblies lack the GUI texture's class.
+    GUITexture* element = RequiredEngineObject(fade->AddComponentOfType<GUITexture>());
     element->set_texture(texture);
     element->set_color(Color{0.5f, 0.5f, 0.5f, 0.0f});
     return fade;
