@@ -205,41 +205,36 @@ bool AddWinActionAssets(DemoFile& shared)
     return true;
 }
 
-bool AddLevelStartListeners(DemoFile& level, const char* levelName, CountingEventHub& hub)
+namespace
 {
-    if (levelName != nullptr && std::string(levelName) == "L01")
-    {
-        auto* intro =
-            SharedAsset<IntroOnceAction>(level, level.AddExternal(kGameSharedAssets), kWinAssetLocalID + kIntroOnce);
-        if (intro == nullptr)
-            return false;
-        EventChannel* started = hub.channels->Channel();
-        started->authored = ManagedList<ActionListener>::New();
-        started->authored->Add(Listener("intro", ActionKind::IntroOnceAction, intro, kIntroDelay, false));
-        return true;
-    }
-    if (levelName != nullptr && std::string(levelName) == "L05")
-    {
-        auto* intro = SharedAsset<IntroSequenceAction>(level, level.AddExternal(kGameSharedAssets),
-                                                       kWinAssetLocalID + kIntroSequence);
-        if (intro == nullptr)
-            return false;
-        EventChannel* started = hub.channels->Channel();
-        started->authored = ManagedList<ActionListener>::New();
-        started->authored->Add(Listener("intro", ActionKind::IntroSequenceAction, intro, 0.0f, false));
-        // The intro's sounds play on audio sources it adds to this object.
-        AddFlowObject(level, IntroSequenceAction::kSoundHost, kIntroSoundHostLocalID, {});
-        return true;
-    }
-    if (levelName == nullptr || std::string(levelName) != "L02")
-        return true;
-    auto* hint = SharedAsset<TimedPopupAction>(level, level.AddExternal(kGameSharedAssets), kWinAssetLocalID + kHint);
-    if (hint == nullptr)
+// The start counter's one listener: the shared action asset at the local ID, run after the delay.
+template <class T>
+bool ListenToStart(DemoFile& level, CountingEventHub& hub, const char* name, ActionKind kind, int64_t id, float delay)
+{
+    auto* action = SharedAsset<T>(level, level.AddExternal(kGameSharedAssets), kWinAssetLocalID + id);
+    if (action == nullptr)
         return false;
     EventChannel* started = hub.channels->Channel();
     started->authored = ManagedList<ActionListener>::New();
-    started->authored->Add(Listener("hint", ActionKind::TimedPopupAction, hint, 0.0f, false));
+    started->authored->Add(Listener(name, kind, action, delay, false));
     return true;
+}
+} // namespace
+
+bool AddLevelStartListeners(DemoFile& level, const char* levelName, CountingEventHub& hub)
+{
+    const std::string name = levelName != nullptr ? levelName : "";
+    if (name == "L01")
+        return ListenToStart<IntroOnceAction>(level, hub, "intro", ActionKind::IntroOnceAction, kIntroOnce,
+                                              kIntroDelay);
+    if (name == "L02")
+        return ListenToStart<TimedPopupAction>(level, hub, "hint", ActionKind::TimedPopupAction, kHint, 0.0f);
+    if (name != "L05")
+        return true;
+    // The intro's sounds play on audio sources it adds to this object.
+    AddFlowObject(level, IntroSequenceAction::kSoundHost, kIntroSoundHostLocalID, {});
+    return ListenToStart<IntroSequenceAction>(level, hub, "intro", ActionKind::IntroSequenceAction, kIntroSequence,
+                                              0.0f);
 }
 
 bool AddWinListeners(DemoFile& level, const char* levelName, EventHub& hub)
