@@ -33,24 +33,13 @@ bool AddChapterMenuCanvas(DemoFile& file, int32_t sharedFile, ScreenCanvas& menu
     MenuPart& panel = parts.Child("Panel", *menu.rect, Vector2f(0.0f, 0.0f), Vector2f(600.0f, 450.0f));
     if (StoredMenuImage(parts.Behaviour(panel, GameUIScriptLocalIDOf("Image")), kChapterMenuPanelColor) == nullptr)
         return false;
-    const struct
-    {
-        const char* name;
-        const char* key;
-        const char* method;
-        float y;
-    } buttons[] = {{"Resume", "pause.resume", "OnResume", 150.0f},
-                   {"Link A", "pause.rate", "RequestLinkA", 50.0f},
-                   {"Link B", "pause.games", "RequestLinkB", -50.0f},
-                   {"Link C", "exit.link", "RequestLinkC", -150.0f}};
-    for (const auto& b : buttons)
-    {
-        const ScreenButton made = AddScreenButton(file, sharedFile, parts, *panel.rect, b.name, b.key,
-                                                  Vector2f(0.0f, b.y), Vector2f(300.0f, 80.0f));
-        if (made.button == nullptr)
-            return false;
-        ListenForClick(*made.button, *menu.behaviours[0], b.method);
-    }
+    if (!AddButtonColumn(file, sharedFile, parts, *panel.rect,
+                         {{"Resume", "pause.resume", "OnResume", 150.0f},
+                          {"Link A", "pause.rate", "RequestLinkA", 50.0f},
+                          {"Link B", "pause.games", "RequestLinkB", -50.0f},
+                          {"Link C", "exit.link", "RequestLinkC", -150.0f}},
+                         Vector2f(300.0f, 80.0f), *menu.behaviours[0]))
+        return false;
     menu.gameObject->SetSelfActiveForLoading(false);
     WriteScreenCanvas(file, menu, parts);
     return true;
@@ -62,18 +51,9 @@ bool AddChapterPauseMenu(DemoFile& file, int32_t sharedFile)
     ScreenCanvas menu;
     if (!AddChapterMenuCanvas(file, sharedFile, menu))
         return false;
-    ScreenCanvas buttonCanvas;
-    buttonCanvas.id = kChapterMenuButtonLocalID;
-    if (!MakeScreenCanvas(file, "Menu Button", nullptr, buttonCanvas))
-        return false;
-    buttonCanvas.canvas->SetSortingOrder(kChapterMenuButtonSortingOrder);
-    MenuCanvas parts(file, kChapterMenuButtonPartsLocalID);
-    const ScreenButton open = AddScreenButton(file, sharedFile, parts, *buttonCanvas.rect, "Menu", "pause.pause",
-                                              Vector2f(250.0f, 180.0f), Vector2f(70.0f, 70.0f));
-    if (open.button == nullptr)
-        return false;
     // The menu's Pause is static, which a click cannot call; on this screen no game time runs.
-    ListenForActivation(*open.button, *menu.gameObject);
-    WriteScreenCanvas(file, buttonCanvas, parts);
-    return true;
+    return AddShowingButton(file, sharedFile,
+                            {"Menu Button", "Menu", "pause.pause", Vector2f(250.0f, 180.0f), kChapterMenuButtonLocalID,
+                             kChapterMenuButtonPartsLocalID, kChapterMenuButtonSortingOrder},
+                            *menu.gameObject);
 }

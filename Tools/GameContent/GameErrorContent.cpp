@@ -49,21 +49,10 @@ bool AddErrorPanelPrefab(DemoFile& shared)
         return false;
     text->m_Text = KestromStringFromUTF8("Error: ");
     text->m_Color = kErrorTextColor;
-    const struct
-    {
-        const char* name;
-        const char* key;
-        const char* method;
-        float y;
-    } buttons[] = {{"Quit", "error.quit", "ConfirmQuit", -20.0f}, {"Help", "error.help", "OpenLink", -120.0f}};
-    for (const auto& b : buttons)
-    {
-        const ScreenButton made =
-            AddScreenButton(shared, 0, parts, *panel.rect, b.name, b.key, Vector2f(0.0f, b.y), Vector2f(280.0f, 80.0f));
-        if (made.button == nullptr)
-            return false;
-        ListenForClick(*made.button, *screen.behaviours[0], b.method);
-    }
+    if (!AddButtonColumn(shared, 0, parts, *panel.rect,
+                         {{"Quit", "error.quit", "ConfirmQuit", -20.0f}, {"Help", "error.help", "OpenLink", -120.0f}},
+                         Vector2f(280.0f, 80.0f), *screen.behaviours[0]))
+        return false;
     WriteScreenCanvas(shared, screen, parts);
     return true;
 }

@@ -92,23 +92,12 @@ bool AddExitScreen(DemoFile& file, int32_t sharedFile)
     MenuCanvas parts(file, 100);
     MenuPart& panel = parts.Child("Panel", *screen.rect, Vector2f(0.0f, 0.0f), Vector2f(600.0f, 800.0f));
     StoredMenuImage(parts.Behaviour(panel, GameUIScriptLocalIDOf("Image")), kPanelColor);
-    const struct
-    {
-        const char* name;
-        const char* key;
-        const char* method;
-        float y;
-    } buttons[] = {{"Continue", "exit.continue", "OnContinue", 140.0f},
-                   {"Back", "exit.back", "OnBack", 0.0f},
-                   {"Link", "exit.link", "AskForLink", -140.0f}};
-    for (const auto& b : buttons)
-    {
-        const ScreenButton made = AddScreenButton(file, sharedFile, parts, *panel.rect, b.name, b.key,
-                                                  Vector2f(0.0f, b.y), Vector2f(320.0f, 100.0f));
-        if (made.button == nullptr)
-            return false;
-        ListenForClick(*made.button, *screen.behaviours[0], b.method);
-    }
+    if (!AddButtonColumn(file, sharedFile, parts, *panel.rect,
+                         {{"Continue", "exit.continue", "OnContinue", 140.0f},
+                          {"Back", "exit.back", "OnBack", 0.0f},
+                          {"Link", "exit.link", "AskForLink", -140.0f}},
+                         Vector2f(320.0f, 100.0f), *screen.behaviours[0]))
+        return false;
     WriteScreenCanvas(file, screen, parts);
     return true;
 }

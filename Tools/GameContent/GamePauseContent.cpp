@@ -48,23 +48,12 @@ bool AddPauseScreen(DemoFile& level, int32_t sharedFile, ScreenCanvas& screen)
     MenuPart& panel = parts.Child("Panel", *screen.rect, Vector2f(0.0f, 0.0f), Vector2f(600.0f, 450.0f));
     if (StoredMenuImage(parts.Behaviour(panel, GameUIScriptLocalIDOf("Image")), kPausePanelColor) == nullptr)
         return false;
-    const struct
-    {
-        const char* name;
-        const char* key;
-        const char* method;
-        float y;
-    } buttons[] = {{"Resume", "pause.resume", "Resume", 110.0f},
-                   {"Restart", "pause.restart", "Restart", 10.0f},
-                   {"Map", "pause.map", "ExitToMap", -90.0f}};
-    for (const auto& b : buttons)
-    {
-        const ScreenButton made = AddScreenButton(level, sharedFile, parts, *panel.rect, b.name, b.key,
-                                                  Vector2f(0.0f, b.y), Vector2f(300.0f, 80.0f));
-        if (made.button == nullptr)
-            return false;
-        ListenForClick(*made.button, *screen.behaviours[0], b.method);
-    }
+    if (!AddButtonColumn(level, sharedFile, parts, *panel.rect,
+                         {{"Resume", "pause.resume", "Resume", 110.0f},
+                          {"Restart", "pause.restart", "Restart", 10.0f},
+                          {"Map", "pause.map", "ExitToMap", -90.0f}},
+                         Vector2f(300.0f, 80.0f), *screen.behaviours[0]))
+        return false;
     MenuPart& volume = parts.Child("Volume", *panel.rect, Vector2f(-230.0f, 170.0f), Vector2f(70.0f, 70.0f));
     OrvixEngine::UI::Image* icon = nullptr;
     OrvixEngine::UI::Button* volumeButton = nullptr;
@@ -85,16 +74,8 @@ bool AddPauseScreens(DemoFile& level, int32_t sharedFile)
     ScreenCanvas pauseScreen;
     if (!AddPauseScreen(level, sharedFile, pauseScreen))
         return false;
-    ScreenCanvas buttonCanvas;
-    buttonCanvas.id = kPauseButtonLocalID;
-    if (!MakeScreenCanvas(level, "Pause Button", nullptr, buttonCanvas))
-        return false;
-    MenuCanvas parts(level, kPauseButtonPartsLocalID);
-    const ScreenButton pause = AddScreenButton(level, sharedFile, parts, *buttonCanvas.rect, "Pause", "pause.pause",
-                                               Vector2f(250.0f, 180.0f), Vector2f(70.0f, 70.0f));
-    if (pause.button == nullptr)
-        return false;
-    ListenForActivation(*pause.button, *pauseScreen.gameObject);
-    WriteScreenCanvas(level, buttonCanvas, parts);
-    return true;
+    return AddShowingButton(level, sharedFile,
+                            {"Pause Button", "Pause", "pause.pause", Vector2f(250.0f, 180.0f), kPauseButtonLocalID,
+                             kPauseButtonPartsLocalID, kScreenSortingOrder},
+                            *pauseScreen.gameObject);
 }

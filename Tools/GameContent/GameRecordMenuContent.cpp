@@ -113,17 +113,8 @@ bool AddRecordMenu(DemoFile& level, int32_t sharedFile)
     ScreenCanvas menu;
     if (!AddRecordMenuCanvas(level, sharedFile, menu))
         return false;
-    ScreenCanvas buttonCanvas;
-    buttonCanvas.id = kRecordButtonLocalID;
-    if (!MakeScreenCanvas(level, "Records Button", nullptr, buttonCanvas))
-        return false;
-    buttonCanvas.canvas->SetSortingOrder(kRecordButtonSortingOrder);
-    MenuCanvas parts(level, kRecordButtonPartsLocalID);
-    const ScreenButton open = AddScreenButton(level, sharedFile, parts, *buttonCanvas.rect, "Records", "menu.records",
-                                              Vector2f(-250.0f, 180.0f), Vector2f(70.0f, 70.0f));
-    if (open.button == nullptr)
-        return false;
-    ListenForActivation(*open.button, *menu.gameObject);
-    WriteScreenCanvas(level, buttonCanvas, parts);
-    return true;
+    return AddShowingButton(level, sharedFile,
+                            {"Records Button", "Records", "menu.records", Vector2f(-250.0f, 180.0f),
+                             kRecordButtonLocalID, kRecordButtonPartsLocalID, kRecordButtonSortingOrder},
+                            *menu.gameObject);
 }

@@ -32,8 +32,6 @@ const OrvixEngine::Color kScreenInkColor = {0.22f, 0.16f, 0.1f, 1.0f};
 
 namespace
 {
-// Over the title canvas, which sits at 0.
-const int16_t kScreenSortingOrder = 10;
 const float kScreenPlaneDistance = 2.0f;
 } // namespace
 
@@ -209,5 +207,36 @@ bool MakeEventSystemBehaviours(DemoFile& shared, std::vector<MonoBehaviour*>& be
         return false;
     behaviours.push_back(systemBehaviour);
     behaviours.push_back(moduleBehaviour);
+    return true;
+}
+
+bool AddButtonColumn(DemoFile& file, int32_t sharedFile, MenuCanvas& parts, UI::RectTransform& panel,
+                     std::initializer_list<ColumnButton> buttons, Vector2f size, MonoBehaviour& target)
+{
+    for (const ColumnButton& b : buttons)
+    {
+        const ScreenButton made =
+            AddScreenButton(file, sharedFile, parts, panel, b.name, b.key, Vector2f(0.0f, b.y), size);
+        if (made.button == nullptr)
+            return false;
+        ListenForClick(*made.button, target, b.method);
+    }
+    return true;
+}
+
+bool AddShowingButton(DemoFile& file, int32_t sharedFile, const ShowingButton& made, GameObject& screen)
+{
+    ScreenCanvas canvas;
+    canvas.id = made.canvasID;
+    if (!MakeScreenCanvas(file, made.canvasName, nullptr, canvas))
+        return false;
+    canvas.canvas->SetSortingOrder(made.sortingOrder);
+    MenuCanvas parts(file, made.partsID);
+    const ScreenButton button = AddScreenButton(file, sharedFile, parts, *canvas.rect, made.name, made.key, made.centre,
+                                                Vector2f(70.0f, 70.0f));
+    if (button.button == nullptr)
+        return false;
+    ListenForActivation(*button.button, screen);
+    WriteScreenCanvas(file, canvas, parts);
     return true;
 }

@@ -3,6 +3,7 @@
 // titles, over a reference of 600 x 800, with its screen's behaviour; rects with their canvas
 // renderers and behaviours; images, localised texts and buttons whose clicks call a script.
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <utility>
 #include <vector>
@@ -94,6 +95,8 @@ struct ScreenCanvas
     MonoBehaviour* behaviours[4] = {};
 };
 
+// The screens' sorting order, over the title canvas (0).
+const int16_t kScreenSortingOrder = 10;
 bool MakeScreenCanvas(DemoAuthoring::DemoFile& file, const char* name, const char* script, ScreenCanvas& made);
 void WriteScreenCanvas(DemoAuthoring::DemoFile& file, ScreenCanvas& made, MenuCanvas& parts);
 // The UI event system and its standalone input module, for the persistent popups' object, which
@@ -110,6 +113,30 @@ struct ScreenButton
 ScreenButton AddScreenButton(DemoAuthoring::DemoFile& file, int32_t sharedFile, MenuCanvas& parts,
                              UI::RectTransform& parent, const char* name, const char* key, Vector2f centre,
                              Vector2f size);
+
+// A column of buttons centred on the panel, each of the size, whose clicks call the target's methods.
+struct ColumnButton
+{
+    const char* name;
+    const char* key;
+    const char* method;
+    float y;
+};
+bool AddButtonColumn(DemoAuthoring::DemoFile& file, int32_t sharedFile, MenuCanvas& parts, UI::RectTransform& panel,
+                     std::initializer_list<ColumnButton> buttons, Vector2f size, MonoBehaviour& target);
+
+// A square corner button on a canvas of its own (its local IDs from canvasID, its parts' from
+// partsID) whose click shows a screen.
+struct ShowingButton
+{
+    const char* canvasName;
+    const char* name;
+    const char* key;
+    Vector2f centre;
+    int64_t canvasID, partsID;
+    int16_t sortingOrder;
+};
+bool AddShowingButton(DemoAuthoring::DemoFile& file, int32_t sharedFile, const ShowingButton& made, GameObject& screen);
 
 // A clickable image: the button's click calls the method of the script made on the same object.
 // The button comes after the script it calls: a clone copies its objects in their order, and a
