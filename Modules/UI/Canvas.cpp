@@ -99,10 +99,22 @@ static void ForgetRenderers(std::vector<CanvasRenderer*>& renderers)
 Canvas::~Canvas()
 {
     ForgetRenderers(m_Renderers);
+    // Nothing is left here after the destroy path's cleanup; a canvas freed without it lets go here.
+    ReleaseDrawResources();
+}
+
+void Canvas::ReleaseDrawResources()
+{
     DiscardCanvasDrawDataGeometry(m_DrawData);
     m_DrawData.output.Release();
     ReleaseSharedBuffer(m_VertexBuffer);
     ReleaseSharedBuffer(m_IndexBuffer);
+}
+
+void Canvas::CleanupBeforeDestroy()
+{
+    ReleaseDrawResources();
+    Behaviour::CleanupBeforeDestroy();
 }
 
 template <class V> void Canvas::Transfer(V& transfer)

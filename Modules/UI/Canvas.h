@@ -189,6 +189,10 @@ public:
     int16_t m_SortingOrder = 0;
     int8_t m_TargetDisplay = 0;
 
+    // The destroy path's main-thread step gives the device buffers back: the object's memory may be
+    // freed on the batch-deletion thread, which must not touch the graphics device.
+    void CleanupBeforeDestroy() override;
+
 protected:
     ~Canvas() override;
     void RegisterWithManager() override;
@@ -196,6 +200,8 @@ protected:
     void WillDestroy() override;
 
 private:
+    // The built batches and the device buffers they were written to.
+    void ReleaseDrawResources();
     void SetParent(Canvas* parent);
     // The canvas's transform in the moved and reordered canvas systems and the reparented one.
     void SetChangeInterest(bool interested);

@@ -438,8 +438,14 @@ public:
         ++writesBegun;
         return refuse ? nullptr : GfxDeviceNull::BeginBufferWrite(buffer, offset, size);
     }
+    void DeleteBuffer(GfxBuffer* buffer) override
+    {
+        ++buffersDeleted;
+        GfxDeviceNull::DeleteBuffer(buffer);
+    }
     bool refuse = false;
     int writesBegun = 0;
+    int buffersDeleted = 0;
 };
 
 class CanvasDeviceTest : public CanvasRendererTest
@@ -490,6 +496,26 @@ TEST_F(CanvasDeviceTest, AGeometryWriteTheDeviceRefusesLeavesNoBatches)
         }
         DestroyObjectImmediate(&canvas->GetGameObject(), true);
     }
+}
+
+// A destroyed object's memory may be freed on the batch-deletion thread, which must not touch the
+// device (its buffer list is the main thread's): the canvas gives its vertex and index buffers back in
+// the destroy path's main-thread step, and its destructor has none left to delete.
+TEST_F(CanvasDeviceTest, TheDestroyPathsMainThreadStepGivesTheBuffersBack)
+{
+    Canvas* canvas = NewOverlay("Canvas");
+    NewImage(&canvas->GetGameObject(), 0);
+    canvas->UpdateBatches();
+    canvas->WaitForGeometry();
+    ASSERT_NE(canvas->GetVertexBuffer(), nullptr);
+    ASSERT_NE(canvas->GetIndexBuffer(), nullptr);
+    m_Device.buffersDeleted = 0;
+    canvas->CleanupBeforeDestroy();
+    EXPECT_EQ(canvas->GetVertexBuffer(), nullptr);
+    EXPECT_EQ(canvas->GetIndexBuffer(), nullptr);
+    EXPECT_EQ(m_Device.buffersDeleted, 2);
+    DestroyObjectImmediate(&canvas->GetGameObject(), true);
+    EXPECT_EQ(m_Device.buffersDeleted, 2) << "nothing left for the destructor";
 }
 
 // The sorting layer ID is refused where it has no effect and replaced by 0 where the tag manager
